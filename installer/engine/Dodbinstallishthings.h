@@ -12,6 +12,7 @@
 #pragma once
 
 #include "installer/engine/Database_records.h"
+#include "installer/engine/Install_failure.h"
 #include "installer/engine/Myfileop_class.h"
 #include "platform/rtl/UnicodeString.h"
 
@@ -116,7 +117,18 @@ public:
 
     MyFileOp& FileOps() { return *fileOps; }
 
+    // The first failure of the last ExtractArchives / InstallDatabases / RunCompatibilityPass
+    // run, or a failure of kind None when there was none. Each ExtractArchives clears it.
+    const TInstallFailure& LastFailure() const { return lastFailure; }
+    void RecordFailure(const TInstallFailure& failure) {
+        if (!lastFailure)
+            lastFailure = failure;
+    }
+    void ClearFailure() { lastFailure = TInstallFailure{}; }
+
 private:
+    TInstallFailure lastFailure;
+
     void RemoveStaleRewrite(const AnsiString& file);
 
 public:

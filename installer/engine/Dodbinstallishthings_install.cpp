@@ -89,6 +89,7 @@ int64_t TDoDbInstallThings::GetRequiredDiskSpace() const {
 
 bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar* subBar,
                                          TsgText* status) {
+    ClearFailure();
     const UnicodeString folderWithDelimiter = fileOps->GetExtractionFolder();
     const UnicodeString folder = ExcludeTrailingPathDelimiter(folderWithDelimiter);
     if (folder.IsEmpty()) {

@@ -1,0 +1,37 @@
+// TInstallFailure: why an installation stopped, kept as facts the windows can put in words.
+//
+// The engine records the first failure of a run here (the log lists keep their own lines, in
+// the log's language and with its paths); the wizard's notice turns it into a translated
+// sentence that names the database and the cause.
+#pragma once
+
+#include "platform/rtl/UnicodeString.h"
+
+#include <cstdint>
+
+enum class TInstallFailureKind {
+    None,
+    // Not enough free space: `path` is the folder checked, `neededBytes` and `freeBytes` say
+    // how much.
+    NotEnoughSpace,
+    // A folder could not be created or written: `path`, with the system's reason.
+    FolderNotWritable,
+    // The archive of `database` could not be read or is damaged.
+    ArchiveDamaged,
+    // A file could not be written: `path`, with the system's reason ("No space left on
+    // device").
+    WriteFailed,
+    // Anything else: `systemError` holds what is known.
+    Other,
+};
+
+struct TInstallFailure {
+    TInstallFailureKind kind = TInstallFailureKind::None;
+    UnicodeString database;    // display name of the database concerned; may be empty
+    UnicodeString path;        // the folder or file concerned; may be empty
+    uint64_t neededBytes = 0;  // NotEnoughSpace only
+    uint64_t freeBytes = 0;    // NotEnoughSpace only
+    UnicodeString systemError; // the system's text for the error, e.g. "Permission denied"
+
+    explicit operator bool() const { return kind != TInstallFailureKind::None; }
+};
