@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileStream::TFileStream(const UnicodeString& fileName, unsigned short mode) : fileName_(fileName) {
+TFileStream::TFileStream(const UnicodeString& fileName, unsigned short mode) {
+    fileName_ = fileName;
     std::string native = NativePath(fileName);
     bool create = (mode & 0xFF00) == fmCreate;
     int flags = O_CLOEXEC;
@@ -48,9 +49,14 @@ TFileStream::TFileStream(const UnicodeString& fileName, unsigned short mode) : f
     }
 }
 
-TFileStream::~TFileStream() {
-    if (fd_ >= 0)
-        ::close(fd_);
+THandleStream::~THandleStream() {
+    CloseHandle();
+}
+
+int THandleStream::CloseHandle() {
+    int result = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return result;
 }
 
 namespace {
@@ -73,33 +79,37 @@ int32_t TransferAll(Bytes* buffer, int32_t count, Call call) {
 
 } // namespace
 
-int32_t TFileStream::Read(void* buffer, int32_t count) {
+int32_t THandleStream::Read(void* buffer, int32_t count) {
     return TransferAll(static_cast<char*>(buffer), count,
                        [this](char* at, size_t n) { return ::read(fd_, at, n); });
 }
 
-int32_t TFileStream::Write(const void* buffer, int32_t count) {
+int32_t THandleStream::Write(const void* buffer, int32_t count) {
     return TransferAll(static_cast<const char*>(buffer), count,
                        [this](const char* at, size_t n) { return ::write(fd_, at, n); });
 }
 
-int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
     int whence = origin == soCurrent ? SEEK_CUR : origin == soEnd ? SEEK_END : SEEK_SET;
     off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
     return result < 0 ? -1 : static_cast<int64_t>(result);
 }
 
-int64_t TFileStream::GetSize() {
+int64_t THandleStream::GetSize() {
     struct stat info {};
     if (fstat(fd_, &info) != 0)
         return TStream::GetSize();
     return static_cast<int64_t>(info.st_size);
 }
 
-void TFileStream::SetSize(int64_t newSize) {
-    if (newSize < 0 || ::ftruncate(fd_, static_cast<off_t>(newSize)) != 0)
+void THandleStream::SetSize(int64_t newSize) {
+    if (newSize < 0 || ::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) {
+        UnicodeString reason = SysErrorMessage(newSize < 0 ? EINVAL : errno);
+        if (fileName_.IsEmpty())
+            throw EStreamError(UnicodeString(u"Cannot resize a file. ") + reason);
         throw EStreamError(UnicodeString(u"Cannot resize file \"") + fileName_ +
-                           UnicodeString(u"\". ") + SysErrorMessage(errno));
+                           UnicodeString(u"\". ") + reason);
+    }
     if (Position() > newSize)
         Seek(newSize, soBeginning);
 }

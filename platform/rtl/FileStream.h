@@ -21,10 +21,12 @@ constexpr unsigned short fmShareDenyWrite = 0x0020;
 constexpr unsigned short fmShareDenyRead = 0x0030;
 constexpr unsigned short fmShareDenyNone = 0x0040;
 
-class TFileStream : public TStream {
+// A stream over an open file handle, which it closes when it goes. Read and Write retry after
+// signals and short transfers.
+class THandleStream : public TStream {
 public:
-    TFileStream(const UnicodeString& fileName, unsigned short mode);
-    ~TFileStream() override;
+    explicit THandleStream(int handle) : fd_(handle) {}
+    ~THandleStream() override;
 
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
@@ -33,10 +35,20 @@ public:
     // Truncates or extends the file; raises EStreamError when the file cannot be resized.
     void SetSize(int64_t newSize) override;
 
-    const UnicodeString& FileName() const { return fileName_; }
     int Handle() const { return fd_; }
 
-private:
+protected:
+    THandleStream() = default;
+    // Closes the handle now; answers close's result (0, or -1 with errno set).
+    int CloseHandle();
+    // The file's name for messages; empty when the stream was given a bare handle.
     UnicodeString fileName_;
     int fd_ = -1;
+};
+
+class TFileStream : public THandleStream {
+public:
+    TFileStream(const UnicodeString& fileName, unsigned short mode);
+
+    const UnicodeString& FileName() const { return fileName_; }
 };

@@ -1,7 +1,5 @@
 #include "platform/win/ExclusiveFiles.h"
 
-#include "platform/rtl/Exceptions.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,59 +21,6 @@ int CreateNewFile(const std::string& path) {
 
 bool RemoveFileEntry(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
-}
-
-HandleStream::~HandleStream() {
-    if (handle_ >= 0)
-        ::close(handle_);
-}
-
-namespace {
-
-template <typename Bytes, typename Call>
-int32_t TransferAll(Bytes* buffer, int32_t count, Call call) {
-    int32_t total = 0;
-    while (total < count) {
-        ssize_t done = call(buffer + total, static_cast<size_t>(count - total));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            break;
-        total += static_cast<int32_t>(done);
-    }
-    return total;
-}
-
-} // namespace
-
-int32_t HandleStream::Read(void* buffer, int32_t count) {
-    return TransferAll(static_cast<char*>(buffer), count,
-                       [this](char* at, size_t n) { return ::read(handle_, at, n); });
-}
-
-int32_t HandleStream::Write(const void* buffer, int32_t count) {
-    return TransferAll(static_cast<const char*>(buffer), count,
-                       [this](const char* at, size_t n) { return ::write(handle_, at, n); });
-}
-
-int64_t HandleStream::Seek(int64_t offset, TSeekOrigin origin) {
-    int whence = origin == soCurrent ? SEEK_CUR : origin == soEnd ? SEEK_END : SEEK_SET;
-    off_t result = ::lseek(handle_, static_cast<off_t>(offset), whence);
-    return result < 0 ? -1 : static_cast<int64_t>(result);
-}
-
-int64_t HandleStream::GetSize() {
-    struct stat info {};
-    if (::fstat(handle_, &info) != 0)
-        return TStream::GetSize();
-    return static_cast<int64_t>(info.st_size);
-}
-
-void HandleStream::SetSize(int64_t newSize) {
-    if (newSize < 0 || ::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
-        throw EStreamError(UnicodeString(u"Cannot resize a file. ") + SysErrorMessage(errno));
-    if (Position() > newSize)
-        Seek(newSize, soBeginning);
 }
 
 bool ReadModifiedTime(const std::string& path, int64_t& seconds, uint32_t& nanoseconds) {

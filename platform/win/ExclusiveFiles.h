@@ -3,7 +3,7 @@
 // to.
 #pragma once
 
-#include "platform/rtl/Stream.h"
+#include "platform/rtl/FileStream.h"
 
 #include <cstdint>
 #include <string>
@@ -19,23 +19,7 @@ int CreateNewFile(const std::string& path);
 bool RemoveFileEntry(const std::string& path);
 
 // A stream over an open file handle, which it closes when it goes.
-class HandleStream : public TStream {
-public:
-    explicit HandleStream(int handle) : handle_(handle) {}
-    ~HandleStream() override;
-    HandleStream(const HandleStream&) = delete;
-    HandleStream& operator=(const HandleStream&) = delete;
-
-    int32_t Read(void* buffer, int32_t count) override;
-    int32_t Write(const void* buffer, int32_t count) override;
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    int64_t GetSize() override;
-    // Raises EStreamError when the file cannot be resized.
-    void SetSize(int64_t newSize) override;
-
-private:
-    int handle_;
-};
+using HandleStream = THandleStream;
 
 // The last write time of an entry (a link's own time when the name is a link), in seconds and
 // nanoseconds since 1970-01-01; false with errno set when it cannot be read.
