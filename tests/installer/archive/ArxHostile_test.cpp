@@ -162,7 +162,8 @@ TEST(ArxHostileDestination, AFolderNamedLikeATemporaryFileIsKept) {
     EXPECT_TRUE(fs::is_directory(destination / pidName));
 }
 
-// "." and ".." in the destination path are resolved before items are confined to it.
+// "." and ".." and doubled delimiters in the destination path are resolved before items are
+// confined to it.
 class ArxDottedDestination : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
 };
 
@@ -180,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, ArxDottedDestination,
                          ::testing::Values(std::pair{"cel/x/../d", "cel/d"},
                                            std::pair{"cel/./b", "cel/b"},
                                            std::pair{"cel/x/./../x/../e/", "cel/e"},
-                                           std::pair{"cel/x/..", "cel"}));
+                                           std::pair{"cel/x/..", "cel"},
+                                           std::pair{"cel//d", "cel/d"},
+                                           std::pair{"nowy//a//b", "nowy/a/b"},
+                                           std::pair{"cel/x//..//e//", "cel/e"}));
 
 TEST(ArxDottedDestination, AWindowsStylePathWithDotSegments) {
     ScratchDir scratch;
