@@ -150,6 +150,10 @@ void TArxCompressionArchive::NoteItemFailure(int Index, std::exception_ptr error
             std::rethrow_exception(error);
         } catch (const EArxCompressionCancelled&) {
             return;
+        } catch (const EOSError& e) {
+            // The system's own words, without the error number in front of them.
+            itemFailureFacts_.systemError = static_cast<int>(e.ErrorCode);
+            cause = e.ErrorCode != 0 ? SysErrorMessage(static_cast<int>(e.ErrorCode)) : e.Message();
         } catch (const Exception& e) {
             cause = e.Message();
         } catch (const std::bad_alloc&) {
@@ -165,6 +169,7 @@ void TArxCompressionArchive::NoteItemFailure(int Index, std::exception_ptr error
             name = item->ValidProperties().Contains(ipPackedName) ? item->PackedName()
                                                                   : item->FileName();
         }
+        itemFailureFacts_.index = Index;
         itemFailure_ = Format(u"Sevenzip: Item \"%s\" could not be extracted: %s", name, cause);
     } catch (...) {
         itemFailure_ = u"Sevenzip: An item could not be extracted: Out of memory";

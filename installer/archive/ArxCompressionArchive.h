@@ -87,7 +87,17 @@ public:
     // none), named by the item and its cause: the decoder passes on only a result code.
     void NoteItemFailure(int Index, std::exception_ptr error) noexcept;
     UnicodeString ItemFailure() const { return itemFailure_; }
-    void ClearItemFailure() { itemFailure_ = UnicodeString(); }
+    // The same failure as facts, for a caller that words it itself.
+    struct TItemFailureFacts {
+        int index = -1;       // the item; -1 when no item failed
+        int systemError = 0;  // the system's error number when the system refused
+        UnicodeString folder; // set when a folder of the item could not be made or opened
+    };
+    const TItemFailureFacts& ItemFailureFacts() const { return itemFailureFacts_; }
+    void ClearItemFailure() {
+        itemFailure_ = UnicodeString();
+        itemFailureFacts_ = TItemFailureFacts();
+    }
 
     // The split stream's volume events.
     TStream* VolumeStreamFor(int Index);
@@ -108,6 +118,7 @@ protected:
     std::vector<std::unique_ptr<TArxCompressionItem>> items_;
     int volumeIndex_ = -1;
     UnicodeString itemFailure_;
+    TItemFailureFacts itemFailureFacts_;
     int64_t progressMax_ = 0;
     int currentItemIndex_ = -1;
 };

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using arxtest::NamesBelow;
 using arxtest::ScratchDir;
 
 namespace {
@@ -47,14 +48,6 @@ struct OpenArchive {
         archive.ListFiles();
     }
 };
-
-std::vector<std::string> NamesBelow(const fs::path& root) {
-    std::vector<std::string> names;
-    for (auto& entry : fs::recursive_directory_iterator(root))
-        names.push_back(fs::relative(entry.path(), root).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Links at every name the library ever used for its temporary files (a fixed one, and the
 // process id with a counter) lead to a file outside; none of them is followed, and each stays.
@@ -177,14 +170,12 @@ TEST_P(ArxDottedDestination, ExtractsIntoTheFolderItNames) {
     EXPECT_EQ(arxtest::ReadFile(scratch / GetParam().second / "a.txt"), "tresc a\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ArxDottedDestination,
-                         ::testing::Values(std::pair{"cel/x/../d", "cel/d"},
-                                           std::pair{"cel/./b", "cel/b"},
-                                           std::pair{"cel/x/./../x/../e/", "cel/e"},
-                                           std::pair{"cel/x/..", "cel"},
-                                           std::pair{"cel//d", "cel/d"},
-                                           std::pair{"nowy//a//b", "nowy/a/b"},
-                                           std::pair{"cel/x//..//e//", "cel/e"}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ArxDottedDestination,
+    ::testing::Values(std::pair{"cel/x/../d", "cel/d"}, std::pair{"cel/./b", "cel/b"},
+                      std::pair{"cel/x/./../x/../e/", "cel/e"}, std::pair{"cel/x/..", "cel"},
+                      std::pair{"cel//d", "cel/d"}, std::pair{"nowy//a//b", "nowy/a/b"},
+                      std::pair{"cel/x//..//e//", "cel/e"}));
 
 TEST(ArxDottedDestination, AWindowsStylePathWithDotSegments) {
     ScratchDir scratch;
