@@ -6,6 +6,7 @@
 #include "installer/archive/ArxCompressionErrors.h"
 #include "installer/archive/ArxCompressionItem.h"
 #include "installer/archive/ArxCompressionVolume.h"
+#include "installer/archive/ArxItemFiles.h"
 #include "installer/archive/ArxSafecallObject.h"
 
 #include <exception>
@@ -169,26 +170,18 @@ public:
 protected:
     using TArxCompressionArchive::TArxCompressionArchive;
 
-    // Where an item named `name` lands; empty when the name would leave the destination.
+    // Where an item named `name` lands; empty when the name would leave the destination. Links
+    // standing in the destination are met while the item's folder is opened.
     UnicodeString ConfinedTarget(const UnicodeString& storedName) const;
 
     friend class TArxSevenzipExtractCallback;
-
-    // Forgets what the previous run learnt about its destination.
-    void ResetDestinationChecks();
+    friend class TArxDecompressItem;
 
     bool autoCreateSubDir_ = false;
     bool decompressing_ = false;
     UnicodeString destinationDir_;
-    // The destination as the file system resolves it, and the last folder checked against it.
-    struct FolderCheck {
-        bool valid = false;
-        UnicodeString folder;
-        bool inside = false;
-        std::string base;
-    };
-    mutable FolderCheck folderCheck_;
-    UnicodeString lastCreatedFolder_;
+    // The folders and files of the running extraction.
+    TArxItemWriter itemWriter_;
     // Folder items extracted in this run, whose times are set when it ends.
     std::vector<int> pendingFolderTimes_;
 };
