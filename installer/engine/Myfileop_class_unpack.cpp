@@ -1,9 +1,11 @@
 // Unpacking one 7z archive into a database folder with progress.
 //
-// The archive library writes every item under a temporary name beside its target and renames it
-// into place only once the decoder reported it complete and correct, so whatever stops an
+// The archive library writes every item to a file of its own in the item's folder and gives it
+// the item's name only once the decoder reported it complete and correct, so whatever stops an
 // unpacking (a damaged block, a full disk, the process ended by Cancel) leaves each file either
-// as it was or wholly new. That is why an existing target is never deleted here beforehand.
+// as it was or wholly new. This function deletes nothing beforehand. Where a folder is deleted
+// before it is unpacked into (the walls and materials databases of the legacy layout), that is
+// the engine's step, taken before it calls this function.
 #include "installer/archive/ArxCompression.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Myfileop_class.h"
