@@ -46,20 +46,23 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
     std::unique_ptr<TFileStream> file;
     try {
         file = std::make_unique<TFileStream>(archive, fmOpenRead | fmShareDenyWrite);
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
+        Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + error.Message());
         return false;
     }
     std::unique_ptr<TArx7zDecompressArchive> packed;
     try {
         packed = std::make_unique<TArx7zDecompressArchive>(file.get(), 0, false);
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
+        Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + error.Message());
         return false;
     }
     Pump();
     packed->Password = GetArchivePassword();
     try {
         packed->ListFiles();
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
+        Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + error.Message());
         return false;
     }
     Pump();
