@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -93,42 +92,6 @@ std::string RunCommand(const std::string& command, int* status) {
     if (status)
         *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
-}
-
-std::string InChild(const std::function<std::string()>& body, int* exitStatus) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        throw std::runtime_error("cannot make a pipe");
-    pid_t child = ::fork();
-    if (child < 0)
-        throw std::runtime_error("cannot start a child process");
-    if (child == 0) {
-        ::close(channel[0]);
-        int code = 0;
-        try {
-            std::string text = body();
-            for (size_t done = 0; done < text.size();) {
-                ssize_t put = ::write(channel[1], text.data() + done, text.size() - done);
-                if (put <= 0)
-                    break;
-                done += static_cast<size_t>(put);
-            }
-        } catch (...) {
-            code = 99;
-        }
-        ::_exit(code);
-    }
-    ::close(channel[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (exitStatus)
-        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return text;
 }
 
 std::vector<std::string> NamesBelow(const fs::path& root) {

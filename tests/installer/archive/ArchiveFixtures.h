@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,10 +31,7 @@ private:
 // Runs a shell command; answers its standard output, and its exit status through `status`.
 std::string RunCommand(const std::string& command, int* status = nullptr);
 
-// Runs `body` in a forked child and answers the text it returned. The child ends with _exit, so
-// the test program's own clean-up never runs twice; `exitStatus` receives its exit status, or
-// -signal when a signal ended it.
-std::string InChild(const std::function<std::string()>& body, int* exitStatus = nullptr);
+using testsupport::InChild;
 
 // The relative paths of every entry below root, sorted.
 std::vector<std::string> NamesBelow(const std::filesystem::path& root);
