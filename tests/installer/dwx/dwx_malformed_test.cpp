@@ -135,35 +135,34 @@ TEST(DwxMalformed, VersionZeroIsRefusedWithItsReason) {
     EXPECT_EQ(dwx.lastProblem, "the version byte 0 names no DWX version");
 }
 
-TEST(DwxMalformed, DimensionThatIsNotANumberIsRefused) {
-    for (const char* description :
-         {R"({"version":204,"dimensions":[1,NaN,2],"meshes":[{"name":"a","points":[[0,0,0]],
+TEST(DwxMalformed, DimensionThatIsNotAFiniteNumberIsRefused) {
+    const struct {
+        const char* description;
+        const char* problem;
+    } cases[] = {
+        {R"({"version":204,"dimensions":[1,NaN,2],"meshes":[{"name":"a","points":[[0,0,0]],
              "faces":[]}]})",
-          R"({"version":203,"scaleDimensions":[NaN,0,0],"meshes":[{"name":"a",
-             "points":[[0,0,0]],"faces":[]}]})"}) {
-        SCOPED_TRACE(description);
-        const auto file = Encoded(description, "nan_dimension.dwx");
+         "a dimension is not a number"},
+        {R"({"version":203,"scaleDimensions":[NaN,0,0],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is not a number"},
+        {R"({"version":204,"dimensions":[1,Infinity,2],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is infinite"},
+        {R"({"version":204,"dimensions":[-Infinity,1,2],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is infinite"},
+        {R"({"version":203,"scaleDimensions":[0,Infinity,0],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is infinite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const auto file = Encoded(c.description, "unusable_dimension.dwx");
         ASSERT_FALSE(file.empty());
         KlasaDwx dwx;
         ExpectRefused(dwx, file);
-        EXPECT_EQ(dwx.lastProblem, "a dimension is not a number");
-    }
-}
-
-TEST(DwxMalformed, InfiniteDimensionIsRefused) {
-    for (const char* description :
-         {R"({"version":204,"dimensions":[1,Infinity,2],"meshes":[{"name":"a",
-             "points":[[0,0,0]],"faces":[]}]})",
-          R"({"version":204,"dimensions":[-Infinity,1,2],"meshes":[{"name":"a",
-             "points":[[0,0,0]],"faces":[]}]})",
-          R"({"version":203,"scaleDimensions":[0,Infinity,0],"meshes":[{"name":"a",
-             "points":[[0,0,0]],"faces":[]}]})"}) {
-        SCOPED_TRACE(description);
-        const auto file = Encoded(description, "infinite_dimension.dwx");
-        ASSERT_FALSE(file.empty());
-        KlasaDwx dwx;
-        ExpectRefused(dwx, file);
-        EXPECT_EQ(dwx.lastProblem, "a dimension is infinite");
+        EXPECT_EQ(dwx.lastProblem, c.problem);
     }
 }
 
