@@ -2,13 +2,11 @@
 
 #include "installer/archive/ArxCompressionErrors.h"
 #include "installer/archive/ArxFileUtils.h"
+#include "installer/archive/ArxItemFiles.h"
 #include "installer/archive/ArxStreams.h"
 #include "installer/archive/ArxStrings.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Paths.h"
-
-#include <filesystem>
-#include <system_error>
 
 using namespace sevenzip;
 
@@ -150,6 +148,14 @@ void TArxCompressionArchive::NoteItemFailure(int Index, std::exception_ptr error
             std::rethrow_exception(error);
         } catch (const EArxCompressionCancelled&) {
             return;
+        } catch (const EArxFolderError& e) {
+            itemFailureFacts_.systemError = static_cast<int>(e.ErrorCode);
+            itemFailureFacts_.folder = e.Folder;
+            cause = e.Message();
+        } catch (const EOSError& e) {
+            // The system's own words, without the error number in front of them.
+            itemFailureFacts_.systemError = static_cast<int>(e.ErrorCode);
+            cause = e.ErrorCode != 0 ? SysErrorMessage(static_cast<int>(e.ErrorCode)) : e.Message();
         } catch (const Exception& e) {
             cause = e.Message();
         } catch (const std::bad_alloc&) {
@@ -165,6 +171,7 @@ void TArxCompressionArchive::NoteItemFailure(int Index, std::exception_ptr error
             name = item->ValidProperties().Contains(ipPackedName) ? item->PackedName()
                                                                   : item->FileName();
         }
+        itemFailureFacts_.index = Index;
         itemFailure_ = Format(u"Sevenzip: Item \"%s\" could not be extracted: %s", name, cause);
     } catch (...) {
         itemFailure_ = u"Sevenzip: An item could not be extracted: Out of memory";
@@ -279,42 +286,7 @@ UnicodeString TArxDecompressArchive::ConfinedTarget(const UnicodeString& storedN
         target = destination + name;
     if (!target.str().starts_with(destination.str()) || target.Length() == destination.Length())
         return UnicodeString();
-
-    // A link already standing in the destination must not carry the item elsewhere. Items come
-    // folder by folder, so the answer for the last folder is kept for the next item.
-    UnicodeString folder = ExtractFolderPart(target);
-    if (folderCheck_.valid && folderCheck_.folder == folder)
-        return folderCheck_.inside ? target : UnicodeString();
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (folderCheck_.base.empty()) {
-        fs::path base = fs::weakly_canonical(
-            fs::path(destination.IsEmpty() ? "." : NativePath(destination)), error);
-        if (error)
-            return UnicodeString();
-        std::string baseText = base.lexically_normal().native();
-        while (baseText.size() > 1 && baseText.back() == '/')
-            baseText.pop_back();
-        folderCheck_.base = baseText;
-    }
-    fs::path parent =
-        fs::weakly_canonical(fs::path(folder.IsEmpty() ? "." : NativePath(folder)), error);
-    if (error)
-        return UnicodeString();
-    const std::string& baseText = folderCheck_.base;
-    auto parentText = parent.lexically_normal().native();
-    while (parentText.size() > 1 && parentText.back() == '/')
-        parentText.pop_back();
-    bool inside =
-        parentText == baseText || (parentText.starts_with(baseText) &&
-                                   (baseText == "/" || parentText[baseText.size()] == '/'));
-    folderCheck_ = {true, folder, inside, folderCheck_.base};
-    return inside ? target : UnicodeString();
-}
-
-void TArxDecompressArchive::ResetDestinationChecks() {
-    folderCheck_ = FolderCheck();
-    lastCreatedFolder_ = UnicodeString();
+    return target;
 }
 
 bool TArxDecompressArchive::DecideItemTarget(int Index, UnicodeString& FileName, TStream*& Stream,
@@ -341,13 +313,12 @@ bool TArxDecompressArchive::DecideItemTarget(int Index, UnicodeString& FileName,
     bool result = true;
     if (OnExtract)
         result = OnExtract(this, Index, FileName, Stream, OwnsStream);
-    if (result && !Stream && autoCreateSubDir_ && !FileName.IsEmpty()) {
-        UnicodeString folder =
-            (item->Attributes() & kArxFolderAttribute) ? FileName : ExtractFolderPart(FileName);
-        // The items of one folder come one after another: it is made once for all of them.
-        if (!folder.IsEmpty() && folder != lastCreatedFolder_) {
-            if (CreateFolderChain(folder))
-                lastCreatedFolder_ = folder;
+    if (result && !Stream && !FileName.IsEmpty() && decompressItem) {
+        // Opened afresh for every item: a folder swapped for a link since the last item is met
+        // here, and the item refused.
+        if (!itemWriter_.OpenFolderFor(FileName, (item->Attributes() & kArxFolderAttribute) != 0)) {
+            decompressItem->extraction_ = TArxItemExtraction::Unsafe;
+            return false;
         }
     }
     return result;

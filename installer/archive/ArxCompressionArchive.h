@@ -6,6 +6,7 @@
 #include "installer/archive/ArxCompressionErrors.h"
 #include "installer/archive/ArxCompressionItem.h"
 #include "installer/archive/ArxCompressionVolume.h"
+#include "installer/archive/ArxItemFiles.h"
 #include "installer/archive/ArxSafecallObject.h"
 
 #include <exception>
@@ -87,7 +88,17 @@ public:
     // none), named by the item and its cause: the decoder passes on only a result code.
     void NoteItemFailure(int Index, std::exception_ptr error) noexcept;
     UnicodeString ItemFailure() const { return itemFailure_; }
-    void ClearItemFailure() { itemFailure_ = UnicodeString(); }
+    // The same failure as facts, for a caller that words it itself.
+    struct TItemFailureFacts {
+        int index = -1;       // the item; -1 when no item failed
+        int systemError = 0;  // the system's error number when the system refused
+        UnicodeString folder; // set when a folder of the item could not be made or opened
+    };
+    const TItemFailureFacts& ItemFailureFacts() const { return itemFailureFacts_; }
+    void ClearItemFailure() {
+        itemFailure_ = UnicodeString();
+        itemFailureFacts_ = TItemFailureFacts();
+    }
 
     // The split stream's volume events.
     TStream* VolumeStreamFor(int Index);
@@ -108,6 +119,7 @@ protected:
     std::vector<std::unique_ptr<TArxCompressionItem>> items_;
     int volumeIndex_ = -1;
     UnicodeString itemFailure_;
+    TItemFailureFacts itemFailureFacts_;
     int64_t progressMax_ = 0;
     int currentItemIndex_ = -1;
 };
@@ -158,26 +170,18 @@ public:
 protected:
     using TArxCompressionArchive::TArxCompressionArchive;
 
-    // Where an item named `name` lands; empty when the name would leave the destination.
+    // Where an item named `name` lands; empty when the name would leave the destination. Links
+    // standing in the destination are met while the item's folder is opened.
     UnicodeString ConfinedTarget(const UnicodeString& storedName) const;
 
     friend class TArxSevenzipExtractCallback;
-
-    // Forgets what the previous run learnt about its destination.
-    void ResetDestinationChecks();
+    friend class TArxDecompressItem;
 
     bool autoCreateSubDir_ = false;
     bool decompressing_ = false;
     UnicodeString destinationDir_;
-    // The destination as the file system resolves it, and the last folder checked against it.
-    struct FolderCheck {
-        bool valid = false;
-        UnicodeString folder;
-        bool inside = false;
-        std::string base;
-    };
-    mutable FolderCheck folderCheck_;
-    UnicodeString lastCreatedFolder_;
+    // The folders and files of the running extraction.
+    TArxItemWriter itemWriter_;
     // Folder items extracted in this run, whose times are set when it ends.
     std::vector<int> pendingFolderTimes_;
 };

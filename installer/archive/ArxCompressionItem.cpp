@@ -72,16 +72,6 @@ UnicodeString& TArxCompressionItem::FileNameField() {
     return diskNames_->fileName;
 }
 
-const UnicodeString& TArxCompressionItem::StagingText() const {
-    return diskNames_ ? diskNames_->stagingFileName : kNoName;
-}
-
-UnicodeString& TArxCompressionItem::StagingField() {
-    if (!diskNames_)
-        diskNames_ = std::make_unique<DiskNames>();
-    return diskNames_->stagingFileName;
-}
-
 void TArxCompressionItem::ReleaseStream() {
     if (ownsStream_ || !FileNameText().IsEmpty()) {
         delete stream_;
@@ -291,14 +281,22 @@ void TArxCompressionItem::ApplyTimesTo(const UnicodeString& fileName) const {
     auto access = valid(ipLastAccessTime, lastAccessTime_);
     auto write = valid(ipLastWriteTime, lastWriteTime_);
     SetFileTimes(fileName, creation ? creation : (write ? write : access), access,
-                 write ? write : (creation ? creation : access));
+                 WriteTimeToApply());
+}
+
+std::optional<FILETIME> TArxCompressionItem::WriteTimeToApply() const {
+    for (auto [property, value] :
+         {std::pair{ipLastWriteTime, lastWriteTime_}, std::pair{ipCreationTime, creationTime_},
+          std::pair{ipLastAccessTime, lastAccessTime_}})
+        if (validProperties_.Contains(property))
+            return value;
+    return std::nullopt;
 }
 
 // --- decompressing items ---
 
 TArxDecompressItem::~TArxDecompressItem() {
     ReleaseStream();
-    DiscardStagingFile();
 }
 
 void TArxDecompressItem::CheckReadable(TArxCompressionItemProperty) const {}
@@ -317,31 +315,7 @@ TStream* TArxDecompressItem::OpenItemFile() {
     auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
     if (!archive || !archive->Decompressing() || extraction_ != TArxItemExtraction::Accepted)
         return TArxCompressionItem::OpenItemFile();
-    // The data goes to a file of its own beside the target, which replaces the target only
+    // The data goes to a file of its own in the item's folder, which takes the item's name only
     // once the decoder has reported the item complete and correct.
-    TArxStagingFile staging = CreateStagingFile(ExtractFolderPart(FileNameText()));
-    StagingField() = staging.name;
-    return staging.stream.release();
-}
-
-bool TArxDecompressItem::CommitStagingFile() {
-    if (StagingText().IsEmpty())
-        return true;
-    bool moved = ReplaceFile(StagingText(), FileNameText());
-    if (!moved) {
-        int error = errno;
-        DiscardStagingFile();
-        errno = error;
-    }
-    if (diskNames_)
-        diskNames_->stagingFileName = UnicodeString();
-    return moved;
-}
-
-void TArxDecompressItem::DiscardStagingFile() {
-    // The name is set only once the file was created by us, and only a file is ever removed.
-    if (diskNames_ && !diskNames_->stagingFileName.IsEmpty()) {
-        ArxRemoveFile(diskNames_->stagingFileName);
-        diskNames_->stagingFileName = UnicodeString();
-    }
+    return archive->itemWriter_.CreateItemFile();
 }

@@ -5,6 +5,7 @@
 #include "installer/archive/ArxCompressionTypes.h"
 
 #include <memory>
+#include <optional>
 
 class TArxSevenzipExtractCallback;
 class TArxDecompressArchive;
@@ -91,6 +92,8 @@ public:
     // Sets the item's known times on a file: creation falls back to the write then the access
     // time, the write time to the creation then the access time.
     void ApplyTimesTo(const UnicodeString& fileName) const;
+    // The last write time ApplyTimesTo sets; none when the item knows no time.
+    std::optional<sevenzip::FILETIME> WriteTimeToApply() const;
 
 protected:
     // Opens the item's file for Stream(); the decompressing side writes beside it instead.
@@ -108,12 +111,9 @@ protected:
     // The names on disk, made on first use: most items of a listing never need them.
     struct DiskNames {
         UnicodeString fileName;
-        UnicodeString stagingFileName;
     };
     const UnicodeString& FileNameText() const;
     UnicodeString& FileNameField();
-    const UnicodeString& StagingText() const;
-    UnicodeString& StagingField();
 
     TArxCompressionArchive* archive_;
     std::unique_ptr<DiskNames> diskNames_;
@@ -172,8 +172,6 @@ public:
     bool PrepareExtraction(int Index) override;
 
     TArxItemExtraction Extraction() const { return extraction_; }
-    // The temporary file the item's data is written to until the decoder reports it correct.
-    UnicodeString StagingFileName() const { return StagingText(); }
 
 protected:
     TStream* OpenItemFile() override;
@@ -181,10 +179,6 @@ protected:
     friend class TArxSevenzipExtractCallback;
     friend class TArxSevenzipDecompressArchive;
     friend class TArxDecompressArchive;
-    // Puts the staged data in place of the target; false when the move fails.
-    bool CommitStagingFile();
-    // Removes the temporary file this item made, never anything else.
-    void DiscardStagingFile();
 
     TArxItemExtraction extraction_ = TArxItemExtraction::NotAsked;
     // The caller's OnExtract supplied the stream the data goes to.

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <mutex>
-#include <random>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -42,16 +41,6 @@ FILETIME UnixToFileTime(int64_t seconds, uint32_t nanoseconds) {
         ticks = static_cast<uint64_t>(clamped - kFirst) * kTicksPerSecond + nanoseconds / 100;
     }
     return FILETIME{static_cast<uint32_t>(ticks & 0xFFFFFFFFu), static_cast<uint32_t>(ticks >> 32)};
-}
-
-std::string StagingName() {
-    static std::mutex mutex;
-    static std::mt19937_64 random{std::random_device{}()};
-    std::lock_guard lock(mutex);
-    char name[40];
-    std::snprintf(name, sizeof name, ".arx-%016llx.part",
-                  static_cast<unsigned long long>(random()));
-    return name;
 }
 
 } // namespace
@@ -96,26 +85,11 @@ bool CreateNewEmptyFile(const UnicodeString& name) {
     return true;
 }
 
-bool ReplaceFile(const UnicodeString& from, const UnicodeString& to) {
-    std::error_code error;
-    fs::rename(fs::path(NativePath(from)), fs::path(NativePath(to)), error);
-    return !error;
-}
-
-TArxStagingFile CreateStagingFile(const UnicodeString& folder) {
-    const std::string base = folder.IsEmpty() ? std::string() : NativePath(folder);
-    int lastError = EEXIST;
-    // A name taken by anything, ours or not, is passed over for another.
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        std::string path = base + StagingName();
-        int handle = win::CreateNewFile(path);
-        if (handle >= 0)
-            return {UnicodeString::FromUtf8(path), std::make_unique<win::HandleStream>(handle)};
-        lastError = errno;
-        if (lastError != EEXIST)
-            break;
-    }
-    throw EFCreateError(UnicodeString(u"Cannot create a temporary file in \"") +
-                        (folder.IsEmpty() ? UnicodeString(u".") : folder) + UnicodeString(u"\". ") +
-                        SysErrorMessage(lastError));
+bool SetHandleWriteTime(int handle, const FILETIME& lastWrite) {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+    FileTimeToUnix(lastWrite, seconds, nanoseconds);
+    const timespec times[2] = {{static_cast<time_t>(seconds), static_cast<long>(nanoseconds)},
+                               {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
+    return ::futimens(handle, times) == 0;
 }

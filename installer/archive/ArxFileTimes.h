@@ -1,12 +1,9 @@
-// What the archive library reads from and sets on files: size, folder attribute and times,
-// the temporary files items are written to, and the move of a finished item over its target.
+// What the archive library reads from and sets on files: size, folder attribute and times.
 #pragma once
 
 #include "installer/archive/SevenzipTypes.h"
-#include "platform/rtl/Stream.h"
 #include "platform/rtl/UnicodeString.h"
 
-#include <memory>
 #include <optional>
 
 struct TArxFileFacts {
@@ -28,20 +25,10 @@ bool SetFileTimes(const UnicodeString& name, const std::optional<sevenzip::FILET
                   const std::optional<sevenzip::FILETIME>& lastAccess,
                   const std::optional<sevenzip::FILETIME>& lastWrite);
 
-// Puts `from` in place of `to` in one step, replacing what stood there (a link is replaced, not
-// followed).
-bool ReplaceFile(const UnicodeString& from, const UnicodeString& to);
-
 // An empty file made at `name` only where nothing stands, a link included (never followed);
 // false with errno set otherwise (EEXIST when something stands there).
 bool CreateNewEmptyFile(const UnicodeString& name);
 
-// A new empty file in `folder` (empty for the current folder, else ending with a delimiter)
-// under a name nobody can foresee (".arx-<random>.part"), created only where nothing stood, so
-// a link or file planted in the folder is never followed nor truncated. Raises EFCreateError
-// naming the folder and the reason when no such file can be made.
-struct TArxStagingFile {
-    UnicodeString name;
-    std::unique_ptr<TStream> stream;
-};
-TArxStagingFile CreateStagingFile(const UnicodeString& folder);
+// Sets the last write time (and the access time) of the open file, clamped to what the file
+// system can hold; false when it refuses.
+bool SetHandleWriteTime(int handle, const sevenzip::FILETIME& lastWrite);

@@ -103,7 +103,10 @@ UnicodeString NormalizeDotSegments(const UnicodeString& path) {
     size_t i = 0;
     while (i < pieces.size()) {
         const UnicodeString& piece = pieces[i];
-        if (piece == UnicodeString(u".")) {
+        // A doubled delimiter names the same folder as a single one; only a trailing one is
+        // kept, as the mark of a folder path.
+        bool doubled = piece.IsEmpty() && i + 1 < pieces.size();
+        if (piece == UnicodeString(u".") || doubled) {
             pieces.erase(pieces.begin() + static_cast<ptrdiff_t>(i));
         } else if (piece == UnicodeString(u"..")) {
             if (!rooted && (i == 0 || pieces[i - 1] == UnicodeString(u".."))) {

@@ -27,7 +27,8 @@ UnicodeString StripTrailingBackslash(const UnicodeString& path);
 UnicodeString ExtractPathDrive(const UnicodeString& path);
 // True when a delimiter directly follows the drive part ("/x", "C:/x").
 bool IsRootedPath(const UnicodeString& path);
-// Removes "." segments and collapses each segment followed by "..".
+// Removes "." segments and empty ones (a doubled delimiter) and collapses each segment followed
+// by "..".
 UnicodeString NormalizeDotSegments(const UnicodeString& path);
 // A folder path as extraction compares it: a Windows-style path ("D:\x") with "/" delimiters,
 // then without "." segments and with each segment followed by ".." collapsed.

@@ -290,8 +290,8 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
                           : EnsureTrailingBackslash(NormalizeFolderPath(ADestinationDir));
     pendingFolderTimes_.clear();
     ClearItemFailure();
-    ResetDestinationChecks();
     autoCreateSubDir_ = AAutoCreateSubDir;
+    itemWriter_.Begin(destinationDir_, AAutoCreateSubDir);
     decompressing_ = true;
     for (auto& item : items_)
         if (auto* d = dynamic_cast<TArxDecompressItem*>(item.get()))
@@ -301,13 +301,12 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
     auto finish = [&] {
         // Whatever the decoder left half-written goes; the targets keep what they had.
         for (auto& item : items_) {
-            if (auto* d = dynamic_cast<TArxDecompressItem*>(item.get())) {
-                if (!d->StagingFileName().IsEmpty()) {
-                    d->ReleaseStream();
-                    d->DiscardStagingFile();
-                }
-            }
+            auto* d = dynamic_cast<TArxDecompressItem*>(item.get());
+            if (d && d->stream_ && d->extraction_ == TArxItemExtraction::Accepted &&
+                !d->callerStream_)
+                d->ReleaseStream();
         }
+        itemWriter_.End();
         // Deepest first, as the folders were listed before what they hold.
         for (auto index = pendingFolderTimes_.rbegin(); index != pendingFolderTimes_.rend();
              ++index)
@@ -315,7 +314,6 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
                 items_[static_cast<size_t>(*index)]->FileNameText());
         pendingFolderTimes_.clear();
         destinationDir_ = UnicodeString();
-        ResetDestinationChecks();
         decompressing_ = false;
         currentItemIndex_ = -1;
         callback.Clear();

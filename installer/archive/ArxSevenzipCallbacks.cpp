@@ -198,11 +198,12 @@ HRESULT TArxSevenzipExtractCallback::SetOperationResult(int32_t operationResult)
 void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
     TArxCompressionItem* item = archive_->Items(static_cast<int>(lastStream_));
     auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
     item->ReleaseStream();
     if (operationResult != kResultOK) {
         // The target keeps what it had; only the partial copy goes.
-        if (decompressItem)
-            decompressItem->DiscardStagingFile();
+        if (archive)
+            archive->itemWriter_.DiscardItemFile();
         return;
     }
     const UnicodeString fileName = item->FileNameText();
@@ -210,32 +211,22 @@ void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
         return;
     bool folderItem = (item->attributes_ & kArxFolderAttribute) != 0;
     bool callerStream = decompressItem && decompressItem->callerStream_;
-    if (decompressItem && !decompressItem->StagingFileName().IsEmpty()) {
-        if (!decompressItem->CommitStagingFile())
+    if (callerStream || !archive) {
+        // The data went elsewhere: only the times are wanted, on the entry standing there (a
+        // link itself, never what it points to), or on an empty file made where none stands.
+        if (!ArxEntryExists(fileName) && !CreateNewEmptyFile(fileName) && errno != EEXIST)
             RaiseLastOSError();
-    } else if (folderItem && ArxFolderExists(fileName)) {
+        item->ApplyTimesTo(fileName);
+    } else if (folderItem) {
         // The items written into the folder afterwards would move its times again: they are
         // set once the run is over.
-        if (auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_))
+        if (ArxFolderExists(fileName))
             archive->pendingFolderTimes_.push_back(static_cast<int>(lastStream_));
-        return;
-    } else if (callerStream && ArxEntryExists(fileName)) {
-        // The data went elsewhere: only the times are wanted, on the entry standing there (a
-        // link itself, never what it points to).
-    } else if (CreateNewEmptyFile(fileName)) {
-        // Nothing stood there: the empty file is complete as made.
-    } else if (errno != EEXIST) {
-        RaiseLastOSError();
     } else {
-        // An item that received no data is an empty file, which replaces the target in one
-        // step like any other; so is the entry made for a caller's stream when there is none.
-        TArxStagingFile staging = CreateStagingFile(ExtractFolderPart(fileName));
-        staging.stream.reset();
-        if (!ReplaceFile(staging.name, fileName)) {
-            int error = errno;
-            ArxRemoveFile(staging.name);
-            RaiseLastOSError(error);
-        }
+        // An item that received no data is an empty file, put in place like any other.
+        TArxItemWriter& writer = archive->itemWriter_;
+        if (!writer.HasItemFile())
+            delete writer.CreateItemFile();
+        writer.CommitItemFile(item->WriteTimeToApply());
     }
-    item->ApplyTimesTo(fileName);
 }

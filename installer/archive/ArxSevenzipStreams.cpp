@@ -4,6 +4,7 @@
 #include "installer/archive/ArxCompressionErrors.h"
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace sevenzip;
 
@@ -114,9 +115,17 @@ HRESULT TArxSevenzipOutStream::Write(const void* data, uint32_t size,
     return ArxItemGuardedCall(archive_, itemIndex_, [&] {
         TStream& stream = EnsureStream();
         int wanted = static_cast<int>(std::min<uint32_t>(size, 0x7FFFFFFF));
+        errno = 0;
         int written = stream.Write(data, wanted);
         if (processed)
             *processed = static_cast<uint32_t>(written < 0 ? 0 : written);
+        // The decoder would only see a short count and give up with a code of its own; the
+        // system's reason (a full disk, a size limit) is what the item's failure must say.
+        if (written < wanted) {
+            if (errno != 0)
+                RaiseLastOSError(errno);
+            throw EWriteError("Stream write error");
+        }
         if (truncateOnRelease_)
             maximumPosition_ = std::max(maximumPosition_, stream.Position());
         return S_OK;

@@ -1,8 +1,39 @@
 #include "installer/dwx/DwxByteReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& file) {
+    struct stat info {};
+    // Looked at before opening: opening some devices already does something.
+    if (::stat(file.c_str(), &info) != 0) {
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Without O_NONBLOCK a FIFO put in the file's place since would wait for a writer here.
+    const int handle = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (handle < 0) {
+        return nullptr;
+    }
+    if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(handle);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* stream = ::fdopen(handle, "rb");
+    if (!stream) {
+        ::close(handle);
+    }
+    return stream;
+}
 
 DwxByteReader::~DwxByteReader() {
     if (file_) {
@@ -11,7 +42,7 @@ DwxByteReader::~DwxByteReader() {
 }
 
 bool DwxByteReader::Open(const std::filesystem::path& file) {
-    file_ = std::fopen(file.c_str(), "rb");
+    file_ = OpenRegularFileForReading(file);
     if (!file_) {
         return false;
     }

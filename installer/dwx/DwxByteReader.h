@@ -13,6 +13,11 @@
 #include <filesystem>
 #include <memory>
 
+// Opens a regular file for reading; null (errno set, EINVAL for what is not a regular file)
+// otherwise. A FIFO, a device or a folder is refused before anything is read, so nothing waits
+// for a writer or reads without end.
+std::FILE* OpenRegularFileForReading(const std::filesystem::path& file);
+
 class DwxByteReader {
 public:
     DwxByteReader() = default;
@@ -20,7 +25,7 @@ public:
     DwxByteReader& operator=(const DwxByteReader&) = delete;
     ~DwxByteReader();
 
-    // False when the file cannot be opened for reading.
+    // False when the file cannot be opened for reading or is not a regular file.
     bool Open(const std::filesystem::path& file);
 
     uint64_t Remaining() const { return (end_ - pos_) + unread_; }

@@ -75,6 +75,10 @@ float CheckedDimension(float dimension) {
     if (std::isnan(dimension)) {
         throw DwxError("a dimension is not a number");
     }
+    // No drawing is infinitely large, and no header field could hold it when saved.
+    if (std::isinf(dimension)) {
+        throw DwxError("a dimension is infinite");
+    }
     return dimension;
 }
 

@@ -61,7 +61,7 @@ int16_t TenthsOf(float dimension);
 // Refuses a dimension whose tenths, truncated, a 16-bit header field cannot hold (version 202
 // keeps nothing else of the dimensions).
 void CheckTenthsFit(float dimension);
-// A dimension read from a file; NaN is refused.
+// A dimension read from a file; NaN and the infinities are refused.
 float CheckedDimension(float dimension);
 
 [[noreturn]] void RefuseCoordinate(float coordinate, float scale);

@@ -5,6 +5,7 @@
 #include "installer/dwx/DwxError.h"
 #include "installer/dwx/DwxFileReplacement.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <system_error>
@@ -28,8 +29,11 @@ int KlasaDwx::ReadFileVersion(const fs::path& file) {
     if (!fs::exists(file, error)) {
         return -1;
     }
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    std::FILE* stream = OpenRegularFileForReading(file);
     if (!stream) {
+        if (errno == EINVAL) {
+            lastProblem = "not a regular file";
+        }
         return -1;
     }
     unsigned char magic[3] = {};
@@ -52,7 +56,9 @@ int KlasaDwx::LoadFromFile(const UnicodeString& path) {
     lastProblem.clear();
     const fs::path file = PathOf(path);
     if (ReadFileVersion(file) < 0) {
-        lastProblem = "not a DWX file";
+        if (lastProblem.empty()) {
+            lastProblem = "not a DWX file";
+        }
         return 0;
     }
     try {

@@ -50,7 +50,8 @@ struct KlasaDwx {
     int LoadFromFile(const UnicodeString& path);
 
     // The file's version byte (also stored in `version`), or -1 when there is no file or it does
-    // not begin with "DWX".
+    // not begin with "DWX". What is not a regular file is never opened for reading: -1, with
+    // `lastProblem` saying so.
     int ReadFileVersion(const UnicodeString& path);
 
     // Writes the object as version 202 (requests up to 202), 203, or 204 (requests 204 and up);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "installer/engine/Database_records.h"
+#include "installer/engine/Install_failure.h"
 #include "installer/engine/Logical_drive.h"
 #include "installer/engine/Shellops_class.h"
 #include "platform/rtl/UnicodeString.h"
@@ -26,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class Exception;
+class TArx7zDecompressArchive;
 class TArxCompressionArchive;
 class TStream;
 class TStringList;
@@ -127,11 +130,16 @@ public:
     // Unpacks the archive file into the folder (sub-folders created), with the password set,
     // moving the sub bar over 0..1 and the main bar by the unpacked bytes (both only when the
     // sub bar is given) and the shared-memory percent, never the done count. Every item is
-    // written under a temporary name and replaces its file only when complete and correct; a
+    // written to a file of its own and takes its name only when complete and correct; a
     // read-only file is left as it is. False when the file is missing (logged in the start-up
     // log), cannot be opened or listed, or any item failed (damaged data, wrong password).
     bool Extract7z(const UnicodeString& archive, const UnicodeString& destination,
                    TsgProgressBar* mainBar, TsgProgressBar* subBar);
+    // Why the last Extract7z failed (cleared when one starts): WriteFailed with the file and the
+    // system's reason, FolderNotWritable with the folder and the reason, ArchiveDamaged with the
+    // archive for a damaged or unreadable archive or a wrong password, Other for the rest (a
+    // refused item, a cancel) with the library's message.
+    const TInstallFailure& LastExtractFailure() const { return lastExtractFailure; }
     // The archive's extract event: notes the item, publishes progress on every 7th one, and
     // refuses an item whose file stands read-only at the target.
     bool OnExtractItem(TArxCompressionArchive* sender, int index, UnicodeString& fileName,
@@ -184,6 +192,10 @@ public:
     void* ownerWindow = nullptr;
 
 private:
+    TInstallFailure lastExtractFailure;
+    // Words the failure of an unpacking from what the archive kept about it.
+    void NoteExtractFailure(const TArx7zDecompressArchive& packed, const UnicodeString& archive,
+                            const Exception& error);
     // Case-folded names of the files of each folder an unpacking writes into.
     std::map<std::string, std::set<std::u16string>> unpackFolderNames;
 

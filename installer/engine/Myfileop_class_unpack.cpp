@@ -1,9 +1,11 @@
 // Unpacking one 7z archive into a database folder with progress.
 //
-// The archive library writes every item under a temporary name beside its target and renames it
-// into place only once the decoder reported it complete and correct, so whatever stops an
+// The archive library writes every item to a file of its own in the item's folder and gives it
+// the item's name only once the decoder reported it complete and correct, so whatever stops an
 // unpacking (a damaged block, a full disk, the process ended by Cancel) leaves each file either
-// as it was or wholly new. That is why an existing target is never deleted here beforehand.
+// as it was or wholly new. This function deletes nothing beforehand. Where a folder is deleted
+// before it is unpacked into (the walls and materials databases of the legacy layout), that is
+// the engine's step, taken before it calls this function.
 #include "installer/archive/ArxCompression.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Myfileop_class.h"
@@ -36,29 +38,41 @@ constexpr int kProgressCallInterval = 2;
 
 bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& destination,
                          TsgProgressBar* mainBarArg, TsgProgressBar* subBarArg) {
+    lastExtractFailure = TInstallFailure();
+    // An archive that cannot be found, opened or listed is as good as damaged.
+    auto unreadable = [&](const UnicodeString& reason) {
+        lastExtractFailure.kind = TInstallFailureKind::ArchiveDamaged;
+        lastExtractFailure.path = archive;
+        lastExtractFailure.systemError = reason;
+        return false;
+    };
     if (archive.IsEmpty() || !FileExists(archive)) {
         if (GeneralMod && GeneralMod->startupLog)
             GeneralMod->startupLog->Add(u"Archiwum nie istnieje: " + archive);
-        return false;
+        return unreadable(SysErrorMessage(ENOENT));
     }
+    auto logged = [&](const Exception& error) {
+        Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + error.Message());
+        return error.Message();
+    };
     std::unique_ptr<TFileStream> file;
     try {
         file = std::make_unique<TFileStream>(archive, fmOpenRead | fmShareDenyWrite);
-    } catch (const Exception&) {
-        return false;
+    } catch (const Exception& error) {
+        return unreadable(logged(error));
     }
     std::unique_ptr<TArx7zDecompressArchive> packed;
     try {
         packed = std::make_unique<TArx7zDecompressArchive>(file.get(), 0, false);
-    } catch (const Exception&) {
-        return false;
+    } catch (const Exception& error) {
+        return unreadable(logged(error));
     }
     Pump();
     packed->Password = GetArchivePassword();
     try {
         packed->ListFiles();
-    } catch (const Exception&) {
-        return false;
+    } catch (const Exception& error) {
+        return unreadable(logged(error));
     }
     Pump();
 
@@ -93,6 +107,7 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
         result = true;
     } catch (const Exception& error) {
         Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + UnicodeString(error.what()));
+        NoteExtractFailure(*packed, archive, error);
         result = false;
     }
 
@@ -110,6 +125,35 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
     currentItem = 0;
     bytesDone = 0;
     return result;
+}
+
+void MyFileOp::NoteExtractFailure(const TArx7zDecompressArchive& packed,
+                                  const UnicodeString& archive, const Exception& error) {
+    TInstallFailure& failure = lastExtractFailure;
+    const auto& facts = packed.ItemFailureFacts();
+    failure.systemError = error.Message();
+    if (facts.index >= 0 && facts.systemError != 0) {
+        failure.systemError = SysErrorMessage(facts.systemError);
+        if (!facts.folder.IsEmpty()) {
+            failure.kind = TInstallFailureKind::FolderNotWritable;
+            failure.path = facts.folder;
+        } else {
+            failure.kind = TInstallFailureKind::WriteFailed;
+            failure.path = packed.Items(facts.index)->FileName();
+        }
+        return;
+    }
+    // Damaged data and a wrong password show as the decoder's results on the items.
+    for (int i = 0; i < packed.ItemCount(); ++i) {
+        const TArxCompressionOperationSuccess result = packed.Items(i)->OperationSuccess();
+        if (result != osOK && result != osNoOperation) {
+            failure.kind = TInstallFailureKind::ArchiveDamaged;
+            failure.path = archive;
+            return;
+        }
+    }
+    failure.kind = TInstallFailureKind::Other;
+    failure.path = archive;
 }
 
 bool MyFileOp::OnExtractItem(TArxCompressionArchive* /*sender*/, int index, UnicodeString& fileName,

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -26,6 +29,45 @@ inline fs::path SourceDir() {
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs `body` in a forked child and answers the text it returned. The child ends with _exit, so
+// the test program's own clean-up never runs twice; `exitStatus` receives its exit status, or
+// -signal when a signal ended it.
+inline std::string InChild(const std::function<std::string()>& body, int* exitStatus = nullptr) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("cannot start a child process");
+    if (child == 0) {
+        ::close(channel[0]);
+        int code = 0;
+        try {
+            std::string text = body();
+            for (size_t done = 0; done < text.size();) {
+                ssize_t put = ::write(channel[1], text.data() + done, text.size() - done);
+                if (put <= 0)
+                    break;
+                done += static_cast<size_t>(put);
+            }
+        } catch (...) {
+            code = 99;
+        }
+        ::_exit(code);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (exitStatus)
+        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return text;
 }
 
 // A fresh folder below the temporary folder, removed with everything in it at scope exit.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
@@ -91,6 +92,14 @@ std::string RunCommand(const std::string& command, int* status) {
     if (status)
         *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     return output;
+}
+
+std::vector<std::string> NamesBelow(const fs::path& root) {
+    std::vector<std::string> names;
+    for (auto& entry : fs::recursive_directory_iterator(root))
+        names.push_back(fs::relative(entry.path(), root).string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::map<std::string, EntryFacts> Snapshot(const fs::path& root) {

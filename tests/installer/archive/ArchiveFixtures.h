@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace arxtest {
 
@@ -29,6 +30,11 @@ private:
 
 // Runs a shell command; answers its standard output, and its exit status through `status`.
 std::string RunCommand(const std::string& command, int* status = nullptr);
+
+using testsupport::InChild;
+
+// The relative paths of every entry below root, sorted.
+std::vector<std::string> NamesBelow(const std::filesystem::path& root);
 
 struct EntryFacts {
     bool folder = false;

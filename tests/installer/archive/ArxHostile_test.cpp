@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using arxtest::NamesBelow;
 using arxtest::ScratchDir;
 
 namespace {
@@ -47,14 +48,6 @@ struct OpenArchive {
         archive.ListFiles();
     }
 };
-
-std::vector<std::string> NamesBelow(const fs::path& root) {
-    std::vector<std::string> names;
-    for (auto& entry : fs::recursive_directory_iterator(root))
-        names.push_back(fs::relative(entry.path(), root).string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Links at every name the library ever used for its temporary files (a fixed one, and the
 // process id with a counter) lead to a file outside; none of them is followed, and each stays.
@@ -162,7 +155,50 @@ TEST(ArxHostileDestination, AFolderNamedLikeATemporaryFileIsKept) {
     EXPECT_TRUE(fs::is_directory(destination / pidName));
 }
 
-// "." and ".." in the destination path are resolved before items are confined to it.
+// A folder of the destination is swapped for a link to a folder outside while its items are
+// being extracted: none of the remaining items follows the link, and the run says which item
+// it refused.
+TEST(ArxHostileDestination, AFolderSwappedForALinkMidwayCarriesNothingOut) {
+    ScratchDir scratch;
+    fs::path source = scratch / "zrodlo";
+    fs::create_directories(source / "sub");
+    std::vector<std::string> names;
+    for (int n = 0; n < 40; ++n) {
+        std::string name = "sub/f" + std::to_string(100 + n) + ".txt";
+        arxtest::WriteFile(source / name, "plik " + std::to_string(n) + "\n");
+        names.push_back(name);
+    }
+    fs::path archive = MakeArchive(source, names, scratch / "wiele.7z");
+    fs::path destination = scratch / "cel";
+    fs::path outside = scratch / "poza";
+    fs::create_directories(outside);
+
+    OpenArchive open(archive);
+    int seen = 0;
+    open.archive.OnExtract = [&](TArxCompressionArchive* sender, int index, UnicodeString&,
+                                 TStream*&, bool&) {
+        if (sender->Items(index)->PackedName().Pos(u"sub/") == 1 && ++seen == 10) {
+            fs::rename(destination / "sub", destination / "sub.stary");
+            fs::create_directory_symlink(outside, destination / "sub");
+        }
+        return true;
+    };
+    try {
+        open.archive.ExtractAll(arxtest::U(destination), true);
+        FAIL() << "the extraction reported success";
+    } catch (const EArxCompressionError& e) {
+        EXPECT_NE(e.Message().ToUtf8().find("would be written outside the destination folder"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(destination / "sub")));
+    // What came before the swap stayed where it was written.
+    EXPECT_EQ(arxtest::ReadFile(destination / "sub.stary/f100.txt"), "plik 0\n");
+}
+
+// "." and ".." and doubled delimiters in the destination path are resolved before items are
+// confined to it.
 class ArxDottedDestination : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
 };
 
@@ -176,11 +212,12 @@ TEST_P(ArxDottedDestination, ExtractsIntoTheFolderItNames) {
     EXPECT_EQ(arxtest::ReadFile(scratch / GetParam().second / "a.txt"), "tresc a\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ArxDottedDestination,
-                         ::testing::Values(std::pair{"cel/x/../d", "cel/d"},
-                                           std::pair{"cel/./b", "cel/b"},
-                                           std::pair{"cel/x/./../x/../e/", "cel/e"},
-                                           std::pair{"cel/x/..", "cel"}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ArxDottedDestination,
+    ::testing::Values(std::pair{"cel/x/../d", "cel/d"}, std::pair{"cel/./b", "cel/b"},
+                      std::pair{"cel/x/./../x/../e/", "cel/e"}, std::pair{"cel/x/..", "cel"},
+                      std::pair{"cel//d", "cel/d"}, std::pair{"nowy//a//b", "nowy/a/b"},
+                      std::pair{"cel/x//..//e//", "cel/e"}));
 
 TEST(ArxDottedDestination, AWindowsStylePathWithDotSegments) {
     ScratchDir scratch;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -79,6 +81,37 @@ TEST(ArxMessages, AFolderAtTheTargetNameNamesTheItemAndTheCause) {
     EXPECT_NE(message.find("\"a.txt\""), std::string::npos) << message;
     EXPECT_NE(message.find("directory"), std::string::npos) << message;
     EXPECT_TRUE(fs::is_directory(destination / "a.txt/zajete"));
+}
+
+// The file system refuses the data (a file-size limit here, a full disk elsewhere): the message
+// names the item as stored and gives the system's reason, and nothing of the item is left.
+TEST(ArxMessages, AWriteTheFileSystemRefusesNamesTheItemAndTheReason) {
+    ScratchDir scratch;
+    fs::path destination = scratch / "cel";
+    fs::path archive = arxtest::Fixture("large.7z");
+    int status = 0;
+    std::string message = arxtest::InChild(
+        [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1 << 20, 1 << 20};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            TFileStream file(arxtest::U(archive), fmOpenRead | fmShareDenyWrite);
+            TArx7zDecompressArchive arx(&file, 0, false);
+            arx.Password = u"tajne";
+            arx.ListFiles();
+            try {
+                arx.ExtractAll(arxtest::U(destination), true);
+            } catch (const Exception& e) {
+                return e.Message().ToUtf8();
+            }
+            return std::string("the extraction succeeded");
+        },
+        &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(message.find("Item \"dane.txt\" could not be extracted: File too large"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(arxtest::NamesBelow(destination).empty());
 }
 
 // Running out of memory on our side is reported as that, not as an error number.

@@ -24,6 +24,10 @@ TEST(ArxPaths, NormalizeDotSegments) {
         {"a/b/", "a/b/"},
         {"//server/share/./x", "//server/share/x"},
         {"./", "."},
+        {"dd/a//b", "dd/a/b"},
+        {"/abs//x", "/abs/x"},
+        {"C:/a///b/", "C:/a/b/"},
+        {"a//./b//", "a/b/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeDotSegments(c.input).ToUtf8(), c.expected) << c.input;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,19 +135,79 @@ TEST(DwxMalformed, VersionZeroIsRefusedWithItsReason) {
     EXPECT_EQ(dwx.lastProblem, "the version byte 0 names no DWX version");
 }
 
-TEST(DwxMalformed, DimensionThatIsNotANumberIsRefused) {
-    for (const char* description :
-         {R"({"version":204,"dimensions":[1,NaN,2],"meshes":[{"name":"a","points":[[0,0,0]],
+TEST(DwxMalformed, DimensionThatIsNotAFiniteNumberIsRefused) {
+    const struct {
+        const char* description;
+        const char* problem;
+    } cases[] = {
+        {R"({"version":204,"dimensions":[1,NaN,2],"meshes":[{"name":"a","points":[[0,0,0]],
              "faces":[]}]})",
-          R"({"version":203,"scaleDimensions":[NaN,0,0],"meshes":[{"name":"a",
-             "points":[[0,0,0]],"faces":[]}]})"}) {
-        SCOPED_TRACE(description);
-        const auto file = Encoded(description, "nan_dimension.dwx");
+         "a dimension is not a number"},
+        {R"({"version":203,"scaleDimensions":[NaN,0,0],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is not a number"},
+        {R"({"version":204,"dimensions":[1,Infinity,2],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is infinite"},
+        {R"({"version":204,"dimensions":[-Infinity,1,2],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is infinite"},
+        {R"({"version":203,"scaleDimensions":[0,Infinity,0],"meshes":[{"name":"a",
+             "points":[[0,0,0]],"faces":[]}]})",
+         "a dimension is infinite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const auto file = Encoded(c.description, "unusable_dimension.dwx");
         ASSERT_FALSE(file.empty());
         KlasaDwx dwx;
         ExpectRefused(dwx, file);
-        EXPECT_EQ(dwx.lastProblem, "a dimension is not a number");
+        EXPECT_EQ(dwx.lastProblem, c.problem);
     }
+}
+
+// A FIFO, a folder or a device at the name is refused at once: opening a FIFO for reading
+// would wait for a writer that never comes. The load runs in a child process with an alarm so
+// that a wait fails the test instead of stopping it.
+TEST(DwxMalformed, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const auto fifo = ScratchFile("waiting.dwx");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& file :
+         {fifo, Scratch(), std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            ::alarm(10);
+            try {
+                KlasaDwx dwx;
+                const int version = dwx.LoadFromFile(PathText(file));
+                const bool probed = KlasaDwx().ReadFileVersion(PathText(file)) == -1;
+                const ssize_t written =
+                    ::write(channel[1], dwx.lastProblem.data(), dwx.lastProblem.size());
+                ::_exit(written < 0 ? 2 : version == 0 && probed ? 0 : 1);
+            } catch (...) {
+                ::_exit(4);
+            }
+        }
+        ::close(channel[1]);
+        std::string reason;
+        char chunk[256];
+        for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;) {
+            reason.append(chunk, static_cast<size_t>(got));
+        }
+        ::close(channel[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the load was stopped by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(reason, "not a regular file");
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST(DwxMalformed, ZeroScaleLoadsButIsNotWrittenBack) {

@@ -2,6 +2,8 @@
 // 7z command unpacks from the same archive.
 #include "InstallTestSupport.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace installtest;
@@ -86,6 +88,7 @@ struct FailureCase {
     std::function<std::string()> archive; // bytes of the archive file, when there is one
     bool fileExists;
     bool logsMissing;
+    TInstallFailureKind kind; // what LastExtractFailure says afterwards
 };
 
 class UnpackFailureTest : public UnpackTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -109,36 +112,88 @@ TEST_P(UnpackFailureTest, AnswersFalseAndLeavesNoHalfFile) {
     if (!c.fileExists) {
         EXPECT_TRUE(mainBar.values.empty() && subBar.values.empty());
     }
+    // Why it failed is kept for the engine, and said in the log (a missing file in the
+    // start-up log, above).
+    EXPECT_EQ(ops->LastExtractFailure().kind, c.kind);
+    EXPECT_EQ(ops->LastExtractFailure().path, path);
+    if (c.fileExists) {
+        const std::vector<std::string> lines = Lines(*ops->log);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("Rozpakowanie " + path.ToUtf8() + " nie powiodło się: "),
+                  std::string::npos)
+            << lines.back();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnpackFailureTest,
-    ::testing::Values(
-        FailureCase{"MissingFile", nullptr, false, true},
-        FailureCase{"NotAnArchive", [] { return std::string(5000, 'x'); }, true, false},
-        FailureCase{"DamagedData", [] { return Damaged(Pack7z(kNewFiles, false)); }, true, false},
-        FailureCase{"DamagedEncryptedData", [] { return Damaged(Pack7z(kNewFiles)); }, true, false},
-        FailureCase{"WrongPasswordWithEncryptedNames",
-                    [] {
-                        const ScratchFolder folder;
-                        WriteTree(folder.Path(), kNewFiles);
-                        const std::string archive = folder / "w.7z";
-                        Shell("cd " + Quote(folder.Str()) + " && 7z a -bd -pother -mhe=on " +
-                              Quote(archive) + " a.txt sub >/dev/null 2>&1");
-                        return ReadBytes(archive);
-                    },
-                    true, false},
-        FailureCase{"WrongPassword",
-                    [] {
-                        const ScratchFolder folder;
-                        WriteTree(folder.Path(), kNewFiles);
-                        const std::string archive = folder / "w.7z";
-                        Shell("cd " + Quote(folder.Str()) + " && 7z a -bd -pother " +
-                              Quote(archive) + " a.txt sub >/dev/null 2>&1");
-                        return ReadBytes(archive);
-                    },
-                    true, false}),
+    ::testing::Values(FailureCase{"MissingFile", nullptr, false, true,
+                                  TInstallFailureKind::ArchiveDamaged},
+                      FailureCase{"NotAnArchive", [] { return std::string(5000, 'x'); }, true,
+                                  false, TInstallFailureKind::ArchiveDamaged},
+                      FailureCase{"DamagedData", [] { return Damaged(Pack7z(kNewFiles, false)); },
+                                  true, false, TInstallFailureKind::ArchiveDamaged},
+                      FailureCase{"DamagedEncryptedData", [] { return Damaged(Pack7z(kNewFiles)); },
+                                  true, false, TInstallFailureKind::ArchiveDamaged},
+                      FailureCase{"WrongPasswordWithEncryptedNames",
+                                  [] {
+                                      const ScratchFolder folder;
+                                      WriteTree(folder.Path(), kNewFiles);
+                                      const std::string archive = folder / "w.7z";
+                                      Shell("cd " + Quote(folder.Str()) +
+                                            " && 7z a -bd -pother -mhe=on " + Quote(archive) +
+                                            " a.txt sub >/dev/null 2>&1");
+                                      return ReadBytes(archive);
+                                  },
+                                  true, false, TInstallFailureKind::ArchiveDamaged},
+                      FailureCase{"WrongPassword",
+                                  [] {
+                                      const ScratchFolder folder;
+                                      WriteTree(folder.Path(), kNewFiles);
+                                      const std::string archive = folder / "w.7z";
+                                      Shell("cd " + Quote(folder.Str()) + " && 7z a -bd -pother " +
+                                            Quote(archive) + " a.txt sub >/dev/null 2>&1");
+                                      return ReadBytes(archive);
+                                  },
+                                  true, false, TInstallFailureKind::ArchiveDamaged}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file the file system refuses to take (a size limit here, a full disk elsewhere) and a
+// folder that cannot be made: the failure names the file or folder and the system's reason.
+TEST_F(UnpackTest, AWriteOrFolderFailureIsKeptWithTheSystemsReason) {
+    const UnicodeString archive = Archive(Pack7z(kNewFiles));
+    int status = 0;
+    const std::string facts = testsupport::InChild(
+        [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{50000, 50000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const bool done =
+                ops->Extract7z(archive, UnicodeString(target.string()), nullptr, nullptr);
+            const TInstallFailure& failure = ops->LastExtractFailure();
+            return std::string(done ? "done" : "failed") + "|" +
+                   std::to_string(static_cast<int>(failure.kind)) + "|" + failure.path.ToUtf8() +
+                   "|" + failure.systemError.ToUtf8();
+        },
+        &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(facts, "failed|" +
+                         std::to_string(static_cast<int>(TInstallFailureKind::WriteFailed)) + "|" +
+                         (target / "a.txt").string() + "|File too large");
+    EXPECT_EQ(ReadTree(target).at("a.txt"), "old a");
+    EXPECT_TRUE(NoPartialFiles(target));
+
+    // A file stands where the destination's folder should be made.
+    const fs::path blocked = target / "keep.txt" / "db";
+    EXPECT_FALSE(ops->Extract7z(archive, UnicodeString(blocked.string()), nullptr, nullptr));
+    EXPECT_EQ(ops->LastExtractFailure().kind, TInstallFailureKind::FolderNotWritable);
+    EXPECT_EQ(ops->LastExtractFailure().path.ToUtf8(), blocked.string() + "/");
+    EXPECT_EQ(ops->LastExtractFailure().systemError.ToUtf8(), "Not a directory");
+
+    // The next unpacking starts without the old failure.
+    EXPECT_TRUE(ops->Extract7z(archive, UnicodeString(target.string()), nullptr, nullptr));
+    EXPECT_FALSE(ops->LastExtractFailure());
+}
 
 TEST_F(UnpackTest, FractionWeighsItemsAndBytesOntoBarsAndBlock) {
     RecordingBar mainBar, subBar;
