@@ -18,6 +18,8 @@ packages=(
   xdg-utils
   # a real window for looking at the scene without a desktop, driven by a real pointer
   xvfb xdotool
+  # reading the windows' texts back from their screenshots (end-to-end tests)
+  tesseract-ocr tesseract-ocr-eng
 )
 
 missing=()

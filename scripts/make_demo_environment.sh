@@ -6,11 +6,20 @@
 #   <folder>/registry/*.reg         the registry store naming that installation
 #   <folder>/temp, system32, ...    the folders the installer writes to
 #   <folder>/demo.env               the DBI_ variables that point the installer at all of it
+#   <folder>/catalogue.bundle       with --catalogue MEGABYTES: a catalogue that large (made by
+#                                   make_demo_catalogue.sh), read instead of the carried one
 #
-#   make_demo_environment.sh <folder>      then: source <folder>/demo.env
+#   make_demo_environment.sh [--catalogue MEGABYTES] <folder>      then: source <folder>/demo.env
 set -euo pipefail
 
-[[ $# -eq 1 ]] || { echo "usage: make_demo_environment.sh <folder>" >&2; exit 2; }
+usage="usage: make_demo_environment.sh [--catalogue MEGABYTES] <folder>"
+megabytes=""
+if [[ "${1:-}" == "--catalogue" ]]; then
+    [[ $# -ge 2 ]] || { echo "$usage" >&2; exit 2; }
+    megabytes="$2"
+    shift 2
+fi
+[[ $# -eq 1 ]] || { echo "$usage" >&2; exit 2; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 root="$(mkdir -p "$1" && cd "$1" && pwd)"
 program="$root/programs/CAD Lumora"
@@ -41,4 +50,8 @@ export DBI_PROGRAM_FILES_DIR='$root/program-files'
 export DBI_DRIVES='C=/'
 export DEMO_TARGET='$program/'
 ENV
+if [[ -n "$megabytes" ]]; then
+    bundle="$(bash "$here/scripts/make_demo_catalogue.sh" "$root" "$megabytes")"
+    echo "export DBI_RESOURCE_FILE='$bundle'" >>"$root/demo.env"
+fi
 echo "$root/demo.env"

@@ -4,9 +4,11 @@
 #
 # On a machine without a registry store of its own (no DBI_REGISTRY_* and nothing under
 # $XDG_CONFIG_HOME/dbinstaller) a small demo machine is laid out first in a scratch folder: one
-# installed CAD program and a drive map, so the whole road to an installed catalogue can be
-# walked. Without a display the wizard runs under Xvfb and the road is walked by the end-to-end
-# script, which prints where its screenshots and the installed tree are.
+# installed CAD program, a drive map and a generated catalogue of DBI_DEMO_MEGABYTES (default
+# 600) MB in place of the 50 KB sample, so that the installation page and its moving bar are
+# seen for a few seconds. Without a display the wizard runs under Xvfb and the road is walked by
+# the end-to-end script, which prints where its screenshots (the installation page among them)
+# and the installed tree are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,9 +20,12 @@ config="${XDG_CONFIG_HOME:-$HOME/.config}/dbinstaller"
 if [[ -z "${DBI_REGISTRY_MACHINE:-}${DBI_REGISTRY_USER:-}" && ! -e "$config/machine.reg" &&
       ! -e "$config/user.reg" ]]; then
     scratch="$(mktemp -d "${TMPDIR:-/tmp}/dbinstaller-demo.XXXXXX")"
+    megabytes="${DBI_DEMO_MEGABYTES:-600}"
+    echo "Laying out a demo machine in $scratch with a catalogue of $megabytes MB..."
     # shellcheck disable=SC1090
-    source "$(bash scripts/make_demo_environment.sh "$scratch")"
+    source "$(bash scripts/make_demo_environment.sh --catalogue "$megabytes" "$scratch")"
     echo "Demo machine in $scratch: the CAD program is installed in $DEMO_TARGET"
+    echo "The catalogue: $DBI_RESOURCE_FILE (remove $scratch when done)"
 fi
 
 walk="tests/installer/ui/wizard_walk.py"

@@ -3,9 +3,11 @@
 
 The picture sits in the title bars of both windows (155 x 19 in the wizard, 160 x 19 in the
 message window), so it is drawn at exactly 160 x 19 on a transparent background: a small stack
-of database discs in the installer's orange, then the words "Database Installer". Everything is
-drawn at four times the size and reduced once, which gives clean anti-aliased edges at this
-small height without depending on the font renderer's hinting.
+of database discs in the installer's orange, then the words "Database Installer". Both layouts
+place it partly left of their bars (14 and 17 pixels), so its first columns are left empty: a
+drawing there would be cut by the bar's edge and show as a sliver. Everything is drawn at four
+times the size and reduced once, which gives clean anti-aliased edges at this small height
+without depending on the font renderer's hinting.
 
 Usage: make_title_picture.py [output]   (needs python3-pil and fonts-dejavu-core)
 """
@@ -15,6 +17,8 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 WIDTH, HEIGHT = 160, 19
+# Columns hidden left of the bars (17 in the message window), and a few to keep clear of them.
+HIDDEN = 17 + 4
 SCALE = 4
 ORANGE = (0xF6, 0x8D, 0x34, 255)
 ORANGE_DARK = (0xC8, 0x6A, 0x1E, 255)
@@ -54,12 +58,12 @@ def render():
     w, h = WIDTH * SCALE, HEIGHT * SCALE
     big = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(big)
-    icon_left, icon_top = 2 * SCALE, 1 * SCALE
-    icon_w, icon_h = 13 * SCALE, 17 * SCALE
+    icon_left, icon_top = HIDDEN * SCALE, 2 * SCALE
+    icon_w, icon_h = 11 * SCALE, 15 * SCALE
     draw_discs(draw, icon_left, icon_top, icon_w, icon_h)
 
     font = load_font(12 * SCALE)
-    text_left = icon_left + icon_w + 5 * SCALE
+    text_left = icon_left + icon_w + 4 * SCALE
     box = draw.textbbox((0, 0), TITLE, font=font)
     text_top = (h - (box[3] - box[1])) // 2 - box[1]
     available = w - text_left - SCALE
@@ -68,7 +72,10 @@ def render():
         box = draw.textbbox((0, 0), TITLE, font=font)
         text_top = (h - (box[3] - box[1])) // 2 - box[1]
     draw.text((text_left, text_top), TITLE, font=font, fill=TEXT)
-    return big.resize((WIDTH, HEIGHT), Image.LANCZOS)
+    small = big.resize((WIDTH, HEIGHT), Image.LANCZOS)
+    # The reduction's filter rings a little into the hidden columns: they stay fully empty.
+    small.paste((0, 0, 0, 0), (0, 0, HIDDEN, HEIGHT))
+    return small
 
 
 def main(argv):

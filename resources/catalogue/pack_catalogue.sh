@@ -13,17 +13,22 @@
 # p7zip copy) and LIBB1 (the C++ runtime the program is linked with, from $CXX or c++), then
 # the lines of every further MANIFEST given (their files made absolute), since the packer
 # attaches one bundle per program and a second run would replace the first.
+# DBI_CATALOGUE_DIR names another folder of DBnn.ini files and DBnn/ folders to pack (a demo
+# catalogue made at run time); DBI_CATALOGUE_7Z_OPTIONS adds options to the 7z command (-mx=0
+# stores large generated data without spending minutes compressing it).
 # Needs 7z (p7zip-full) and iconv.
 set -euo pipefail
 
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+here="$(cd "${DBI_CATALOGUE_DIR:-$script_dir}" && pwd)"
+read -r -a sevenzip_options <<<"${DBI_CATALOGUE_7Z_OPTIONS:-}"
 out="${1:?usage: pack_catalogue.sh OUTPUT_FOLDER [MANIFEST...]}"
 shift
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 password='kura_pomorska_zielona'
 manifest="$out/catalogue.manifest"
-licenses="$here/../licenses"
+licenses="$script_dir/../licenses"
 
 sevenzip_library="${DBI_SEVENZIP_LIBRARY:-/usr/lib/p7zip/7z.so}"
 runtime="$(readlink -f "$("${CXX:-c++}" -print-file-name=libstdc++.so.6)")"
@@ -39,7 +44,7 @@ done
         [[ -f "$here/$id.ini" && -d "$here/$id" ]] || break
         size=$(find "$here/$id" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
         rm -f "$out/${id}FULL.7z"
-        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 -p"$password" "$out/${id}FULL.7z" . >/dev/null)
+        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null)
         { printf '\xff\xfe'; sed "s/@TARGETSIZE@/$size/" "$here/$id.ini" | sed 's/$/\r/' |
             iconv -f UTF-8 -t UTF-16LE; } >"$out/${id}INI.ini"
         echo "${id}INI RCDATA $out/${id}INI.ini"

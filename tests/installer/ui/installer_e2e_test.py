@@ -10,10 +10,15 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
 - a damaged archive (another resource bundle through DBI_RESOURCE_FILE) is reported and ends
   with 3, every file already in the program intact;
 - a running CAD engine ("viru.exe") is reported on the welcome page and holds Next back until
-  it has ended.
+  it has ended;
+- a catalogue of some hundred megabytes (made by scripts/make_demo_catalogue.sh) shows the
+  installation page with its main bar filling up, measured in pixels across screenshots;
+- the pages in German, Russian and Spanish keep their texts inside their groups.
 
-Every page is saved as a picture under DBI_SCREENSHOT_DIR (default: the build tree's
-e2e-screenshots folder)."""
+What the windows show is checked on the screen (page_pictures.py): each page against its
+reference picture, the final text and the notices read back by OCR, nothing drawn in the
+margins at a page's sides. Every page is saved as a picture under DBI_SCREENSHOT_DIR (default:
+the build tree's e2e-screenshots folder)."""
 import hashlib
 import os
 import re
@@ -38,6 +43,7 @@ TIMEOUT = 180  # seconds for any one step: generous, for a loaded machine
 
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import read_progress_blocks  # noqa: E402
+import page_pictures as pages  # noqa: E402
 
 # Where each carried database lands in a program of the current layout.
 DESTINATIONS = {1: "Plytki", 2: "dodatki/ProbneDodatki", 3: "WALLS"}
@@ -51,6 +57,21 @@ ROWS_TOP = 95
 MANUAL_RADIO = (100, ROWS_TOP + 20 + 22 + 10)
 BROWSE_BUTTON = (567, ROWS_TOP + 20 + 22 + 20 + 14)
 WARNING_BOX = (42, ROWS_TOP + 20 + 22 + 20 + 28, 618, 460)
+# What changes from run to run on the pages: on the target page the detected program's row and
+# the path box (both show the scratch folder), on the installation page the slide show and the
+# main bar.
+TARGET_MASKS = ((36, 112, 624, 144), (36, 152, 462, 195))
+INSTALLATION_MASKS = ((23, 63, 637, 378), walk.MAIN_BAR)
+# The final page's message (wizard client coordinates) and the message window's text.
+FINAL_TEXT = (26, 228, 634, 272)
+NOTICE_TEXT = (90, 30, 390, 172)
+FINAL_TEXT_NUMBER = 77
+# The large catalogue: big enough for several screenshots of the bar on its way, small enough
+# to be made and installed in seconds.
+LARGE_MEGABYTES = 300
+# The failure notices name the database and the cause in the user's words, with no temporary
+# path and no log lines: True once the windows word them so.
+NOTICES_IN_WORDS = False
 
 
 def missing():
@@ -60,7 +81,7 @@ def missing():
     for tool in ("Xvfb", "xdotool", "7z"):
         if not shutil.which(tool):
             return tool + " is not installed"
-    return walk.missing_tools()
+    return walk.missing_tools() or pages.missing()
 
 
 def archive_password():
@@ -110,11 +131,25 @@ class InstallerEndToEnd(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.xvfb, cls.display = walk.start_display()
+        cls.large = None
 
     @classmethod
     def tearDownClass(cls):
         cls.xvfb.kill()
         cls.xvfb.wait(timeout=30)
+        if cls.large:
+            shutil.rmtree(cls.large, ignore_errors=True)
+
+    @classmethod
+    def large_catalogue(cls):
+        """The resource bundle with the large catalogue, made once for the class."""
+        if not cls.large:
+            cls.large = tempfile.mkdtemp(prefix="dbi-e2e-catalogue-")
+            made = subprocess.run(["bash", os.path.join(SOURCE, "scripts/make_demo_catalogue.sh"),
+                                   cls.large, str(LARGE_MEGABYTES), BUILD], check=True,
+                                  capture_output=True, text=True, timeout=600)
+            cls.bundle = made.stdout.strip().splitlines()[-1]
+        return cls.bundle
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="dbi-e2e-")
@@ -141,19 +176,46 @@ class InstallerEndToEnd(unittest.TestCase):
         self.wizard.settle()
         return self.wizard
 
-    def to_target_page(self):
+    def look(self, name, reference=None, masks=(), kind="wizard"):
+        """A screenshot with the pointer away from the window (no button hovered), checked
+        against the page's reference picture when one is named, and, for a wizard page, for
+        anything drawn in the margins at its sides; answers the picture."""
         wizard = self.wizard
-        wizard.screenshot("welcome")
+        wizard.xdotool("mousemove", "0", "0")
+        wizard.settle()
+        picture = wizard.screenshot(name, kind)
+        if reference:
+            self.assertIsNone(pages.compare_with_reference(picture, reference, masks,
+                                                           wizard.shots))
+        if kind == "wizard":
+            self.assertIsNone(pages.drawn_in_margins(picture),
+                              f"{name}: drawn in the margins at the page's sides")
+        return picture
+
+    def to_target_page(self, welcome="welcome", target="target"):
+        wizard = self.wizard
+        self.look("welcome", welcome)
         wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
         wizard.settle()
-        wizard.screenshot("target")
+        self.look("target", target, TARGET_MASKS)
 
-    def cancel_with_yes(self):
+    def final_page(self, language_id=1033):
+        """The final page against its reference; its text read back is the table's."""
+        wizard = self.wizard
+        wizard.wait_state(walk.FINAL, TIMEOUT)
+        wizard.settle()
+        picture = self.look("final", "final" if language_id == 1033 else None)
+        expected = pages.interface_text(language_id, FINAL_TEXT_NUMBER)
+        read = pages.read_text(picture, FINAL_TEXT)
+        self.assertGreaterEqual(pages.similarity(read, expected), 0.85,
+                                f"the final page says {read!r}, not {expected!r}")
+
+    def cancel_with_yes(self, question="leave-question"):
         wizard = self.wizard
         wizard.press("cancel")
         wizard.wait_window("message", TIMEOUT)
         wizard.settle()
-        wizard.screenshot("leave-question", "message")
+        self.look("leave-question", question, kind="message")
         wizard.press("yes")
         return wizard.wait_exit(TIMEOUT)
 
@@ -165,9 +227,7 @@ class InstallerEndToEnd(unittest.TestCase):
         wizard.wait_for(lambda: wizard.state in (walk.INSTALL, walk.FINAL), TIMEOUT,
                         "the installation")
         wizard.screenshot_in_state(walk.INSTALL, "installation")  # the catalogue is small
-        wizard.wait_state(walk.FINAL, TIMEOUT)
-        wizard.settle()
-        wizard.screenshot("final")
+        self.final_page()
 
         # The blocks as another process reads them, before the installer ends.
         progress = read_progress_blocks.read_progress()
@@ -230,7 +290,10 @@ class InstallerEndToEnd(unittest.TestCase):
         wizard.press("next")
         wizard.wait_window("message", TIMEOUT)
         wizard.settle()
-        wizard.screenshot("refusal", "message")
+        notice = self.look("refusal", kind="message")
+        read = pages.read_text(notice, NOTICE_TEXT, lines=4)
+        # (OCR may misread the slash after the last word)
+        self.assertIn("no such progra", read, "the refusal names the folder chosen")
         wizard.press("ok")
         wizard.wait_no_window("message", TIMEOUT)
         self.assertEqual(wizard.state, walk.CHOOSE_PATH, "the wizard stays on the target page")
@@ -266,8 +329,17 @@ class InstallerEndToEnd(unittest.TestCase):
             wizard.settle()  # the question is closed before the installation starts
         wizard.wait_window("message", TIMEOUT)
         wizard.settle()
-        wizard.screenshot("failure", "message")
+        notice = self.look("failure", kind="message")
         wizard.screenshot("installation-page-behind-the-failure")
+        read = pages.read_text(notice, NOTICE_TEXT, lines=6)
+        self.assertRegex(read, r"(?i)install", "the notice says the installation failed")
+        if NOTICES_IN_WORDS:
+            # The notice names the database and the cause, and nothing of the log file's lines.
+            self.assertIn("Probne Dodatki", read)
+            self.assertRegex(read, r"(?i)damaged")
+            for log_only in ("dbi-e2e-", "/temp/", "Rozpakowanie", "Data error"):
+                self.assertNotIn(log_only, read)
+            self.assertNotRegex(read, r"\d\d:\d\d:\d\d")
         self.assertNotIn(walk.FINAL, wizard.states)
         wizard.press("ok")
         self.assertEqual(wizard.wait_exit(TIMEOUT), 3, wizard.output())
@@ -321,7 +393,7 @@ class InstallerEndToEnd(unittest.TestCase):
         deadline = time.monotonic() + TIMEOUT
         while walk.count_colour(wizard.grab(), RED_TEXT, 30) <= 200 and time.monotonic() < deadline:
             time.sleep(0.1)
-        shot = wizard.screenshot("welcome-engine-running")
+        shot = self.look("welcome-engine-running", "welcome-engine-running")
         self.assertGreater(walk.count_colour(shot, RED_TEXT, 30), 200,
                            "the request to close the CAD programs is shown")
         wizard.press("next")
@@ -336,11 +408,37 @@ class InstallerEndToEnd(unittest.TestCase):
         while walk.count_colour(wizard.grab(), RED_TEXT, 30) >= 50:
             self.assertLess(time.monotonic(), deadline, "the request stays after the end")
             time.sleep(0.5)
-        wizard.screenshot("welcome-engine-ended")
+        self.look("welcome-engine-ended", "welcome")
         wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
         wizard.settle()
-        wizard.screenshot("target")
+        self.look("target", "target", TARGET_MASKS)
         self.assertEqual(self.cancel_with_yes(), 2)
+
+    def test_the_main_bar_fills_up_while_a_large_catalogue_installs(self):
+        wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
+        self.to_target_page()
+        wizard.press("next")
+        wizard.wait_for(lambda: wizard.state in (walk.INSTALL, walk.FINAL), TIMEOUT,
+                        "the installation")
+        shots = walk.installation_shots(wizard, every=0.2, most=40)
+        fills = [filled for _, filled in shots]
+        self.assertGreaterEqual(len(shots), 2, "the installation page is seen on its way")
+        self.assertIsNone(pages.compare_with_reference(shots[0][0], "installation",
+                                                       INSTALLATION_MASKS, wizard.shots))
+        self.assertIsNone(pages.drawn_in_margins(shots[0][0]))
+        self.assertEqual(fills, sorted(fills), "the bar only grows")
+        self.assertGreaterEqual(len({f for f in fills if f > 0}), 2,
+                                f"the bar is seen filling up: {fills}")
+        self.assertLess(fills[0], walk.MAIN_BAR[2] - walk.MAIN_BAR[0], fills)
+        self.final_page()
+        self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+
+    def test_pages_in_other_languages_keep_their_texts_inside_their_groups(self):
+        for language_id in (1031, 1049, 1034):
+            with self.subTest(language=language_id):
+                self.start(f"language-{language_id}", DBI_LANGUAGE_ID=str(language_id))
+                self.to_target_page(welcome=f"welcome-{language_id}", target=None)
+                self.assertEqual(self.cancel_with_yes(question=None), 2)
 
 
 if __name__ == "__main__":

@@ -45,6 +45,11 @@ MESSAGE_BAR_TOP = 222 - 50
 MESSAGE_BUTTONS = {"yes": (75, 14), "ok": (140, 14), "no": (200, 14)}
 MESSAGE_BUTTON_SIZE = (112, 26)
 
+# The installation page's main bar (wizard client coordinates): 614 x 14, 22 in from the page
+# group's sides; its filled part is drawn in the installer's orange.
+MAIN_BAR = (23, 399, 637, 413)
+BAR_ORANGE = (0xF6, 0x8D, 0x34)
+
 # Wizard states, as the trace names them.
 WELCOME, LICENSE, CHOOSE_PATH, VERIFY_PATH, INSTALL, FINAL = range(6)
 
@@ -327,9 +332,12 @@ class Wizard:
 
     # Pictures.
 
-    def screenshot(self, name, kind="wizard"):
-        """Saves the window as <shots>/<nn>-<name>.png; returns the picture (PIL image)."""
+    def screenshot(self, name, kind="wizard", keep=None):
+        """Saves the window as <shots>/<nn>-<name>.png; returns the picture (PIL image). With
+        `keep`, the picture is saved only when keep() holds once it was taken."""
         picture = self.grab(kind)
+        if keep and not keep():
+            return None
         if self.shots:
             self._shot_number += 1
             path = os.path.join(self.shots, f"{self._shot_number:02d}-{name}.png")
@@ -354,13 +362,41 @@ class Wizard:
         shown briefly may be gone by the time the picture is taken); the picture or None."""
         if self.state != state:
             return None
-        picture = self.screenshot(name, kind)
-        if self.state == state:
-            return picture
-        if self.shots:
-            os.remove(os.path.join(self.shots, f"{self._shot_number:02d}-{name}.png"))
-            self._shot_number -= 1
-        return None
+        return self.screenshot(name, kind, keep=lambda: self.state == state)
+
+
+def bar_fill(picture, box=MAIN_BAR, colour=BAR_ORANGE, tolerance=60):
+    """How many pixels wide the bar's filled part is in the picture: the columns along the
+    bar's middle row, from its left end, that lie near the fill colour (the moving highlight
+    over the fill only lightens it)."""
+    left, top, right, bottom = box
+    y = (top + bottom) // 2
+    filled = 0
+    for x in range(left, right):
+        r, g, b = picture.getpixel((x, y))[:3]
+        if abs(r - colour[0]) > tolerance or abs(g - colour[1]) > tolerance or \
+                abs(b - colour[2]) > tolerance:
+            if filled:
+                break
+            continue
+        filled += 1
+    return filled
+
+
+def installation_shots(wizard, every=0.5, most=12):
+    """Screenshots of the installation page while the wizard is on it, one every `every`
+    seconds (at most `most`): [(picture, filled width of the main bar)], only pictures taken
+    with the page shown before and after."""
+    shots = []
+    while wizard.state == INSTALL and len(shots) < most:
+        picture = wizard.screenshot_in_state(INSTALL, f"installation-{len(shots) + 1}")
+        if picture is None:
+            break
+        shots.append((picture, bar_fill(picture)))
+        deadline = time.monotonic() + every
+        while wizard.state == INSTALL and time.monotonic() < deadline:
+            time.sleep(0.02)
+    return shots
 
 
 def count_colour(picture, colour, tolerance=40, box=None):
@@ -394,7 +430,10 @@ def walk_happy_path(wizard, timeout=120):
         wizard.screenshot("overwrite-question", "message")
         wizard.press("yes")
         wizard.wait_for(lambda: wizard.state in (INSTALL, FINAL), timeout, "the installation")
-    wizard.screenshot_in_state(INSTALL, "installation")  # a small catalogue is in at once
+    # A small catalogue is in at once; a large one shows the bar moving.
+    for _, filled in installation_shots(wizard):
+        if wizard.log:
+            wizard.log(f"main bar filled {filled} of {MAIN_BAR[2] - MAIN_BAR[0]} pixels")
     wizard.wait_state(FINAL, timeout)
     wizard.settle()
     wizard.screenshot("final")
