@@ -21,6 +21,7 @@
 #include "scene/core/Sg_scene_font.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -288,6 +289,8 @@ private:
     // Replaces Count characters at 0-based Offset by Fragment, lays out the touched paragraphs
     // again and keeps the caret and the selection at their places in the text.
     void ReplaceText(int Offset, int Count, const UnicodeString& Fragment);
+    // Selects the whole text with the caret at its end, without scrolling.
+    void SelectEverything();
     void MoveCareteBy(int Delta);
     void MoveCaretVertical(int Delta);
     void UpdateVScrlBarByCaretPos();
@@ -303,7 +306,10 @@ private:
     // break that reaches 0-based offset ParagraphEnd (Stopped; never for ParagraphEnd < 0).
     // Answers how many lines after the first one the widest paragraph begins.
     int LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured, bool& Stopped);
-    void WrapParagraph(const std::u16string& P, int B, float Avail, TLinesBegs& Out);
+    // Wraps the text from the display line starting at 0-based Begin up to End (excluded):
+    // Emit hears the 1-based start of each further line and may stop the wrap with false.
+    void WrapFrom(int Begin, int End, float Avail, const std::function<bool(int)>& Emit);
+    bool RewrapEdited(int A, int NewEnd, int Delta);
     void UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int EndPos, int Delta,
                             float OldWidest);
     int LineStart(int K) const { return FLinesBegs[static_cast<size_t>(K)]; }
