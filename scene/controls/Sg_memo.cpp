@@ -366,16 +366,19 @@ TCaretPosition TsgMemo::GetPrivWordBeging(TCaretPosition P) const {
 void TsgMemo::UpdateLines() {
     FWidestLine = 0;
     FLinesBegs.clear();
+    FLineWidths.clear();
     if (FText.IsEmpty())
         return;
     FLinesBegs.push_back(1);
     bool measured = false;
     bool stopped = false;
-    FWidestLine = LayOutRange(1, -1, FLinesBegs, measured, stopped);
+    FWidestLine = LayOutRange(1, -1, FLinesBegs, measured, stopped, &FLineWidths);
+    if (FLineWidths.size() != FLinesBegs.size())
+        FLineWidths.clear();
 }
 
 int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured,
-                         bool& Stopped) {
+                         bool& Stopped, std::vector<float>* Widths) {
     const std::u16string& s = FText.str();
     const int n = static_cast<int>(s.size());
     const size_t base = Out.size();
@@ -404,6 +407,8 @@ int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Mea
                 });
         } else if (canvas) {
             const float w = RawTextWidth(s.substr(size_t(start), size_t(j - start)));
+            if (Widths)
+                Widths->push_back(w);
             if (w > widest) {
                 widest = w;
                 widestAt = static_cast<int>(Out.size() - base);
@@ -505,6 +510,7 @@ bool TsgMemo::RewrapEdited(int A, int NewEnd, int Delta) {
         FLinesBegs.erase(FLinesBegs.begin() + keepFrom + d, FLinesBegs.begin() + keepFrom);
     std::copy(fresh.begin(), fresh.end(), FLinesBegs.begin() + from + 1);
     FWidestLine = 0;
+    FLineWidths.clear();
     return true;
 }
 
@@ -516,15 +522,18 @@ void TsgMemo::UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int
                                  float OldWidest) {
     if (FText.IsEmpty()) {
         FLinesBegs.clear();
+        FLineWidths.clear();
         FWidestLine = 0;
         return;
     }
     if (FLinesBegs.empty()) {
         FLinesBegs.push_back(1);
+        FLineWidths.clear();
         StartLine = EndLine = 0;
         StartBegin = 1;
     }
     const int oldCount = static_cast<int>(FLinesBegs.size());
+    const bool widthsKept = !FWordWrap && FLineWidths.size() == FLinesBegs.size();
     TLinesBegs local;
     bool measured = false;
     bool stopped = false;
@@ -546,6 +555,16 @@ void TsgMemo::UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int
     else if (d < 0)
         FLinesBegs.erase(FLinesBegs.begin() + to + d, FLinesBegs.begin() + to);
     std::copy(local.begin(), local.end(), FLinesBegs.begin() + from);
+    // The widths of the lines laid out again are measured anew when asked for; the others stay.
+    if (widthsKept) {
+        if (d > 0)
+            FLineWidths.insert(FLineWidths.begin() + to, size_t(d), -1);
+        else if (d < 0)
+            FLineWidths.erase(FLineWidths.begin() + to + d, FLineWidths.begin() + to);
+        std::fill(FLineWidths.begin() + StartLine, FLineWidths.begin() + from + local.size(), -1);
+    } else {
+        FLineWidths.clear();
+    }
 
     if (!measured || FWordWrap) {
         FWidestLine = 0;
@@ -612,7 +631,12 @@ float TsgMemo::TextWidth(const UnicodeString& S) {
 float TsgMemo::GetLineWidth(int I) {
     if (I < 0 || I >= GetLineCount())
         return 0;
-    return TextWidth(GetLine(I));
+    if (FLineWidths.size() != FLinesBegs.size() || FWordWrap || !Canvas())
+        return TextWidth(GetLine(I));
+    float& width = FLineWidths[size_t(I)];
+    if (width < 0)
+        width = TextWidth(GetLine(I));
+    return width;
 }
 
 int TsgMemo::GetWidestLine() {

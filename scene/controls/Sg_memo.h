@@ -305,7 +305,9 @@ private:
     // display lines after the first one to Out. It stops at the text end or after the first line
     // break that reaches 0-based offset ParagraphEnd (Stopped; never for ParagraphEnd < 0).
     // Answers how many lines after the first one the widest paragraph begins.
-    int LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured, bool& Stopped);
+    // Without wrapping, Widths (when given) receives the width of each paragraph laid out.
+    int LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured, bool& Stopped,
+                    std::vector<float>* Widths = nullptr);
     // Wraps the text from the display line starting at 0-based Begin up to End (excluded):
     // Emit hears the 1-based start of each further line and may stop the wrap with false.
     void WrapFrom(int Begin, int End, float Avail, const std::function<bool(int)>& Emit);
@@ -347,6 +349,9 @@ private:
     TsgBrush* FSelectionFill;
     bool FLinesUpdateHeld = false;
     int FWidestLine = 0;
+    // Without wrapping, the measured width of each display line (negative: not measured since
+    // the line last changed), as long as the line table; empty when not kept.
+    std::vector<float> FLineWidths;
     // The viewport width the lines were last wrapped to; a realign re-wraps only when it moved.
     float FWrapWidth = -1;
     TsgVisualObject* FContentPart = nullptr;
