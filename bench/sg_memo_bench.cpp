@@ -40,19 +40,26 @@ UnicodeString Text(int lines) {
     return UnicodeString(text);
 }
 
-Costs Measure(int lines, int repeats) {
-    TsgOffscreenScene scene(nullptr, 420, 320);
+// A focused memo of 400 x 300 holding the text, painted once.
+TsgMemo* Shown(TsgOffscreenScene& scene, const UnicodeString& text, bool wrap) {
     auto* memo = new TsgMemo(nullptr);
     memo->SetResource(u"benchmemostyle");
     memo->SetAnimated(false);
     scene.AddObject(memo);
     memo->SetBounds(0, 0, 400, 300);
     memo->ApplyResource();
-    memo->SetText(Text(lines));
+    memo->SetWordWrap(wrap);
+    memo->SetText(text);
     scene.SetFocused(memo);
     memo->EnterFocus();
     scene.InvalidateAll();
     scene.PaintScene(0xFFFFFFFF);
+    return memo;
+}
+
+Costs Measure(int lines, int repeats) {
+    TsgOffscreenScene scene(nullptr, 420, 320);
+    TsgMemo* memo = Shown(scene, Text(lines), false);
 
     Costs costs;
     // Runs of pages that stay inside the smaller text, each from the top, so that every press
@@ -103,18 +110,8 @@ UnicodeString Paragraph(int characters) {
 // ms per typed character (the key and its repaint) in the middle of one wrapped paragraph.
 double ParagraphTyping(int characters, int keys) {
     TsgOffscreenScene scene(nullptr, 420, 320);
-    auto* memo = new TsgMemo(nullptr);
-    memo->SetResource(u"benchmemostyle");
-    memo->SetAnimated(false);
-    scene.AddObject(memo);
-    memo->SetBounds(0, 0, 400, 300);
-    memo->ApplyResource();
-    memo->SetWordWrap(true);
-    memo->SetText(Paragraph(characters));
-    scene.SetFocused(memo);
-    memo->EnterFocus();
+    TsgMemo* memo = Shown(scene, Paragraph(characters), true);
     memo->SetCaretPosition(memo->TextPosToPos(characters / 2));
-    scene.InvalidateAll();
     scene.PaintScene(0xFFFFFFFF);
     const auto start = Clock::now();
     for (int i = 0; i < keys; ++i) {

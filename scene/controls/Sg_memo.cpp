@@ -471,12 +471,8 @@ bool TsgMemo::RewrapEdited(int A, int NewEnd, int Delta) {
     if (A > 0 && s[size_t(A - 1)] == u'\r' && NewEnd < n && s[size_t(NewEnd)] == u'\n')
         return false;
     // The edited line: the last whose start is at or before the edit.
-    const int count = static_cast<int>(FLinesBegs.size());
-    const int edited =
-        std::max(static_cast<int>(std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), A + 1) -
-                                  FLinesBegs.begin()) -
-                     1,
-                 0);
+    const auto after = std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), A + 1);
+    const int edited = std::max(static_cast<int>(after - FLinesBegs.begin()) - 1, 0);
     const int from = edited > 0 && !IsBreak(s[size_t(LineStart(edited) - 2)]) ? edited - 1 : edited;
     int end = NewEnd;
     while (end < n && !IsBreak(s[size_t(end)]))
@@ -499,19 +495,23 @@ bool TsgMemo::RewrapEdited(int A, int NewEnd, int Delta) {
         fresh.push_back(Start);
         return true;
     });
-    const int keepFrom = static_cast<int>(resumed - FLinesBegs.begin());
-    const int removed = keepFrom - (from + 1);
-    const int d = static_cast<int>(fresh.size()) - removed;
-    for (int k = keepFrom; k < count; ++k)
-        FLinesBegs[size_t(k)] += Delta;
-    if (d > 0)
-        FLinesBegs.insert(FLinesBegs.begin() + keepFrom, size_t(d), 0);
-    else if (d < 0)
-        FLinesBegs.erase(FLinesBegs.begin() + keepFrom + d, FLinesBegs.begin() + keepFrom);
-    std::copy(fresh.begin(), fresh.end(), FLinesBegs.begin() + from + 1);
+    ReplaceLineStarts(from + 1, static_cast<int>(resumed - FLinesBegs.begin()), fresh, Delta);
     FWidestLine = 0;
     FLineWidths.clear();
     return true;
+}
+
+int TsgMemo::ReplaceLineStarts(int First, int Past, const TLinesBegs& Fresh, int Delta) {
+    const int count = static_cast<int>(FLinesBegs.size());
+    const int d = static_cast<int>(Fresh.size()) - (Past - First);
+    for (int k = Past; k < count; ++k)
+        FLinesBegs[size_t(k)] += Delta;
+    if (d > 0)
+        FLinesBegs.insert(FLinesBegs.begin() + Past, size_t(d), 0);
+    else if (d < 0)
+        FLinesBegs.erase(FLinesBegs.begin() + Past + d, FLinesBegs.begin() + Past);
+    std::copy(Fresh.begin(), Fresh.end(), FLinesBegs.begin() + First);
+    return d;
 }
 
 float TsgMemo::OldWidestWidth() {
@@ -547,14 +547,7 @@ void TsgMemo::UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int
         UpdateLines();
         return;
     }
-    const int d = static_cast<int>(local.size()) - (to - from);
-    for (int k = to; k < oldCount; ++k)
-        FLinesBegs[size_t(k)] += Delta;
-    if (d > 0)
-        FLinesBegs.insert(FLinesBegs.begin() + to, size_t(d), 0);
-    else if (d < 0)
-        FLinesBegs.erase(FLinesBegs.begin() + to + d, FLinesBegs.begin() + to);
-    std::copy(local.begin(), local.end(), FLinesBegs.begin() + from);
+    const int d = ReplaceLineStarts(from, to, local, Delta);
     // The widths of the lines laid out again are measured anew when asked for; the others stay.
     if (widthsKept) {
         if (d > 0)

@@ -312,6 +312,9 @@ private:
     // Emit hears the 1-based start of each further line and may stop the wrap with false.
     void WrapFrom(int Begin, int End, float Avail, const std::function<bool(int)>& Emit);
     bool RewrapEdited(int A, int NewEnd, int Delta);
+    // Replaces the line starts First to Past (excluded) by Fresh and moves the later ones by
+    // Delta; answers the change in the number of lines.
+    int ReplaceLineStarts(int First, int Past, const TLinesBegs& Fresh, int Delta);
     void UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int EndPos, int Delta,
                             float OldWidest);
     int LineStart(int K) const { return FLinesBegs[static_cast<size_t>(K)]; }
