@@ -2,8 +2,11 @@
 // one page (Page Down and the repaint it causes) and of typing one character in the middle of
 // the text (the key and its repaint). Both should cost at most 2 times more at the larger size:
 // layout, scrolling and painting touch the edited paragraph and the lines in view only.
+// Then, with word wrap, a keystroke in the middle of one paragraph of 250,000 characters against
+// one of 1,000, over several rounds (min, median and max of the ratio): an edit re-wraps the
+// display lines it touches, not the whole paragraph.
 //
-//   sg_memo_bench [repeats]
+//   sg_memo_bench [repeats] [rounds]
 #include "scene/controls/Sg_memo.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "tests/scene/controls/ScrollStyles.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,19 +40,26 @@ UnicodeString Text(int lines) {
     return UnicodeString(text);
 }
 
-Costs Measure(int lines, int repeats) {
-    TsgOffscreenScene scene(nullptr, 420, 320);
+// A focused memo of 400 x 300 holding the text, painted once.
+TsgMemo* Shown(TsgOffscreenScene& scene, const UnicodeString& text, bool wrap) {
     auto* memo = new TsgMemo(nullptr);
     memo->SetResource(u"benchmemostyle");
     memo->SetAnimated(false);
     scene.AddObject(memo);
     memo->SetBounds(0, 0, 400, 300);
     memo->ApplyResource();
-    memo->SetText(Text(lines));
+    memo->SetWordWrap(wrap);
+    memo->SetText(text);
     scene.SetFocused(memo);
     memo->EnterFocus();
     scene.InvalidateAll();
     scene.PaintScene(0xFFFFFFFF);
+    return memo;
+}
+
+Costs Measure(int lines, int repeats) {
+    TsgOffscreenScene scene(nullptr, 420, 320);
+    TsgMemo* memo = Shown(scene, Text(lines), false);
 
     Costs costs;
     // Runs of pages that stay inside the smaller text, each from the top, so that every press
@@ -86,10 +97,40 @@ Costs Measure(int lines, int repeats) {
     return costs;
 }
 
+UnicodeString Paragraph(int characters) {
+    static const std::u16string words[] = {u"the ",  u"quick ", u"brown ", u"fox ",  u"jumps ",
+                                           u"over ", u"a ",     u"lazy ",  u"dog, ", u"again "};
+    std::u16string text;
+    for (size_t i = 0; int(text.size()) < characters; ++i)
+        text += words[i % 10];
+    text.resize(size_t(characters));
+    return UnicodeString(text);
+}
+
+// ms per typed character (the key and its repaint) in the middle of one wrapped paragraph.
+double ParagraphTyping(int characters, int keys) {
+    TsgOffscreenScene scene(nullptr, 420, 320);
+    TsgMemo* memo = Shown(scene, Paragraph(characters), true);
+    memo->SetCaretPosition(memo->TextPosToPos(characters / 2));
+    scene.PaintScene(0xFFFFFFFF);
+    const auto start = Clock::now();
+    for (int i = 0; i < keys; ++i) {
+        uint16_t key = 0;
+        char16_t ch = i % 6 == 5 ? u' ' : u'x';
+        memo->KeyDown(key, ch, TShiftState());
+        scene.PaintScene(0xFFFFFFFF);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    scene.RemoveObject(memo);
+    delete memo;
+    return ms / keys;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
     RegisterScrollTestUnits();
     RegisterSgMemoUnit();
     auto style = MakeScrollStyle(u"benchmemostyle");
@@ -101,7 +142,22 @@ int main(int argc, char** argv) {
                 small.page, large.page, large.page / small.page);
     std::printf("typing:     %.4f ms at 1,000 lines, %.4f ms at 100,000 lines, ratio %.2f\n",
                 small.typing, large.typing, large.typing / small.typing);
-    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing;
-    std::printf("%s\n", ok ? "both within 2x" : "over 2x");
+    std::vector<double> ratios;
+    double shortMs = 0;
+    double longMs = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = ParagraphTyping(1000, 40);
+        const double b = ParagraphTyping(250000, 40);
+        shortMs += a / rounds;
+        longMs += b / rounds;
+        ratios.push_back(b / a);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("paragraph:  %.4f ms at 1,000 characters, %.4f ms at 250,000 characters (mean of "
+                "%d rounds), ratio min %.2f median %.2f max %.2f\n",
+                shortMs, longMs, rounds, ratios.front(), median, ratios.back());
+    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing && median <= 2;
+    std::printf("%s\n", ok ? "all within 2x" : "over 2x");
     return ok ? 0 : 1;
 }

@@ -16,7 +16,8 @@
 // also print their changes ("change 1" for a checked box, "change 42" for the value of a bar,
 // a knob or a numeric box, the page index of a tab control, the text of a text box, the
 // selected item of a tree view, "check" with an item's text and state, "scroll x,y" for a
-// scroll box).
+// scroll box); with a memo's change come its caret and the text of the caret's line
+// ("caret 2,1 on 'text'").
 // The controls draw themselves from the default style sheet the build attaches to the program.
 // --list-items fills every list box and combo box of the scene with N numbered items
 // ("Item 1", ...), for trying long lists.
@@ -150,10 +151,13 @@ private:
             Line("change %s", tree->Selected() ? tree->Selected()->Text().ToUtf8().c_str() : "-");
         else if (auto* popup = dynamic_cast<TsgPopupBox*>(sender))
             Line("change %d", int(popup->ItemIndex()));
-        else if (auto* memo = dynamic_cast<TsgMemo*>(sender))
+        else if (auto* memo = dynamic_cast<TsgMemo*>(sender)) {
             Line("change lines %d length %d last '%s'", memo->GetLineCount(), memo->Text().Length(),
                  memo->GetLine(memo->GetLineCount() - 1).ToUtf8().c_str());
-        else if (auto* item = dynamic_cast<TsgListBoxItem*>(sender))
+            const TCaretPosition caret = memo->CaretPosition();
+            Line("caret %d,%d on '%s'", caret.Line, caret.Pos,
+                 memo->GetLine(caret.Line).ToUtf8().c_str());
+        } else if (auto* item = dynamic_cast<TsgListBoxItem*>(sender))
             Line("change %d", item->Index());
         else if (auto* combo = dynamic_cast<TsgComboBox*>(sender))
             Line("change %d", combo->ItemIndex());

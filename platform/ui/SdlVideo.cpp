@@ -1,5 +1,7 @@
 #include "platform/ui/SdlVideo.h"
 
+#include "platform/ui/ProcessExit.h"
+
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -20,6 +22,14 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable)
         return 0;
     return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+// A lost connection to the X server cannot be recovered from, and everything the exit handlers
+// would do (closing windows, flushing requests) waits on that connection: the program says so
+// and ends at once.
+int DisplayLost(Display*) {
+    std::fprintf(stderr, "user interface: the connection to the display was lost; ending\n");
+    ExitProcess(1);
 }
 
 const char* ChooseDriver() {
@@ -61,8 +71,10 @@ bool EnsureVideo() {
         return false;
     }
     state = VideoState::Started;
-    if (const char* name = SDL_GetCurrentVideoDriver(); name && std::strcmp(name, "x11") == 0)
+    if (const char* name = SDL_GetCurrentVideoDriver(); name && std::strcmp(name, "x11") == 0) {
         previousXErrorHandler = XSetErrorHandler(IgnoreVanishedWindows);
+        XSetIOErrorHandler(DisplayLost);
+    }
     return true;
 }
 

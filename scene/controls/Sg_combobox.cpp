@@ -69,12 +69,20 @@ void TsgComboListBox::MouseWheel(TShiftState Shift, int WheelDelta, bool& Handle
     TsgScrollBox::MouseWheel(Shift, WheelDelta, Handled);
 }
 
+// A key that moves the open list chooses, as a click does: the combo box reports the new item.
+// Enter takes the current item and closes the list; Escape closes it.
 void TsgComboListBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
     const uint16_t key = Key;
+    const int before = ItemIndex();
     TsgListBox::KeyDown(Key, KeyChar, Shift);
-    if (key == VK_ESCAPE)
-        if (auto* popup = dynamic_cast<TsgPopup*>(Parent()); popup && popup->IsOpen())
-            popup->ClosePopup();
+    if (FComboBox && ItemIndex() != before)
+        FComboBox->Chosen();
+    if (key != VK_ESCAPE && key != VK_RETURN)
+        return;
+    if (auto* popup = dynamic_cast<TsgPopup*>(Parent()); popup && popup->IsOpen())
+        popup->ClosePopup();
+    if (key == VK_RETURN)
+        Key = 0;
 }
 
 // ---- TsgComboBox ----
@@ -136,6 +144,10 @@ void TsgComboBox::SetItemIndex(int Value) {
     if (!FListBox)
         return;
     FListBox->SetItemIndex(Value);
+    Chosen();
+}
+
+void TsgComboBox::Chosen() {
     if (!BindingObjects().empty())
         ToBindingObjects();
     if (OnChange)
@@ -212,6 +224,8 @@ void TsgComboBox::DoContentPaint(TObject* Sender, TsgCanvas* Canvas, const TsgRe
     TsgListBoxItem* item = FListBox ? FListBox->Selected() : nullptr;
     if (!item)
         return;
+    // The list's style names the items' text colour; it may not have been opened yet.
+    FListBox->ApplyResource();
     item->ApplyResource();
     // Painted at the size of the closed box; the list is not laid out for that moment.
     FListBox->SetLayoutHeld(true);

@@ -45,6 +45,8 @@ class TsgComboBox : public TsgControl {
     int Count() const { return GetCount(); }
     int ItemIndex() const;
     virtual void SetItemIndex(int Value);
+    // The list's current item became the choice: bound objects and OnChange hear of it.
+    void Chosen();
     virtual void Clear();
     int DropDownCount() const { return FDropDownCount; }
     void SetDropDownCount(int Value) { FDropDownCount = Value; }

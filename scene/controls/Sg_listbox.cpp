@@ -234,8 +234,16 @@ void TsgListBoxItem::Realign() {
         TsgTextControl::Realign();
 }
 
+void TsgListBoxItem::TakeListForeground() {
+    if (dynamic_cast<TsgBrushObject*>(FindResource(u"foreground")))
+        return;
+    if (TsgListBox* list = ListBox(); list && list->ItemForeground())
+        SetFontFill(list->ItemForeground());
+}
+
 void TsgListBoxItem::ApplyStyle() {
     TsgTextControl::ApplyStyle();
+    TakeListForeground();
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
         check->SetOnClick(TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this));
@@ -715,11 +723,12 @@ TsgRect TsgListBox::GetContentBounds() {
     std::vector<TsgVisualObject*> children;
     children.reserve(content->ChildrenCount());
     bool plain = true;
+    // Every visual child takes a row (or column) of its own; only items get list indices.
     for (int i = 0; i < content->ChildrenCount(); ++i) {
         TsgVisualObject* c = content->GetChild(i)->Visual();
-        if (AsItem(c))
+        if (c)
             children.push_back(c);
-        else
+        if (!AsItem(c))
             plain = false;
     }
     // Each item's new size would otherwise have the content look for aligned children again.
@@ -781,6 +790,19 @@ void TsgListBox::ApplyStyle() {
     };
     take(u"selection", FSelection);
     take(u"AlternatingRowBackground", FOddRowFill);
+    // Dark lists name the text colour of their items, which wear the light item style unless
+    // told otherwise.
+    if (auto* foreground = dynamic_cast<TsgBrushObject*>(FindResource(u"foreground"))) {
+        if (!FItemForeground)
+            FItemForeground = std::make_unique<TsgBrush>(sgBrushSolid, 0xFF000000);
+        FItemForeground->Assign(foreground->Brush());
+        if (TsgScrollContent* content = Content())
+            for (int i = 0; i < content->ChildrenCount(); ++i)
+                if (TsgListBoxItem* item = AsItem(content->GetChild(i)); item && item->StyleClone())
+                    item->TakeListForeground();
+    } else {
+        FItemForeground.reset();
+    }
 }
 
 void TsgListBox::EnterFocus() {

@@ -16,6 +16,7 @@
 
 #include "platform/classes/Closure.h"
 
+#include <memory>
 #include <vector>
 
 class TsgTimer;
@@ -54,6 +55,8 @@ class TsgListBoxItem : public TsgTextControl {
     void ApplyResource() override;
     void UpdateResource() override;
     void PublicApplyStyle() { ApplyStyle(); }
+    // Takes its list's item text colour unless its own style names one.
+    void TakeListForeground();
     // Called after a press has made the item current.
     virtual void DoClick(TObject* Sender);
     void DoCheckClick(TObject* Sender);
@@ -147,6 +150,9 @@ class TsgListBox : public TsgScrollBox {
     void SetMouseSelectingEnabled(bool Value) { FMouseSelectingEnabled = Value; }
     TsgBrush* SelectionFill() const { return FSelection; }
     TsgBrush* OddRowFill() const { return FOddRowFill; }
+    // The text colour the box's style gives to items whose own style gives none ("foreground"
+    // of the list's style); null when the list's style has none.
+    TsgBrush* ItemForeground() const { return FItemForeground.get(); }
     TsgTimer* KeyDownTimer() const { return FKeyDownTimer; }
     TsgListBoxItem* Anchor() const { return FFirstSelect; }
 
@@ -188,6 +194,7 @@ private:
     void VerifyAnchor();
     void SelectTarget(TsgListBoxItem* Target, TShiftState Shift);
     void TypeAhead(char16_t KeyChar);
+    int PageRows();
     // The range of content children whose rows meet the box's viewport, in a plain layout.
     bool VisibleRange(int& First, int& Last);
     // In a plain layout: the child whose row holds the content coordinate Y (X), else -1.
@@ -211,6 +218,7 @@ private:
     TsgListBoxItem* FFirstSelect = nullptr;
     TsgBrush* FSelection;
     TsgBrush* FOddRowFill;
+    std::unique_ptr<TsgBrush> FItemForeground;
     // Set by a layout in which every scrolled child is an item placed by the box, in order.
     bool FPlainLayout = false;
     bool FLayoutHeld = false;

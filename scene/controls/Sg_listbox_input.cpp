@@ -44,9 +44,11 @@ void TsgListBox::MouseDown(TMouseButton Button, TShiftState Shift, float X, floa
     TsgListBoxItem* item = ItemByPoint(X, Y);
     if (item && item->Enabled()) {
         const bool range = FMultiSelect && Shift.Contains(ssShift);
+        const bool toggle = FMultiSelect && Shift.Contains(ssCtrl);
+        const bool selected = !item->IsSelected();
         if (FMultiSelect) {
-            if (Shift.Contains(ssCtrl))
-                item->SetIsSelected(!item->IsSelected());
+            if (toggle)
+                item->SetIsSelected(selected);
             else if (range) {
                 VerifyAnchor();
                 SelectRange(FFirstSelect, item);
@@ -57,6 +59,9 @@ void TsgListBox::MouseDown(TMouseButton Button, TShiftState Shift, float X, floa
         SetItemIndex(item->Index());
         if (range)
             SetAnchor(anchor);
+        // Becoming current selects; a Ctrl+click that took the item out keeps it out.
+        if (toggle)
+            item->SetIsSelected(selected);
         if (item->OnClick)
             item->OnClick(item);
         item->DoClick(item);
@@ -132,6 +137,12 @@ void TsgListBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
         if (FItemIndex < count - 1)
             target = std::min(FItemIndex + FColumns, count - 1);
         break;
+    case VK_PRIOR:
+        target = std::max(FItemIndex - PageRows() * FColumns, 0);
+        break;
+    case VK_NEXT:
+        target = std::min(FItemIndex + PageRows() * FColumns, count - 1);
+        break;
     default:
         if (FSelectOnKey && KeyChar != 0)
             TypeAhead(KeyChar);
@@ -140,6 +151,23 @@ void TsgListBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
     if (TsgListBoxItem* item = ItemByIndex(target))
         SelectTarget(item, Shift);
     Key = 0;
+}
+
+// The rows (columns in the horizontal style) the viewport shows whole, judged by the current
+// item's row; at least one.
+int TsgListBox::PageRows() {
+    TsgVisualObject* viewport = ContentLayout();
+    TsgListBoxItem* current = Selected();
+    if (!current)
+        current = ItemByIndex(0);
+    if (!viewport || !current)
+        return 1;
+    TsgBounds* pad = current->Padding();
+    const bool vertical = FListStyle == sgListVertical;
+    const float row = vertical ? current->Height() + pad->Top() + pad->Bottom()
+                               : current->Width() + pad->Left() + pad->Right();
+    const float space = vertical ? viewport->Height() : viewport->Width();
+    return row > 0 ? std::max(1, static_cast<int>(space / row)) : 1;
 }
 
 void TsgListBox::TypeAhead(char16_t KeyChar) {

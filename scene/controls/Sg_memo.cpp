@@ -11,6 +11,7 @@
 #include "platform/ui/Menus.h"
 
 #include <algorithm>
+#include <functional>
 
 DBI_PUBLISH(TsgMemo) {
     using M = TsgMemo;
@@ -40,6 +41,9 @@ namespace {
 bool IsBreak(char16_t C) {
     return C == u'\r' || C == u'\n';
 }
+
+// Paragraphs up to this length are measured whole first: most fit and need no wrapping.
+constexpr int kWholeMeasure = 2000;
 
 UnicodeString Cased(const UnicodeString& S, TEditCharCase Case) {
     if (Case == ecUpperCase)
@@ -362,16 +366,19 @@ TCaretPosition TsgMemo::GetPrivWordBeging(TCaretPosition P) const {
 void TsgMemo::UpdateLines() {
     FWidestLine = 0;
     FLinesBegs.clear();
+    FLineWidths.clear();
     if (FText.IsEmpty())
         return;
     FLinesBegs.push_back(1);
     bool measured = false;
     bool stopped = false;
-    FWidestLine = LayOutRange(1, -1, FLinesBegs, measured, stopped);
+    FWidestLine = LayOutRange(1, -1, FLinesBegs, measured, stopped, &FLineWidths);
+    if (FLineWidths.size() != FLinesBegs.size())
+        FLineWidths.clear();
 }
 
 int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured,
-                         bool& Stopped) {
+                         bool& Stopped, std::vector<float>* Widths) {
     const std::u16string& s = FText.str();
     const int n = static_cast<int>(s.size());
     const size_t base = Out.size();
@@ -389,15 +396,23 @@ int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Mea
         int j = start;
         while (j < n && !IsBreak(s[size_t(j)]))
             ++j;
-        if (canvas) {
-            const std::u16string paragraph = s.substr(size_t(start), size_t(j - start));
-            const float w = RawTextWidth(paragraph);
+        if (canvas && FWordWrap) {
+            // A short paragraph that fits is taken whole; any other is cut token by token,
+            // never measured whole. The widest line matters only without wrapping.
+            if (j - start > kWholeMeasure ||
+                RawTextWidth(s.substr(size_t(start), size_t(j - start))) > avail)
+                WrapFrom(start, j, avail, [&](int Start) {
+                    Out.push_back(Start);
+                    return true;
+                });
+        } else if (canvas) {
+            const float w = RawTextWidth(s.substr(size_t(start), size_t(j - start)));
+            if (Widths)
+                Widths->push_back(w);
             if (w > widest) {
                 widest = w;
                 widestAt = static_cast<int>(Out.size() - base);
             }
-            if (FWordWrap && w > avail)
-                WrapParagraph(paragraph, start + 1, avail, Out);
         }
         if (j >= n)
             return widestAt;
@@ -414,24 +429,89 @@ int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Mea
 
 // Tokens end at a run of blanks, commas and hyphens, which stay with the token before them. A
 // line is cut before the first token that does not fit; a token wider than the viewport stands
-// alone on its line.
-void TsgMemo::WrapParagraph(const std::u16string& P, int B, float Avail, TLinesBegs& Out) {
+// alone on its line. Begin must be the start of a display line: tokens found from there are
+// those found from the paragraph's start, so the wrap from a line on depends on nothing before.
+void TsgMemo::WrapFrom(int Begin, int End, float Avail, const std::function<bool(int)>& Emit) {
     auto separator = [](char16_t c) { return c == u' ' || c == u',' || c == u'-'; };
-    const int n = static_cast<int>(P.size());
-    int line = 0;
-    int s = 0;
-    while (s < n) {
+    const std::u16string& P = FText.str();
+    int line = Begin;
+    int s = Begin;
+    while (s < End) {
         int r = s;
-        while (r < n && !separator(P[size_t(r)]))
+        while (r < End && !separator(P[size_t(r)]))
             ++r;
-        while (r < n && separator(P[size_t(r)]))
+        while (r < End && separator(P[size_t(r)]))
             ++r;
         if (s > line && RawTextWidth(P.substr(size_t(line), size_t(r - line))) > Avail) {
             line = s;
-            Out.push_back(B + s);
+            if (!Emit(s + 1))
+                return;
         }
         s = r;
     }
+}
+
+// With WordWrap, an edit that adds, removes and splits no line break changes the display lines
+// of one paragraph only, from the line before the edited one (its last word may now fit there)
+// until a line starts again at the text an old line started at. A is the edit's 0-based offset,
+// NewEnd the offset just past the inserted text, Delta the change of length. False when the
+// edit is not of that kind and the paragraphs must be laid out as a whole.
+bool TsgMemo::RewrapEdited(int A, int NewEnd, int Delta) {
+    const std::u16string& s = FText.str();
+    const int n = static_cast<int>(s.size());
+    const TsgRect content = ContentRect();
+    const float avail = content.Right - content.Left;
+    if (!FWordWrap || !Canvas() || FLinesBegs.empty() || n == 0 || avail != FWrapWidth ||
+        FCharCase != ecNormal)
+        return false;
+    for (int i = A; i < NewEnd; ++i)
+        if (IsBreak(s[size_t(i)]))
+            return false;
+    // A CR and an LF that meet or part around the edit change the paragraphs.
+    if (A > 0 && s[size_t(A - 1)] == u'\r' && NewEnd < n && s[size_t(NewEnd)] == u'\n')
+        return false;
+    // The edited line: the last whose start is at or before the edit.
+    const auto after = std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), A + 1);
+    const int edited = std::max(static_cast<int>(after - FLinesBegs.begin()) - 1, 0);
+    const int from = edited > 0 && !IsBreak(s[size_t(LineStart(edited) - 2)]) ? edited - 1 : edited;
+    int end = NewEnd;
+    while (end < n && !IsBreak(s[size_t(end)]))
+        ++end;
+    // The old lines after `from` that belong to this paragraph: their starts, in the old text,
+    // are at most the paragraph's end there.
+    const int oldParagraphEnd = end - Delta + 1;
+    const auto firstOld = FLinesBegs.begin() + from + 1;
+    const auto pastOld = std::upper_bound(firstOld, FLinesBegs.end(), oldParagraphEnd);
+    TLinesBegs fresh;
+    auto resumed = pastOld;
+    WrapFrom(LineStart(from) - 1, end, avail, [&](int Start) {
+        if (Start - 1 >= NewEnd) {
+            const auto old = std::lower_bound(firstOld, pastOld, Start - Delta);
+            if (old != pastOld && *old == Start - Delta) {
+                resumed = old;
+                return false;
+            }
+        }
+        fresh.push_back(Start);
+        return true;
+    });
+    ReplaceLineStarts(from + 1, static_cast<int>(resumed - FLinesBegs.begin()), fresh, Delta);
+    FWidestLine = 0;
+    FLineWidths.clear();
+    return true;
+}
+
+int TsgMemo::ReplaceLineStarts(int First, int Past, const TLinesBegs& Fresh, int Delta) {
+    const int count = static_cast<int>(FLinesBegs.size());
+    const int d = static_cast<int>(Fresh.size()) - (Past - First);
+    for (int k = Past; k < count; ++k)
+        FLinesBegs[size_t(k)] += Delta;
+    if (d > 0)
+        FLinesBegs.insert(FLinesBegs.begin() + Past, size_t(d), 0);
+    else if (d < 0)
+        FLinesBegs.erase(FLinesBegs.begin() + Past + d, FLinesBegs.begin() + Past);
+    std::copy(Fresh.begin(), Fresh.end(), FLinesBegs.begin() + First);
+    return d;
 }
 
 float TsgMemo::OldWidestWidth() {
@@ -442,15 +522,18 @@ void TsgMemo::UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int
                                  float OldWidest) {
     if (FText.IsEmpty()) {
         FLinesBegs.clear();
+        FLineWidths.clear();
         FWidestLine = 0;
         return;
     }
     if (FLinesBegs.empty()) {
         FLinesBegs.push_back(1);
+        FLineWidths.clear();
         StartLine = EndLine = 0;
         StartBegin = 1;
     }
     const int oldCount = static_cast<int>(FLinesBegs.size());
+    const bool widthsKept = !FWordWrap && FLineWidths.size() == FLinesBegs.size();
     TLinesBegs local;
     bool measured = false;
     bool stopped = false;
@@ -464,17 +547,22 @@ void TsgMemo::UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int
         UpdateLines();
         return;
     }
-    const int d = static_cast<int>(local.size()) - (to - from);
-    for (int k = to; k < oldCount; ++k)
-        FLinesBegs[size_t(k)] += Delta;
-    if (d > 0)
-        FLinesBegs.insert(FLinesBegs.begin() + to, size_t(d), 0);
-    else if (d < 0)
-        FLinesBegs.erase(FLinesBegs.begin() + to + d, FLinesBegs.begin() + to);
-    std::copy(local.begin(), local.end(), FLinesBegs.begin() + from);
+    const int d = ReplaceLineStarts(from, to, local, Delta);
+    // The widths of the lines laid out again are measured anew when asked for; the others stay.
+    if (widthsKept) {
+        if (d > 0)
+            FLineWidths.insert(FLineWidths.begin() + to, size_t(d), -1);
+        else if (d < 0)
+            FLineWidths.erase(FLineWidths.begin() + to + d, FLineWidths.begin() + to);
+        std::fill(FLineWidths.begin() + StartLine, FLineWidths.begin() + from + local.size(), -1);
+    } else {
+        FLineWidths.clear();
+    }
 
-    if (!measured)
+    if (!measured || FWordWrap) {
+        FWidestLine = 0;
         return;
+    }
     const int candidate = StartLine + widestAt;
     if (FWidestLine > EndLine)
         FWidestLine += d;
@@ -504,15 +592,29 @@ float TsgMemo::GetPageSize() {
     return lh > 0 ? (r.Bottom - r.Top) / lh : 0;
 }
 
+// The drawing layer counts widths in units that overflow some millions of pixels out, and
+// shaping a huge text at once costs far more than its pieces: a long text is measured in pieces
+// (never cut inside a surrogate pair) and their widths added.
 float TsgMemo::RawTextWidth(const std::u16string& S) {
     TsgCanvas* canvas = Canvas();
     if (!canvas || S.empty())
         return 0;
-    TsgRect r = ContentRect();
-    r.Right = 10000;
+    TsgRect area = ContentRect();
+    area.Right = 10000;
     canvas->Font()->Assign(FFont);
-    canvas->MeasureText(r, r, UnicodeString(S), false, FTextAlign, sgTextAlignCenter);
-    return r.Right - r.Left;
+    constexpr size_t kPiece = 4096;
+    float total = 0;
+    for (size_t at = 0; at < S.size();) {
+        size_t length = std::min(kPiece, S.size() - at);
+        if (at + length < S.size() && S[at + length - 1] >= 0xD800 && S[at + length - 1] < 0xDC00)
+            --length;
+        TsgRect r = area;
+        canvas->MeasureText(r, r, UnicodeString(S.substr(at, length)), false, FTextAlign,
+                            sgTextAlignCenter);
+        total += r.Right - r.Left;
+        at += length;
+    }
+    return total;
 }
 
 float TsgMemo::TextWidth(const UnicodeString& S) {
@@ -522,7 +624,12 @@ float TsgMemo::TextWidth(const UnicodeString& S) {
 float TsgMemo::GetLineWidth(int I) {
     if (I < 0 || I >= GetLineCount())
         return 0;
-    return TextWidth(GetLine(I));
+    if (FLineWidths.size() != FLinesBegs.size() || FWordWrap || !Canvas())
+        return TextWidth(GetLine(I));
+    float& width = FLineWidths[size_t(I)];
+    if (width < 0)
+        width = TextWidth(GetLine(I));
+    return width;
 }
 
 int TsgMemo::GetWidestLine() {

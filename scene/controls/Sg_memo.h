@@ -21,6 +21,7 @@
 #include "scene/core/Sg_scene_font.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -288,6 +289,8 @@ private:
     // Replaces Count characters at 0-based Offset by Fragment, lays out the touched paragraphs
     // again and keeps the caret and the selection at their places in the text.
     void ReplaceText(int Offset, int Count, const UnicodeString& Fragment);
+    // Selects the whole text with the caret at its end, without scrolling.
+    void SelectEverything();
     void MoveCareteBy(int Delta);
     void MoveCaretVertical(int Delta);
     void UpdateVScrlBarByCaretPos();
@@ -302,8 +305,16 @@ private:
     // display lines after the first one to Out. It stops at the text end or after the first line
     // break that reaches 0-based offset ParagraphEnd (Stopped; never for ParagraphEnd < 0).
     // Answers how many lines after the first one the widest paragraph begins.
-    int LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured, bool& Stopped);
-    void WrapParagraph(const std::u16string& P, int B, float Avail, TLinesBegs& Out);
+    // Without wrapping, Widths (when given) receives the width of each paragraph laid out.
+    int LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Measured, bool& Stopped,
+                    std::vector<float>* Widths = nullptr);
+    // Wraps the text from the display line starting at 0-based Begin up to End (excluded):
+    // Emit hears the 1-based start of each further line and may stop the wrap with false.
+    void WrapFrom(int Begin, int End, float Avail, const std::function<bool(int)>& Emit);
+    bool RewrapEdited(int A, int NewEnd, int Delta);
+    // Replaces the line starts First to Past (excluded) by Fresh and moves the later ones by
+    // Delta; answers the change in the number of lines.
+    int ReplaceLineStarts(int First, int Past, const TLinesBegs& Fresh, int Delta);
     void UpdateRngLinesBegs(int StartLine, int EndLine, int StartBegin, int EndPos, int Delta,
                             float OldWidest);
     int LineStart(int K) const { return FLinesBegs[static_cast<size_t>(K)]; }
@@ -341,6 +352,9 @@ private:
     TsgBrush* FSelectionFill;
     bool FLinesUpdateHeld = false;
     int FWidestLine = 0;
+    // Without wrapping, the measured width of each display line (negative: not measured since
+    // the line last changed), as long as the line table; empty when not kept.
+    std::vector<float> FLineWidths;
     // The viewport width the lines were last wrapped to; a realign re-wraps only when it moved.
     float FWrapWidth = -1;
     TsgVisualObject* FContentPart = nullptr;

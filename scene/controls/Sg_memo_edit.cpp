@@ -26,6 +26,28 @@ void TsgMemo::ReplaceText(int Offset, int Count, const UnicodeString& Fragment) 
     const int n = static_cast<int>(s.size());
     const int a = std::clamp(Offset, 0, n);
     const int b = std::clamp(a + Count, a, n);
+    const int delta = Fragment.Length() - (b - a);
+    auto follow = [&](int o) { return o >= b ? o + delta : std::min(o, a); };
+    const int caret = follow(PosToTextPos(FCaret));
+    const int selStart = FSelected ? follow(PosToTextPos(FSelStart)) : 0;
+    const int selEnd = FSelected ? follow(PosToTextPos(FSelEnd)) : 0;
+    // Wrapped lines of the edited paragraph alone, where the edit allows it.
+    const bool breaks = std::any_of(s.begin() + a, s.begin() + b, IsBreakChar) ||
+                        (a > 0 && b < n && s[size_t(a - 1)] == u'\r' && s[size_t(b)] == u'\n');
+    if (!breaks && FWordWrap) {
+        std::u16string removed = s.substr(size_t(a), size_t(b - a));
+        s.replace(size_t(a), size_t(b - a), Fragment.str());
+        if (RewrapEdited(a, a + Fragment.Length(), delta)) {
+            StoreEditedText();
+            FCaret = TextPosToPos(caret);
+            if (FSelected) {
+                FSelStart = TextPosToPos(selStart);
+                FSelEnd = TextPosToPos(selEnd);
+            }
+            return;
+        }
+        s.replace(size_t(a), size_t(Fragment.Length()), removed);
+    }
     // The paragraphs the edit touches: from the one holding the character before it (a break
     // typed after a lone CR joins it) to the one holding the character after it.
     int startLine = 0;
@@ -38,12 +60,7 @@ void TsgMemo::ReplaceText(int Offset, int Count, const UnicodeString& Fragment) 
         endLine = GetLineRealEnd({b < n ? TextPosToPos(b).Line : lines - 1, 0}).Line;
         startBegin = LineStart(startLine);
     }
-    const float oldWidest = Canvas() ? OldWidestWidth() : 0;
-    const int delta = Fragment.Length() - (b - a);
-    auto follow = [&](int o) { return o >= b ? o + delta : std::min(o, a); };
-    const int caret = follow(PosToTextPos(FCaret));
-    const int selStart = FSelected ? follow(PosToTextPos(FSelStart)) : 0;
-    const int selEnd = FSelected ? follow(PosToTextPos(FSelEnd)) : 0;
+    const float oldWidest = Canvas() && !FWordWrap ? OldWidestWidth() : 0;
 
     s.replace(size_t(a), size_t(b - a), Fragment.str());
     UpdateRngLinesBegs(startLine, endLine, startBegin, a + Fragment.Length(), delta, oldWidest);
@@ -270,12 +287,16 @@ UnicodeString TsgMemo::SelText() const {
 }
 
 void TsgMemo::SelectAll() {
+    SelectEverything();
+    UpdateCaretPosition(true);
+    Repaint();
+}
+
+void TsgMemo::SelectEverything() {
     GoToTextEnd();
     FSelStart = FCaret;
     FSelEnd = {0, 0};
     FSelected = true;
-    UpdateCaretPosition(true);
-    Repaint();
 }
 
 void TsgMemo::SelectWord() {

@@ -181,14 +181,17 @@ void TsgMemo::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) 
 
 // ---- Focus ----
 
+// Taking the focus leaves the view where it is: a click that brings the focus places the caret
+// by the view the user clicked on.
 void TsgMemo::EnterFocus() {
     TsgScrollBox::EnterFocus();
     FNeedChange = false;
     ShowCaret();
     FCaret = {0, 0};
-    UpdateCaretPosition(false);
     if (FAutoSelect)
-        SelectAll();
+        SelectEverything();
+    UpdateCaretPosition(false);
+    Repaint();
 }
 
 void TsgMemo::KillFocus() {

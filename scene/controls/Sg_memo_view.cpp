@@ -253,11 +253,13 @@ void TsgMemo::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARect) 
     // The selection goes under the text: the style's selection fill may be opaque.
     if (IsFocused() && GetShowSelection()) {
         Canvas->Fill()->Assign(FSelectionFill);
+        // Kept just beyond the content's edges: the drawing layer must not see the millions of
+        // units a long line can reach.
         for (TsgRect r : GetSelArea()) {
-            r.Left = std::clamp(r.Left, 0.0f, 1000.0f);
-            r.Right = std::clamp(r.Right, 0.0f, 1000.0f);
-            r.Top = std::clamp(r.Top, 0.0f, 1000.0f);
-            r.Bottom = std::clamp(r.Bottom, 0.0f, 1000.0f);
+            r.Left = std::clamp(r.Left, content.Left - 1, content.Right + 1);
+            r.Right = std::clamp(r.Right, content.Left - 1, content.Right + 1);
+            r.Top = std::clamp(r.Top, content.Top - lh, content.Bottom + lh);
+            r.Bottom = std::clamp(r.Bottom, content.Top - lh, content.Bottom + lh);
             sgOffsetRect(r, -content.Left, -content.Top);
             Canvas->FillRect(r, 0, 0, TsgCorners(), 1);
         }

@@ -143,6 +143,7 @@ void TsgSpinBox::DoContentPaint(TObject* Sender, TsgCanvas* Canvas, const TsgRec
     Canvas->Font()->Assign(Font());
     Canvas->Fill()->Assign(FontFill());
     const float opacity = AbsoluteOpacity();
+    PaintSelection(Canvas, opacity);
     const UnicodeString visible = Text().SubString(FirstVisibleChar(), Text().Length());
     TsgRect number = ARect;
     if (TextAlign() == sgTextAlignNear)
@@ -156,16 +157,6 @@ void TsgSpinBox::DoContentPaint(TObject* Sender, TsgCanvas* Canvas, const TsgRec
     suffix.Left += suffixShift;
     suffix.Right += suffixShift;
     Canvas->FillText(suffix, suffix, FSuffix, false, opacity, TextAlign(), sgTextAlignCenter);
-    if (IsFocused() && SelLength() > 0) {
-        Canvas->Fill()->Assign(SelectionFill());
-        const TsgRect content = ContentRect();
-        TsgRect r = GetSelRect();
-        r.Left -= content.Left;
-        r.Right -= content.Left;
-        r.Top -= content.Top;
-        r.Bottom -= content.Top;
-        Canvas->FillRect(r, 0, 0, TsgCorners(), opacity);
-    }
     Canvas->RestoreCanvas(state);
 }
 

@@ -113,6 +113,9 @@ protected:
     void FreeStyle() override;
     virtual void FontChanged();
     virtual void DoContentPaint(TObject* Sender, TsgCanvas* Canvas, const TsgRect& ARect);
+    // Fills the selection, when there is one to show, before the text is drawn over it; leaves
+    // the canvas fill at the text colour.
+    void PaintSelection(TsgCanvas* Canvas, float Opacity);
     // The number box raises this while it paints over the text.
     bool FDisableCaret = false;
     // Puts a text in without SetText: no OnChangeTracking and no pending change.

@@ -152,6 +152,7 @@ void TsgTextBox::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARec
     Canvas->Font()->Assign(FFont);
     Canvas->Fill()->Assign(FFontFill);
     const float opacity = AbsoluteOpacity();
+    PaintSelection(Canvas, opacity);
     if (FPassword) {
         const float side = GetPasswordCharWidth() - 1;
         TsgRect cell{ARect.Left, (ARect.Bottom - ARect.Top - side) / 2, 0, 0};
@@ -169,15 +170,21 @@ void TsgTextBox::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARec
         Canvas->FillText(r, r, FText.SubString(FFirstVisibleChar, FText.Length()), false, opacity,
                          FTextAlign, sgTextAlignCenter);
     }
-    if (IsFocused() && SelLength() > 0) {
-        Canvas->Fill()->Assign(FSelectionFill);
-        const TsgRect content = ContentRect();
-        TsgRect r = GetSelRect();
-        r.Left -= content.Left;
-        r.Right -= content.Left;
-        r.Top -= content.Top;
-        r.Bottom -= content.Top;
-        Canvas->FillRect(r, 0, 0, TsgCorners(), opacity);
-    }
     Canvas->RestoreCanvas(state);
+}
+
+// The selection goes under the text: the sheets' selection colours are opaque, and the text
+// drawn over them must stay readable.
+void TsgTextBox::PaintSelection(TsgCanvas* Canvas, float Opacity) {
+    if (!IsFocused() || SelLength() == 0)
+        return;
+    Canvas->Fill()->Assign(FSelectionFill);
+    const TsgRect content = ContentRect();
+    TsgRect r = GetSelRect();
+    r.Left -= content.Left;
+    r.Right -= content.Left;
+    r.Top -= content.Top;
+    r.Bottom -= content.Top;
+    Canvas->FillRect(r, 0, 0, TsgCorners(), Opacity);
+    Canvas->Fill()->Assign(FFontFill);
 }

@@ -100,6 +100,13 @@ protected:
         combo->KeyDown(key, ch, TShiftState{});
         return key == 0;
     }
+    // A key in the drop-down list, as the scene gives it to the focused list.
+    bool ListKey(uint16_t key) {
+        char16_t ch = 0;
+        combo->ListBox()->KeyDown(key, ch, TShiftState{});
+        Run();
+        return key == 0;
+    }
     void Changed(TObject* Sender) {
         changes.push_back(static_cast<TsgComboBox*>(Sender)->ItemIndex());
     }
@@ -153,18 +160,52 @@ TEST_F(ComboBoxWindow, ChoosingInTheDropDown) {
     EXPECT_EQ(combo->ItemIndex(), 3);
     EXPECT_EQ(changes, (std::vector<int>{3}));
 
-    // Arrows move the open list directly, Escape closes it and keeps what they made.
+    // An arrow in the open list is a choice and is reported; Escape closes the list and keeps
+    // what the arrows made.
     Press();
     ASSERT_TRUE(combo->Popup()->IsOpen());
-    uint16_t up = VK_UP;
-    char16_t none = 0;
-    list->KeyDown(up, none, TShiftState{});
-    uint16_t escape = VK_ESCAPE;
-    list->KeyDown(escape, none, TShiftState{});
-    Run();
+    EXPECT_TRUE(ListKey(VK_UP));
+    EXPECT_TRUE(combo->Popup()->IsOpen());
+    EXPECT_EQ(changes, (std::vector<int>{3, 2}));
+    ListKey(VK_ESCAPE);
     EXPECT_FALSE(combo->Popup()->IsOpen());
     EXPECT_EQ(combo->ItemIndex(), 2);
-    EXPECT_EQ(changes, (std::vector<int>{3}));
+    EXPECT_EQ(changes, (std::vector<int>{3, 2}));
+}
+
+// Keys in the open list choose as a click does: every move is reported once, Enter takes the
+// current item and closes the list, and a key that moves nothing reports nothing.
+TEST_F(ComboBoxWindow, KeysChooseInTheOpenDropDown) {
+    struct Step {
+        uint16_t Key;
+        int Index;
+        bool Open;
+        std::vector<int> Changes;
+    } steps[] = {
+        {VK_DOWN, 1, true, {1}},
+        {VK_DOWN, 2, true, {1, 2}},
+        {VK_UP, 1, true, {1, 2, 1}},
+        {VK_HOME, 0, true, {1, 2, 1, 0}},
+        {VK_UP, 0, true, {1, 2, 1, 0}},
+        {VK_END, 3, true, {1, 2, 1, 0, 3}},
+        {VK_RETURN, 3, false, {1, 2, 1, 0, 3}},
+    };
+    Press();
+    ASSERT_TRUE(combo->Popup()->IsOpen());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.Key);
+        ListKey(s.Key);
+        EXPECT_EQ(combo->ItemIndex(), s.Index);
+        EXPECT_EQ(combo->Popup()->IsOpen(), s.Open);
+        EXPECT_EQ(changes, s.Changes);
+    }
+    // Enter on an unmoved list still closes it, without a change.
+    Press();
+    ASSERT_TRUE(combo->Popup()->IsOpen());
+    changes.clear();
+    EXPECT_TRUE(ListKey(VK_RETURN));
+    EXPECT_FALSE(combo->Popup()->IsOpen());
+    EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(ComboBoxWindow, KeysAndWheelStepThroughTheClosedBox) {

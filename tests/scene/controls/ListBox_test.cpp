@@ -240,6 +240,90 @@ TEST_F(ListBox, MultipleSelectionByShiftAndCtrl) {
     EXPECT_TRUE(SelectedIndexes().empty());
 }
 
+// Ctrl+click takes any selected item out of the selection, the current one or another, and
+// the item clicked becomes current either way.
+TEST_F(ListBox, CtrlClickTakesAnySelectedItemOutOfTheSelection) {
+    list->SetMultiSelect(true);
+    Numbered(6);
+    list->SelectRange(list->ItemByIndex(0), list->ItemByIndex(0));
+    auto click = [&](int index, TShiftState shift) {
+        const float y = 1 + index * 19.0f + 5;
+        list->MouseDown(mbLeft, shift, 20, y);
+        list->MouseUp(mbLeft, shift, 20, y);
+    };
+    const struct {
+        int Index;
+        std::vector<int> Selected;
+        int Current;
+    } steps[] = {
+        {1, {0, 1}, 1}, {4, {0, 1, 4}, 4}, {0, {1, 4}, 0}, {1, {4}, 1}, {4, {}, 4}, {4, {4}, 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Index);
+        click(s.Index, TShiftState{ssCtrl});
+        EXPECT_EQ(SelectedIndexes(), s.Selected);
+        EXPECT_EQ(list->ItemIndex(), s.Current);
+    }
+}
+
+// Page Down and Page Up move the current item by as many rows as the viewport shows, and stop
+// at the ends; with a Shift under MultiSelect the range grows from the anchor.
+TEST_F(ListBox, PageKeysMoveByTheRowsInView) {
+    Numbered(40);
+    const int page = static_cast<int>(list->ContentLayout()->Height() / 19);
+    ASSERT_GT(page, 1);
+    const struct {
+        uint16_t Key;
+        int From, To;
+    } steps[] = {
+        {VK_NEXT, 0, page}, {VK_NEXT, page, 2 * page}, {VK_PRIOR, 2 * page, page}, {VK_PRIOR, 1, 0},
+        {VK_PRIOR, 0, 0},   {VK_NEXT, 38, 39},         {VK_NEXT, 39, 39},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(s.Key) + " from " + std::to_string(s.From));
+        list->SetItemIndex(s.From);
+        EXPECT_TRUE(Key(s.Key));
+        EXPECT_EQ(list->ItemIndex(), s.To);
+        TsgListBoxItem* item = list->ItemByIndex(s.To);
+        const float top = list->ContentLayout()->AbsoluteToLocal(item->LocalToAbsolute({0, 0})).Y;
+        EXPECT_GE(top, -0.01f) << "in view";
+        EXPECT_LE(top + 19, list->ContentLayout()->Height() + 0.01f) << "in view";
+    }
+    list->SetMultiSelect(true);
+    list->SetItemIndex(3);
+    list->SelectRange(list->ItemByIndex(3), list->ItemByIndex(3));
+    Key(VK_NEXT, 0, TShiftState{ssShift});
+    EXPECT_EQ(list->ItemIndex(), 3 + page);
+    EXPECT_EQ(SelectedIndexes().size(), size_t(page + 1));
+    EXPECT_EQ(SelectedIndexes().front(), 3);
+}
+
+// A child that is not an item takes a row of its own among the items, in child order, so it
+// covers none of them; it gets no list index.
+TEST_F(ListBox, AChildThatIsNotAnItemTakesARowOfItsOwn) {
+    list->BeginUpdate();
+    Item("a");
+    auto* divider = new TsgRectangle(nullptr);
+    divider->SetHeight(30);
+    list->AddObject(divider);
+    Item("b");
+    list->EndUpdate();
+    ASSERT_EQ(divider->Parent(), list->Content());
+    EXPECT_EQ(list->GetCount(), 2);
+    EXPECT_FLOAT_EQ(list->ItemByIndex(0)->Position()->Y(), 0);
+    EXPECT_FLOAT_EQ(divider->Position()->Y(), 19);
+    EXPECT_FLOAT_EQ(divider->Width(), list->ContentLayout()->Width());
+    EXPECT_FLOAT_EQ(list->ItemByIndex(1)->Position()->Y(), 49);
+    EXPECT_FLOAT_EQ(list->Content()->Height(), 19 + 30 + 19);
+    // A click on the divider's row chooses nothing; one below it finds b.
+    list->MouseDown(mbLeft, TShiftState{ssLeft}, 20, 1 + 19 + 10);
+    list->MouseUp(mbLeft, TShiftState{}, 20, 1 + 19 + 10);
+    EXPECT_EQ(Current(), "a");
+    list->MouseDown(mbLeft, TShiftState{ssLeft}, 20, 1 + 49 + 5);
+    list->MouseUp(mbLeft, TShiftState{}, 20, 1 + 49 + 5);
+    EXPECT_EQ(Current(), "b");
+}
+
 TEST_F(ListBox, SingleSelectionFollowsTheMouseAndSkipsDisabledItems) {
     Numbered(5);
     list->ItemByIndex(3)->SetEnabled(false);

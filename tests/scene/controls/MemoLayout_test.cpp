@@ -253,3 +253,23 @@ TEST_F(MemoTest, SelectionIsPaintedUnderTheText) {
             kinds.push_back(call.substr(0, 8));
     EXPECT_EQ(kinds, (std::vector<std::string>{"FillRect", "FillRect", "FillText", "FillText"}));
 }
+
+// Without wrapping, the widest line gives the horizontal extent. Shortening it must not measure
+// every line of a long memo again: widths once measured are kept until their line changes.
+TEST_F(MemoTest, ShorteningTheWidestLineDoesNotMeasureEveryLine) {
+    std::u16string text;
+    for (int i = 0; i < 5000; ++i)
+        text += i == 2500 ? u"a much longer line than the others\r\n" : u"line\r\n";
+    memo->SetText(UnicodeString(text));
+    ASSERT_EQ(memo->WidestLine(), 2500);
+    Focus();
+    memo->SetCaretPosition({2500, 34});
+    scene.Canvas.Measures = 0;
+    for (int i = 0; i < 32; ++i)
+        Press(VK_BACK);
+    memo->Realign();
+    EXPECT_LT(scene.Canvas.Measures, 32 * 40);
+    // Now "a " is all that is left of it, and a "line" is the widest.
+    EXPECT_EQ(memo->GetLine(2500).ToUtf8(), "a ");
+    EXPECT_FLOAT_EQ(memo->GetLineWidth(memo->WidestLine()), 40);
+}

@@ -15,14 +15,16 @@
 
 #include <string>
 
-// Measures without logging: the layout tests measure a great deal.
+// Measures without logging (the layout tests measure a great deal), but counts the measures.
 class FixedAdvanceCanvas : public RecordingCanvas {
 public:
     void MeasureText(TsgRect& r, const TsgRect&, const UnicodeString& text, bool, TsgTextAlign,
                      TsgTextAlign) override {
+        ++Measures;
         r.Right = r.Left + CharWidth * float(text.Length());
         r.Bottom = r.Top + LineHeight;
     }
+    int Measures = 0;
 };
 
 class FixedAdvanceScene : public TsgOffscreenScene {

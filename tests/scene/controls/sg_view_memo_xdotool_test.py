@@ -24,12 +24,12 @@ def missing():
     return xh.missing()
 
 
-def large_scene(folder):
-    """The memo scene with the first memo's text replaced by LINES numbered lines."""
+def large_scene(folder, lines=LINES, line="Line %d of a large memo"):
+    """The memo scene with the first memo's text replaced by numbered lines."""
     with open(SCENE, encoding="utf-8") as f:
         text = f.read()
-    body = " +\n".join("      'Line %d of a large memo'#13#10" % i for i in range(1, LINES))
-    body += " +\n      'Line %d of a large memo'" % LINES
+    body = " +\n".join(("      '" + line + "'#13#10") % i for i in range(1, lines))
+    body += (" +\n      '" + line + "'") % lines
     start = text.index("Text =", text.index("object Notes"))
     end = text.index("  end", start)
     text = text[:start] + "Text = \n" + body + "\n" + text[end:]
@@ -70,6 +70,26 @@ class MemoInARealWindow(xh.XvfbTestCase):
         self.assertEqual(len(changes), 8, "\n".join(changes))
         self.assertIn("root.1 change lines %d length %d last 'Line %d of a large memox'"
                       % (LINES, len(self.expected_text()) + 1, LINES), changes)
+
+    def test_a_click_that_focuses_places_the_caret_where_it_was(self):
+        """A click on the third line of the unfocused memo, then `#`: the focus must not scroll
+        the memo to its end before the click is placed."""
+        shot = os.path.join(SHOTS, "sg_view_memo_click_focus.png")
+        # The memo's content starts one unit inside it at (16, 40); lines are 14 high.
+        lines = self.run_view(large_scene(self.folder, 200, "Line %d"), shot, [
+            ("mousemove", "--window", "WINDOW", "19", str(40 + 1 + 14 * 2 + 7), "click", "1"),
+            ("type", "#"),
+        ])
+        out = "\n".join(lines)
+        carets = [line for line in lines if line.startswith("root.1 caret")]
+        self.assertEqual(len(carets), 1, out[-2000:])
+        where = re.match(r"root.1 caret (\d+),(\d+) on '(.*)'$", carets[0])
+        self.assertTrue(where, carets[0])
+        self.assertEqual(int(where.group(1)), 2, carets[0])
+        self.assertIn("#", where.group(3), carets[0])
+        self.assertEqual(where.group(3).replace("#", "", 1), "Line 3", carets[0])
+        # The picture shows the top of the memo, with the mark on its third line.
+        self.assertTrue(os.path.getsize(shot) > 0)
 
     @staticmethod
     def expected_text():
