@@ -10,6 +10,7 @@
 #include "platform/rtl/MemoryStream.h"
 #include "platform/win/AtomicFile.h"
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -29,7 +30,7 @@ AnsiString RootClassName(TStream& Binary) {
 
 } // namespace
 
-TsgObject* sgOpenDesignedScene(TsgCustomScene* Scene, TStream& Stream) {
+TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
     TMemoryStream binary;
     if (TestStreamFormat(Stream) == sofText)
         ObjectTextToBinary(Stream, binary);
@@ -50,19 +51,36 @@ TsgObject* sgOpenDesignedScene(TsgCustomScene* Scene, TStream& Stream) {
     // a value refused) is a part of the file a later save would lose, so the read fails instead,
     // naming that part.
     TReader reader(binary);
+    std::map<std::pair<TComponent*, std::string>, AnsiString> handlers;
+    reader.OnKeepMethodName = [&handlers](TReader&, TPersistent* instance, const AnsiString& event,
+                                          const AnsiString& handler) {
+        auto* component = dynamic_cast<TComponent*>(instance);
+        if (!component)
+            return false;
+        handlers[{component, event.c_str()}] = handler;
+        return true;
+    };
     reader.ReadRootComponent(root);
     instance.release();
+    for (auto& [key, handler] : handlers) {
+        key.first->FreeNotification(this);
+        FHandlers[key] = handler;
+    }
     Scene->AddObject(root);
     Scene->AddUpdateRect(TsgRect{0, 0, 65535, 65535});
     return root;
 }
 
-void sgSaveDesignedScene(TsgObject* Root, const std::string& Path, bool Binary) {
+void TsgDesignDocument::Save(TsgObject* Root, const std::string& Path, bool Binary) {
     if (!Root)
         throw EWriteError("There is no scene to save");
     TMemoryStream bytes;
     {
         TWriter writer(bytes);
+        writer.OnFindMethodName = [this](TPersistent* instance, const AnsiString& event) {
+            auto* component = dynamic_cast<TComponent*>(instance);
+            return component ? KeptHandler(component, event) : AnsiString();
+        };
         writer.WriteRootComponent(Root);
     }
     bytes.SetPosition(0);
@@ -73,4 +91,17 @@ void sgSaveDesignedScene(TsgObject* Root, const std::string& Path, bool Binary) 
         ObjectBinaryToText(bytes, out);
     }
     out.Commit();
+}
+
+AnsiString TsgDesignDocument::KeptHandler(TComponent* Instance, const AnsiString& Event) const {
+    auto it = FHandlers.find({Instance, Event.c_str()});
+    return it == FHandlers.end() ? AnsiString() : it->second;
+}
+
+void TsgDesignDocument::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    for (auto it = FHandlers.begin(); it != FHandlers.end();)
+        it = it->first.first == AComponent ? FHandlers.erase(it) : std::next(it);
 }

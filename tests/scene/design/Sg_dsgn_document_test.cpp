@@ -118,12 +118,13 @@ protected:
     }
     TsgObject* Open(const std::string& text) {
         TStringStream in{AnsiString(text.c_str())};
-        return sgOpenDesignedScene(scene.get(), in);
+        return document.Open(scene.get(), in);
     }
 
     TCountingDesigner designer;
     TComponent owner{nullptr};
     std::unique_ptr<TsgScene> scene;
+    TsgDesignDocument document;
     ScratchFolder work;
 };
 
@@ -145,10 +146,11 @@ TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
         TsgObject* root = nullptr;
         ASSERT_NO_THROW(root = Open(text));
         const std::string saved = work / ("saved-" + name);
-        ASSERT_NO_THROW(sgSaveDesignedScene(root, saved, false));
+        ASSERT_NO_THROW(document.Save(root, saved, false));
         // Every object keeps its name and class (a page may move from under its tab header
         // to beside it, as the tab control holds it).
-        std::vector<std::string> before = ObjectHeaders(text), after = ObjectHeaders(ReadFile(saved));
+        std::vector<std::string> before = ObjectHeaders(text),
+                                 after = ObjectHeaders(ReadFile(saved));
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before);
@@ -160,7 +162,7 @@ TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
         EXPECT_EQ(Written(reopened), opened);
         // The binary form holds the same.
         const std::string binary = work / ("saved-" + name + ".bin");
-        ASSERT_NO_THROW(sgSaveDesignedScene(reopened, binary, true));
+        ASSERT_NO_THROW(document.Save(reopened, binary, true));
         TMemoryStream binaryIn;
         binaryIn.LoadFromFile(UnicodeString::FromUtf8(binary));
         TStringStream binaryText;
@@ -185,7 +187,7 @@ TEST_F(DesignedSceneDocument, DeepScenesOpenWholeOrAreRefused) {
     TsgObject* root = nullptr;
     ASSERT_NO_THROW(root = Open(NestedScene(99)));
     const std::string saved = work / "deep.txt";
-    sgSaveDesignedScene(root, saved, false);
+    document.Save(root, saved, false);
     EXPECT_EQ(ObjectHeaders(ReadFile(saved)), ObjectHeaders(NestedScene(99)));
     // Deeper than the reader takes: refused with the reader's reason, nothing added.
     scene->DeleteChildren();
@@ -214,11 +216,11 @@ TEST_F(DesignedSceneDocument, WhatCannotBeReadWholeIsRefused) {
 TEST_F(DesignedSceneDocument, AFailedSaveLeavesTheFileAsItWas) {
     TsgObject* root = Open("object Root: TsgVisualObject\n  Width = 10\nend\n");
     const std::string file = work.Write("scene.txt", "old scene\n");
-    EXPECT_THROW(sgSaveDesignedScene(nullptr, file, false), Exception);
+    EXPECT_THROW(document.Save(nullptr, file, false), Exception);
     // A folder that cannot be written.
     ASSERT_EQ(::chmod(work.Str().c_str(), 0500), 0);
     if (::access(work.Str().c_str(), W_OK) != 0) {
-        EXPECT_THROW(sgSaveDesignedScene(root, file, false), Exception);
+        EXPECT_THROW(document.Save(root, file, false), Exception);
     }
     ::chmod(work.Str().c_str(), 0700);
     EXPECT_EQ(ReadFile(file), "old scene\n");
