@@ -9,14 +9,18 @@
 // A second window beside it ("Properties") holds the property inspector, which lists the
 // published properties of the selected object and edits them in place.
 //
-// Ctrl+S writes the tree to --save (else back to the scene file) in the text form, or in the
-// binary form with --binary; F12 writes the scene's buffer as PNG to --screenshot
-// (and the inspector's beside it, the name ending in "-properties"); Escape or
-// closing the window ends it. Selections, modifications and saves are reported on standard
-// output, one line each ("select <name>", "modified", "saved <file>"); so is the inspector's
-// selected row ("inspect <property> = <value>") and the style the design menu copied for
-// editing ("edit style <name>", shown in the inspector). Exit code 0 on success,
-// 1 on bad input or a failed save, 2 on usage.
+// The scene opens whole, with every name, or not at all: a file the stream reader cannot read
+// whole is refused with the reason. Ctrl+S writes the tree to --save (else back to the scene
+// file) in the text form, or in the binary form with --binary, through the atomic save; a failed
+// save is shown in the inspector's window. F12 writes the scene's buffer as PNG to --screenshot
+// (and the inspector's beside it, the name ending in "-properties"). Escape in the design window
+// or closing it ends the tool; with unsaved edits it first asks whether to save them
+// (Yes saves, No discards, Cancel goes on editing). Escape in one of the inspector's editors
+// only closes that editor; in the inspector's window otherwise it ends the tool as well.
+// Selections, modifications, saves and questions are reported on standard output, one line each
+// ("select <name>", "modified", "saved <file>", "save failed <reason>", "ask save"); so is the
+// inspector's selected row ("inspect <property> = <value>"). Exit code 0 on success, 1 on bad input
+// or when the last save failed, 2 on usage.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/controls/Sg_layouts.h"
@@ -27,8 +31,11 @@
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_msgpopup.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_scene_resources.h"
+#include "scene/design/Sg_design_library.h"
+#include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_inspector.h"
 #include "scene/design/Sg_scene_design.h"
 
@@ -128,16 +135,9 @@ public:
     bool IsSelected(TComponent*, const TObject* AObject) override {
         return std::find(Selection.begin(), Selection.end(), AObject) != Selection.end();
     }
-    // The copied style is what the inspector shows next, so it can be edited in place.
-    void EditStyle(TsgResources* Res, const UnicodeString& ASelected) override {
-        TsgObject* style = Res && Res->Root ? Res->Root->FindResource(ASelected) : nullptr;
-        Report("edit style " + std::string(AnsiString(ASelected).c_str()));
-        if (!style)
-            return;
-        Selection.assign(1, style);
-        if (Inspector)
-            Inspector->SetSelectedObject(style);
-    }
+    // The tool saves the object tree alone: a style copied into the scene's style container
+    // would be edited and then lost.
+    bool CanEditStyles() override { return false; }
     void DeleteObject(TsgObject* AObject) override {
         Selection.erase(std::remove(Selection.begin(), Selection.end(), AObject), Selection.end());
         Report("delete " + NameOf(AObject));
@@ -154,6 +154,9 @@ public:
     bool Binary = false;
     bool Painted = false;
     bool SaveFailed = false;
+    TToolDesigner* Designer = nullptr;
+    TsgDesignDocument Document;
+    bool Asking = false;
 
     // The inspector's scene, whose buffer F12 writes beside the design scene's.
     TsgScene* InspectorScene = nullptr;
@@ -177,27 +180,57 @@ public:
         Scene->Canvas()->SaveToStream(out);
         std::fprintf(stderr, "sg_designer: wrote %s\n", File.c_str());
     }
-    void Save() {
-        TsgObject* root = Root();
-        if (!root)
-            return;
+    // Writes the tree; a failure is shown in the inspector's window and the file stays as it was.
+    bool Save() {
         try {
-            // Written beside the target first, so a failed save leaves the old file whole.
-            const std::string temporary = SaveFile + ".part";
-            {
-                TFileStream out(UnicodeString::FromUtf8(temporary), fmCreate);
-                if (Binary)
-                    root->SaveToBinStream(out);
-                else
-                    root->SaveToStream(out);
-            }
-            if (std::rename(temporary.c_str(), SaveFile.c_str()) != 0)
-                throw Exception("cannot replace " + AnsiString(SaveFile.c_str()));
-            Report("saved " + SaveFile);
+            Document.Save(Root(), SaveFile, Binary);
         } catch (const Exception& e) {
             SaveFailed = true;
-            std::fprintf(stderr, "sg_designer: %s\n", e.what());
+            const std::string reason = AnsiString(e.Message()).c_str();
+            Report("save failed " + reason);
+            std::fprintf(stderr, "sg_designer: %s\n", reason.c_str());
+            MessagePopup(u"Save failed",
+                         UnicodeString(u"The scene could not be saved to ") +
+                             UnicodeString::FromUtf8(SaveFile) + u":\n" + e.Message(),
+                         sgMessageError, sgButtons({sgButtonOK}), InspectorScene);
+            return false;
         }
+        SaveFailed = false;
+        if (Designer)
+            Designer->IsModified = false;
+        Report("saved " + SaveFile);
+        return true;
+    }
+    // Whether the tool may end now: unsaved edits are saved, discarded or kept on the user's
+    // word.
+    bool MayQuit() {
+        if (!Designer || !Designer->IsModified)
+            return true;
+        // The keys that answer the question pass this window too: they must not ask again.
+        if (Asking)
+            return false;
+        Asking = true;
+        Report("ask save");
+        const int answer =
+            MessagePopup(u"Unsaved changes",
+                         u"The scene has changes that are not saved. Save them before "
+                         u"closing?",
+                         sgMessageConfirmation,
+                         sgButtons({sgButtonYes, sgButtonNo, sgButtonCancel}), InspectorScene);
+        Asking = false;
+        switch (answer) {
+        case mrYes:
+            return Save();
+        case mrNo:
+            Designer->IsModified = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+    void Quit() {
+        if (MayQuit())
+            Application->Terminate();
     }
     void Draw() override {
         TsgScene::Draw();
@@ -210,15 +243,18 @@ public:
             SaveScreenshot();
         else if (key == 'S' && shift.Contains(ssCtrl))
             Save();
-        else if (key == VK_ESCAPE)
-            Application->Terminate();
         else
             return false;
         return true;
     }
 
 protected:
-    void KeyDown(uint16_t& key, TShiftState shift) override { ToolKey(key, shift); }
+    void KeyDown(uint16_t& key, TShiftState shift) override {
+        if (key == VK_ESCAPE)
+            Quit();
+        else
+            ToolKey(key, shift);
+    }
 };
 
 // The inspector's window: its scene passes the tool's keys on to the design scene.
@@ -228,7 +264,13 @@ public:
         : TsgScene(AOwner), FDesign(ADesign) {}
 
 protected:
-    void KeyDown(uint16_t& key, TShiftState shift) override { FDesign->ToolKey(key, shift); }
+    // An Escape that closed one of the inspector's editors never gets here.
+    void KeyDown(uint16_t& key, TShiftState shift) override {
+        if (key == VK_ESCAPE)
+            FDesign->Quit();
+        else
+            FDesign->ToolKey(key, shift);
+    }
 
 private:
     TDesignScene* FDesign;
@@ -284,19 +326,7 @@ int main(int argc, char** argv) {
     TToolDesigner designer;
     int result = 0;
     try {
-        RegisterSgSceneUnit();
-        RegisterSgAniUnit();
-        RegisterSgEffectsUnit();
-        RegisterClass(TsgPreviewShape::StaticClassInfo());
-        RegisterSgObjectsUnit();
-        RegisterSgControlsUnit();
-        RegisterSgControlsBars();
-        RegisterSgLayoutsUnit();
-        RegisterSgScrollBoxUnit();
-        RegisterSgTreeViewUnit();
-        RegisterSgTextboxUnit();
-        RegisterSgDesignUnit();
-        InitSgCanvasUnit();
+        RegisterSgDesignLibrary();
         Application->Initialize();
         sgDesigner = &designer;
 
@@ -325,14 +355,18 @@ int main(int argc, char** argv) {
         scene->ScreenshotFile = screenshot;
         scene->SaveFile = save;
         scene->Binary = binary;
+        scene->Designer = &designer;
         scene->SetParent(form);
         scene->SetBounds(0, 0, width, height);
-        TsgObject* root = scene->LoadObjectFromStream(text);
-        if (!root || !root->Visual()) {
-            std::fprintf(stderr, "sg_designer: %s holds no visual object tree\n", argv[1]);
+        try {
+            scene->Document.Open(scene.get(), text);
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "sg_designer: cannot open %s: %s\n", argv[1],
+                         AnsiString(e.Message()).c_str());
             sgDesigner = nullptr;
             return 1;
         }
+        scene->RealignRoot();
 
         TTimer screenshotTimer;
         screenshotTimer.SetInterval(50);
@@ -348,6 +382,9 @@ int main(int argc, char** argv) {
         exitTimer.SetEnabled(exitAfter >= 0);
         exitTimer.SetOnTimer([&](TTimer&) { Application->Terminate(); });
 
+        // Closing the design window ends the tool, as Escape there does, asking first about
+        // unsaved edits.
+        form->OnCloseQuery = [&](TForm&, bool& canClose) { canClose = scene->MayQuit(); };
         form->Show();
 
         // The inspector's window, beside the design window.

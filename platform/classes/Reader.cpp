@@ -380,6 +380,9 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
         TMethod method;
         if (OnFindMethod)
             OnFindMethod(*this, name, method);
+        if (!method.IsAssigned() && OnKeepMethodName &&
+            OnKeepMethodName(*this, instance, prop.Name, name))
+            return;
         if (!method.IsAssigned() && root_) {
             const TMethodEntry* entry = root_->ClassInfo().FindMethod(name);
             if (!entry)

@@ -13,8 +13,10 @@
 // Hooks: OnSetName may change (or blank) the name of every component read; OnReferenceName may
 // change every reference name before it is resolved; OnFindComponentClass may supply the class of
 // a class name; OnPropertyNotFound may handle a property the instance does not have, by reading
-// or skipping its value; OnFindMethod may supply an event handler; OnError decides whether an
-// error is ignored (the value, or the whole component of an unknown class, is then skipped).
+// or skipping its value; OnFindMethod may supply an event handler; OnKeepMethodName may take the
+// name of a handler nobody supplied and leave the event unset (a designer keeps it to write it
+// back); OnError decides whether an error is ignored (the value, or the whole component of an
+// unknown class, is then skipped).
 #pragma once
 
 #include "platform/classes/Closure.h"
@@ -41,6 +43,9 @@ public:
     std::function<void(TReader&, TPersistent* instance, const AnsiString& name, bool& handled)>
         OnPropertyNotFound;
     std::function<void(TReader&, const AnsiString& methodName, TMethod& method)> OnFindMethod;
+    std::function<bool(TReader&, TPersistent* instance, const AnsiString& propName,
+                       const AnsiString& methodName)>
+        OnKeepMethodName;
     std::function<void(TReader&, const AnsiString& message, bool& handled)> OnError;
 
     void DefineProperty(const AnsiString& name, const TReaderProc& readData,

@@ -316,6 +316,14 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
         if (!prop.SetMethod)
             return;
         TMethod method = prop.GetMethod(*instance);
+        if (!method.IsAssigned() && OnFindMethodName) {
+            const AnsiString kept = OnFindMethodName(instance, prop.Name);
+            if (!kept.IsEmpty()) {
+                WritePropName(prop.Name);
+                WriteIdent(kept);
+            }
+            return;
+        }
         if (!method.IsAssigned() || !lookupRoot_ || method.Data != static_cast<void*>(lookupRoot_))
             return;
         const TMethodEntry* entry = lookupRoot_->ClassInfo().FindMethodByCode(method.Code);

@@ -10,6 +10,7 @@
 #include "platform/classes/ValueType.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TCollection;
@@ -18,6 +19,10 @@ struct TPropInfo;
 class TWriter : public TFiler {
 public:
     explicit TWriter(TStream& stream) : TFiler(stream) {}
+
+    // The name of the handler an unset event of the instance stands for (one a reader kept with
+    // OnKeepMethodName); an empty name writes nothing.
+    std::function<AnsiString(TPersistent* instance, const AnsiString& propName)> OnFindMethodName;
 
     void DefineProperty(const AnsiString& name, const TReaderProc& readData,
                         const TWriterProc& writeData, bool hasData) override;

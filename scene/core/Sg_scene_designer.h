@@ -37,6 +37,9 @@ public:
     virtual void AddScene(IsgScene* Scene);
     virtual void RemoveScene(IsgScene* Scene);
     virtual void EditStyle(TsgResources*, const UnicodeString&) {}
+    // Whether the design menu offers to copy a control's style into the scene's style container
+    // for editing: a designer that saves only the object tree would lose those edits.
+    virtual bool CanEditStyles() { return true; }
     virtual void AddObject(TsgObject*) {}
     virtual void DeleteObject(TsgObject*) {}
     virtual TMethod AddMethod(const AnsiString&) { return TMethod{}; }

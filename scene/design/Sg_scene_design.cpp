@@ -414,7 +414,8 @@ void TsgSceneDesign::DesignMouseUp(TMouseButton, TShiftState, const TsgPoint&) {
 
 void TsgSceneDesign::DesignKeyUp(uint16_t Key, TShiftState) {
     TsgVisualObject* s = Selected();
-    if (Key != kDeleteKey || !s)
+    // The root stays, as the design menu keeps it: without it there is no scene to save.
+    if (Key != kDeleteKey || !s || s == FScene->Root())
         return;
     FScene->SetSelectedReference(nullptr);
     s->Repaint();

@@ -95,7 +95,7 @@ void TsgSceneDesign::OpenDesignPopup() {
             hide->SetChecked(sel->DesignHide());
             hide->SetAutoCheck(true);
         }
-        if (sel && sel->IsControl()) {
+        if (sel && sel->IsControl() && (!sgDesigner || sgDesigner->CanEditStyles())) {
             NewItem(menu, root, u"Edit Default Style...",
                     TNotifyEvent::Bind<&TsgSceneDesign::doDesignPopupEditStyle>(this));
             NewItem(menu, root, u"Edit Custom Style...",

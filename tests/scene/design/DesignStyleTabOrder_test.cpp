@@ -44,6 +44,8 @@ public:
         return base + AnsiString(std::to_string(++Names).c_str());
     }
     bool IsSelected(TComponent*, const TObject*) override { return false; }
+    bool CanEditStyles() override { return StylesEditable; }
+    bool StylesEditable = true;
     void EditStyle(TsgResources* Res, const UnicodeString& ASelected) override {
         Edited.emplace_back(Res, ASelected.ToUtf8());
     }
@@ -193,6 +195,11 @@ TEST_F(DesignStyleTabOrder, StyleAndTabOrderEntriesFollowTheSelection) {
         EXPECT_EQ(Captions(design->DesignPopup()->Items()), c.captions)
             << (c.selection ? c.selection->Name().c_str() : "nothing selected");
     }
+    // A designer that saves only the object tree is offered no style edit it would lose.
+    designer.StylesEditable = false;
+    design->SetSelected(button);
+    design->OpenDesignPopup();
+    EXPECT_EQ(Captions(design->DesignPopup()->Items()), with({"Tab Order..."}));
 }
 
 TEST_F(DesignStyleTabOrder, DefaultStyleIsCopiedOnceUnderTheNameTheControlLooksFor) {

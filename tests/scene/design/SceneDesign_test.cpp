@@ -219,6 +219,16 @@ TEST_F(SceneDesign, DeleteFreesTheSelection) {
     EXPECT_EQ(root->ChildrenCount(), 1);
 }
 
+TEST_F(SceneDesign, DeleteNeverRemovesTheRoot) {
+    // As the design menu refuses it: without its root the scene has nothing to save.
+    Add(root, 20, 20, 30, 30);
+    design->SetSelected(root);
+    design->DesignKeyUp(46, {});
+    EXPECT_EQ(scene->Root(), root);
+    EXPECT_EQ(root->ChildrenCount(), 1);
+    EXPECT_EQ(designer.ModifiedCount, 0);
+}
+
 TEST_F(SceneDesign, CtrlClickBuildsTheExtraSelection) {
     TsgVisualObject* a = Add(root, 10, 10, 30, 30);
     TsgVisualObject* b = Add(root, 60, 10, 30, 30);

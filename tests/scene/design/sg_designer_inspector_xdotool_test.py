@@ -36,6 +36,10 @@ class InspectorUnderXvfb(DesignerWindowsCase):
         self.tool.wait_idle()
         self.xdotool("key", "ctrl+s")
         self.wait_for(lambda line: line == "saved " + saved)
+        # The first Escape only leaves the row's editor; the second ends the tool.
+        self.xdotool("key", "Escape")
+        self.tool.wait_idle()
+        self.assertIsNone(self.tool.process.poll(), self.tool.said())
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         with open(saved) as f:

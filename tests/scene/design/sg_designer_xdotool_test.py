@@ -2,8 +2,7 @@
 through xdotool: a scene opens in design state, a click selects an object, dragging it moves
 it, dragging its right-bottom handle resizes it, Ctrl+S saves, and the saved text form holds
 exactly the new place and size; saving in the binary form reads back to the same tree. The
-design menu opens the tab-order editor, whose "Down" moves the button in the tab order, and
-copies a button's style for editing."""
+design menu opens the tab-order editor, whose "Down" moves the button in the tab order."""
 import os
 import shutil
 import subprocess
@@ -154,9 +153,10 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         saved = os.path.join(self.work, "saved.txt")
         window = self.start("--save", saved, scene=BUTTONS)
         before = set(self.tool.windows())
-        # The second button: the rows are the adding ones, "Hide in Design-time", the two style
-        # entries and then "Tab Order...".
-        shown = self.choose(window, 80, 103, 6)
+        # The second button: the rows are the adding ones, "Hide in Design-time" and then "Tab
+        # Order..." (the tool saves the object tree alone, so it offers no style edit it would
+        # lose).
+        shown = self.choose(window, 80, 103, 4)
         found = self.tool.wait_windows(lambda count: count > shown, what="the tab-order editor")
         editors = [w for w in found if w not in before]
         self.assertEqual(len(editors), 1, "no tab-order editor")
@@ -187,16 +187,6 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
             elif line.startswith("TabOrder = ") and name:
                 orders[name] = int(line.split("=")[1])
         self.assertEqual(orders, {"Button1": 0, "Button2": 2, "Button3": 1}, got)
-
-    def test_edit_default_style_reports_the_style(self):
-        window = self.start(scene=BUTTONS)
-        shown = self.choose(window, 80, 53, 4)
-        self.wait_for_windows(lambda count: count == shown)
-        self.tool.wait_line(lambda line: line == "edit style ButtonStyle")
-        self.tool.wait_idle()
-        self.xdotool("key", "Escape")
-        self.assertEqual(self.tool.finish(), 0, self.tool.said())
-        self.assertIn("edit style ButtonStyle", list(self.tool.out))
 
     @unittest.skipUnless(os.path.exists(STREAM_TOOL), "sgstream_tool is not built")
     def test_binary_save_reads_back_to_the_same_tree(self):

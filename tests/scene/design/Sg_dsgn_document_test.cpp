@@ -1,0 +1,230 @@
+// A designed scene opened and saved with no edit is the same scene: every scene the tools carry
+// and the object trees of both installer windows read back with the same tree, names and
+// values. A file that cannot be read whole is refused, and a failed save leaves the file as it
+// was.
+#include "scene/core/Sg_scene.h"
+#include "scene/design/Sg_design_library.h"
+#include "scene/design/Sg_dsgn_document.h"
+#include "scene/design/Sg_scene_design.h"
+
+#include "platform/classes/ObjectText.h"
+#include "platform/classes/Writer.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::ScratchFolder;
+
+// Names every inserted object the way the designer tool does; opening must never ask.
+class TCountingDesigner : public TsgDesigner {
+public:
+    int NamesAsked = 0;
+    void SelectObject(TComponent*, TsgObject*, const std::vector<TsgObject*>&) override {}
+    void Modified(TComponent*) override {}
+    AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
+        return ClassName + AnsiString(std::to_string(++NamesAsked).c_str());
+    }
+    bool IsSelected(TComponent*, const TObject*) override { return false; }
+};
+
+struct TNoFlush {
+    void Flush(TObject*) {}
+} noFlush;
+
+// The tree as the stream writer writes it, names included.
+std::string Written(TsgObject* root) {
+    TMemoryStream binary;
+    {
+        TWriter writer(binary);
+        writer.WriteRootComponent(root);
+    }
+    binary.SetPosition(0);
+    TStringStream text;
+    ObjectBinaryToText(binary, text);
+    return text.DataString().c_str();
+}
+
+// The "object Name: Class" lines of a text form, in order.
+std::vector<std::string> ObjectHeaders(const std::string& text) {
+    std::vector<std::string> headers;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && line.compare(first, 7, "object ") == 0)
+            headers.push_back(line.substr(first));
+    }
+    return headers;
+}
+
+// The object tree of a window layout: the block of its scene's root object, moved to the left
+// margin.
+std::string SceneTreeOfLayout(const std::string& layout) {
+    std::istringstream in(layout);
+    std::string line, tree;
+    size_t indent = std::string::npos;
+    bool inScene = false;
+    while (std::getline(in, line)) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        if (indent == std::string::npos) {
+            if (line.find(": TsgScene") != std::string::npos)
+                inScene = true;
+            else if (inScene && line.compare(first, 7, "object ") == 0)
+                indent = first;
+            if (indent == std::string::npos)
+                continue;
+        }
+        if (first < indent)
+            break;
+        tree += line.substr(indent) + "\n";
+        if (first == indent && line.compare(first, 3, "end") == 0)
+            break;
+    }
+    return tree;
+}
+
+class DesignedSceneDocument : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSgDesignLibrary();
+        sgDesigner = &designer;
+        owner.SetDesigning(true);
+        scene = std::make_unique<TsgScene>(&owner);
+        scene->CreateEmbedded(640, 480, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+    }
+    void TearDown() override {
+        scene.reset();
+        sgDesigner = nullptr;
+    }
+    TsgObject* Open(const std::string& text) {
+        TStringStream in{AnsiString(text.c_str())};
+        return document.Open(scene.get(), in);
+    }
+
+    TCountingDesigner designer;
+    TComponent owner{nullptr};
+    std::unique_ptr<TsgScene> scene;
+    TsgDesignDocument document;
+    ScratchFolder work;
+};
+
+TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
+    std::vector<std::pair<std::string, std::string>> scenes;
+    for (const auto& entry : fs::directory_iterator(testsupport::SourceDir() / "tools/scenes"))
+        if (entry.path().extension() == ".txt")
+            scenes.emplace_back(entry.path().filename().string(), ReadFile(entry.path()));
+    ASSERT_FALSE(scenes.empty());
+    const fs::path layouts = fs::path(DBI_BINARY_DIR) / "resources/windows";
+    for (const char* layout : {"TFORMMAINDBINSTALL.txt", "TFORMMESSAGE.txt"}) {
+        const std::string tree = SceneTreeOfLayout(ReadFile(layouts / layout));
+        ASSERT_FALSE(tree.empty()) << layout;
+        scenes.emplace_back(layout, tree);
+    }
+    for (const auto& [name, text] : scenes) {
+        SCOPED_TRACE(name);
+        scene->DeleteChildren();
+        TsgObject* root = nullptr;
+        ASSERT_NO_THROW(root = Open(text));
+        const std::string saved = work / ("saved-" + name);
+        ASSERT_NO_THROW(document.Save(root, saved, false));
+        // Every object keeps its name and class (a page may move from under its tab header
+        // to beside it, as the tab control holds it).
+        std::vector<std::string> before = ObjectHeaders(text),
+                                 after = ObjectHeaders(ReadFile(saved));
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        // Read back, the saved file gives the tree that was opened, value for value.
+        const std::string opened = Written(root);
+        scene->DeleteChildren();
+        TsgObject* reopened = nullptr;
+        ASSERT_NO_THROW(reopened = Open(ReadFile(saved)));
+        EXPECT_EQ(Written(reopened), opened);
+        // The binary form holds the same.
+        const std::string binary = work / ("saved-" + name + ".bin");
+        ASSERT_NO_THROW(document.Save(reopened, binary, true));
+        TMemoryStream binaryIn;
+        binaryIn.LoadFromFile(UnicodeString::FromUtf8(binary));
+        TStringStream binaryText;
+        ObjectBinaryToText(binaryIn, binaryText);
+        EXPECT_EQ(std::string(binaryText.DataString().c_str()), ReadFile(saved));
+    }
+    EXPECT_EQ(designer.NamesAsked, 0);
+}
+
+// A chain of nested objects `depth` deep below the root.
+std::string NestedScene(int depth) {
+    std::string text = "object Root: TsgVisualObject\n  Width = 100\n  Height = 100\n";
+    for (int i = 0; i < depth; ++i)
+        text += "object O" + std::to_string(i) + ": TsgVisualObject\n";
+    for (int i = 0; i <= depth; ++i)
+        text += "end\n";
+    return text;
+}
+
+TEST_F(DesignedSceneDocument, DeepScenesOpenWholeOrAreRefused) {
+    // As deep as the stream reader goes: opened whole and saved whole.
+    TsgObject* root = nullptr;
+    ASSERT_NO_THROW(root = Open(NestedScene(99)));
+    const std::string saved = work / "deep.txt";
+    document.Save(root, saved, false);
+    EXPECT_EQ(ObjectHeaders(ReadFile(saved)), ObjectHeaders(NestedScene(99)));
+    // Deeper than the reader takes: refused with the reader's reason, nothing added.
+    scene->DeleteChildren();
+    EXPECT_THROW(Open(NestedScene(400)), Exception);
+    EXPECT_EQ(scene->Count(), 0);
+}
+
+TEST_F(DesignedSceneDocument, WhatCannotBeReadWholeIsRefused) {
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"unknown child class", "object R: TsgVisualObject\nobject C: TNoSuchClass\nend\nend\n"},
+        {"unknown property", "object R: TsgVisualObject\n  NoSuchProperty = 1\nend\n"},
+        {"unknown root class", "object R: TNoSuchClass\nend\n"},
+        {"root that is no visual object", "object R: TsgObject\nend\n"},
+        {"cut-off text", "object R: TsgVisualObject\n  Width = 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Open(c.text), Exception);
+        EXPECT_EQ(scene->Count(), 0);
+    }
+}
+
+TEST_F(DesignedSceneDocument, AFailedSaveLeavesTheFileAsItWas) {
+    TsgObject* root = Open("object Root: TsgVisualObject\n  Width = 10\nend\n");
+    const std::string file = work.Write("scene.txt", "old scene\n");
+    EXPECT_THROW(document.Save(nullptr, file, false), Exception);
+    // A folder that cannot be written.
+    ASSERT_EQ(::chmod(work.Str().c_str(), 0500), 0);
+    if (::access(work.Str().c_str(), W_OK) != 0) {
+        EXPECT_THROW(document.Save(root, file, false), Exception);
+    }
+    ::chmod(work.Str().c_str(), 0700);
+    EXPECT_EQ(ReadFile(file), "old scene\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work.Path()), fs::directory_iterator()), 1);
+}
+
+} // namespace

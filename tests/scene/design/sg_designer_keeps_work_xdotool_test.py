@@ -1,0 +1,173 @@
+"""The designer tool never loses a user's scene, in a real window under Xvfb driven through
+xdotool: a scene opened and saved with no edit keeps every object's name, the root's too;
+Delete on the root leaves the scene whole; Escape with unsaved edits asks first (Cancel goes on
+editing, Yes saves); a failed save is shown in the window and a later good save clears it."""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import xvfb_harness as xh  # noqa: E402
+
+DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
+SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
+SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/design/data/designer_scene.txt")
+
+
+def headers(path):
+    """The "object Name: Class" lines of a text-form scene, in order."""
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip().startswith("object ")]
+
+
+@unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
+class DesignerKeepsWork(xh.XvfbTestCase):
+    maxDiff = None
+
+    def setUp(self):
+        super().setUp()
+        self.tool = None
+        self.work = tempfile.mkdtemp(prefix="sg_designer_keeps")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def start(self, scene, *extra):
+        self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))
+        window = self.tool.wait_window("sg_designer")
+        self.tool.wait_idle()
+        return window
+
+    def key(self, key):
+        self.xdotool("key", key)
+        self.tool.wait_idle()
+
+    def save(self, outcome="saved "):
+        seen = len(self.tool.out)
+        self.key("ctrl+s")
+        return self.tool.wait_line(lambda line: line.startswith(outcome), seen)
+
+    def screen(self):
+        """The whole X screen's pixels, or None when Pillow cannot read the display."""
+        try:
+            from PIL import ImageGrab
+            return ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
+        except Exception:  # noqa: BLE001 - a missing grabber only skips the picture check
+            return None
+
+    def assert_screen_changed(self, before, name):
+        """The message the tool shows is on the screen: many pixels differ from before."""
+        after = self.screen()
+        if before is None or after is None:
+            return
+        shots = os.path.join(self.work, "shots")
+        os.makedirs(shots, exist_ok=True)
+        after.save(os.path.join(shots, name))
+        keep = os.environ.get("DBI_DESIGNER_KEEPS_SCREENSHOTS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            after.save(os.path.join(keep, name))
+        changed = sum(1 for a, b in zip(before.getdata(), after.getdata()) if a != b)
+        self.assertGreater(changed, 5000, name)
+
+    # Where the message window, 500 x 150, has its buttons: the last one at the right, the
+    # others to its left, 87 apart.
+    BUTTON_Y = 110
+    LAST_BUTTON_X = 430
+    BUTTON_STEP = 87
+
+    def answer(self, buttons, index):
+        """Clicks button `index` of a message with `buttons` buttons, in its own window."""
+        popups = [w for w in self.tool.windows() if not self.xdotool("getwindowname", w).strip()]
+        self.assertEqual(len(popups), 1, "no message window")
+        geometry = self.xdotool("getwindowgeometry", popups[0])
+        x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
+        x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
+        self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
+        self.tool.wait_idle()
+        self.xdotool("click", "1")
+        self.tool.wait_idle()
+
+    def test_open_and_save_keeps_every_name(self):
+        saved = os.path.join(self.work, "sample.txt")
+        self.start(SAMPLE, "--save", saved)
+        self.save()
+        self.key("Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertEqual(headers(saved), headers(SAMPLE))
+
+    def test_delete_on_the_root_keeps_the_scene(self):
+        saved = os.path.join(self.work, "scene.txt")
+        window = self.start(SCENE, "--save", saved)
+        # A click on the root's empty space selects the root.
+        self.xdotool("mousemove", "--window", window, "150", "200")
+        self.tool.wait_idle()
+        self.xdotool("click", "1")
+        self.tool.wait_idle()
+        self.key("Delete")
+        self.save()
+        self.key("Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertEqual(headers(saved), headers(SCENE))
+
+    def move_box(self, window):
+        """Drags the small box by (20, 10): an unsaved edit."""
+        self.xdotool("mousemove", "--window", window, "70", "60")
+        self.tool.wait_idle()
+        self.xdotool("mousedown", "1")
+        self.tool.wait_idle()
+        for i in range(1, 5):
+            self.xdotool("mousemove", "--window", window, str(70 + 5 * i), str(60 + 5 * i // 2))
+            self.tool.wait_idle()
+        self.xdotool("mouseup", "1")
+        self.tool.wait_line(lambda line: line == "modified")
+        self.tool.wait_idle()
+
+    def test_escape_with_unsaved_edits_asks_first(self):
+        saved = os.path.join(self.work, "scene.txt")
+        window = self.start(SCENE, "--save", saved)
+        self.move_box(window)
+        before = self.screen()
+        seen = len(self.tool.out)
+        self.xdotool("windowfocus", window)
+        self.key("Escape")
+        self.tool.wait_line(lambda line: line == "ask save", seen)
+        self.assert_screen_changed(before, "ask-save.png")
+        # Cancel: the tool goes on, nothing written.
+        self.answer(3, 2)
+        self.assertIsNone(self.tool.process.poll(), self.tool.said())
+        self.assertFalse(os.path.exists(saved))
+        # Asked again, Yes saves the edit and the tool ends.
+        seen = len(self.tool.out)
+        self.xdotool("windowfocus", window)
+        self.key("Escape")
+        self.tool.wait_line(lambda line: line == "ask save", seen)
+        self.answer(3, 0)
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertIn("saved " + saved, list(self.tool.out))
+        with open(saved) as f:
+            self.assertIn("Position.Point = '(60,50)'", f.read())
+
+    def test_a_failed_save_is_shown_and_a_good_one_clears_it(self):
+        target = os.path.join(self.work, "target")
+        os.mkdir(target)
+        folder = os.path.join(target, "not-yet")
+        saved = os.path.join(folder, "scene.txt")
+        window = self.start(SCENE, "--save", saved)
+        self.move_box(window)
+        before = self.screen()
+        self.save("save failed ")
+        self.assert_screen_changed(before, "save-failed.png")
+        self.answer(1, 0)
+        self.assertEqual(os.listdir(target), [])
+        # The folder exists now: the next save goes through and the tool ends well.
+        os.mkdir(folder)
+        self.xdotool("windowfocus", window)
+        self.save()
+        self.key("Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertEqual(os.listdir(folder), ["scene.txt"])
+
+
+if __name__ == "__main__":
+    unittest.main()
