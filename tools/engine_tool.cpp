@@ -41,12 +41,15 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/ResourceBundle.h"
 #include "platform/win/Resources.h"
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_objects_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,10 +127,16 @@ std::string PackManifests(const std::vector<std::string>& manifests) {
     const std::string bundle =
         (fs::temp_directory_path() / ("engine_tool-" + std::to_string(::getpid()) + ".res"))
             .string();
-    std::ofstream out(bundle, std::ios::binary);
+    std::ostringstream out(std::ios::binary);
     std::string error;
     if (!win::WriteResourceBundle(out, sources, 0, error)) {
         std::fprintf(stderr, "engine_tool: %s\n", error.c_str());
+        return "";
+    }
+    const std::string bytes = out.str();
+    if (!win::WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "engine_tool: cannot write %s: %s\n", bundle.c_str(),
+                     std::strerror(errno));
         return "";
     }
     return bundle;

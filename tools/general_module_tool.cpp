@@ -17,13 +17,16 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/ResourceBundle.h"
 #include "platform/win/Resources.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -60,11 +63,17 @@ std::string PackFolder(const std::filesystem::path& folder) {
     const std::string bundle = (std::filesystem::temp_directory_path() /
                                 ("general_module_tool-" + std::to_string(::getpid()) + ".res"))
                                    .string();
-    std::ofstream out(bundle, std::ios::binary | std::ios::trunc);
+    std::ostringstream out(std::ios::binary);
     std::string error;
     if (!win::WriteResourceBundle(out, sources, 0, error)) {
         std::fprintf(stderr, "general_module_tool: cannot pack %s: %s\n", folder.c_str(),
                      error.c_str());
+        return std::string();
+    }
+    const std::string bytes = out.str();
+    if (!win::WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "general_module_tool: cannot write %s: %s\n", bundle.c_str(),
+                     std::strerror(errno));
         return std::string();
     }
     return bundle;

@@ -53,6 +53,20 @@ TEST_F(EngineObjectTest, MissingLibrariesAreWrittenFromTheirResources) {
     EXPECT_EQ(ReadBytes(Library("cc3290mt.dll")), "runtime library");
 }
 
+TEST_F(EngineObjectTest, ALinkPlantedWhereALibraryIsWrittenIsNeverWrittenThrough) {
+    Start();
+    const std::string victim = machine.Scratch().Write("elsewhere/victim", "victim");
+    fs::create_directories(machine.SystemFolder());
+    fs::create_symlink(victim, Library("~7z.dll.part"));
+    ASSERT_TRUE(engine->PrepareSystemLibraries());
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_EQ(ReadBytes(Library("7z.dll")), "decoder library");
+    // The planted link stays: the engine removes only what it made.
+    EXPECT_TRUE(fs::is_symlink(Library("~7z.dll.part")));
+    fs::remove(Library("~7z.dll.part"));
+    EXPECT_TRUE(NoPartialFiles(machine.SystemFolder()));
+}
+
 TEST_F(EngineObjectTest, LibrariesAlreadyThereAreLeftAsTheyAre) {
     Start();
     machine.Scratch().Write("system32/7z.dll", "an older decoder");
