@@ -129,6 +129,11 @@ public:
 private:
     TInstallFailure lastFailure;
 
+    // Unpacks the database into a staging folder inside `folder` and puts its files in place;
+    // on any failure the folder is left as it was and the failure recorded.
+    bool UnpackIntoPlace(const TDatabaseEmbedded& entry, const UnicodeString& folder,
+                         TsgProgressBar* mainBar, TsgProgressBar* subBar);
+
     void RemoveStaleRewrite(const AnsiString& file);
 
 public:

@@ -1,6 +1,7 @@
 // The two steps of an installation: the archive resources copied into the temporary folder,
 // then unpacked into the database folders of the target program.
 #include "installer/config/General_module.h"
+#include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
@@ -222,6 +223,43 @@ UnicodeString WhyNoFolder(const UnicodeString& folder, int error) {
 
 } // namespace
 
+bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
+                                         const UnicodeString& folder, TsgProgressBar* mainBar,
+                                         TsgProgressBar* subBar) {
+    const UnicodeString name = GetDatabaseDisplayName(entry);
+    const std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
+    TDatabaseStaging staging(native);
+    if (!staging.Prepare()) {
+        const int error = errno;
+        InstallLog(u"Couldn't write into the dir: " + ExcludeTrailingPathDelimiter(folder) + u": " +
+                   UnicodeString(std::strerror(error)));
+        RecordFailure({TInstallFailureKind::FolderNotWritable, name,
+                       ExcludeTrailingPathDelimiter(folder), 0, 0,
+                       UnicodeString(std::strerror(error))});
+        return false;
+    }
+    const int logged = fileOps->LogList().Count();
+    if (!fileOps->Extract7z(entry.archivePath, UnicodeString::FromUtf8(staging.StagingFolder()),
+                            mainBar, subBar)) {
+        // TODO(lead): take the facts from fileOps->LastExtractFailure() once the unpacking
+        // keeps them; until then the unpacking's own log line is what is known.
+        TStringList& log = fileOps->LogList();
+        const UnicodeString reason =
+            log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString();
+        RecordFailure({TInstallFailureKind::Other, name, entry.archivePath, 0, 0, reason});
+        return false;
+    }
+    if (!staging.Commit()) {
+        const UnicodeString path = UnicodeString::FromUtf8(staging.FailedPath());
+        const UnicodeString reason = UnicodeString(std::strerror(staging.Error()));
+        InstallLog(u"Couldn't put the file in place: " + path + u": " + reason +
+                   u"; the database's earlier files are back");
+        RecordFailure({TInstallFailureKind::WriteFailed, name, path, 0, 0, reason});
+        return false;
+    }
+    return true;
+}
+
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgressBar* mainBar,
                                           TsgProgressBar* subBar, TsgText* status,
                                           bool legacyLayout) {
@@ -278,7 +316,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             PumpMessages();
 
             const float before = mainBar ? mainBar->Value() : 0.0f;
-            const bool unpacked = fileOps->Extract7z(entry.archivePath, folder, mainBar, subBar);
+            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar);
             entry.installedFolder = folder;
             if (unpacked) {
                 if (mainBar && subBar) {

@@ -6,6 +6,8 @@
 #include "scene/core/Sg_objects_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace installtest;
 
@@ -358,4 +360,99 @@ TEST_F(InstallTest, FailedArchiveCopyIsReportedAndTheOthersAreStillCopied) {
                                              !fs::exists(folder + "/B.7z");
                                   }),
                 ::testing::ExitedWithCode(1), "");
+}
+
+namespace {
+
+// The entries below a folder that an installation keeps for itself while it runs.
+std::vector<std::string> OwnLeftovers(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename().string().rfind(".dbi-", 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A database installed over an older copy that holds a file of the user's own.
+class InstallOverOlderTest : public InstallTest {
+protected:
+    const Tree old = {{"Meble.ini", "[info]\r\nBAZA=Meble\r\nDATA=2020-01-01\r\n"},
+                      {"a.txt", "old a"},
+                      {"sub/b.txt", "old b"},
+                      {"mine.txt", "the user's own file"}};
+    fs::path Folder() const { return fs::path(Program()) / "dodatki/Meble"; }
+
+    TDoDbInstallThings& Prepare(const Tree& files) {
+        rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", TreeSize(files)), Pack7z(files));
+        WriteTree(Folder(), old);
+        TDoDbInstallThings& engine = rig.Start();
+        EXPECT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+        return engine;
+    }
+};
+
+} // namespace
+
+TEST_F(InstallOverOlderTest, AFailureInTheMiddlePutsBackEveryFileAndRemovesTheNewOnes) {
+    // The last file has a folder of the user's in its place, so the installation fails after
+    // the files before it were replaced or added.
+    TDoDbInstallThings& engine = Prepare({{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                                          {"a.txt", "new a"},
+                                          {"new.txt", "added"},
+                                          {"sub/b.txt", "new b"},
+                                          {"sub/c/d.txt", "added deeper"},
+                                          {"zz.txt", "new zz"}});
+    WriteTree(Folder(), {{"zz.txt/inside.txt", "in the way"}});
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+
+    Tree expected = old;
+    expected["zz.txt/inside.txt"] = "in the way";
+    EXPECT_EQ(ReadTree(Folder()), expected);
+    EXPECT_FALSE(fs::exists(Folder() / "sub/c"));
+    EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::WriteFailed);
+    EXPECT_EQ(failure.database, u"Meble");
+    EXPECT_EQ(failure.path, UnicodeString((Folder() / "zz.txt").string()));
+    EXPECT_EQ(failure.systemError, UnicodeString(std::strerror(EISDIR)));
+    EXPECT_TRUE(Contains(rig.InstallLog(), "The Meble database could not be installed"));
+}
+
+TEST_F(InstallOverOlderTest, AFullDiskInTheMiddleLeavesTheOldFilesWhole) {
+    TDoDbInstallThings& engine = Prepare({{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                                          {"a.txt", "new a"},
+                                          {"new.txt", "added"},
+                                          {"sub/b.txt", "new b"},
+                                          {"zz.bin", std::string(60000, 'z')}});
+    // The process may write no file longer than the last one: the disk fills up at it.
+    EXPECT_EXIT(WithFileSizeLimit(40000,
+                                  [&] {
+                                      return engine.InstallDatabases(UnicodeString(Program()),
+                                                                     nullptr, nullptr, nullptr,
+                                                                     false);
+                                  }),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadTree(Folder()), old);
+    EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
+}
+
+TEST_F(InstallOverOlderTest, ASuccessReplacesAndAddsAndLeavesTheUsersFilesAlone) {
+    const Tree files = {{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                        {"A.TXT", "new a"},
+                        {"sub/b.txt", "new b"},
+                        {"sub/c/d.txt", "added deeper"}};
+    TDoDbInstallThings& engine = Prepare(files);
+    ::chmod((Folder() / "sub/b.txt").c_str(), 0444);
+    // A staging folder an ended run left behind goes.
+    WriteTree(Folder(), {{".dbi-stage-OLDRUN/a.txt", "stale"}});
+    EXPECT_TRUE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+    // Names are matched whatever their case, as the platform does.
+    EXPECT_EQ(ReadTree(Folder()), (Tree{{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                                        {"a.txt", "new a"},
+                                        {"sub/b.txt", "old b"},
+                                        {"sub/c/d.txt", "added deeper"},
+                                        {"mine.txt", "the user's own file"}}));
+    EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
 }
