@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <string>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -54,7 +56,33 @@ bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
     return true;
 }
 
+// Free bytes for this user on the file system of `folder` (or of its nearest existing parent);
+// -1 when the system cannot tell.
+int64_t FreeBytesAt(const UnicodeString& folder) {
+    std::string path = NativePath(ExcludeTrailingPathDelimiter(folder));
+    struct statvfs info {};
+    while (::statvfs(path.c_str(), &info) != 0) {
+        const size_t slash = path.find_last_of('/');
+        if (errno != ENOENT || slash == std::string::npos || path.size() <= 1)
+            return -1;
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
 } // namespace
+
+bool TDoDbInstallThings::EnoughSpaceIn(const UnicodeString& folder, int64_t needed) {
+    const int64_t free = FreeBytesAt(folder);
+    if (free < 0 || free >= needed)
+        return true;
+    InstallLog(u"Not enough free space in " + folder + u": " +
+               UnicodeString(std::to_string(needed)) + u" bytes needed, " +
+               UnicodeString(std::to_string(free)) + u" bytes free");
+    RecordFailure({TInstallFailureKind::NotEnoughSpace, UnicodeString(), folder,
+                   static_cast<uint64_t>(needed), static_cast<uint64_t>(free), UnicodeString()});
+    return false;
+}
 
 UnicodeString GetDatabaseDisplayName(const TDatabaseEmbedded& entry) {
     if (!entry.databaseName.IsEmpty())
@@ -105,6 +133,8 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     }
 
     const int64_t total = GetTotalArchiveSize();
+    if (!EnoughSpaceIn(folder, total))
+        return false;
     const int64_t scale = total * 5 / 2;
     fileOps->WriteInstallTotals(scale, 0, status ? status->Text() : UnicodeString());
     if (mainBar && subBar) {
@@ -265,6 +295,9 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                                           bool legacyLayout) {
     const UnicodeString temporary = ExcludeTrailingPathDelimiter(fileOps->GetExtractionFolder());
     const int64_t required = GetRequiredDiskSpace();
+    // Every database is unpacked whole beside its older copy before it replaces it.
+    if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))
+        return false;
     const int64_t scale = required * 5 / 3;
     const int64_t start = scale * 2 / 5;
     if (mainBar && subBar) {

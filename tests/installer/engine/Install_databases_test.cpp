@@ -456,3 +456,76 @@ TEST_F(InstallOverOlderTest, ASuccessReplacesAndAddsAndLeavesTheUsersFilesAlone)
                                         {"mine.txt", "the user's own file"}}));
     EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
 }
+
+namespace {
+
+// A small file system mounted over a folder for the length of a test; Mounted() is false where
+// the test may not mount one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& folder, const std::string& size) : folder_(folder) {
+        mounted_ = Shell("mount -t tmpfs -o size=" + size + " tmpfs " + Quote(folder)) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_)
+            Shell("umount -l " + Quote(folder_));
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST_F(InstallTest, TooLittleSpaceOnTheTargetIsRefusedBeforeAnythingIsUnpacked) {
+    // The catalogue says it needs more than any disk holds.
+    const int64_t needed = 4000000000000000LL;
+    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", needed), Pack7z(kCatalogue[1].files));
+    WriteTree(Program(), {{"dodatki/mine.txt", "the user's own file"}});
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+
+    EXPECT_EQ(ReadTree(Program()), (Tree{{"dodatki/mine.txt", "the user's own file"}}));
+    EXPECT_FALSE(fs::exists(fs::path(Program()) / "dodatki/Meble"));
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::NotEnoughSpace);
+    EXPECT_EQ(failure.path, UnicodeString(Program()));
+    EXPECT_EQ(failure.neededBytes, static_cast<uint64_t>(needed));
+    const double available = static_cast<double>(fs::space(Program()).available);
+    EXPECT_NEAR(static_cast<double>(failure.freeBytes), available, 1e8);
+    const std::vector<std::string> log = rig.InstallLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Not enough free space in " + Program() + ": " + std::to_string(needed) +
+                              " bytes needed, " + std::to_string(failure.freeBytes) +
+                              " bytes free");
+    EXPECT_FALSE(Contains(log, "Installing the database: Meble"));
+}
+
+TEST_F(InstallTest, TooLittleSpaceForTheArchiveCopiesIsRefusedBeforeAnyIsCopied) {
+    std::string noise(300000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string archive = Pack7z(Tree{{"noise.bin", noise}}, true, "-mx0");
+    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 300000), archive);
+    const SmallFileSystem small(rig.machine.TempFolder(), "128k");
+    if (!small.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    TDoDbInstallThings& engine = rig.Start();
+    EXPECT_FALSE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+
+    const std::string folder = rig.machine.ExtractionFolder();
+    EXPECT_FALSE(fs::exists(folder + "/Meble.7z"));
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::NotEnoughSpace);
+    EXPECT_EQ(failure.path, UnicodeString(folder));
+    EXPECT_EQ(failure.neededBytes, archive.size());
+    EXPECT_NEAR(static_cast<double>(failure.freeBytes),
+                static_cast<double>(fs::space(rig.machine.TempFolder()).available), 65536);
+    EXPECT_EQ(rig.InstallLog().back(), "Not enough free space in " + folder + ": " +
+                                           std::to_string(archive.size()) + " bytes needed, " +
+                                           std::to_string(failure.freeBytes) + " bytes free");
+}
