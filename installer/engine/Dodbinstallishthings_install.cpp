@@ -3,6 +3,7 @@
 #include "installer/config/General_module.h"
 #include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Own_folders.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Format.h"
@@ -131,6 +132,7 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
         InstallLog(u"Couldn't create the dir: " + folder);
         return false;
     }
+    ownfolders::Add(NativePath(folder));
 
     const int64_t total = GetTotalArchiveSize();
     if (!EnoughSpaceIn(folder, total))
@@ -294,6 +296,15 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                                           TsgProgressBar* subBar, TsgText* status,
                                           bool legacyLayout) {
     const UnicodeString temporary = ExcludeTrailingPathDelimiter(fileOps->GetExtractionFolder());
+    // However the step ends, the archive copies are of no more use: the wizard ends after it.
+    struct TTemporaryRemoval {
+        MyFileOp& ops;
+        const UnicodeString& folder;
+        ~TTemporaryRemoval() {
+            if (!folder.IsEmpty() && DirectoryExists(folder))
+                RemoveTemporaryFolder(ops, folder);
+        }
+    } removal{*fileOps, temporary};
     const int64_t required = GetRequiredDiskSpace();
     // Every database is unpacked whole beside its older copy before it replaces it.
     if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))

@@ -138,6 +138,22 @@ TEST_F(EngineObjectTest, CancelAnsweredNoReturnsAndYesEndsWithCodeTwo) {
     EXPECT_EXIT(ConfirmCancelInstaller(), ::testing::ExitedWithCode(2), "");
 }
 
+TEST_F(EngineObjectTest, EndingItselfRemovesTheTemporaryFolderWithItsCopies) {
+    Start();
+    ASSERT_TRUE(engine->ExtractArchives(nullptr, nullptr, nullptr));
+    ASSERT_TRUE(fs::is_directory(machine.ExtractionFolder()));
+    machine.Scratch().Write("temp/mine.txt", "the user's own file");
+    SetEngineMessageWindow(
+        {[](const UnicodeString&, const UnicodeString&, bool) { return true; }, nullptr});
+    EXPECT_EXIT(ConfirmCancelInstaller(), ::testing::ExitedWithCode(2), "");
+    EXPECT_FALSE(fs::exists(machine.ExtractionFolder()));
+
+    ASSERT_TRUE(engine->ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_EXIT(ShowFatalErrorAndExit(engine.get(), u"stop"), ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(fs::exists(machine.ExtractionFolder()));
+    EXPECT_EQ(ReadBytes(machine.Path("temp/mine.txt")), "the user's own file");
+}
+
 TEST_F(EngineObjectTest, FatalStopUsesTheMessageWindowOnceItExists) {
     Start();
     const UnicodeString text = GetTranslatedText(GeneralMod, kEmptyCatalogueText);

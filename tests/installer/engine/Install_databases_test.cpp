@@ -503,6 +503,8 @@ TEST_F(InstallTest, TooLittleSpaceOnTheTargetIsRefusedBeforeAnythingIsUnpacked) 
                               " bytes needed, " + std::to_string(failure.freeBytes) +
                               " bytes free");
     EXPECT_FALSE(Contains(log, "Installing the database: Meble"));
+    // A refused installation leaves no archive copies behind either.
+    EXPECT_FALSE(fs::exists(rig.machine.ExtractionFolder()));
 }
 
 TEST_F(InstallTest, TooLittleSpaceForTheArchiveCopiesIsRefusedBeforeAnyIsCopied) {
