@@ -90,10 +90,6 @@ UnicodeString GetDatabaseDisplayName(const TDatabaseEmbedded& entry) {
         return entry.databaseName;
     if (!entry.targetName.IsEmpty())
         return entry.targetName;
-    // The status texts put the name before their own word "database", which every type's name
-    // already ends with; the resource name is what the legacy layout names such a folder after.
-    if (!entry.archiveResourceName.IsEmpty())
-        return entry.archiveResourceName;
     return GeneralMod ? GeneralMod->GetDatabaseTypeName(entry.type) : UnicodeString();
 }
 
@@ -154,10 +150,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     int n = 1;
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
-            InstallLog(u"Extracting the archive for database: " + GetDatabaseDisplayName(entry));
+            InstallLog(u"Extracting the archive for database: " + entry.databaseName);
             if (!IsCompleteEntry(entry)) {
-                InstallLog(u"The database (" + GetDatabaseDisplayName(entry) +
-                           u") is not read correctly");
+                InstallLog(u"The database (" + entry.databaseName + u") is not read correctly");
                 return false;
             }
             const UnicodeString name =
@@ -181,11 +176,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             entry.archivePath = path;
             entry.archiveSize = fileOps->GetResourceSize(nullptr, entry.archiveResourceName);
             if (copied) {
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) +
-                           u" database archive extracted");
+                InstallLog(u"The " + entry.databaseName + u" database archive extracted");
             } else {
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) +
-                           u" database archive could not be copied");
+                InstallLog(u"The " + entry.databaseName + u" database archive could not be copied");
                 allCopied = false;
             }
             ++n;
@@ -325,9 +318,9 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
     bool allInstalled = true;
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
-            InstallLog(u"Installing the database: " + GetDatabaseDisplayName(entry));
+            InstallLog(u"Installing the database: " + entry.databaseName);
             if (!IsCompleteEntry(entry) || entry.archivePath.IsEmpty()) {
-                InstallLog(u"The database (" + GetDatabaseDisplayName(entry) +
+                InstallLog(u"The database (" + entry.databaseName +
                            u") is not extracted correctly");
                 return false;
             }
@@ -339,7 +332,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                 entry.databaseName.IsEmpty() && !bare.IsEmpty() && DirectoryExists(bare))
                 fileOps->DeletePath(AnsiString(bare), true);
             if (folder.IsEmpty()) {
-                InstallLog(u"Couldn't create the dir for the " + GetDatabaseDisplayName(entry) +
+                InstallLog(u"Couldn't create the dir for the " + entry.databaseName +
                            u" database: " + refusal);
                 return false;
             }
@@ -369,7 +362,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                     PumpMessages();
                 }
                 fileOps->WriteUpdateProgress(entry.targetSize, UnicodeString(), true);
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) + u" database installed");
+                InstallLog(u"The " + entry.databaseName + u" database installed");
             } else {
                 // The bars go back to where this database started: nothing of it is counted.
                 if (mainBar && subBar) {
@@ -378,8 +371,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                     PumpMessages();
                 }
                 fileOps->WriteUpdateProgress(0, UnicodeString(), false);
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) +
-                           u" database could not be installed");
+                InstallLog(u"The " + entry.databaseName + u" database could not be installed");
                 allInstalled = false;
             }
             if (unpacked && entry.type == dtMaterials && legacyLayout)

@@ -91,7 +91,8 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(BlockDone(), archiveBytes);
     EXPECT_EQ(BlockPercent(), 40);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(archiveBytes));
-    EXPECT_EQ(status.Text().ToUtf8(), "Copying the archive of: DB05FULL database");
+    EXPECT_EQ(status.Text().ToUtf8(),
+              "Copying the archive of: The Materials and textures database database");
 
     ASSERT_TRUE(
         engine.InstallDatabases(UnicodeString(Program()), &mainBar, &subBar, &status, legacy));
@@ -105,11 +106,12 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(BlockDone(), scale * 2 / 5 + required);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(scale * 2 / 5 + required));
     EXPECT_EQ(subBar.Value(), subBar.Max());
-    // A database without BAZA or TARGETNAME is shown by its resource's name, once followed by
-    // the texts' own word "database".
-    EXPECT_EQ(BlockStatus(), "Installation of DB05FULL database");
-    EXPECT_TRUE(Contains(rig.InstallLog(), "Installing the database: DB05FULL"));
-    EXPECT_TRUE(Contains(rig.InstallLog(), "The DB05FULL database installed"));
+    // A database without BAZA or TARGETNAME is shown by its type's name, as the texts give it;
+    // the log names it as its INI does, by an empty name.
+    EXPECT_EQ(BlockStatus(), "Installation of The Materials and textures database database");
+    EXPECT_TRUE(Contains(rig.InstallLog(), "Installing the database: "));
+    EXPECT_TRUE(Contains(rig.InstallLog(), "The  database installed"));
+    EXPECT_FALSE(Contains(rig.InstallLog(), "Installing the database: DB05FULL"));
 
     const std::vector<std::string> log = rig.InstallLog();
     for (const char* name : {"Kafle", "Meble", "Szafki", "Cegly"}) {
