@@ -32,7 +32,9 @@
 // packed on the fly. --blocks names other shared-memory blocks than "CAD_UpdateProgress" and
 // "CAD_DbInstall", so a trial never disturbs a real installation. Arguments after "--" are the
 // installer's command line ("/path:", ...). Exit codes: 0 done, 1 bad arguments, 2 a check that
-// answered no, 3 the fatal start-up stop.
+// answered no, 3 the fatal start-up stop. The start-up writes the user's registry hive: unless
+// DBI_REGISTRY_USER names one, the tool works on a scratch copy of it (Scratch_user_hive.h).
+#include "Scratch_user_hive.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/engine/MMFile.h"
@@ -81,7 +83,9 @@ int Usage(const char* why) {
         "                   [-- installer arguments]\n"
         "commands: catalogue, programs, present FOLDER, check FOLDER LINE, running,\n"
         "          start, libraries, progress TOTAL DONE DELTA [STATUS] [--commit],\n"
-        "          install FOLDER [--layout normal|legacy], drives\n",
+        "          install FOLDER [--layout normal|legacy], drives\n"
+        "The user's registry hive is a scratch copy, dropped at the end, unless\n"
+        "DBI_REGISTRY_USER names one.\n",
         why);
     return 1;
 }
@@ -316,6 +320,7 @@ int Drives(TDoDbInstallThings& engine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const TScratchUserHive scratchHive;
     std::vector<std::string> manifests;
     std::string bundle;
     std::vector<std::string> args;

@@ -13,6 +13,9 @@
 // so every text of every language can be checked from the shell. Arguments after "--" (and
 // any argument this tool does not know) are handed to the module as its command line.
 // Exit codes: 0 after a start-up, 3 when start-up raised an error, 1 for a bad tool argument.
+// The start-up writes the user's registry hive: unless DBI_REGISTRY_USER names one, the tool
+// works on a scratch copy of it (Scratch_user_hive.h).
+#include "Scratch_user_hive.h"
 #include "installer/config/General_module.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
@@ -38,7 +41,9 @@ int Usage(const char* why) {
                  "general_module_tool: %s\n"
                  "usage: general_module_tool [--resources PATH] [--lang CODE] [--text N]...\n"
                  "                           [--texts FIRST-LAST] [--quiet-log]\n"
-                 "                           [-- installer arguments...]\n",
+                 "                           [-- installer arguments...]\n"
+                 "The user's registry hive is a scratch copy, dropped at the end, unless\n"
+                 "DBI_REGISTRY_USER names one.\n",
                  why);
     return 1;
 }
@@ -86,6 +91,7 @@ void PrintText(const TGeneralMod& module, int number) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const TScratchUserHive scratchHive;
     std::string language;
     std::string resources;
     std::vector<std::pair<int, int>> ranges;
