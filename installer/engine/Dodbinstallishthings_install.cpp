@@ -328,6 +328,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             const UnicodeString folder =
                 GetDatabaseTargetFolder(target, entry, legacyLayout, &refusal);
             const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+            // In the legacy layout a database without a name has a folder of its own, named after
+            // its archive resource, that holds nothing but an earlier copy of that database: it is
+            // replaced whole, so files the new copy no longer carries do not linger. Every other
+            // database folder may hold the user's files and is only ever written file by file.
             if (legacyLayout && (entry.type == dtWalls || entry.type == dtDbMaterials) &&
                 entry.databaseName.IsEmpty() && !bare.IsEmpty() && DirectoryExists(bare))
                 fileOps->DeletePath(AnsiString(bare), true);
