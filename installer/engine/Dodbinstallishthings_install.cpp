@@ -119,7 +119,7 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     const UnicodeString folderWithDelimiter = fileOps->GetExtractionFolder();
     const UnicodeString folder = ExcludeTrailingPathDelimiter(folderWithDelimiter);
     if (folder.IsEmpty()) {
-        InstallLog(u"Couldn't create the dir: " + folder);
+        InstallLog(u"Couldn't create the dir: there is no temporary folder");
         return false;
     }
     if (!RemoveTemporaryFolder(*fileOps, folder))

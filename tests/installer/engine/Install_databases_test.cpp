@@ -533,3 +533,11 @@ TEST_F(InstallTest, TooLittleSpaceForTheArchiveCopiesIsRefusedBeforeAnyIsCopied)
                                            std::to_string(archive.size()) + " bytes needed, " +
                                            std::to_string(failure.freeBytes) + " bytes free");
 }
+
+TEST_F(InstallTest, WithoutATemporaryFolderTheLogSaysSoInsteadOfNamingNoFolder) {
+    Carry({kCatalogue[0]});
+    TDoDbInstallThings& engine = rig.Start();
+    engine.FileOps().Shell().tempFolder = UnicodeString();
+    EXPECT_FALSE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: there is no temporary folder");
+}
