@@ -43,6 +43,30 @@ UnicodeString StatusText(int number, const UnicodeString& name) {
     }
 }
 
+// One progress scale runs through both steps: the archive copies fill its first two fifths, the
+// unpacking the other three. Each step's scale is its own work divided by its share, so its work
+// moves the bar over exactly that share.
+constexpr int64_t kCopyFifths = 2;
+constexpr int64_t kUnpackFifths = 3;
+
+int64_t StepScale(int64_t work, int64_t fifths) {
+    return work * 5 / fifths;
+}
+
+// Both bars from the start of a step: the main bar over the step's scale at `value`, the sub
+// bar empty over 100. Only when both bars are given.
+void ResetBars(TsgProgressBar* mainBar, TsgProgressBar* subBar, int64_t scale, int64_t value) {
+    if (!mainBar || !subBar)
+        return;
+    mainBar->SetMin(0);
+    mainBar->SetMax(static_cast<float>(scale));
+    mainBar->SetValue(static_cast<float>(value));
+    subBar->SetMin(0);
+    subBar->SetMax(100);
+    subBar->SetValue(0);
+    PumpMessages();
+}
+
 // The temporary folder is recreated from scratch; false (logged) when that fails.
 bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
     try {
@@ -133,17 +157,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     const int64_t total = GetTotalArchiveSize();
     if (!EnoughSpaceIn(folder, total))
         return false;
-    const int64_t scale = total * 5 / 2;
+    const int64_t scale = StepScale(total, kCopyFifths);
     fileOps->WriteInstallTotals(scale, 0, status ? status->Text() : UnicodeString());
-    if (mainBar && subBar) {
-        mainBar->SetMin(0);
-        mainBar->SetMax(static_cast<float>(scale));
-        mainBar->SetValue(0);
-        subBar->SetMin(0);
-        subBar->SetMax(100);
-        subBar->SetValue(0);
-        PumpMessages();
-    }
+    ResetBars(mainBar, subBar, scale, 0);
 
     bool allCopied = true;
     std::set<UnicodeString> usedPaths;
@@ -302,17 +318,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
     // Every database is unpacked whole beside its older copy before it replaces it.
     if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))
         return false;
-    const int64_t scale = required * 5 / 3;
-    const int64_t start = scale * 2 / 5;
-    if (mainBar && subBar) {
-        mainBar->SetMin(0);
-        mainBar->SetMax(static_cast<float>(scale));
-        mainBar->SetValue(static_cast<float>(start));
-        subBar->SetMin(0);
-        subBar->SetMax(100);
-        subBar->SetValue(0);
-        PumpMessages();
-    }
+    const int64_t scale = StepScale(required, kUnpackFifths);
+    // The copies' share is behind: the bar starts where the copies ended.
+    const int64_t start = scale * kCopyFifths / 5;
+    ResetBars(mainBar, subBar, scale, start);
     fileOps->WriteInstallTotals(scale, start, UnicodeString());
 
     bool allInstalled = true;
