@@ -352,8 +352,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             if (!DirectoryExists(bare)) {
                 errno = 0;
                 if (!ForceDirectories(bare)) {
-                    InstallLog(u"Couldn't create the dir: " + bare + u": " +
-                               WhyNoFolder(bare, errno));
+                    const UnicodeString why = WhyNoFolder(bare, errno);
+                    InstallLog(u"Couldn't create the dir: " + bare + u": " + why);
+                    RecordFailure({TInstallFailureKind::FolderNotWritable,
+                                   GetDatabaseDisplayName(entry), bare, 0, 0, why});
                     return false;
                 }
             }

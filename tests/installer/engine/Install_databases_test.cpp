@@ -541,3 +541,18 @@ TEST_F(InstallTest, WithoutATemporaryFolderTheLogSaysSoInsteadOfNamingNoFolder) 
     EXPECT_FALSE(engine.ExtractArchives(nullptr, nullptr, nullptr));
     EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: there is no temporary folder");
 }
+
+TEST_F(InstallTest, AFolderThatCannotBeMadeIsRecordedAsNotWritable) {
+    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 1), Pack7z(Tree{{"f.txt", "f"}}));
+    WriteTree(Program(), {{"dodatki/Meble", "a file"}});
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+    const std::string folder = Program() + "/dodatki/Meble";
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable);
+    EXPECT_EQ(failure.database, u"Meble");
+    EXPECT_EQ(failure.path, UnicodeString(folder));
+    EXPECT_EQ(failure.systemError, UnicodeString("the file " + folder + " stands in its place"));
+}
