@@ -32,7 +32,9 @@
 // packed on the fly. --blocks names other shared-memory blocks than "CAD_UpdateProgress" and
 // "CAD_DbInstall", so a trial never disturbs a real installation. Arguments after "--" are the
 // installer's command line ("/path:", ...). Exit codes: 0 done, 1 bad arguments, 2 a check that
-// answered no, 3 the fatal start-up stop.
+// answered no, 3 the fatal start-up stop. The start-up writes the user's registry hive: unless
+// DBI_REGISTRY_USER names one, the tool works on a scratch copy of it (Scratch_user_hive.h).
+#include "Scratch_user_hive.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/engine/MMFile.h"
@@ -41,12 +43,15 @@
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/ResourceBundle.h"
 #include "platform/win/Resources.h"
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_objects_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -78,7 +83,9 @@ int Usage(const char* why) {
         "                   [-- installer arguments]\n"
         "commands: catalogue, programs, present FOLDER, check FOLDER LINE, running,\n"
         "          start, libraries, progress TOTAL DONE DELTA [STATUS] [--commit],\n"
-        "          install FOLDER [--layout normal|legacy], drives\n",
+        "          install FOLDER [--layout normal|legacy], drives\n"
+        "The user's registry hive is a scratch copy, dropped at the end, unless\n"
+        "DBI_REGISTRY_USER names one.\n",
         why);
     return 1;
 }
@@ -124,10 +131,16 @@ std::string PackManifests(const std::vector<std::string>& manifests) {
     const std::string bundle =
         (fs::temp_directory_path() / ("engine_tool-" + std::to_string(::getpid()) + ".res"))
             .string();
-    std::ofstream out(bundle, std::ios::binary);
+    std::ostringstream out(std::ios::binary);
     std::string error;
     if (!win::WriteResourceBundle(out, sources, 0, error)) {
         std::fprintf(stderr, "engine_tool: %s\n", error.c_str());
+        return "";
+    }
+    const std::string bytes = out.str();
+    if (!win::WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "engine_tool: cannot write %s: %s\n", bundle.c_str(),
+                     std::strerror(errno));
         return "";
     }
     return bundle;
@@ -307,6 +320,7 @@ int Drives(TDoDbInstallThings& engine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const TScratchUserHive scratchHive;
     std::vector<std::string> manifests;
     std::string bundle;
     std::vector<std::string> args;

@@ -13,17 +13,23 @@
 // so every text of every language can be checked from the shell. Arguments after "--" (and
 // any argument this tool does not know) are handed to the module as its command line.
 // Exit codes: 0 after a start-up, 3 when start-up raised an error, 1 for a bad tool argument.
+// The start-up writes the user's registry hive: unless DBI_REGISTRY_USER names one, the tool
+// works on a scratch copy of it (Scratch_user_hive.h).
+#include "Scratch_user_hive.h"
 #include "installer/config/General_module.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/ResourceBundle.h"
 #include "platform/win/Resources.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,7 +41,9 @@ int Usage(const char* why) {
                  "general_module_tool: %s\n"
                  "usage: general_module_tool [--resources PATH] [--lang CODE] [--text N]...\n"
                  "                           [--texts FIRST-LAST] [--quiet-log]\n"
-                 "                           [-- installer arguments...]\n",
+                 "                           [-- installer arguments...]\n"
+                 "The user's registry hive is a scratch copy, dropped at the end, unless\n"
+                 "DBI_REGISTRY_USER names one.\n",
                  why);
     return 1;
 }
@@ -60,11 +68,17 @@ std::string PackFolder(const std::filesystem::path& folder) {
     const std::string bundle = (std::filesystem::temp_directory_path() /
                                 ("general_module_tool-" + std::to_string(::getpid()) + ".res"))
                                    .string();
-    std::ofstream out(bundle, std::ios::binary | std::ios::trunc);
+    std::ostringstream out(std::ios::binary);
     std::string error;
     if (!win::WriteResourceBundle(out, sources, 0, error)) {
         std::fprintf(stderr, "general_module_tool: cannot pack %s: %s\n", folder.c_str(),
                      error.c_str());
+        return std::string();
+    }
+    const std::string bytes = out.str();
+    if (!win::WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "general_module_tool: cannot write %s: %s\n", bundle.c_str(),
+                     std::strerror(errno));
         return std::string();
     }
     return bundle;
@@ -77,6 +91,7 @@ void PrintText(const TGeneralMod& module, int number) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const TScratchUserHive scratchHive;
     std::string language;
     std::string resources;
     std::vector<std::pair<int, int>> ranges;

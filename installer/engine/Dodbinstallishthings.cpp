@@ -1,4 +1,5 @@
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Own_folders.h"
 
 #include "installer/archive/sevenzip.h"
 #include "installer/config/General_module.h"
@@ -125,8 +126,11 @@ bool ConfirmCancelInstaller() {
     const UnicodeString question = GetTranslatedText(GeneralMod, 242);
     const UnicodeString caption = GetTranslatedText(GeneralMod, 19);
     const TEngineMessageWindow& window = MessageWindow();
-    if (window.Ask && window.Ask(question, caption, false))
+    if (window.Ask && window.Ask(question, caption, false)) {
+        // Ending here runs no destructor: the archive copies and staging folders go first.
+        ownfolders::RemoveAll();
         ExitProcess(2);
+    }
     return false;
 }
 
@@ -137,5 +141,6 @@ void ShowFatalErrorAndExit(TDoDbInstallThings* /*engine*/, const UnicodeString& 
         window.Info(text, caption);
     else if (Application)
         Application->MessageBox(text, caption, MB_ICONWARNING | MB_OK);
+    ownfolders::RemoveAll();
     ExitProcess(3);
 }

@@ -78,10 +78,12 @@ public:
     // Recreates the temporary folder and copies every archive resource into a ".7z" file
     // there, recording its path and size in the entry. False when the folder could not be
     // made, an entry is incomplete (the walk stops there) or an archive could not be copied
-    // (the walk goes on). Bars and text may be null.
+    // (the walk goes on), or the temporary folder's file system has too little space for the
+    // copies (nothing is copied then). Bars and text may be null.
     bool ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar* subBar, TsgText* status);
     // Unpacks every copied archive into its folder below the target program folder and
-    // records the folder; removes the temporary folder at the end. False when an entry is
+    // records the folder; removes the temporary folder at the end. Refuses at once, unpacking
+    // nothing, when the target's file system has too little space. False when an entry is
     // incomplete or not copied, or a folder cannot be made (the walk stops there), or an
     // archive could not be unpacked (that database is not logged as installed, its bytes are
     // not committed, and the walk goes on).
@@ -128,6 +130,14 @@ public:
 
 private:
     TInstallFailure lastFailure;
+
+    // False, logged and recorded as NotEnoughSpace, when the file system of `folder` has fewer
+    // than `needed` bytes free; true when it has them or cannot tell.
+    bool EnoughSpaceIn(const UnicodeString& folder, int64_t needed);
+    // Unpacks the database into a staging folder inside `folder` and puts its files in place;
+    // on any failure the folder is left as it was and the failure recorded.
+    bool UnpackIntoPlace(const TDatabaseEmbedded& entry, const UnicodeString& folder,
+                         TsgProgressBar* mainBar, TsgProgressBar* subBar);
 
     void RemoveStaleRewrite(const AnsiString& file);
 

@@ -1,7 +1,9 @@
 // The two steps of an installation: the archive resources copied into the temporary folder,
 // then unpacked into the database folders of the target program.
 #include "installer/config/General_module.h"
+#include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Own_folders.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Format.h"
@@ -15,6 +17,8 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <string>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -39,6 +43,30 @@ UnicodeString StatusText(int number, const UnicodeString& name) {
     }
 }
 
+// One progress scale runs through both steps: the archive copies fill its first two fifths, the
+// unpacking the other three. Each step's scale is its own work divided by its share, so its work
+// moves the bar over exactly that share.
+constexpr int64_t kCopyFifths = 2;
+constexpr int64_t kUnpackFifths = 3;
+
+int64_t StepScale(int64_t work, int64_t fifths) {
+    return work * 5 / fifths;
+}
+
+// Both bars from the start of a step: the main bar over the step's scale at `value`, the sub
+// bar empty over 100. Only when both bars are given.
+void ResetBars(TsgProgressBar* mainBar, TsgProgressBar* subBar, int64_t scale, int64_t value) {
+    if (!mainBar || !subBar)
+        return;
+    mainBar->SetMin(0);
+    mainBar->SetMax(static_cast<float>(scale));
+    mainBar->SetValue(static_cast<float>(value));
+    subBar->SetMin(0);
+    subBar->SetMax(100);
+    subBar->SetValue(0);
+    PumpMessages();
+}
+
 // The temporary folder is recreated from scratch; false (logged) when that fails.
 bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
     try {
@@ -53,17 +81,39 @@ bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
     return true;
 }
 
+// Free bytes for this user on the file system of `folder` (or of its nearest existing parent);
+// -1 when the system cannot tell.
+int64_t FreeBytesAt(const UnicodeString& folder) {
+    std::string path = NativePath(ExcludeTrailingPathDelimiter(folder));
+    struct statvfs info {};
+    while (::statvfs(path.c_str(), &info) != 0) {
+        const size_t slash = path.find_last_of('/');
+        if (errno != ENOENT || slash == std::string::npos || path.size() <= 1)
+            return -1;
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
 } // namespace
+
+bool TDoDbInstallThings::EnoughSpaceIn(const UnicodeString& folder, int64_t needed) {
+    const int64_t free = FreeBytesAt(folder);
+    if (free < 0 || free >= needed)
+        return true;
+    InstallLog(u"Not enough free space in " + folder + u": " +
+               UnicodeString(std::to_string(needed)) + u" bytes needed, " +
+               UnicodeString(std::to_string(free)) + u" bytes free");
+    RecordFailure({TInstallFailureKind::NotEnoughSpace, UnicodeString(), folder,
+                   static_cast<uint64_t>(needed), static_cast<uint64_t>(free), UnicodeString()});
+    return false;
+}
 
 UnicodeString GetDatabaseDisplayName(const TDatabaseEmbedded& entry) {
     if (!entry.databaseName.IsEmpty())
         return entry.databaseName;
     if (!entry.targetName.IsEmpty())
         return entry.targetName;
-    // The status texts put the name before their own word "database", which every type's name
-    // already ends with; the resource name is what the legacy layout names such a folder after.
-    if (!entry.archiveResourceName.IsEmpty())
-        return entry.archiveResourceName;
     return GeneralMod ? GeneralMod->GetDatabaseTypeName(entry.type) : UnicodeString();
 }
 
@@ -93,7 +143,7 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     const UnicodeString folderWithDelimiter = fileOps->GetExtractionFolder();
     const UnicodeString folder = ExcludeTrailingPathDelimiter(folderWithDelimiter);
     if (folder.IsEmpty()) {
-        InstallLog(u"Couldn't create the dir: " + folder);
+        InstallLog(u"Couldn't create the dir: there is no temporary folder");
         return false;
     }
     if (!RemoveTemporaryFolder(*fileOps, folder))
@@ -102,29 +152,23 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
         InstallLog(u"Couldn't create the dir: " + folder);
         return false;
     }
+    ownfolders::Add(NativePath(folder));
 
     const int64_t total = GetTotalArchiveSize();
-    const int64_t scale = total * 5 / 2;
+    if (!EnoughSpaceIn(folder, total))
+        return false;
+    const int64_t scale = StepScale(total, kCopyFifths);
     fileOps->WriteInstallTotals(scale, 0, status ? status->Text() : UnicodeString());
-    if (mainBar && subBar) {
-        mainBar->SetMin(0);
-        mainBar->SetMax(static_cast<float>(scale));
-        mainBar->SetValue(0);
-        subBar->SetMin(0);
-        subBar->SetMax(100);
-        subBar->SetValue(0);
-        PumpMessages();
-    }
+    ResetBars(mainBar, subBar, scale, 0);
 
     bool allCopied = true;
     std::set<UnicodeString> usedPaths;
     int n = 1;
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
-            InstallLog(u"Extracting the archive for database: " + GetDatabaseDisplayName(entry));
+            InstallLog(u"Extracting the archive for database: " + entry.databaseName);
             if (!IsCompleteEntry(entry)) {
-                InstallLog(u"The database (" + GetDatabaseDisplayName(entry) +
-                           u") is not read correctly");
+                InstallLog(u"The database (" + entry.databaseName + u") is not read correctly");
                 return false;
             }
             const UnicodeString name =
@@ -148,11 +192,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             entry.archivePath = path;
             entry.archiveSize = fileOps->GetResourceSize(nullptr, entry.archiveResourceName);
             if (copied) {
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) +
-                           u" database archive extracted");
+                InstallLog(u"The " + entry.databaseName + u" database archive extracted");
             } else {
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) +
-                           u" database archive could not be copied");
+                InstallLog(u"The " + entry.databaseName + u" database archive could not be copied");
                 allCopied = false;
             }
             ++n;
@@ -222,30 +264,72 @@ UnicodeString WhyNoFolder(const UnicodeString& folder, int error) {
 
 } // namespace
 
+bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
+                                         const UnicodeString& folder, TsgProgressBar* mainBar,
+                                         TsgProgressBar* subBar) {
+    const UnicodeString name = GetDatabaseDisplayName(entry);
+    const std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
+    TDatabaseStaging staging(native);
+    if (!staging.Prepare()) {
+        const int error = errno;
+        InstallLog(u"Couldn't write into the dir: " + ExcludeTrailingPathDelimiter(folder) + u": " +
+                   UnicodeString(std::strerror(error)));
+        RecordFailure({TInstallFailureKind::FolderNotWritable, name,
+                       ExcludeTrailingPathDelimiter(folder), 0, 0,
+                       UnicodeString(std::strerror(error))});
+        return false;
+    }
+    const int logged = fileOps->LogList().Count();
+    if (!fileOps->Extract7z(entry.archivePath, UnicodeString::FromUtf8(staging.StagingFolder()),
+                            mainBar, subBar)) {
+        // TODO(lead): take the facts from fileOps->LastExtractFailure() once the unpacking
+        // keeps them; until then the unpacking's own log line is what is known.
+        TStringList& log = fileOps->LogList();
+        const UnicodeString reason =
+            log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString();
+        RecordFailure({TInstallFailureKind::Other, name, entry.archivePath, 0, 0, reason});
+        return false;
+    }
+    if (!staging.Commit()) {
+        const UnicodeString path = UnicodeString::FromUtf8(staging.FailedPath());
+        const UnicodeString reason = UnicodeString(std::strerror(staging.Error()));
+        InstallLog(u"Couldn't put the file in place: " + path + u": " + reason +
+                   u"; the database's earlier files are back");
+        RecordFailure({TInstallFailureKind::WriteFailed, name, path, 0, 0, reason});
+        return false;
+    }
+    return true;
+}
+
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgressBar* mainBar,
                                           TsgProgressBar* subBar, TsgText* status,
                                           bool legacyLayout) {
     const UnicodeString temporary = ExcludeTrailingPathDelimiter(fileOps->GetExtractionFolder());
+    // However the step ends, the archive copies are of no more use: the wizard ends after it.
+    struct TTemporaryRemoval {
+        MyFileOp& ops;
+        const UnicodeString& folder;
+        ~TTemporaryRemoval() {
+            if (!folder.IsEmpty() && DirectoryExists(folder))
+                RemoveTemporaryFolder(ops, folder);
+        }
+    } removal{*fileOps, temporary};
     const int64_t required = GetRequiredDiskSpace();
-    const int64_t scale = required * 5 / 3;
-    const int64_t start = scale * 2 / 5;
-    if (mainBar && subBar) {
-        mainBar->SetMin(0);
-        mainBar->SetMax(static_cast<float>(scale));
-        mainBar->SetValue(static_cast<float>(start));
-        subBar->SetMin(0);
-        subBar->SetMax(100);
-        subBar->SetValue(0);
-        PumpMessages();
-    }
+    // Every database is unpacked whole beside its older copy before it replaces it.
+    if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))
+        return false;
+    const int64_t scale = StepScale(required, kUnpackFifths);
+    // The copies' share is behind: the bar starts where the copies ended.
+    const int64_t start = scale * kCopyFifths / 5;
+    ResetBars(mainBar, subBar, scale, start);
     fileOps->WriteInstallTotals(scale, start, UnicodeString());
 
     bool allInstalled = true;
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
-            InstallLog(u"Installing the database: " + GetDatabaseDisplayName(entry));
+            InstallLog(u"Installing the database: " + entry.databaseName);
             if (!IsCompleteEntry(entry) || entry.archivePath.IsEmpty()) {
-                InstallLog(u"The database (" + GetDatabaseDisplayName(entry) +
+                InstallLog(u"The database (" + entry.databaseName +
                            u") is not extracted correctly");
                 return false;
             }
@@ -253,19 +337,25 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             const UnicodeString folder =
                 GetDatabaseTargetFolder(target, entry, legacyLayout, &refusal);
             const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+            // In the legacy layout a database without a name has a folder of its own, named after
+            // its archive resource, that holds nothing but an earlier copy of that database: it is
+            // replaced whole, so files the new copy no longer carries do not linger. Every other
+            // database folder may hold the user's files and is only ever written file by file.
             if (legacyLayout && (entry.type == dtWalls || entry.type == dtDbMaterials) &&
                 entry.databaseName.IsEmpty() && !bare.IsEmpty() && DirectoryExists(bare))
                 fileOps->DeletePath(AnsiString(bare), true);
             if (folder.IsEmpty()) {
-                InstallLog(u"Couldn't create the dir for the " + GetDatabaseDisplayName(entry) +
+                InstallLog(u"Couldn't create the dir for the " + entry.databaseName +
                            u" database: " + refusal);
                 return false;
             }
             if (!DirectoryExists(bare)) {
                 errno = 0;
                 if (!ForceDirectories(bare)) {
-                    InstallLog(u"Couldn't create the dir: " + bare + u": " +
-                               WhyNoFolder(bare, errno));
+                    const UnicodeString why = WhyNoFolder(bare, errno);
+                    InstallLog(u"Couldn't create the dir: " + bare + u": " + why);
+                    RecordFailure({TInstallFailureKind::FolderNotWritable,
+                                   GetDatabaseDisplayName(entry), bare, 0, 0, why});
                     return false;
                 }
             }
@@ -278,7 +368,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             PumpMessages();
 
             const float before = mainBar ? mainBar->Value() : 0.0f;
-            const bool unpacked = fileOps->Extract7z(entry.archivePath, folder, mainBar, subBar);
+            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar);
             entry.installedFolder = folder;
             if (unpacked) {
                 if (mainBar && subBar) {
@@ -287,7 +377,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                     PumpMessages();
                 }
                 fileOps->WriteUpdateProgress(entry.targetSize, UnicodeString(), true);
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) + u" database installed");
+                InstallLog(u"The " + entry.databaseName + u" database installed");
             } else {
                 // The bars go back to where this database started: nothing of it is counted.
                 if (mainBar && subBar) {
@@ -296,8 +386,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                     PumpMessages();
                 }
                 fileOps->WriteUpdateProgress(0, UnicodeString(), false);
-                InstallLog(u"The " + GetDatabaseDisplayName(entry) +
-                           u" database could not be installed");
+                InstallLog(u"The " + entry.databaseName + u" database could not be installed");
                 allInstalled = false;
             }
             if (unpacked && entry.type == dtMaterials && legacyLayout)

@@ -1,6 +1,7 @@
 // The catalogue of carried databases: numbered resource pairs, their INI copies in the
 // extraction folder, and the copies of them already installed in a target.
 #include "installer/engine/Myfileop_class.h"
+#include "installer/engine/Own_folders.h"
 
 #include "installer/config/General_module.h"
 #include "platform/rtl/Exceptions.h"
@@ -55,6 +56,7 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
     }
     if (!ForceDirectories(bare))
         return false;
+    ownfolders::Add(NativePath(bare));
     int n = 0;
     for (TDatabaseEmbedded& entry : list) {
         ++n;

@@ -7,12 +7,14 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/UiClock.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/WindowsPath.h"
 
 #include <boost/filesystem.hpp>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -41,6 +43,17 @@ std::string Native(const AnsiString& path) {
 }
 
 constexpr int kCopyBlockSize = 16384;
+
+// Gives the open file the platform's file date; a date that names no time is left out.
+void SetHandleFileDate(int handle, int32_t fileDate) {
+    try {
+        struct timespec times[2] = {};
+        times[0].tv_sec = DateTimeToUnixTime(FileDateToDateTime(fileDate));
+        times[1] = times[0];
+        ::futimens(handle, times);
+    } catch (const EConvertError&) {
+    }
+}
 
 bool IsLink(const AnsiString& path) {
     boost::system::error_code error;
@@ -127,12 +140,11 @@ bool MyFileOp::CopyFileBlocks(const UnicodeString& source, const UnicodeString& 
     const int32_t sourceDate = FileAge(source);
 
     TFileStream input(source, fmOpenRead | fmShareDenyWrite);
-    // The copy grows under a name of its own and replaces the target only once it is whole.
-    const UnicodeString partial =
-        ExtractFilePath(target) + u"~" + ExtractFileName(target) + u".part";
+    // The copy grows in a temporary of its own beside the target and replaces it only once it is
+    // whole; the target may be read-only and is replaced all the same, as the caller asked.
     bool copied = false;
     try {
-        TFileStream output(partial, fmCreate);
+        win::TAtomicFileStream output(target);
         std::vector<uint8_t> buffer(kCopyBlockSize);
         for (;;) {
             const int32_t got = input.Read(buffer.data(), kCopyBlockSize);
@@ -143,18 +155,15 @@ bool MyFileOp::CopyFileBlocks(const UnicodeString& source, const UnicodeString& 
             if (cancelRequested)
                 break;
         }
-        copied = !cancelRequested;
+        if (!cancelRequested) {
+            if (sourceDate != -1)
+                SetHandleFileDate(output.Handle(), sourceDate);
+            output.Commit();
+            copied = true;
+        }
     } catch (const Exception&) {
         copied = false;
     }
-    if (copied && sourceDate != -1)
-        FileSetDate(partial, sourceDate);
-    if (copied) {
-        // The target may be read-only; it is replaced all the same, as the caller asked.
-        copied = win::RenameReplacing(NativePath(partial), NativePath(target));
-    }
-    if (!copied)
-        ::DeleteFile(partial);
     Pump();
     return copied;
 }

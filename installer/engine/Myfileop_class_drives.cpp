@@ -2,13 +2,16 @@
 #include "installer/config/General_module.h"
 #include "installer/engine/Myfileop_class.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FileStream.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/DriveMap.h"
+#include "platform/win/ExclusiveFiles.h"
 
-#include <memory>
+#include <cerrno>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -17,14 +20,26 @@ int64_t DriveTotalBytes(int driveNumber) {
     return space ? space->totalBytes : -1;
 }
 
-// Creates and removes the test file; true when it could be created.
+// Whether a file can be made in the root, learnt by making the test file there and removing it.
+// The file is made only where nothing stands (a link at the name is never followed); when
+// something stands at the name, a file of another, unpredictable name answers the question.
+// Only the file made here is removed.
 bool RootTakesTestFile(const UnicodeString& path) {
+    const std::string native = NativePath(path);
+    const int handle = win::CreateNewFile(native);
+    if (handle >= 0) {
+        win::RemoveOwnFile(handle, native);
+        ::close(handle);
+        return true;
+    }
+    if (errno != EEXIST)
+        return false;
     try {
-        std::make_unique<TFileStream>(path, fmCreate | fmShareDenyWrite).reset();
+        // Never committed: the stream removes its own temporary when it goes.
+        win::TAtomicFileStream probe(native);
     } catch (const Exception&) {
         return false;
     }
-    DeleteFile(path);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/Resources.h"
 #include "scene/controls/Sg_progressbar.h"
@@ -42,15 +43,14 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     if (!folder.IsEmpty() && !DirectoryExists(folder) && !ForceDirectories(folder))
         return false;
 
-    // The resource grows under a name of its own and replaces an earlier file only when whole,
+    // The resource grows in a temporary of its own and replaces an earlier file only when whole,
     // so a full disk never leaves a truncated library or archive under the real name.
-    const UnicodeString partial = ExtractFilePath(file) + u"~" + ExtractFileName(file) + u".part";
     const bool bothBars = mainBar && subBar;
     const int64_t size = static_cast<int64_t>(bytes->size());
     int64_t written = 0;
     float base = 0;
     try {
-        TFileStream output(partial, fmCreate);
+        win::TAtomicFileStream output(file);
         int64_t blocks = 0;
         WriteUpdateProgress(0, UnicodeString(), false);
         Pump();
@@ -75,12 +75,8 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
             WriteUpdateProgress(written, UnicodeString(), false);
             Pump();
         }
+        output.Commit();
     } catch (const Exception&) {
-        ::DeleteFile(partial);
-        return false;
-    }
-    if (!win::RenameReplacing(NativePath(partial), NativePath(file))) {
-        ::DeleteFile(partial);
         return false;
     }
     if (bothBars) {

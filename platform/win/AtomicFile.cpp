@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+#include "platform/win/ExclusiveFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -61,16 +62,6 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
     return -1;
 }
 
-// Removes `temporary` only while it is still the file open as `handle`.
-void RemoveOwnTemporary(int handle, const std::string& temporary) {
-    struct stat own {
-    }, named{};
-    if (handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(temporary.c_str(), &named) != 0)
-        return;
-    if (own.st_dev == named.st_dev && own.st_ino == named.st_ino)
-        ::unlink(temporary.c_str());
-}
-
 int SyncFolder(const std::string& path) {
     int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
@@ -116,7 +107,7 @@ TAtomicFileStream::~TAtomicFileStream() {
 
 void TAtomicFileStream::RemoveTemporary() {
     if (!committed_ && !temporary_.empty())
-        RemoveOwnTemporary(fd_, temporary_);
+        RemoveOwnFile(fd_, temporary_);
     temporary_.clear();
     CloseHandle();
 }
@@ -180,7 +171,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     if (error == 0)
         error = PutInPlace(handle, temporary, path);
     if (error != 0)
-        RemoveOwnTemporary(handle, temporary);
+        RemoveOwnFile(handle, temporary);
     ::close(handle);
     errno = error;
     return error == 0;

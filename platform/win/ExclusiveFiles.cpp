@@ -23,6 +23,18 @@ bool RemoveFileEntry(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
+bool RemoveOwnFile(int handle, const std::string& path) {
+    struct stat own {
+    }, named{};
+    if (handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(path.c_str(), &named) != 0)
+        return false;
+    if (own.st_dev != named.st_dev || own.st_ino != named.st_ino) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
 bool ReadModifiedTime(const std::string& path, int64_t& seconds, uint32_t& nanoseconds) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)

@@ -17,6 +17,9 @@ int CreateNewFile(const std::string& path);
 
 // Removes the file or link at `path`, never a folder; false with errno set when it cannot.
 bool RemoveFileEntry(const std::string& path);
+// Removes the file at `path` only while it is still the file open as `handle`, so that what
+// someone else put at the name meanwhile stays; false when nothing was removed.
+bool RemoveOwnFile(int handle, const std::string& path);
 
 // A stream over an open file handle, which it closes when it goes.
 using HandleStream = THandleStream;

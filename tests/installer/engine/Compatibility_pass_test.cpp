@@ -280,6 +280,29 @@ TEST_F(BrettholmTest, OlderSheetsStayWhenANewerOneCouldNotBeCopied) {
     EXPECT_EQ(after.at("fresh"), "a file where the folder should be");
 }
 
+TEST_F(BrettholmTest, LinksPlantedWhereTheSheetsAreWrittenAreNeverWrittenThrough) {
+    Tree older = kOlder;
+    older.erase("sub/a.pdf");
+    WriteTree(base / "Brettholm_2014", older);
+    WriteTree(base / "Brettholm_2015", kNewer);
+    const Tree victims = {{"victim1", "victim one"}, {"victim2", "victim two"}};
+    WriteTree(rig.Path("elsewhere"), victims);
+    // One link where the copy used to grow, one at the final name.
+    fs::create_directories(base / "Brettholm_2014/fresh");
+    fs::create_symlink(rig.Path("elsewhere/victim1"), base / "Brettholm_2014/fresh/~n.pdf.part");
+    fs::create_symlink(rig.Path("elsewhere/victim2"), base / "Brettholm_2014/sub/a.pdf");
+    EXPECT_TRUE(rig.Engine().ReplaceOlderFolderPdfs(entry));
+    EXPECT_EQ(ReadTree(rig.Path("elsewhere")), victims);
+    const fs::path older2014 = base / "Brettholm_2014";
+    EXPECT_FALSE(fs::is_symlink(older2014 / "sub/a.pdf"));
+    EXPECT_EQ(ReadBytes(older2014 / "sub/a.pdf"), "new a");
+    EXPECT_EQ(ReadBytes(older2014 / "fresh/n.pdf"), "new n");
+    // The planted link stays: the engine removes only what it made.
+    EXPECT_TRUE(fs::is_symlink(older2014 / "fresh/~n.pdf.part"));
+    fs::remove(older2014 / "fresh/~n.pdf.part");
+    EXPECT_TRUE(NoPartialFiles(older2014));
+}
+
 TEST_F(BrettholmTest, NothingHappensWithoutBothFoldersOrForOtherNames) {
     WriteTree(base / "Brettholm_2015", kNewer);
     EXPECT_TRUE(rig.Engine().ReplaceOlderFolderPdfs(entry));

@@ -54,6 +54,31 @@ TEST(DriveScan, ListsLargeWritableFixedDrivesAndLogsEveryLetter) {
     EXPECT_FALSE(fs::exists(writable + "/" + kCheckup));
 }
 
+TEST(DriveScan, WhatStandsAtTheCheckupNameIsNeverWrittenNorRemoved) {
+    EngineRig rig;
+    const std::string withLink = rig.Path("drive-c");
+    const std::string withFile = rig.Path("drive-d");
+    const Tree victims = {{"victim", "victim bytes"}};
+    WriteTree(rig.Path("elsewhere"), victims);
+    WriteTree(withFile, {{kCheckup, "the user's own file"}});
+    fs::create_directories(withLink);
+    fs::create_symlink(rig.Path("elsewhere/victim"), fs::path(withLink) / kCheckup);
+    const ScopedEnv drives("DBI_DRIVES", "C=" + withLink + ";D=" + withFile);
+    TDoDbInstallThings& engine = rig.Start();
+    const TLogicalDriveFoundVec found = engine.FileOps().FindLogicalDrives();
+
+    EXPECT_EQ(ReadTree(rig.Path("elsewhere")), victims);
+    EXPECT_TRUE(fs::is_symlink(fs::path(withLink) / kCheckup));
+    EXPECT_EQ(ReadTree(withFile), (Tree{{kCheckup, "the user's own file"}}));
+    // Nothing of the scan's own is left in either root.
+    for (const std::string& root : {withLink, withFile})
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << root;
+    // Both roots take a file all the same.
+    if (fs::space(withLink).capacity > 10000000000ULL) {
+        EXPECT_EQ(found.size(), 2u);
+    }
+}
+
 TEST(DriveScan, FreeSpaceByLetterNumbersTheDrivesFromA) {
     EngineRig rig;
     const std::string folder = rig.Path("q");

@@ -81,7 +81,7 @@ void WithFileSizeLimit(unsigned long limit, const std::function<bool()>& work) {
 
 bool NoPartialFiles(const fs::path& folder) {
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().extension() == ".part")
+        if (entry.path().extension() == ".part" || IsAtomicSaveTemporary(entry.path()))
             return false;
     return true;
 }

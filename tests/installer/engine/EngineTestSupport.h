@@ -178,7 +178,12 @@ std::string BlockText(const MMFile& block, int offset, int length);
 // Runs `work` in a child process that may write no file longer than `limit` bytes, as on a
 // full disk; the child's exit code is 0 when `work` answered false.
 [[noreturn]] void WithFileSizeLimit(unsigned long limit, const std::function<bool()>& work);
-// True when no ".part" file is left anywhere below the folder.
+// True for the name of an atomic save's temporary, ".dbi-<random>.tmp".
+inline bool IsAtomicSaveTemporary(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return name.rfind(".dbi-", 0) == 0 && path.extension() == ".tmp";
+}
+// True when no ".part" file nor atomic save's temporary is left anywhere below the folder.
 bool NoPartialFiles(const fs::path& folder);
 
 // The exit code and the output (standard error merged in) of a shell command.

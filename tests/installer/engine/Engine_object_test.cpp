@@ -53,6 +53,20 @@ TEST_F(EngineObjectTest, MissingLibrariesAreWrittenFromTheirResources) {
     EXPECT_EQ(ReadBytes(Library("cc3290mt.dll")), "runtime library");
 }
 
+TEST_F(EngineObjectTest, ALinkPlantedWhereALibraryIsWrittenIsNeverWrittenThrough) {
+    Start();
+    const std::string victim = machine.Scratch().Write("elsewhere/victim", "victim");
+    fs::create_directories(machine.SystemFolder());
+    fs::create_symlink(victim, Library("~7z.dll.part"));
+    ASSERT_TRUE(engine->PrepareSystemLibraries());
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_EQ(ReadBytes(Library("7z.dll")), "decoder library");
+    // The planted link stays: the engine removes only what it made.
+    EXPECT_TRUE(fs::is_symlink(Library("~7z.dll.part")));
+    fs::remove(Library("~7z.dll.part"));
+    EXPECT_TRUE(NoPartialFiles(machine.SystemFolder()));
+}
+
 TEST_F(EngineObjectTest, LibrariesAlreadyThereAreLeftAsTheyAre) {
     Start();
     machine.Scratch().Write("system32/7z.dll", "an older decoder");
@@ -122,6 +136,22 @@ TEST_F(EngineObjectTest, CancelAnsweredNoReturnsAndYesEndsWithCodeTwo) {
     SetEngineMessageWindow(
         {[](const UnicodeString&, const UnicodeString&, bool) { return true; }, nullptr});
     EXPECT_EXIT(ConfirmCancelInstaller(), ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(EngineObjectTest, EndingItselfRemovesTheTemporaryFolderWithItsCopies) {
+    Start();
+    ASSERT_TRUE(engine->ExtractArchives(nullptr, nullptr, nullptr));
+    ASSERT_TRUE(fs::is_directory(machine.ExtractionFolder()));
+    machine.Scratch().Write("temp/mine.txt", "the user's own file");
+    SetEngineMessageWindow(
+        {[](const UnicodeString&, const UnicodeString&, bool) { return true; }, nullptr});
+    EXPECT_EXIT(ConfirmCancelInstaller(), ::testing::ExitedWithCode(2), "");
+    EXPECT_FALSE(fs::exists(machine.ExtractionFolder()));
+
+    ASSERT_TRUE(engine->ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_EXIT(ShowFatalErrorAndExit(engine.get(), u"stop"), ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(fs::exists(machine.ExtractionFolder()));
+    EXPECT_EQ(ReadBytes(machine.Path("temp/mine.txt")), "the user's own file");
 }
 
 TEST_F(EngineObjectTest, FatalStopUsesTheMessageWindowOnceItExists) {

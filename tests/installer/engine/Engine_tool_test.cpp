@@ -168,3 +168,38 @@ TEST_F(EngineToolTest, SampleCatalogueStartsAndPublishesProgress) {
     ASSERT_TRUE(read);
     EXPECT_EQ(std::string(line), "percent=96 total=1000 done=965 status=Instalacja\n");
 }
+
+TEST_F(EngineToolTest, WithoutANamedHiveTheUsersRegistryIsNeverWritten) {
+    EngineMachine machine;
+    ScopedBundle bundle;
+    bundle.AddPair(1, DatabaseIni("BAZA=Meble\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Meble\r\n"));
+    bundle.Install();
+    ScopedEnv resources("DBI_RESOURCE_FILE", bundle.Path());
+    // The user's own hive, where the start-up would set "ScreenSaveActive".
+    const std::string config = machine.Path("config");
+    const std::string hive = machine.Scratch().Write(
+        "config/dbinstaller/user.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                       "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+                                       "\"Wallpaper\"=\"mine\"\r\n");
+    const std::string before = ReadBytes(hive);
+    ScopedEnv home("XDG_CONFIG_HOME", config);
+    ScopedEnv named("DBI_REGISTRY_USER", std::nullopt);
+    for (const fs::path& tool : {EngineToolPath(), BinaryDir() / "tools/general_module_tool"}) {
+        const std::string command =
+            "'" + tool.string() + "'" +
+            (tool == EngineToolPath()
+                 ? " --blocks " + kToolUpdateBlock + " " + kToolInstallBlock + " catalogue"
+                 : std::string(" --quiet-log"));
+        const CommandOutput run = CaptureCommand(command);
+        EXPECT_EQ(run.exitCode, 0) << tool << ": " << run.text;
+        EXPECT_EQ(ReadBytes(hive), before) << tool;
+        // A call without its command, or with an option's value missing, shows the usage.
+        const CommandOutput usage =
+            CaptureCommand("'" + tool.string() + "'" +
+                           (tool == EngineToolPath() ? std::string() : std::string(" --text")));
+        EXPECT_NE(usage.text.find("scratch copy"), std::string::npos) << usage.text;
+    }
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(config + "/dbinstaller"), fs::directory_iterator()),
+        1);
+}

@@ -27,10 +27,15 @@ Tree ReadTree(const fs::path& root) {
     Tree tree;
     if (!fs::exists(root))
         return tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    for (auto walk = fs::recursive_directory_iterator(root); walk != fs::end(walk); ++walk) {
+        const fs::directory_entry& entry = *walk;
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".dbi-stage-", 0) == 0 && entry.is_directory()) {
+            walk.disable_recursion_pending();
+            continue;
+        }
         if (entry.is_symlink() || !entry.is_regular_file())
             continue;
-        const std::string name = entry.path().filename().string();
         if (name.rfind(".arx-", 0) == 0)
             continue;
         tree[fs::relative(entry.path(), root).generic_string()] = ReadBytes(entry.path());

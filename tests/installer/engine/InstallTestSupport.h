@@ -27,8 +27,9 @@ std::string Quote(const std::string& text);
 
 // Writes every file of the tree below the folder.
 void WriteTree(const fs::path& root, const Tree& tree);
-// The plain files below the folder (links and the unpacking's leftover temporary files
-// ".arx-*.part" aside) with their contents.
+// The plain files below the folder (links, the unpacking's leftover temporary files ".arx-*.part"
+// and the staging folders ".dbi-stage-*" a killed installation leaves for the next run to remove
+// aside) with their contents.
 Tree ReadTree(const fs::path& root);
 
 // Packs the folder's contents into a 7z archive (encrypted with the installer's password

@@ -6,6 +6,8 @@
 #include "scene/core/Sg_objects_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace installtest;
 
@@ -89,7 +91,8 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(BlockDone(), archiveBytes);
     EXPECT_EQ(BlockPercent(), 40);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(archiveBytes));
-    EXPECT_EQ(status.Text().ToUtf8(), "Copying the archive of: DB05FULL database");
+    EXPECT_EQ(status.Text().ToUtf8(),
+              "Copying the archive of: The Materials and textures database database");
 
     ASSERT_TRUE(
         engine.InstallDatabases(UnicodeString(Program()), &mainBar, &subBar, &status, legacy));
@@ -103,11 +106,12 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(BlockDone(), scale * 2 / 5 + required);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(scale * 2 / 5 + required));
     EXPECT_EQ(subBar.Value(), subBar.Max());
-    // A database without BAZA or TARGETNAME is shown by its resource's name, once followed by
-    // the texts' own word "database".
-    EXPECT_EQ(BlockStatus(), "Installation of DB05FULL database");
-    EXPECT_TRUE(Contains(rig.InstallLog(), "Installing the database: DB05FULL"));
-    EXPECT_TRUE(Contains(rig.InstallLog(), "The DB05FULL database installed"));
+    // A database without BAZA or TARGETNAME is shown by its type's name, as the texts give it;
+    // the log names it as its INI does, by an empty name.
+    EXPECT_EQ(BlockStatus(), "Installation of The Materials and textures database database");
+    EXPECT_TRUE(Contains(rig.InstallLog(), "Installing the database: "));
+    EXPECT_TRUE(Contains(rig.InstallLog(), "The  database installed"));
+    EXPECT_FALSE(Contains(rig.InstallLog(), "Installing the database: DB05FULL"));
 
     const std::vector<std::string> log = rig.InstallLog();
     for (const char* name : {"Kafle", "Meble", "Szafki", "Cegly"}) {
@@ -358,4 +362,197 @@ TEST_F(InstallTest, FailedArchiveCopyIsReportedAndTheOthersAreStillCopied) {
                                              !fs::exists(folder + "/B.7z");
                                   }),
                 ::testing::ExitedWithCode(1), "");
+}
+
+namespace {
+
+// The entries below a folder that an installation keeps for itself while it runs.
+std::vector<std::string> OwnLeftovers(const fs::path& root) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename().string().rfind(".dbi-", 0) == 0)
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// A database installed over an older copy that holds a file of the user's own.
+class InstallOverOlderTest : public InstallTest {
+protected:
+    const Tree old = {{"Meble.ini", "[info]\r\nBAZA=Meble\r\nDATA=2020-01-01\r\n"},
+                      {"a.txt", "old a"},
+                      {"sub/b.txt", "old b"},
+                      {"mine.txt", "the user's own file"}};
+    fs::path Folder() const { return fs::path(Program()) / "dodatki/Meble"; }
+
+    TDoDbInstallThings& Prepare(const Tree& files) {
+        rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", TreeSize(files)), Pack7z(files));
+        WriteTree(Folder(), old);
+        TDoDbInstallThings& engine = rig.Start();
+        EXPECT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+        return engine;
+    }
+};
+
+} // namespace
+
+TEST_F(InstallOverOlderTest, AFailureInTheMiddlePutsBackEveryFileAndRemovesTheNewOnes) {
+    // The last file has a folder of the user's in its place, so the installation fails after
+    // the files before it were replaced or added.
+    TDoDbInstallThings& engine = Prepare({{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                                          {"a.txt", "new a"},
+                                          {"new.txt", "added"},
+                                          {"sub/b.txt", "new b"},
+                                          {"sub/c/d.txt", "added deeper"},
+                                          {"zz.txt", "new zz"}});
+    WriteTree(Folder(), {{"zz.txt/inside.txt", "in the way"}});
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+
+    Tree expected = old;
+    expected["zz.txt/inside.txt"] = "in the way";
+    EXPECT_EQ(ReadTree(Folder()), expected);
+    EXPECT_FALSE(fs::exists(Folder() / "sub/c"));
+    EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::WriteFailed);
+    EXPECT_EQ(failure.database, u"Meble");
+    EXPECT_EQ(failure.path, UnicodeString((Folder() / "zz.txt").string()));
+    EXPECT_EQ(failure.systemError, UnicodeString(std::strerror(EISDIR)));
+    EXPECT_TRUE(Contains(rig.InstallLog(), "The Meble database could not be installed"));
+}
+
+TEST_F(InstallOverOlderTest, AFullDiskInTheMiddleLeavesTheOldFilesWhole) {
+    TDoDbInstallThings& engine = Prepare({{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                                          {"a.txt", "new a"},
+                                          {"new.txt", "added"},
+                                          {"sub/b.txt", "new b"},
+                                          {"zz.bin", std::string(60000, 'z')}});
+    // The process may write no file longer than the last one: the disk fills up at it.
+    EXPECT_EXIT(WithFileSizeLimit(40000,
+                                  [&] {
+                                      return engine.InstallDatabases(UnicodeString(Program()),
+                                                                     nullptr, nullptr, nullptr,
+                                                                     false);
+                                  }),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadTree(Folder()), old);
+    EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
+}
+
+TEST_F(InstallOverOlderTest, ASuccessReplacesAndAddsAndLeavesTheUsersFilesAlone) {
+    const Tree files = {{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                        {"A.TXT", "new a"},
+                        {"sub/b.txt", "new b"},
+                        {"sub/c/d.txt", "added deeper"}};
+    TDoDbInstallThings& engine = Prepare(files);
+    ::chmod((Folder() / "sub/b.txt").c_str(), 0444);
+    // A staging folder an ended run left behind goes.
+    WriteTree(Folder(), {{".dbi-stage-OLDRUN/a.txt", "stale"}});
+    EXPECT_TRUE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+    // Names are matched whatever their case, as the platform does.
+    EXPECT_EQ(ReadTree(Folder()), (Tree{{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
+                                        {"a.txt", "new a"},
+                                        {"sub/b.txt", "old b"},
+                                        {"sub/c/d.txt", "added deeper"},
+                                        {"mine.txt", "the user's own file"}}));
+    EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
+}
+
+namespace {
+
+// A small file system mounted over a folder for the length of a test; Mounted() is false where
+// the test may not mount one.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& folder, const std::string& size) : folder_(folder) {
+        mounted_ = Shell("mount -t tmpfs -o size=" + size + " tmpfs " + Quote(folder)) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_)
+            Shell("umount -l " + Quote(folder_));
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
+TEST_F(InstallTest, TooLittleSpaceOnTheTargetIsRefusedBeforeAnythingIsUnpacked) {
+    // The catalogue says it needs more than any disk holds.
+    const int64_t needed = 4000000000000000LL;
+    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", needed), Pack7z(kCatalogue[1].files));
+    WriteTree(Program(), {{"dodatki/mine.txt", "the user's own file"}});
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+
+    EXPECT_EQ(ReadTree(Program()), (Tree{{"dodatki/mine.txt", "the user's own file"}}));
+    EXPECT_FALSE(fs::exists(fs::path(Program()) / "dodatki/Meble"));
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::NotEnoughSpace);
+    EXPECT_EQ(failure.path, UnicodeString(Program()));
+    EXPECT_EQ(failure.neededBytes, static_cast<uint64_t>(needed));
+    const double available = static_cast<double>(fs::space(Program()).available);
+    EXPECT_NEAR(static_cast<double>(failure.freeBytes), available, 1e8);
+    const std::vector<std::string> log = rig.InstallLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Not enough free space in " + Program() + ": " + std::to_string(needed) +
+                              " bytes needed, " + std::to_string(failure.freeBytes) +
+                              " bytes free");
+    EXPECT_FALSE(Contains(log, "Installing the database: Meble"));
+    // A refused installation leaves no archive copies behind either.
+    EXPECT_FALSE(fs::exists(rig.machine.ExtractionFolder()));
+}
+
+TEST_F(InstallTest, TooLittleSpaceForTheArchiveCopiesIsRefusedBeforeAnyIsCopied) {
+    std::string noise(300000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::string archive = Pack7z(Tree{{"noise.bin", noise}}, true, "-mx0");
+    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 300000), archive);
+    const SmallFileSystem small(rig.machine.TempFolder(), "128k");
+    if (!small.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    TDoDbInstallThings& engine = rig.Start();
+    EXPECT_FALSE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+
+    const std::string folder = rig.machine.ExtractionFolder();
+    EXPECT_FALSE(fs::exists(folder + "/Meble.7z"));
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::NotEnoughSpace);
+    EXPECT_EQ(failure.path, UnicodeString(folder));
+    EXPECT_EQ(failure.neededBytes, archive.size());
+    EXPECT_NEAR(static_cast<double>(failure.freeBytes),
+                static_cast<double>(fs::space(rig.machine.TempFolder()).available), 65536);
+    EXPECT_EQ(rig.InstallLog().back(), "Not enough free space in " + folder + ": " +
+                                           std::to_string(archive.size()) + " bytes needed, " +
+                                           std::to_string(failure.freeBytes) + " bytes free");
+}
+
+TEST_F(InstallTest, WithoutATemporaryFolderTheLogSaysSoInsteadOfNamingNoFolder) {
+    Carry({kCatalogue[0]});
+    TDoDbInstallThings& engine = rig.Start();
+    engine.FileOps().Shell().tempFolder = UnicodeString();
+    EXPECT_FALSE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: there is no temporary folder");
+}
+
+TEST_F(InstallTest, AFolderThatCannotBeMadeIsRecordedAsNotWritable) {
+    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 1), Pack7z(Tree{{"f.txt", "f"}}));
+    WriteTree(Program(), {{"dodatki/Meble", "a file"}});
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+    const std::string folder = Program() + "/dodatki/Meble";
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable);
+    EXPECT_EQ(failure.database, u"Meble");
+    EXPECT_EQ(failure.path, UnicodeString(folder));
+    EXPECT_EQ(failure.systemError, UnicodeString("the file " + folder + " stands in its place"));
 }

@@ -101,6 +101,24 @@ TEST_F(MaterialsTest, HiddenEmptyFoldersGoAndPipesStayUnopened) {
     EXPECT_TRUE(fs::is_fifo(folder / "pipe.jpg"));
 }
 
+TEST_F(MaterialsTest, LinksPlantedWhereThePicturesAreWrittenAreNeverWrittenThrough) {
+    WriteTree(folder, {{"a/1.jpg", "one"}, {"b/2.jpg", "two"}});
+    const Tree victims = {{"victim1", "victim one"}, {"victim2", "victim two"}};
+    WriteTree(rig.Path("elsewhere"), victims);
+    // One link where the copy used to grow, one at the final name.
+    fs::create_symlink(rig.Path("elsewhere/victim1"), folder / "~1.jpg.part");
+    fs::create_symlink(rig.Path("elsewhere/victim2"), folder / "2.jpg");
+    Arrange();
+    EXPECT_EQ(ReadTree(rig.Path("elsewhere")), victims);
+    EXPECT_EQ(ReadBytes(folder / "1.jpg"), "one");
+    EXPECT_FALSE(fs::is_symlink(folder / "2.jpg"));
+    EXPECT_EQ(ReadBytes(folder / "2.jpg"), "two");
+    // The planted link stays: the engine removes only what it made.
+    EXPECT_TRUE(fs::is_symlink(folder / "~1.jpg.part"));
+    fs::remove(folder / "~1.jpg.part");
+    EXPECT_TRUE(NoPartialFiles(folder));
+}
+
 TEST(MaterialsLegacyInstall, MaterialsDatabaseArrivesWithItsPicturesSideBySide) {
     EngineRig rig;
     const Tree files = {{"Kamien.ini", "[info]\r\nBAZA=Kamien\r\n"},

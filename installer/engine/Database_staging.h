@@ -1,0 +1,56 @@
+// Installing one database so that a failure leaves its folder as it was.
+//
+// The archive is unpacked into a hidden staging folder of this run inside the database folder
+// (one file system, so every later step is a rename that needs no space), then its files are
+// put in place one by one: a file already standing at a name is first moved into a hidden backup
+// folder of this run, and every step is written down. A failure undoes the steps in reverse: the
+// new files go, the old ones come back, folders made for the new files go when left empty. Files
+// the archive does not name are never touched, and no folder is ever swapped or deleted whole, as
+// the database folders may hold the user's own files.
+//
+// Names are matched against what stands in the folder whatever their case, as the platform does,
+// and a read-only file keeps its content (the unpacking into the folder itself always did so).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TDatabaseStaging {
+public:
+    // `folder`: the database folder, a native path that exists.
+    explicit TDatabaseStaging(std::string folder);
+    // Removes this run's staging and backup folders (after a success or an undone failure).
+    ~TDatabaseStaging();
+    TDatabaseStaging(const TDatabaseStaging&) = delete;
+    TDatabaseStaging& operator=(const TDatabaseStaging&) = delete;
+
+    // Removes the staging folders an earlier, ended run left in the folder, then makes this run's;
+    // false with errno set when it cannot be made.
+    bool Prepare();
+    // Where the archive is to be unpacked (with a trailing '/').
+    std::string StagingFolder() const { return staging_ + "/"; }
+
+    // Puts every staged file in place; on failure undoes every step and answers false, with the
+    // file concerned and the errno in FailedPath and Error.
+    bool Commit();
+    const std::string& FailedPath() const { return failedPath_; }
+    int Error() const { return error_; }
+
+private:
+    struct TStep {
+        std::string target; // the file or folder put in place
+        std::string backup; // where the file it replaced waits, empty when there was none
+        bool folder = false;
+    };
+    bool PlaceFolder(const std::string& relative);
+    bool PlaceFile(const std::string& relative);
+    bool Fail(const std::string& path, int error);
+    void Undo();
+
+    std::string folder_;
+    std::string staging_;
+    std::string backup_;
+    std::vector<TStep> journal_;
+    std::string failedPath_;
+    int error_ = 0;
+};
