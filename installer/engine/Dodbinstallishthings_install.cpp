@@ -282,12 +282,21 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
     const int logged = fileOps->LogList().Count();
     if (!fileOps->Extract7z(entry.archivePath, UnicodeString::FromUtf8(staging.StagingFolder()),
                             mainBar, subBar)) {
-        // TODO(lead): take the facts from fileOps->LastExtractFailure() once the unpacking
-        // keeps them; until then the unpacking's own log line is what is known.
-        TStringList& log = fileOps->LogList();
-        const UnicodeString reason =
-            log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString();
-        RecordFailure({TInstallFailureKind::Other, name, entry.archivePath, 0, 0, reason});
+        TInstallFailure failure = fileOps->LastExtractFailure();
+        if (!failure) {
+            // The unpacking kept no facts: its last log line is what is known.
+            TStringList& log = fileOps->LogList();
+            failure = {TInstallFailureKind::Other, name, entry.archivePath, 0, 0,
+                       log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString()};
+        }
+        failure.database = name;
+        // The unpacking wrote into the staging folder; the user knows the database's folder.
+        const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
+        if (!stagingFolder.IsEmpty() && failure.path.Pos(stagingFolder) == 1)
+            failure.path = ExcludeTrailingPathDelimiter(folder) +
+                           failure.path.SubString(stagingFolder.Length() + 1,
+                                                  failure.path.Length() - stagingFolder.Length());
+        RecordFailure(failure);
         return false;
     }
     if (!staging.Commit()) {

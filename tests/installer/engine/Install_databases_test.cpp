@@ -161,6 +161,10 @@ TEST_F(InstallTest, DamagedArchiveFailsItsDatabaseKeepsItsOldFilesAndTheOthersIn
     const int64_t required = engine.GetRequiredDiskSpace();
     const int64_t scale = required * 5 / 3;
     EXPECT_EQ(BlockDone(), scale * 2 / 5 + required - TreeSize(kCatalogue[1].files));
+    // The unpacking's facts reach the engine's failure, named by the database.
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::ArchiveDamaged);
+    EXPECT_EQ(failure.database, u"Meble");
 }
 
 TEST_F(InstallTest, ArchiveFileNamesFollowTheWalkAndNeverCollide) {
