@@ -176,6 +176,7 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     bool CheckExistingDatabases() override;
     bool AskOverwrite() override;
     void RefuseTarget(const UnicodeString& folder) override;
+    bool RefuseWhileCadProgramRuns() override;
     bool IsTargetVersionNew(const UnicodeString& folder) override;
     bool IsTargetVersionLegacy(const UnicodeString& folder) override;
     void UseDbMaterialsFolder() override;

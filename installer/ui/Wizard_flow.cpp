@@ -125,6 +125,9 @@ void TWizardFlow::StepBack() {
     case kStateWelcome:
         Captions(kNextText, false);
         host_.SetButtonEnabled(TWizardButton::Next, true);
+        // The CAD program may have been started since the page was left.
+        host_.CheckRunningProgram();
+        host_.SetTimer(TWizardTimer::RunningCheck, true);
         Show(kStateWelcome);
         host_.SetButtonVisible(TWizardButton::Back, false);
         break;
@@ -150,6 +153,9 @@ void TWizardFlow::StepBack() {
 
 void TWizardFlow::NextClicked() {
     if (page_ == kStateChoosePath) {
+        // Nothing is installed under a running CAD program, whenever it was started.
+        if (host_.RefuseWhileCadProgramRuns())
+            return;
         // No installation into nothing: the folder must be named and must exist.
         const TCadAppInstalled target = host_.ChosenTarget();
         if (!IsInstallableFolder(target.folder)) {

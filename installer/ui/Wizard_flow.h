@@ -46,6 +46,9 @@ public:
     virtual bool AskOverwrite() = 0;
     // Tells the user that the chosen folder cannot take the installation.
     virtual void RefuseTarget(const UnicodeString& folder) = 0;
+    // When the CAD program runs, asks the user to close it first and answers true; false when
+    // it does not run.
+    virtual bool RefuseWhileCadProgramRuns() = 0;
 
     // Engine.
     virtual bool IsTargetVersionNew(const UnicodeString& folder) = 0;

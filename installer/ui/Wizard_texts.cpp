@@ -170,19 +170,3 @@ UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content) {
             message = message + name.text + u"\n\n" + dates.text + u"\n";
     return message;
 }
-
-UnicodeString BuildFailureReport(bool extracting, const std::vector<UnicodeString>& log,
-                                 int lines) {
-    UnicodeString report = extracting
-                               ? UnicodeString(u"The installation failed: the carried "
-                                               u"databases could not be prepared.")
-                               : UnicodeString(u"The installation failed: not every database "
-                                               u"could be installed.");
-    const int count = static_cast<int>(log.size());
-    const int first = count > lines ? count - lines : 0;
-    if (first < count)
-        report += u"\n";
-    for (int i = first; i < count; ++i)
-        report += u"\n" + log[static_cast<size_t>(i)];
-    return report;
-}

@@ -61,8 +61,3 @@ TOverwriteContent BuildOverwriteContent(const TDatabaseAndTargetDatePairVec& pre
 // The question asked before overwriting: the header, then for each shown name line its name,
 // a blank line, its dates and a line feed.
 UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content);
-
-// The notice shown when an installation step fails: what failed, then the last lines the
-// engine logged (at most `lines` of them, the newest last), so the user sees why.
-UnicodeString BuildFailureReport(bool extracting, const std::vector<UnicodeString>& log,
-                                 int lines = 3);

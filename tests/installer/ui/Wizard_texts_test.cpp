@@ -164,17 +164,3 @@ TEST(WizardTexts, WallsPresentHaveNoNameButTheirDates) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(WizardTexts, FailureReportSaysWhatFailedWithTheNewestLogLines) {
-    const std::vector<UnicodeString> log = {u"a", u"b", u"c", u"d"};
-    const std::string extract = BuildFailureReport(true, log, 2).ToUtf8();
-    EXPECT_NE(extract.find("could not be prepared"), std::string::npos);
-    EXPECT_EQ(extract.substr(extract.size() - 6), ".\n\nc\nd") << extract;
-    const std::string install = BuildFailureReport(false, {}).ToUtf8();
-    EXPECT_NE(install.find("not every database"), std::string::npos);
-    EXPECT_EQ(install.find('\n'), std::string::npos);
-}
-
-} // namespace

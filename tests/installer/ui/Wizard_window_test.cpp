@@ -5,8 +5,10 @@
 #include "WizardTestSupport.h"
 
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/ui/Failure_notice.h"
 #include "installer/ui/Wizard_states.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
@@ -51,6 +53,34 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// A process under the name of the CAD engine the wizard watches for, killed when it goes.
+class RunningCadEngine {
+public:
+    explicit RunningCadEngine(const std::string& program) {
+        if (!fs::exists(program))
+            fs::copy_file("/bin/sleep", program);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(100000);
+    }
+    ~RunningCadEngine() { Stop(); }
+    bool Started() const { return child_ > 0; }
+    void Stop() {
+        if (child_ <= 0)
+            return;
+        ::kill(child_, SIGKILL);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+};
 
 } // namespace
 
@@ -211,15 +241,8 @@ TEST_F(Wizard, AFolderChosenByHandIsValidatedAndAnEmptyOrMissingOneIsRefused) {
 }
 
 TEST_F(Wizard, ARunningProgramHoldsNextUntilItEnds) {
-    const std::string program = Path(CadEngineName());
-    fs::copy_file("/bin/sleep", program);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::usleep(100000);
+    RunningCadEngine cad(Path(CadEngineName()));
+    ASSERT_TRUE(cad.Started());
     StartWizard();
     // Next is held from the start; the request to close the program shows with the first tick
     // (filling the page hides it once more after the first check).
@@ -234,12 +257,41 @@ TEST_F(Wizard, ARunningProgramHoldsNextUntilItEnds) {
     Advance(500);
     EXPECT_FALSE(wizard->ButtonMkay->Enabled()) << "still running";
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    cad.Stop();
     Advance(250);
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     EXPECT_FALSE(wizard->TextWelcomeFoot02->Visible());
+}
+
+TEST_F(Wizard, AProgramStartedAfterTheWelcomePageHoldsNextOnTheWayBackAndInstall) {
+    Install(plLumora, "lm");
+    StartWizard();
+    ClickOn(wizard->ButtonMkay);
+    ASSERT_EQ(ShownPage(), kStateChoosePath);
+
+    RunningCadEngine cad(Path(CadEngineName()));
+    ASSERT_TRUE(cad.Started());
+    // Install under the running program is refused with the request to close it.
+    answers = {"ok"};
+    ClickOn(wizard->ButtonMkay);
+    EXPECT_EQ(ShownPage(), kStateChoosePath);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], GetTranslatedText(GeneralMod, 223).ToUtf8());
+
+    // Back on the welcome page the check holds Next again and keeps watching.
+    ClickOn(wizard->ButtonPrev);
+    ASSERT_EQ(ShownPage(), kStateWelcome);
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_TRUE(wizard->TextWelcomeFoot02->Visible());
+    EXPECT_TRUE(wizard->TimerCheckRunningStuff->Enabled());
+
+    cad.Stop();
+    Advance(250);
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    ClickOn(wizard->ButtonMkay);
+    ClickOn(wizard->ButtonMkay);
+    EXPECT_EQ(ShownPage(), kStateFinal) << "the installation runs once the program is closed";
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(Wizard, TheSlideShowOpensOnTheFirstPictureAndWrapsAfterTheSixth) {
@@ -315,6 +367,33 @@ TEST_F(WizardInstall, AFailedInstallationSaysWhatFailedAndEndsWithCode3) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("failed"), std::string::npos) << shown[0];
     EXPECT_NE(ShownPage(), kStateFinal);
+}
+
+TEST_F(WizardInstall, TheFailureNoticeSpeaksTheUsersLanguageAndGivesTheReason) {
+    module->LoadTranslations(u"lang3");
+    Install(plLumora, "lm");
+    const std::string tiles =
+        ExcludeTrailingPathDelimiter(
+            GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtTiles))
+            .ToUtf8();
+    fs::create_directories(fs::path(tiles).parent_path());
+    std::ofstream(tiles) << "in the way";
+    answers = {"ok"};
+    WalkToInstall();
+    EXPECT_EQ(exits, std::vector<int>{kExitFailed});
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string notice = shown[0];
+    const std::string head = GetTranslatedText(GeneralMod, kFailedInstallingText).ToUtf8();
+    EXPECT_EQ(notice.rfind(head + "\n\n", 0), 0u) << notice;
+    // The reason follows in German: the facts the engine kept, or (when it kept none) the
+    // generic sentence with the last line of the configuration's installation log.
+    const std::string reason = notice.substr(std::min(notice.size(), head.size() + 2));
+    const bool named = reason.find(tiles) != std::string::npos;
+    const bool generic =
+        reason.rfind(GetTranslatedText(GeneralMod, kUnknownReasonText).ToUtf8() + "\n", 0) == 0 &&
+        GeneralMod->installLog->Count() > 0;
+    EXPECT_TRUE(named || generic) << notice;
+    EXPECT_EQ(notice.find(Path("temp")), std::string::npos) << "no temporary path: " << notice;
 }
 
 TEST_F(WizardInstall, ConfirmedCancelEndsTheProcessWithCode2) {
