@@ -11,7 +11,6 @@
 #include "platform/ui/ProcessExit.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
-#include "platform/win/Shell.h"
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/controls/Sg_tabcontrol.h"
@@ -160,10 +159,7 @@ TFormMainDbInstall::~TFormMainDbInstall() {
 
 void TFormMainDbInstall::Init() {
     ExitHook = [](int code) { ExitProcess(static_cast<unsigned>(code)); };
-    OpenAddress = [](const UnicodeString& address) {
-        std::string error;
-        win::OpenDocument(address.ToUtf8(), error);
-    };
+    OpenAddress = {};
     slides_.clear();
     welcomeLines_.clear();
     overwriteLines_.clear();

@@ -156,7 +156,7 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     // --- Seams --------------------------------------------------------------------------------
     // Ends the process; tests record the code instead.
     std::function<void(int code)> ExitHook;
-    // Opens a web address; the platform's open command by default.
+    // Opens a web address; when empty (the program), the platform's open command does.
     std::function<void(const UnicodeString& address)> OpenAddress;
 
     // --- TWizardHost --------------------------------------------------------------------------
@@ -194,6 +194,8 @@ private:
     void FillWelcomeAndTargetPages();
     void FillTargetPage();
     void ScanDrives();
+    // The maker's web page, from any of its three links.
+    void OpenMakersPage();
     TsgControl* Button(TWizardButton button) const;
     TsgTabItem* PageItem(int state) const;
 

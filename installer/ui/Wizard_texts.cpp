@@ -170,3 +170,21 @@ UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content) {
             message = message + name.text + u"\n\n" + dates.text + u"\n";
     return message;
 }
+
+UnicodeString WebAddress(const UnicodeString& written) {
+    const UnicodeString address = written.Trim();
+    if (address.IsEmpty())
+        return address;
+    // A scheme is letters, digits, '+', '-' or '.' up to a colon, starting with a letter.
+    const std::u16string& raw = address.str();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw[i];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c == u':' && i > 0)
+            return address;
+        if (!letter &&
+            (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+            break;
+    }
+    return u"https://" + address;
+}

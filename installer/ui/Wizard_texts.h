@@ -61,3 +61,7 @@ TOverwriteContent BuildOverwriteContent(const TDatabaseAndTargetDatePairVec& pre
 // The question asked before overwriting: the header, then for each shown name line its name,
 // a blank line, its dates and a line feed.
 UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content);
+
+// The address a web link opens: one written without a scheme ("www.example.com") is a web
+// address, so it gets "https://"; the opener would take it for a file name otherwise.
+UnicodeString WebAddress(const UnicodeString& written);

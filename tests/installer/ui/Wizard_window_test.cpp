@@ -156,7 +156,7 @@ TEST_F(Wizard, NextAndBackWalkThePagesAndTheHiddenHeadersTakeNoClicks) {
     ClickOn(wizard->ImageMinimalize);
     EXPECT_EQ(wizard->WindowState(), wsMinimized);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "open " + GetTranslatedText(GeneralMod, 286).ToUtf8());
+    EXPECT_EQ(shown[1], "open https://" + GetTranslatedText(GeneralMod, 286).ToUtf8());
 }
 
 TEST_F(Wizard, TheFirstOfTwoDetectedProgramsBecomesTheOnlyCheckedAndSelected) {
@@ -346,7 +346,7 @@ TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows
     // The site text opens the maker's page; Finish ends with code 0 without a question.
     ClickOn(wizard->SiteText);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "open " + GetTranslatedText(GeneralMod, 286).ToUtf8());
+    EXPECT_EQ(shown[0], "open https://" + GetTranslatedText(GeneralMod, 286).ToUtf8());
     ClickOn(wizard->ButtonMkay);
     EXPECT_EQ(exits, std::vector<int>{kExitFinished});
     EXPECT_EQ(shown.size(), 1u);
@@ -437,6 +437,41 @@ TEST_F(WizardInstall, DatabasesAlreadyPresentAreListedAndOverwrittenOnlyAfterOk)
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(ShownPage(), kStateFinal);
     EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(Wizard, TheMakersPageOpensAsAWebAddressWithItsScheme) {
+    StartWizard();
+    // Without a seam of the test's own the platform's open command gets the address.
+    wizard->OpenAddress = {};
+    const std::string opened = Path("opened.txt");
+    const std::string opener = Path("open.sh");
+    std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ScopedEnv command("DBI_OPEN_COMMAND", opener);
+    wizard->Image1Click(nullptr);
+    wizard->SiteTextClick(nullptr);
+    wizard->LogoFinalImageClick(nullptr);
+    // The opener runs on its own; its three lines are waited for (at most ten seconds).
+    std::string lines;
+    for (int i = 0; i < 200 && std::count(lines.begin(), lines.end(), '\n') < 3; ++i) {
+        ::usleep(50000);
+        lines = testsupport::ReadFile(opened);
+    }
+    const std::string site = "https://" + GetTranslatedText(GeneralMod, 286).ToUtf8() + "\n";
+    EXPECT_EQ(lines, site + site + site);
+}
+
+TEST(WizardAddress, AnAddressWithoutSchemeIsAWebAddress) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"www.zentravo.com", u"https://www.zentravo.com"},
+        {u" www.zentravo.com ", u"https://www.zentravo.com"},
+        {u"http://www.zentravo.com", u"http://www.zentravo.com"},
+        {u"https://zentravo.com/a", u"https://zentravo.com/a"},
+        {u"mailto:info@zentravo.com", u"mailto:info@zentravo.com"},
+        {u"", u""},
+    };
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(WebAddress(given), UnicodeString(expected)) << UnicodeString(given).ToUtf8();
 }
 
 TEST_F(Wizard, TheLicencePageHoldsNextAndItsPicturePrintsTheText) {
