@@ -240,6 +240,47 @@ TEST_F(Wizard, AFolderChosenByHandIsValidatedAndAnEmptyOrMissingOneIsRefused) {
     EXPECT_EQ(wizard->GetChosenTarget().productLine, plNone);
 }
 
+TEST_F(Wizard, BrowseWithoutAWorkingFolderDialogSaysSoAndStillValidatesTheTypedFolder) {
+    Install(plLumora, "lm");
+    StartWizard();
+    ClickOn(wizard->ButtonMkay);
+    ClickOn(wizard->RadioButtonChoosePathChooseManually);
+    const std::string program = installed[plLumora];
+    const fs::path emptyPath = scratch.Path() / "no-programs";
+    fs::create_directories(emptyPath);
+    const struct {
+        const char* name;
+        TDialogRunner runner;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"no dialog program in PATH", {}, emptyPath.string()},
+        {"a dialog program that fails",
+         [](const std::vector<std::string>&) -> std::optional<std::string> {
+             throw EOSError(UnicodeString("The dialog program failed."), 255u);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        answers = {"ok"};
+        wizard->TextBoxPathChooseManuallyPath->SetText(UnicodeString(program));
+        wizard->TextChoosePathChooseManuallyWarning->SetVisible(true);
+        SetDialogRunner(c.runner);
+        {
+            std::optional<ScopedEnv> path;
+            if (c.path)
+                path.emplace("PATH", *c.path);
+            ClickOn(wizard->ButtonChoosePathChooseManuallyBrowse);
+        }
+        SetDialogRunner({});
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0], GetTranslatedText(GeneralMod, 318).ToUtf8()) << c.name;
+        EXPECT_FALSE(wizard->TextChoosePathChooseManuallyWarning->Visible()) << c.name;
+        EXPECT_EQ(wizard->GetChosenTarget().productLine, plLumora) << c.name;
+        EXPECT_EQ(wizard->GetChosenTarget().folder, UnicodeString(program + "/")) << c.name;
+    }
+}
+
 TEST_F(Wizard, ARunningProgramHoldsNextUntilItEnds) {
     RunningCadEngine cad(Path(CadEngineName()));
     ASSERT_TRUE(cad.Started());
