@@ -400,9 +400,7 @@ void TFormMainDbInstall::Exit(int code) {
 }
 
 void TFormMainDbInstall::RefuseTarget(const UnicodeString& folder) {
-    const UnicodeString text = folder.Trim().IsEmpty()
-                                   ? UnicodeString(u"Please choose the folder to install into.")
-                                   : UnicodeString(u"The folder does not exist:\n") + folder;
     if (FormMessage)
-        FormMessage->Info(text, Text(kTitleText));
+        FormMessage->Info(TargetRefusal(folder, [this](int number) { return Text(number); }),
+                          Text(kTitleText));
 }

@@ -171,6 +171,12 @@ UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content) {
     return message;
 }
 
+UnicodeString TargetRefusal(const UnicodeString& folder, const TTextLookup& text) {
+    if (folder.Trim().IsEmpty())
+        return text(316);
+    return WithLineFeeds(FormatTranslated(text(317), {folder}));
+}
+
 UnicodeString WebAddress(const UnicodeString& written) {
     const UnicodeString address = written.Trim();
     if (address.IsEmpty())

@@ -163,4 +163,17 @@ TEST(WizardTexts, WallsPresentHaveNoNameButTheirDates) {
               UnicodeString(u"Being installed: 01.01.2020\nExisting: 01.02.2019"));
 }
 
+TEST(WizardTexts, ARefusedFolderIsExplainedInTheUsersLanguage) {
+    const std::map<int, std::u16string> german = {
+        {316, u"Bitte wählen Sie den Ordner, in den installiert werden soll."},
+        {317, u"Der Ordner existiert nicht:\\n%s"}};
+    const TTextLookup lookup = [&](int number) {
+        const auto found = german.find(number);
+        return found == german.end() ? UnicodeString() : UnicodeString(found->second);
+    };
+    EXPECT_EQ(TargetRefusal(u"  ", lookup), UnicodeString(german.at(316)));
+    EXPECT_EQ(TargetRefusal(u"/data/none/", lookup),
+              UnicodeString(u"Der Ordner existiert nicht:\n/data/none/"));
+}
+
 } // namespace
