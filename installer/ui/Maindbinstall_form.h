@@ -141,9 +141,6 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     int WizardState() const { return flow_.State(); }
     void SetState(int state) { flow_.SetState(state); }
     void StepBack() { flow_.StepBack(); }
-    // The target the page's state amounts to: a checked detected program, or the folder typed
-    // or browsed by hand (product line 0 until it passed validation).
-    TCadAppInstalled GetChosenTarget();
     TsgTreeViewItem* GetFirstCheckedItem();
     void SelectSingleProgramItem(TsgTreeViewItem* item);
     // Gives the message window the title picture and the question picture.
@@ -172,7 +169,9 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     void ColourProgressBar() override;
     void ShowCurrentSlide() override;
     void UpdateFreeSpace() override;
-    TCadAppInstalled ChosenTarget() override { return GetChosenTarget(); }
+    // The target the page's state amounts to: a checked detected program, or the folder typed
+    // or browsed by hand (product line 0 until it passed validation).
+    TCadAppInstalled GetChosenTarget() override;
     bool CheckExistingDatabases() override;
     bool AskOverwrite() override;
     void RefuseTarget(const UnicodeString& folder) override;

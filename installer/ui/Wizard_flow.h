@@ -39,7 +39,8 @@ public:
     virtual void UpdateFreeSpace() = 0;
 
     // Target page.
-    virtual TCadAppInstalled ChosenTarget() = 0;
+    // The target the page amounts to now: a detected program, or a folder chosen by hand.
+    virtual TCadAppInstalled GetChosenTarget() = 0;
     // Fills the overwrite lines; true when none of the catalogue is present in the target.
     virtual bool CheckExistingDatabases() = 0;
     // Asks whether the present databases may be overwritten; true for yes.

@@ -60,7 +60,7 @@ public:
     void ColourProgressBar() override { Note("colour bar"); }
     void ShowCurrentSlide() override { Note("slide"); }
     void UpdateFreeSpace() override { Note("free space"); }
-    TCadAppInstalled ChosenTarget() override { return {plLumora, folder}; }
+    TCadAppInstalled GetChosenTarget() override { return {plLumora, folder}; }
     bool CheckExistingDatabases() override {
         Note("check present");
         return nothingPresent;
