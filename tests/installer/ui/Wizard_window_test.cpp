@@ -364,6 +364,19 @@ protected:
         EXPECT_EQ(highlight->Fill()->Gradient()->Points()->Points(1)->IntColor(), 0x55FFD3A8u);
         ClickOn(wizard->ButtonMkay);
     }
+
+    // A file where the tiles database folder of the program belongs: nothing can be unpacked
+    // there. Answers the folder's path.
+    std::string BlockTheTilesFolder() {
+        Install(plLumora, "lm");
+        const std::string tiles =
+            ExcludeTrailingPathDelimiter(
+                GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtTiles))
+                .ToUtf8();
+        fs::create_directories(fs::path(tiles).parent_path());
+        std::ofstream(tiles) << "in the way";
+        return tiles;
+    }
 };
 
 TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows) {
@@ -394,14 +407,7 @@ TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows
 }
 
 TEST_F(WizardInstall, AFailedInstallationSaysWhatFailedAndEndsWithCode3) {
-    // A file where the tiles database folder belongs: nothing can be unpacked there.
-    Install(plLumora, "lm");
-    const std::string tiles =
-        ExcludeTrailingPathDelimiter(
-            GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtTiles))
-            .ToUtf8();
-    fs::create_directories(fs::path(tiles).parent_path());
-    std::ofstream(tiles) << "in the way";
+    BlockTheTilesFolder();
     answers = {"ok"};
     WalkToInstall();
     EXPECT_EQ(exits, std::vector<int>{kExitFailed});
@@ -412,13 +418,7 @@ TEST_F(WizardInstall, AFailedInstallationSaysWhatFailedAndEndsWithCode3) {
 
 TEST_F(WizardInstall, TheFailureNoticeSpeaksTheUsersLanguageAndGivesTheReason) {
     module->LoadTranslations(u"lang3");
-    Install(plLumora, "lm");
-    const std::string tiles =
-        ExcludeTrailingPathDelimiter(
-            GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtTiles))
-            .ToUtf8();
-    fs::create_directories(fs::path(tiles).parent_path());
-    std::ofstream(tiles) << "in the way";
+    const std::string tiles = BlockTheTilesFolder();
     answers = {"ok"};
     WalkToInstall();
     EXPECT_EQ(exits, std::vector<int>{kExitFailed});
