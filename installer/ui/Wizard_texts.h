@@ -1,5 +1,6 @@
 // What the wizard's pages say: the welcome list of carried databases, the lines about databases
-// already present in a target, and the question built from them.
+// already present in a target and the question built from them, why a folder is refused, and
+// the address its web links open.
 //
 // Every text is a translated text looked up by number; the lookup is passed in so that the
 // rules can be checked against a table of our own. The window copies these results into its
@@ -12,7 +13,6 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
-#include <vector>
 
 using TTextLookup = std::function<UnicodeString(int number)>;
 
