@@ -437,6 +437,28 @@ TEST_F(WizardInstall, TheFailureNoticeSpeaksTheUsersLanguageAndGivesTheReason) {
     EXPECT_EQ(notice.find(Path("temp")), std::string::npos) << "no temporary path: " << notice;
 }
 
+TEST_F(WizardInstall, TheFailureNoticeTellsWhatTheEngineRecorded) {
+    StartWizard();
+    GeneralMod->installLog->Add(u"a line for the log file only");
+    TInstallFailure failure;
+    failure.kind = TInstallFailureKind::FolderNotWritable;
+    failure.database = u"Probne Plytki";
+    failure.path = u"/data/Lumora/Plytki/";
+    failure.systemError = u"Permission denied";
+    wizard->Engine()->RecordFailure(failure);
+    answers = {"ok"};
+    wizard->ReportFailure(TInstallStep::Install);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], BuildFailureReport(false, failure, {}, [](int n) {
+                            return GetTranslatedText(GeneralMod, n);
+                        }).ToUtf8());
+    EXPECT_NE(shown[0].find("/data/Lumora/Plytki/"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(GetTranslatedText(GeneralMod, kPermissionDeniedText).ToUtf8()),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(shown[0].find("log file only"), std::string::npos) << shown[0];
+}
+
 TEST_F(WizardInstall, ConfirmedCancelEndsTheProcessWithCode2) {
     Install(plLumora, "lm");
     StartWizard();
