@@ -14,8 +14,8 @@ packages=(
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 cpp
   unrtf poppler-utils
   python3 python3-pefile python3-numpy python3-scipy python3-pil python3-webcolors python3-svg.path
-  # shell helpers the program calls at run time
-  xdg-utils
+  # shell helpers the program calls at run time (zenity shows the folder dialog)
+  xdg-utils zenity
   # a real window for looking at the scene without a desktop, driven by a real pointer
   xvfb xdotool
   # reading the windows' texts back from their screenshots (end-to-end tests)

@@ -1,14 +1,11 @@
-// TRtfText: a rich-text document loaded as the licence box shows it.
+// TRtfText: the licence agreement as the engine hands it over, checked as RTF.
 //
-// The licence agreement travels as RTF. The document keeps the file's bytes unchanged (the
-// box's view draws from them) and gives the plain text: groups and control words are read,
-// destinations that are not body text (font, colour and style tables, document information,
-// pictures, "\*" groups) are skipped, \par and \line end a line, \tab is a tab, \'hh is a byte in
-// the document's code page (\ansicpg: 1250, 1251 or Latin-1 otherwise) and \uN is a UTF-16 unit
-// followed by \ucN fallback characters that are skipped.
-//
-// The rich-text box of the wizard is not part of the platform layer yet; until it is, the
-// engine loads the licence into this document.
+// The engine reads the licence ("lic.rtf" beside the installer, else the resource of the
+// user's language, written there for the read) into this document without any window: the
+// bytes stay as they were, for the wizard's rich-text box (platform/ui/RichEdit.h), which draws
+// from them, and the plain text is there for those that have no box (the engine's command-line
+// tool and the tests). The reading itself is the platform's (platform/ui/RtfDocument.h); this
+// class only keeps both forms together and refuses bytes that do not start as RTF.
 #pragma once
 
 #include "platform/rtl/UnicodeString.h"

@@ -6,16 +6,9 @@
 // process themselves with their own exit codes; the loop returning is not the normal way out.
 #include "installer/config/General_module.h"
 #include "installer/ui/Installer_windows.h"
+#include "installer/ui/Start_failure.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ProcessExit.h"
-
-namespace {
-
-// The exit code of a start that failed before the wizard could run.
-constexpr unsigned kFatalStartExitCode = 3;
-
-} // namespace
 
 int main() {
     try {
@@ -26,12 +19,10 @@ int main() {
             return 0;
         Application->Run();
     } catch (const Exception& error) {
-        Application->ShowException(error);
-        ExitProcess(kFatalStartExitCode);
+        ShowStartFailureAndExit(error.Message());
     } catch (...) {
         // Anything outside the platform's exception family is shown the same way, without text.
-        Application->ShowException(Exception(UnicodeString()));
-        ExitProcess(kFatalStartExitCode);
+        ShowStartFailureAndExit(UnicodeString());
     }
     return 0;
 }

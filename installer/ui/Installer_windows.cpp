@@ -3,22 +3,27 @@
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/ui/Maindbinstall_form.h"
 #include "installer/ui/Message_form.h"
+#include "installer/ui/Start_failure.h"
 #include "installer/ui/Window_classes.h"
 #include "platform/ui/Application.h"
 
 bool CreateInstallerWindows() {
     RegisterInstallerWindowClasses();
-    Application->CreateForm(FormMainDbInstall);
-    Application->CreateForm(FormMessage);
-    // From here on the engine's questions and notices go through the message window.
+    // The engine's questions and notices go through the message window, which is made as soon
+    // as one is needed: a stop while the wizard is being made (an empty catalogue) shows there
+    // too, translated, instead of in the system's message box.
     SetEngineMessageWindow(
         {[](const UnicodeString& question, const UnicodeString& caption, bool focusYes) {
-             FormMessage->Ask(question, caption, focusYes);
-             return FormMessage->Answer;
+             TFormMessage& window = EnsureMessageWindow();
+             window.Ask(question, caption, focusYes);
+             return window.Answer;
          },
          [](const UnicodeString& text, const UnicodeString& caption) {
-             FormMessage->Info(text, caption);
+             EnsureMessageWindow().Info(text, caption);
          }});
+    Application->CreateForm(FormMainDbInstall);
+    if (!FormMessage)
+        Application->CreateForm(FormMessage);
     FormMainDbInstall->CopyImagesToMessageForm();
     return true;
 }

@@ -11,7 +11,6 @@
 #include "platform/ui/ProcessExit.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
-#include "platform/win/Shell.h"
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/controls/Sg_tabcontrol.h"
@@ -160,10 +159,7 @@ TFormMainDbInstall::~TFormMainDbInstall() {
 
 void TFormMainDbInstall::Init() {
     ExitHook = [](int code) { ExitProcess(static_cast<unsigned>(code)); };
-    OpenAddress = [](const UnicodeString& address) {
-        std::string error;
-        win::OpenDocument(address.ToUtf8(), error);
-    };
+    OpenAddress = {};
     slides_.clear();
     welcomeLines_.clear();
     overwriteLines_.clear();
@@ -404,9 +400,7 @@ void TFormMainDbInstall::Exit(int code) {
 }
 
 void TFormMainDbInstall::RefuseTarget(const UnicodeString& folder) {
-    const UnicodeString text = folder.Trim().IsEmpty()
-                                   ? UnicodeString(u"Please choose the folder to install into.")
-                                   : UnicodeString(u"The folder does not exist:\n") + folder;
     if (FormMessage)
-        FormMessage->Info(text, Text(kTitleText));
+        FormMessage->Info(TargetRefusal(folder, [this](int number) { return Text(number); }),
+                          Text(kTitleText));
 }

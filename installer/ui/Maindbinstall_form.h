@@ -141,9 +141,6 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     int WizardState() const { return flow_.State(); }
     void SetState(int state) { flow_.SetState(state); }
     void StepBack() { flow_.StepBack(); }
-    // The target the page's state amounts to: a checked detected program, or the folder typed
-    // or browsed by hand (product line 0 until it passed validation).
-    TCadAppInstalled GetChosenTarget();
     TsgTreeViewItem* GetFirstCheckedItem();
     void SelectSingleProgramItem(TsgTreeViewItem* item);
     // Gives the message window the title picture and the question picture.
@@ -156,7 +153,7 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     // --- Seams --------------------------------------------------------------------------------
     // Ends the process; tests record the code instead.
     std::function<void(int code)> ExitHook;
-    // Opens a web address; the platform's open command by default.
+    // Opens a web address; when empty (the program), the platform's open command does.
     std::function<void(const UnicodeString& address)> OpenAddress;
 
     // --- TWizardHost --------------------------------------------------------------------------
@@ -172,10 +169,13 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     void ColourProgressBar() override;
     void ShowCurrentSlide() override;
     void UpdateFreeSpace() override;
-    TCadAppInstalled ChosenTarget() override { return GetChosenTarget(); }
+    // The target the page's state amounts to: a checked detected program, or the folder typed
+    // or browsed by hand (product line 0 until it passed validation).
+    TCadAppInstalled GetChosenTarget() override;
     bool CheckExistingDatabases() override;
     bool AskOverwrite() override;
     void RefuseTarget(const UnicodeString& folder) override;
+    bool RefuseWhileCadProgramRuns() override;
     bool IsTargetVersionNew(const UnicodeString& folder) override;
     bool IsTargetVersionLegacy(const UnicodeString& folder) override;
     void UseDbMaterialsFolder() override;
@@ -193,6 +193,8 @@ private:
     void FillWelcomeAndTargetPages();
     void FillTargetPage();
     void ScanDrives();
+    // The maker's web page, from any of its three links.
+    void OpenMakersPage();
     TsgControl* Button(TWizardButton button) const;
     TsgTabItem* PageItem(int state) const;
 

@@ -5,6 +5,7 @@
 
 #include "installer/config/General_module.h"
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/ui/Failure_notice.h"
 #include "installer/ui/Install_page.h"
 #include "installer/ui/Message_form.h"
 #include "installer/ui/Wizard_texts.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr uint32_t kFootWarningColour = 0xFFC04040;
 constexpr uint32_t kFootQuietColour = 0xFF000000;
 constexpr int kNoticeTitleText = 20;
+constexpr int kCloseCadProgramText = 223;
 
 } // namespace
 
@@ -38,6 +40,14 @@ void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*) {
 
 void TFormMainDbInstall::CheckRunningProgram() {
     TimerCheckRunningStuffTimer(nullptr);
+}
+
+bool TFormMainDbInstall::RefuseWhileCadProgramRuns() {
+    if (!engine_->IsCadProgramRunning())
+        return false;
+    if (FormMessage)
+        FormMessage->Info(Text(kCloseCadProgramText), Text(kNoticeTitleText));
+    return true;
 }
 
 void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*) {
@@ -113,11 +123,14 @@ void TFormMainDbInstall::RunCompatibilityPass(const UnicodeString& folder) {
 }
 
 void TFormMainDbInstall::ReportFailure(TInstallStep step) {
-    std::vector<UnicodeString> log;
-    const TStringList& lines = engine_->FileOps().LogList();
-    for (int i = 0; i < lines.Count(); ++i)
-        log.push_back(lines.Strings(i));
-    const UnicodeString report = BuildFailureReport(step == TInstallStep::Extract, log);
+    // The configuration's installation log, not the file operations' one: that is where the
+    // engine writes why a database could not be installed.
+    UnicodeString lastLogLine;
+    if (GeneralMod && GeneralMod->installLog && GeneralMod->installLog->Count() > 0)
+        lastLogLine = GeneralMod->installLog->Strings(GeneralMod->installLog->Count() - 1);
+    const UnicodeString report =
+        BuildFailureReport(step == TInstallStep::Extract, engine_->LastFailure(), lastLogLine,
+                           [this](int number) { return Text(number); });
     if (FormMessage)
         FormMessage->Info(report, Text(kNoticeTitleText));
 }

@@ -1,9 +1,11 @@
 // The licence page's print picture and the links to the maker's web page.
 #include "installer/ui/Maindbinstall_form.h"
 
+#include "installer/ui/Wizard_texts.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RichEdit.h"
+#include "platform/win/DebugOutput.h"
 #include "platform/win/Shell.h"
 
 namespace {
@@ -15,19 +17,27 @@ const UnicodeString kLicencePdf = u"lic.pdf";
 
 } // namespace
 
+void TFormMainDbInstall::OpenMakersPage() {
+    const UnicodeString address = WebAddress(Text(kSiteText));
+    if (OpenAddress) {
+        OpenAddress(address);
+        return;
+    }
+    std::string error;
+    if (!win::OpenDocument(address.ToUtf8(), error))
+        OutputDebugStringA(("open: " + error).c_str());
+}
+
 void TFormMainDbInstall::Image1Click(TObject*) {
-    if (OpenAddress)
-        OpenAddress(Text(kSiteText));
+    OpenMakersPage();
 }
 
 void TFormMainDbInstall::LogoFinalImageClick(TObject*) {
-    if (OpenAddress)
-        OpenAddress(Text(kSiteText));
+    OpenMakersPage();
 }
 
 void TFormMainDbInstall::SiteTextClick(TObject*) {
-    if (OpenAddress)
-        OpenAddress(Text(kSiteText));
+    OpenMakersPage();
 }
 
 void TFormMainDbInstall::Image2Click(TObject*) {

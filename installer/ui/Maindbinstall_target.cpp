@@ -6,9 +6,11 @@
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/ui/Message_form.h"
 #include "installer/ui/Wizard_texts.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/win/DebugOutput.h"
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_textbox.h"
 #include "scene/controls/Sg_treeview.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr int kQuestionTitleText = 19;
+constexpr int kNoticeTitleText = 20;
+constexpr int kNoFolderDialogText = 318;
 constexpr int kWarningOnColour = static_cast<int>(0xFFC04040);
 constexpr int kWarningOffColour = 0x60000000;
 
@@ -185,8 +189,15 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*) {
         return;
     UnicodeString folder = BrowseStart(TextBoxPathChooseManuallyPath->Text());
     const UnicodeString prompt = Text(engine_->GetDatabaseCount() == 1 ? 233 : 234);
-    if (SelectDirectory(prompt, UnicodeString(), folder))
-        TextBoxPathChooseManuallyPath->SetText(IncludeTrailingPathDelimiter(folder));
+    try {
+        if (SelectDirectory(prompt, UnicodeString(), folder))
+            TextBoxPathChooseManuallyPath->SetText(IncludeTrailingPathDelimiter(folder));
+    } catch (const Exception& error) {
+        // No dialog program, or one that failed: the user types the folder instead.
+        OutputDebugStringA(("folder dialog: " + error.Message().ToUtf8()).c_str());
+        if (FormMessage)
+            FormMessage->Info(Text(kNoFolderDialogText), Text(kNoticeTitleText));
+    }
 
     // Validation runs whether or not the browser was confirmed.
     manualChoice_ = {};

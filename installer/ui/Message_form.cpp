@@ -3,6 +3,7 @@
 #include "installer/config/General_module.h"
 #include "platform/classes/TypInfo.h"
 #include "platform/ui/FormLayout.h"
+#include "platform/ui/SdlVideo.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_objects_text.h"
 #include "scene/core/Sg_scene_control.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 TFormMessage* FormMessage = nullptr;
 
@@ -63,7 +65,18 @@ TFormMessage::TFormMessage(std::span<const uint8_t> layout) {
 
 void TFormMessage::Init() {
     Text = [](int number) { return GetTranslatedText(GeneralMod, number); };
-    ShowModally = [](TFormMessage& form) { form.ShowModal(); };
+    ShowModally = [](TFormMessage& form) {
+        // Nobody could answer a window nobody sees: the text goes to the terminal and the
+        // window answers at once, refusing what it asked (as the system's message box does).
+        if (IsHeadless()) {
+            const UnicodeString text =
+                form.TextMessage ? form.TextMessage->Text() : UnicodeString();
+            std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
+            std::fflush(stderr);
+            return;
+        }
+        form.ShowModal();
+    };
     Answer = false;
     SetCaptions(kOkText, kYesText, kNoText);
     FLayoutHeight = ClientHeight();

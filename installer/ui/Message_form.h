@@ -52,7 +52,9 @@ class TFormMessage : public TForm {
     void ButtonNoClick(TObject* Sender);
     void ButtonYesClick(TObject* Sender);
 
-    // How the window is shown; ShowModal by default, replaced by tests that answer at once.
+    // How the window is shown; ShowModal by default (without a visible display: the text on
+    // standard error and no answer, so Answer stays false), replaced by tests that answer at
+    // once.
     std::function<void(TFormMessage&)> ShowModally;
 
 private:

@@ -88,7 +88,8 @@ void TWizardFlow::Install() {
     host_.SetButtonVisible(TWizardButton::Back, false);
     host_.ShowCurrentSlide();
     host_.SetTimer(TWizardTimer::Slides, true);
-    const UnicodeString folder = host_.ChosenTarget().folder;
+    // The page is read once: every step installs into the same folder.
+    const UnicodeString folder = host_.GetChosenTarget().folder;
     bool legacy = false;
     if (host_.IsTargetVersionNew(folder))
         host_.UseDbMaterialsFolder();
@@ -105,7 +106,7 @@ void TWizardFlow::Install() {
     bool ok = host_.ExtractArchives();
     const TInstallStep failedStep = ok ? TInstallStep::Install : TInstallStep::Extract;
     if (ok)
-        ok = host_.InstallDatabases(host_.ChosenTarget().folder, legacy);
+        ok = host_.InstallDatabases(folder, legacy);
     host_.SetTimer(TWizardTimer::DiskSpace, false);
     if (!ok) {
         host_.SetTimer(TWizardTimer::Slides, false);
@@ -113,7 +114,7 @@ void TWizardFlow::Install() {
         host_.Exit(kExitFailed);
         return;
     }
-    host_.RunCompatibilityPass(host_.ChosenTarget().folder);
+    host_.RunCompatibilityPass(folder);
     SetState(GetNextWizardState(kStateInstallDbs));
 }
 
@@ -125,6 +126,9 @@ void TWizardFlow::StepBack() {
     case kStateWelcome:
         Captions(kNextText, false);
         host_.SetButtonEnabled(TWizardButton::Next, true);
+        // The CAD program may have been started since the page was left.
+        host_.CheckRunningProgram();
+        host_.SetTimer(TWizardTimer::RunningCheck, true);
         Show(kStateWelcome);
         host_.SetButtonVisible(TWizardButton::Back, false);
         break;
@@ -150,10 +154,13 @@ void TWizardFlow::StepBack() {
 
 void TWizardFlow::NextClicked() {
     if (page_ == kStateChoosePath) {
+        // Nothing is installed under a running CAD program, whenever it was started.
+        if (host_.RefuseWhileCadProgramRuns())
+            return;
         // No installation into nothing: the folder must be named and must exist.
-        const TCadAppInstalled target = host_.ChosenTarget();
-        if (!IsInstallableFolder(target.folder)) {
-            host_.RefuseTarget(target.folder);
+        const UnicodeString folder = host_.GetChosenTarget().folder;
+        if (!IsInstallableFolder(folder)) {
+            host_.RefuseTarget(folder);
             return;
         }
         if (!host_.CheckExistingDatabases() && !host_.AskOverwrite())

@@ -39,13 +39,17 @@ public:
     virtual void UpdateFreeSpace() = 0;
 
     // Target page.
-    virtual TCadAppInstalled ChosenTarget() = 0;
+    // The target the page amounts to now: a detected program, or a folder chosen by hand.
+    virtual TCadAppInstalled GetChosenTarget() = 0;
     // Fills the overwrite lines; true when none of the catalogue is present in the target.
     virtual bool CheckExistingDatabases() = 0;
     // Asks whether the present databases may be overwritten; true for yes.
     virtual bool AskOverwrite() = 0;
     // Tells the user that the chosen folder cannot take the installation.
     virtual void RefuseTarget(const UnicodeString& folder) = 0;
+    // When the CAD program runs, asks the user to close it first and answers true; false when
+    // it does not run.
+    virtual bool RefuseWhileCadProgramRuns() = 0;
 
     // Engine.
     virtual bool IsTargetVersionNew(const UnicodeString& folder) = 0;

@@ -171,18 +171,26 @@ UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content) {
     return message;
 }
 
-UnicodeString BuildFailureReport(bool extracting, const std::vector<UnicodeString>& log,
-                                 int lines) {
-    UnicodeString report = extracting
-                               ? UnicodeString(u"The installation failed: the carried "
-                                               u"databases could not be prepared.")
-                               : UnicodeString(u"The installation failed: not every database "
-                                               u"could be installed.");
-    const int count = static_cast<int>(log.size());
-    const int first = count > lines ? count - lines : 0;
-    if (first < count)
-        report += u"\n";
-    for (int i = first; i < count; ++i)
-        report += u"\n" + log[static_cast<size_t>(i)];
-    return report;
+UnicodeString TargetRefusal(const UnicodeString& folder, const TTextLookup& text) {
+    if (folder.Trim().IsEmpty())
+        return text(316);
+    return WithLineFeeds(FormatTranslated(text(317), {folder}));
+}
+
+UnicodeString WebAddress(const UnicodeString& written) {
+    const UnicodeString address = written.Trim();
+    if (address.IsEmpty())
+        return address;
+    // A scheme is letters, digits, '+', '-' or '.' up to a colon, starting with a letter.
+    const std::u16string& raw = address.str();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char16_t c = raw[i];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c == u':' && i > 0)
+            return address;
+        if (!letter &&
+            (i == 0 || !((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.')))
+            break;
+    }
+    return u"https://" + address;
 }

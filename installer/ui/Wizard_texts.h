@@ -1,5 +1,6 @@
 // What the wizard's pages say: the welcome list of carried databases, the lines about databases
-// already present in a target, and the question built from them.
+// already present in a target and the question built from them, why a folder is refused, and
+// the address its web links open.
 //
 // Every text is a translated text looked up by number; the lookup is passed in so that the
 // rules can be checked against a table of our own. The window copies these results into its
@@ -12,7 +13,6 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
-#include <vector>
 
 using TTextLookup = std::function<UnicodeString(int number)>;
 
@@ -62,7 +62,10 @@ TOverwriteContent BuildOverwriteContent(const TDatabaseAndTargetDatePairVec& pre
 // a blank line, its dates and a line feed.
 UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content);
 
-// The notice shown when an installation step fails: what failed, then the last lines the
-// engine logged (at most `lines` of them, the newest last), so the user sees why.
-UnicodeString BuildFailureReport(bool extracting, const std::vector<UnicodeString>& log,
-                                 int lines = 3);
+// Why the target page refuses a folder: text 316 for a folder not named, else text 317 with the
+// folder on its own line.
+UnicodeString TargetRefusal(const UnicodeString& folder, const TTextLookup& text);
+
+// The address a web link opens: one written without a scheme ("www.example.com") is a web
+// address, so it gets "https://"; the opener would take it for a file name otherwise.
+UnicodeString WebAddress(const UnicodeString& written);

@@ -32,6 +32,7 @@ public:
     bool versionNew = false;
     bool extractOk = true;
     bool installOk = true;
+    bool cadRunning = false;
     int exitCode = -1;
 
     void Note(const std::string& line) { log.push_back(line); }
@@ -59,7 +60,7 @@ public:
     void ColourProgressBar() override { Note("colour bar"); }
     void ShowCurrentSlide() override { Note("slide"); }
     void UpdateFreeSpace() override { Note("free space"); }
-    TCadAppInstalled ChosenTarget() override { return {plLumora, folder}; }
+    TCadAppInstalled GetChosenTarget() override { return {plLumora, folder}; }
     bool CheckExistingDatabases() override {
         Note("check present");
         return nothingPresent;
@@ -69,6 +70,11 @@ public:
         return overwriteAnswer;
     }
     void RefuseTarget(const UnicodeString&) override { Note("refuse"); }
+    bool RefuseWhileCadProgramRuns() override {
+        if (cadRunning)
+            Note("refuse: program running");
+        return cadRunning;
+    }
     bool IsTargetVersionNew(const UnicodeString&) override { return versionNew; }
     bool IsTargetVersionLegacy(const UnicodeString&) override {
         Note("legacy?");
@@ -150,13 +156,27 @@ TEST_F(WizardFlow, ANewTargetUsesTheMaterialsFolderAndNoLegacyLayout) {
     EXPECT_EQ(std::find(log.begin(), log.end(), "legacy?"), log.end());
 }
 
-TEST_F(WizardFlow, BackReturnsToTheWelcomePageWithNextEnabled) {
+TEST_F(WizardFlow, BackReturnsToTheWelcomePageWithNextEnabledAndTheRunningCheckAgain) {
     flow.SetState(kStateWelcome);
     flow.NextClicked();
     Take();
     flow.StepBack();
-    EXPECT_EQ(Take(), (Lines{"Next=23", "Cancel=22", "enable Next", "page 0", "hide Back"}));
+    // The CAD program may have been started meanwhile: the check holds Next again if it runs.
+    EXPECT_EQ(Take(), (Lines{"Next=23", "Cancel=22", "enable Next", "running check", "start check",
+                             "page 0", "hide Back"}));
     EXPECT_EQ(flow.State(), kStateWelcome);
+}
+
+TEST_F(WizardFlow, InstallIsRefusedWhileTheCadProgramRuns) {
+    flow.SetState(kStateChoosePath);
+    host.cadRunning = true;
+    Take();
+    flow.NextClicked();
+    EXPECT_EQ(Take(), (Lines{"refuse: program running"}));
+    EXPECT_EQ(flow.State(), kStateChoosePath);
+    host.cadRunning = false;
+    flow.NextClicked();
+    EXPECT_EQ(flow.State(), kStateFinal);
 }
 
 TEST_F(WizardFlow, PresentDatabasesAreInstalledOnlyAfterAYes) {

@@ -163,18 +163,17 @@ TEST(WizardTexts, WallsPresentHaveNoNameButTheirDates) {
               UnicodeString(u"Being installed: 01.01.2020\nExisting: 01.02.2019"));
 }
 
-} // namespace
-
-namespace {
-
-TEST(WizardTexts, FailureReportSaysWhatFailedWithTheNewestLogLines) {
-    const std::vector<UnicodeString> log = {u"a", u"b", u"c", u"d"};
-    const std::string extract = BuildFailureReport(true, log, 2).ToUtf8();
-    EXPECT_NE(extract.find("could not be prepared"), std::string::npos);
-    EXPECT_EQ(extract.substr(extract.size() - 6), ".\n\nc\nd") << extract;
-    const std::string install = BuildFailureReport(false, {}).ToUtf8();
-    EXPECT_NE(install.find("not every database"), std::string::npos);
-    EXPECT_EQ(install.find('\n'), std::string::npos);
+TEST(WizardTexts, ARefusedFolderIsExplainedInTheUsersLanguage) {
+    const std::map<int, std::u16string> german = {
+        {316, u"Bitte wählen Sie den Ordner, in den installiert werden soll."},
+        {317, u"Der Ordner existiert nicht:\\n%s"}};
+    const TTextLookup lookup = [&](int number) {
+        const auto found = german.find(number);
+        return found == german.end() ? UnicodeString() : UnicodeString(found->second);
+    };
+    EXPECT_EQ(TargetRefusal(u"  ", lookup), UnicodeString(german.at(316)));
+    EXPECT_EQ(TargetRefusal(u"/data/none/", lookup),
+              UnicodeString(u"Der Ordner existiert nicht:\n/data/none/"));
 }
 
 } // namespace

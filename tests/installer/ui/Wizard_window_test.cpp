@@ -5,8 +5,10 @@
 #include "WizardTestSupport.h"
 
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/ui/Failure_notice.h"
 #include "installer/ui/Wizard_states.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
@@ -51,6 +53,34 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// A process under the name of the CAD engine the wizard watches for, killed when it goes.
+class RunningCadEngine {
+public:
+    explicit RunningCadEngine(const std::string& program) {
+        if (!fs::exists(program))
+            fs::copy_file("/bin/sleep", program);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::usleep(100000);
+    }
+    ~RunningCadEngine() { Stop(); }
+    bool Started() const { return child_ > 0; }
+    void Stop() {
+        if (child_ <= 0)
+            return;
+        ::kill(child_, SIGKILL);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+};
 
 } // namespace
 
@@ -126,7 +156,7 @@ TEST_F(Wizard, NextAndBackWalkThePagesAndTheHiddenHeadersTakeNoClicks) {
     ClickOn(wizard->ImageMinimalize);
     EXPECT_EQ(wizard->WindowState(), wsMinimized);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "open " + GetTranslatedText(GeneralMod, 286).ToUtf8());
+    EXPECT_EQ(shown[1], "open https://" + GetTranslatedText(GeneralMod, 286).ToUtf8());
 }
 
 TEST_F(Wizard, TheFirstOfTwoDetectedProgramsBecomesTheOnlyCheckedAndSelected) {
@@ -210,16 +240,50 @@ TEST_F(Wizard, AFolderChosenByHandIsValidatedAndAnEmptyOrMissingOneIsRefused) {
     EXPECT_EQ(wizard->GetChosenTarget().productLine, plNone);
 }
 
-TEST_F(Wizard, ARunningProgramHoldsNextUntilItEnds) {
-    const std::string program = Path(CadEngineName());
-    fs::copy_file("/bin/sleep", program);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
-        ::_exit(127);
+TEST_F(Wizard, BrowseWithoutAWorkingFolderDialogSaysSoAndStillValidatesTheTypedFolder) {
+    Install(plLumora, "lm");
+    StartWizard();
+    ClickOn(wizard->ButtonMkay);
+    ClickOn(wizard->RadioButtonChoosePathChooseManually);
+    const std::string program = installed[plLumora];
+    const fs::path emptyPath = scratch.Path() / "no-programs";
+    fs::create_directories(emptyPath);
+    const struct {
+        const char* name;
+        TDialogRunner runner;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"no dialog program in PATH", {}, emptyPath.string()},
+        {"a dialog program that fails",
+         [](const std::vector<std::string>&) -> std::optional<std::string> {
+             throw EOSError(UnicodeString("The dialog program failed."), 255u);
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        answers = {"ok"};
+        wizard->TextBoxPathChooseManuallyPath->SetText(UnicodeString(program));
+        wizard->TextChoosePathChooseManuallyWarning->SetVisible(true);
+        SetDialogRunner(c.runner);
+        {
+            std::optional<ScopedEnv> path;
+            if (c.path)
+                path.emplace("PATH", *c.path);
+            ClickOn(wizard->ButtonChoosePathChooseManuallyBrowse);
+        }
+        SetDialogRunner({});
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0], GetTranslatedText(GeneralMod, 318).ToUtf8()) << c.name;
+        EXPECT_FALSE(wizard->TextChoosePathChooseManuallyWarning->Visible()) << c.name;
+        EXPECT_EQ(wizard->GetChosenTarget().productLine, plLumora) << c.name;
+        EXPECT_EQ(wizard->GetChosenTarget().folder, UnicodeString(program + "/")) << c.name;
     }
-    ::usleep(100000);
+}
+
+TEST_F(Wizard, ARunningProgramHoldsNextUntilItEnds) {
+    RunningCadEngine cad(Path(CadEngineName()));
+    ASSERT_TRUE(cad.Started());
     StartWizard();
     // Next is held from the start; the request to close the program shows with the first tick
     // (filling the page hides it once more after the first check).
@@ -234,12 +298,41 @@ TEST_F(Wizard, ARunningProgramHoldsNextUntilItEnds) {
     Advance(500);
     EXPECT_FALSE(wizard->ButtonMkay->Enabled()) << "still running";
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    cad.Stop();
     Advance(250);
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     EXPECT_FALSE(wizard->TextWelcomeFoot02->Visible());
+}
+
+TEST_F(Wizard, AProgramStartedAfterTheWelcomePageHoldsNextOnTheWayBackAndInstall) {
+    Install(plLumora, "lm");
+    StartWizard();
+    ClickOn(wizard->ButtonMkay);
+    ASSERT_EQ(ShownPage(), kStateChoosePath);
+
+    RunningCadEngine cad(Path(CadEngineName()));
+    ASSERT_TRUE(cad.Started());
+    // Install under the running program is refused with the request to close it.
+    answers = {"ok"};
+    ClickOn(wizard->ButtonMkay);
+    EXPECT_EQ(ShownPage(), kStateChoosePath);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], GetTranslatedText(GeneralMod, 223).ToUtf8());
+
+    // Back on the welcome page the check holds Next again and keeps watching.
+    ClickOn(wizard->ButtonPrev);
+    ASSERT_EQ(ShownPage(), kStateWelcome);
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_TRUE(wizard->TextWelcomeFoot02->Visible());
+    EXPECT_TRUE(wizard->TimerCheckRunningStuff->Enabled());
+
+    cad.Stop();
+    Advance(250);
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    ClickOn(wizard->ButtonMkay);
+    ClickOn(wizard->ButtonMkay);
+    EXPECT_EQ(ShownPage(), kStateFinal) << "the installation runs once the program is closed";
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(Wizard, TheSlideShowOpensOnTheFirstPictureAndWrapsAfterTheSixth) {
@@ -271,6 +364,19 @@ protected:
         EXPECT_EQ(highlight->Fill()->Gradient()->Points()->Points(1)->IntColor(), 0x55FFD3A8u);
         ClickOn(wizard->ButtonMkay);
     }
+
+    // A file where the tiles database folder of the program belongs: nothing can be unpacked
+    // there. Answers the folder's path.
+    std::string BlockTheTilesFolder() {
+        Install(plLumora, "lm");
+        const std::string tiles =
+            ExcludeTrailingPathDelimiter(
+                GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtTiles))
+                .ToUtf8();
+        fs::create_directories(fs::path(tiles).parent_path());
+        std::ofstream(tiles) << "in the way";
+        return tiles;
+    }
 };
 
 TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows) {
@@ -294,27 +400,63 @@ TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows
     // The site text opens the maker's page; Finish ends with code 0 without a question.
     ClickOn(wizard->SiteText);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "open " + GetTranslatedText(GeneralMod, 286).ToUtf8());
+    EXPECT_EQ(shown[0], "open https://" + GetTranslatedText(GeneralMod, 286).ToUtf8());
     ClickOn(wizard->ButtonMkay);
     EXPECT_EQ(exits, std::vector<int>{kExitFinished});
     EXPECT_EQ(shown.size(), 1u);
 }
 
 TEST_F(WizardInstall, AFailedInstallationSaysWhatFailedAndEndsWithCode3) {
-    // A file where the tiles database folder belongs: nothing can be unpacked there.
-    Install(plLumora, "lm");
-    const std::string tiles =
-        ExcludeTrailingPathDelimiter(
-            GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtTiles))
-            .ToUtf8();
-    fs::create_directories(fs::path(tiles).parent_path());
-    std::ofstream(tiles) << "in the way";
+    BlockTheTilesFolder();
     answers = {"ok"};
     WalkToInstall();
     EXPECT_EQ(exits, std::vector<int>{kExitFailed});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("failed"), std::string::npos) << shown[0];
     EXPECT_NE(ShownPage(), kStateFinal);
+}
+
+TEST_F(WizardInstall, TheFailureNoticeSpeaksTheUsersLanguageAndGivesTheReason) {
+    module->LoadTranslations(u"lang3");
+    const std::string tiles = BlockTheTilesFolder();
+    answers = {"ok"};
+    WalkToInstall();
+    EXPECT_EQ(exits, std::vector<int>{kExitFailed});
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string notice = shown[0];
+    const std::string head = GetTranslatedText(GeneralMod, kFailedInstallingText).ToUtf8();
+    EXPECT_EQ(notice.rfind(head + "\n\n", 0), 0u) << notice;
+    // The reason follows in German: the facts the engine kept, or (when it kept none) the
+    // generic sentence with the last line of the configuration's installation log.
+    const std::string reason = notice.substr(std::min(notice.size(), head.size() + 2));
+    const bool named = reason.find(tiles) != std::string::npos;
+    const bool generic =
+        reason.rfind(GetTranslatedText(GeneralMod, kUnknownReasonText).ToUtf8() + "\n", 0) == 0 &&
+        GeneralMod->installLog->Count() > 0;
+    EXPECT_TRUE(named || generic) << notice;
+    EXPECT_EQ(notice.find(Path("temp")), std::string::npos) << "no temporary path: " << notice;
+}
+
+TEST_F(WizardInstall, TheFailureNoticeTellsWhatTheEngineRecorded) {
+    StartWizard();
+    GeneralMod->installLog->Add(u"a line for the log file only");
+    TInstallFailure failure;
+    failure.kind = TInstallFailureKind::FolderNotWritable;
+    failure.database = u"Probne Plytki";
+    failure.path = u"/data/Lumora/Plytki/";
+    failure.systemError = u"Permission denied";
+    wizard->Engine()->RecordFailure(failure);
+    answers = {"ok"};
+    wizard->ReportFailure(TInstallStep::Install);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], BuildFailureReport(false, failure, {}, [](int n) {
+                            return GetTranslatedText(GeneralMod, n);
+                        }).ToUtf8());
+    EXPECT_NE(shown[0].find("/data/Lumora/Plytki/"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(GetTranslatedText(GeneralMod, kPermissionDeniedText).ToUtf8()),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(shown[0].find("log file only"), std::string::npos) << shown[0];
 }
 
 TEST_F(WizardInstall, ConfirmedCancelEndsTheProcessWithCode2) {
@@ -358,6 +500,41 @@ TEST_F(WizardInstall, DatabasesAlreadyPresentAreListedAndOverwrittenOnlyAfterOk)
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(ShownPage(), kStateFinal);
     EXPECT_TRUE(exits.empty());
+}
+
+TEST_F(Wizard, TheMakersPageOpensAsAWebAddressWithItsScheme) {
+    StartWizard();
+    // Without a seam of the test's own the platform's open command gets the address.
+    wizard->OpenAddress = {};
+    const std::string opened = Path("opened.txt");
+    const std::string opener = Path("open.sh");
+    std::ofstream(opener) << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ScopedEnv command("DBI_OPEN_COMMAND", opener);
+    wizard->Image1Click(nullptr);
+    wizard->SiteTextClick(nullptr);
+    wizard->LogoFinalImageClick(nullptr);
+    // The opener runs on its own; its three lines are waited for (at most ten seconds).
+    std::string lines;
+    for (int i = 0; i < 200 && std::count(lines.begin(), lines.end(), '\n') < 3; ++i) {
+        ::usleep(50000);
+        lines = testsupport::ReadFile(opened);
+    }
+    const std::string site = "https://" + GetTranslatedText(GeneralMod, 286).ToUtf8() + "\n";
+    EXPECT_EQ(lines, site + site + site);
+}
+
+TEST(WizardAddress, AnAddressWithoutSchemeIsAWebAddress) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"www.zentravo.com", u"https://www.zentravo.com"},
+        {u" www.zentravo.com ", u"https://www.zentravo.com"},
+        {u"http://www.zentravo.com", u"http://www.zentravo.com"},
+        {u"https://zentravo.com/a", u"https://zentravo.com/a"},
+        {u"mailto:info@zentravo.com", u"mailto:info@zentravo.com"},
+        {u"", u""},
+    };
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(WebAddress(given), UnicodeString(expected)) << UnicodeString(given).ToUtf8();
 }
 
 TEST_F(Wizard, TheLicencePageHoldsNextAndItsPicturePrintsTheText) {

@@ -1,0 +1,74 @@
+#include "installer/ui/Start_failure.h"
+
+#include "installer/config/General_module.h"
+#include "installer/config/Platform_probe.h"
+#include "installer/config/Translations.h"
+#include "installer/ui/Message_form.h"
+#include "installer/ui/Window_classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/MemoryStream.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/ProcessExit.h"
+#include "platform/win/Resources.h"
+#include "platform/win/SystemInfo.h"
+
+namespace {
+
+constexpr int kNoticeTitleText = 20;
+// The exit code of a start that failed before the wizard could run.
+constexpr unsigned kFatalStartExitCode = 3;
+
+// The carried table's section of the user's language, read once.
+const TStringList& OwnTable() {
+    static const TStringList table = [] {
+        TStringList texts;
+        for (int i = 0; i < kTranslationTableSize; ++i)
+            texts.Add(UnicodeString());
+        try {
+            const auto resource = win::FindResource(kTranslationResource);
+            if (!resource || resource->empty())
+                return texts;
+            TStringList lines;
+            TCustomMemoryStream stream(resource->data(), static_cast<int64_t>(resource->size()));
+            lines.LoadFromStream(stream);
+            UnicodeString code = LanguageCodeOfLangId(win::GetUserDefaultLangID());
+            if (!IsSupportedLanguageCode(code))
+                code = u"lang1";
+            if (!ApplyTranslationSection(lines, code, texts))
+                ApplyTranslationSection(lines, u"lang1", texts);
+        } catch (const Exception&) {
+            // Empty texts then: the reason itself still shows.
+        }
+        return texts;
+    }();
+    return table;
+}
+
+} // namespace
+
+TTextLookup StartupTexts() {
+    return [](int number) {
+        if (GeneralMod)
+            return GetTranslatedText(GeneralMod, number);
+        const TStringList& table = OwnTable();
+        return number >= 0 && number < table.Count() ? table.Strings(number) : UnicodeString();
+    };
+}
+
+TFormMessage& EnsureMessageWindow() {
+    if (!FormMessage) {
+        RegisterInstallerWindowClasses();
+        FormMessage = new TFormMessage(nullptr);
+        FormMessage->Text = StartupTexts();
+    }
+    return *FormMessage;
+}
+
+void ShowStartFailureAndExit(const UnicodeString& reason) {
+    const TTextLookup text = StartupTexts();
+    const UnicodeString sentence = text(kCannotStartText);
+    const UnicodeString message =
+        sentence.IsEmpty() ? reason : FormatTranslated(sentence, {reason}).Trim();
+    EnsureMessageWindow().Info(message, text(kNoticeTitleText));
+    ExitProcess(kFatalStartExitCode);
+}

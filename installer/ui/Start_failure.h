@@ -1,0 +1,28 @@
+// A start that stops before the wizard can run, shown in the installer's own message window.
+//
+// The stops are the carried catalogue being empty (or a library that cannot be placed) and an
+// error raised while the configuration module starts (a registry value of the wrong type). The
+// system message box is not used: on a desktop without its dialog program it shows nothing,
+// and the user would see the program end without a word.
+#pragma once
+
+#include "installer/ui/Wizard_texts.h"
+#include "platform/rtl/UnicodeString.h"
+
+class TFormMessage;
+
+// Text 319 of the translation table: "The installer cannot start: %s".
+constexpr int kCannotStartText = 319;
+
+// The interface texts in the user's language: the configuration module's table once it exists,
+// else the section of the user's language read from the carried table (English when the
+// language has none), so that a stop during the module's own start is translated too.
+TTextLookup StartupTexts();
+
+// The message window, made now if it does not exist yet (a stop while the wizard is being made
+// comes before the window would be).
+TFormMessage& EnsureMessageWindow();
+
+// Shows the reason of a failed start ("The installer cannot start: reason") in the message
+// window and ends the process with exit code 3.
+[[noreturn]] void ShowStartFailureAndExit(const UnicodeString& reason);
