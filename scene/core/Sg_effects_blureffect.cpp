@@ -19,6 +19,10 @@ TsgRect TsgBlurEffect::GetRect(const TsgRect& ARect) const {
     return r;
 }
 
+float TsgBlurEffect::PictureReach() {
+    return float(std::trunc(double(FSoftness) * 15)) + 1;
+}
+
 TsgPoint TsgBlurEffect::GetOffset() {
     return {float(Margin()), float(Margin())};
 }

@@ -39,6 +39,10 @@ TsgRect TsgGlowEffect::GetRect(const TsgRect& ARect) const {
     return r;
 }
 
+float TsgGlowEffect::PictureReach() {
+    return float(BlurRadius(Softness())) + 1;
+}
+
 TsgPoint TsgGlowEffect::GetOffset() {
     return {float(Margin()), float(Margin())};
 }

@@ -50,6 +50,10 @@ void TsgShadowEffect::SetShadowColor(const UnicodeString& Value) {
     Change(FShadowColor, sgStrToColor(Value));
 }
 
+float TsgShadowEffect::PictureReach() {
+    return float(std::trunc(double(FSoftness) * 10 + 5)) + 1;
+}
+
 void TsgShadowEffect::ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) {
     const std::vector<uint8_t> mask = Visual->CreateMask();
     Visual->FillColor(sgOpacity(sgCorrectColor(FShadowColor), FOpacity));
