@@ -79,8 +79,13 @@ void TsgProgressBar::Realign() {
         TsgObject* track = FindResource(vertical ? "vtrack" : "htrack");
         if (!track)
             track = FindResource("track");
-        if (track && track->IsVisual() && FMax > FMin) {
-            SizeIndicator(track->Visual(), vertical ? "vindicator" : "hindicator", !vertical);
+        if (track && track->IsVisual()) {
+            // Without a range there is no progress to show: the indicator's size in the style
+            // is a picture of some value, not of this bar's.
+            if (FMax > FMin)
+                SizeIndicator(track->Visual(), vertical ? "vindicator" : "hindicator", !vertical);
+            else
+                HidePart(vertical ? "vindicator" : "hindicator");
             HidePart(vertical ? "hindicator" : "vindicator");
         }
         FDisableAlign = false;
