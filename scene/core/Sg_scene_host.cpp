@@ -283,15 +283,25 @@ void TsgCustomScene::EmptyObjects() {
 
 TsgObject* TsgCustomScene::LoadObjectFromStream(TStream& AStream) {
     TsgObject* object = nullptr;
-    {
-        TsgUpdateSuppression suppressed(this, false);
-        object = CreateObjectFromStream(this, AStream);
-        if (object)
-            AddObject(object);
-    }
-    if (object) {
-        RealignRoot();
-        InvalidateAll(65535, 65535);
+    try {
+        {
+            TsgUpdateSuppression suppressed(this, false);
+            object = CreateObjectFromStream(this, AStream);
+            if (object)
+                AddObject(object);
+        }
+        if (object) {
+            RealignRoot();
+            InvalidateAll(65535, 65535);
+        }
+    } catch (const std::bad_alloc&) {
+        // A tree that needs more memory than there is, is refused as a damaged one is, and
+        // said, so that the caller reports it instead of ending.
+        if (object) {
+            RemoveObject(object);
+            object->Free();
+        }
+        throw EOutOfResources("The scene needs more memory than the program may use");
     }
     return object;
 }

@@ -242,6 +242,18 @@ TEST_F(SceneHost, UpdatesComeBackOnWhenLoadingFails) {
     EXPECT_GT(scene->GetUpdateRectsCount(), 0) << "the loaded tree is painted";
 }
 
+// A tree that runs out of memory while it is laid out is refused with an exception the
+// loaders report, and leaves nothing behind.
+TEST_F(SceneHost, ATreeThatExhaustsTheMemoryIsRefusedAndSaid) {
+    RegisterClass(TsgHostGreedyRect::StaticClassInfo());
+    auto scene = Embedded(50, 50);
+    TStringStream text(AnsiString("object TsgHostGreedyRect\n  Width = 10\n"
+                                  "  object TsgHostTestRect\n  end\nend\n"));
+    EXPECT_THROW(scene->LoadObjectFromStream(text), EOutOfResources);
+    EXPECT_EQ(scene->Root(), nullptr);
+    EXPECT_FALSE(scene->DisableUpdate());
+}
+
 TEST_F(SceneHost, ATextFormTreeIsLaidOutOverTheScene) {
     auto scene = Embedded(200, 100);
     TStringStream text(AnsiString("object Root: TsgHostTestRect\n"
