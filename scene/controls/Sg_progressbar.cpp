@@ -11,6 +11,7 @@ DBI_PUBLISH(TsgProgressBar) {
     p.Float("Value", &TsgProgressBar::Value, &TsgProgressBar::SetValue, 0);
     p.Enumeration("Orientation", &TsgProgressBar::Orientation, &TsgProgressBar::SetOrientation,
                   {"sgHorizontal", "sgVertical"}, std::nullopt);
+    p.Object("BindingSource", &TsgProgressBar::BindingSource, &TsgProgressBar::SetBindingSource);
 }
 
 TsgProgressBar::TsgProgressBar(TComponent* AOwner) : TsgControl(AOwner) {

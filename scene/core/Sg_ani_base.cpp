@@ -12,7 +12,8 @@ DBI_PUBLISH(TsgAnimation) {
     p.Boolean("AutoReverse", &A::AutoReverse, &A::SetAutoReverse, false);
     p.Boolean("Enabled", &A::Enabled, &A::SetEnabled, false);
     p.Float("Delay", &A::Delay, &A::SetDelay);
-    p.Float("Duration", &A::Duration, &A::SetDuration);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("Duration", &A::Duration, &A::SetDuration, 0.2);
     p.Enumeration("Interpolation", &A::Interpolation, &A::SetInterpolation,
                   {"sgInterpolationLinear", "sgInterpolationQuadratic", "sgInterpolationCubic",
                    "sgInterpolationQuartic", "sgInterpolationQuintic", "sgInterpolationSinusoidal",

@@ -6,7 +6,8 @@
 #include <cmath>
 
 DBI_PUBLISH(TsgBlurEffect) {
-    p.Float("Softness", &TsgBlurEffect::Softness, &TsgBlurEffect::SetSoftness);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("Softness", &TsgBlurEffect::Softness, &TsgBlurEffect::SetSoftness, 0.3);
 }
 
 int TsgBlurEffect::Margin() const {

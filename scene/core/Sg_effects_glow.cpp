@@ -10,8 +10,9 @@
 
 DBI_PUBLISH(TsgGlowEffect) {
     using E = TsgGlowEffect;
-    p.Float("Softness", &E::Softness, &E::SetSoftness);
-    p.Float("Opacity", &E::Opacity, &E::SetOpacity);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("Softness", &E::Softness, &E::SetSoftness, 0.4);
+    p.Float("Opacity", &E::Opacity, &E::SetOpacity, 1);
     p.String("GlowColor", &E::GlowColor, &E::SetGlowColor);
 }
 

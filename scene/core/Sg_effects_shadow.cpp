@@ -10,10 +10,11 @@
 
 DBI_PUBLISH(TsgShadowEffect) {
     using E = TsgShadowEffect;
-    p.Float("Distance", &E::Distance, &E::SetDistance);
-    p.Float("Direction", &E::Direction, &E::SetDirection);
-    p.Float("Softness", &E::Softness, &E::SetSoftness);
-    p.Float("Opacity", &E::Opacity, &E::SetOpacity);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("Distance", &E::Distance, &E::SetDistance, 3);
+    p.Float("Direction", &E::Direction, &E::SetDirection, 45);
+    p.Float("Softness", &E::Softness, &E::SetSoftness, 0.3);
+    p.Float("Opacity", &E::Opacity, &E::SetOpacity, 0.6);
     p.String("ShadowColor", &E::ShadowColor, &E::SetShadowColor);
 }
 

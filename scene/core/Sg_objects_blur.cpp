@@ -10,12 +10,12 @@
 
 DBI_PUBLISH(TsgBlurRectangle) {
     using S = TsgBlurRectangle;
-    p.Float("Softness", &S::Softness, &S::SetSoftness);
+    p.Float("Softness", &S::Softness, &S::SetSoftness, 0.3); // as a new one has it
 }
 
 DBI_PUBLISH(TsgBlurRoundRect) {
     using S = TsgBlurRoundRect;
-    p.Float("Softness", &S::Softness, &S::SetSoftness);
+    p.Float("Softness", &S::Softness, &S::SetSoftness, 0.3); // as a new one has it
 }
 
 namespace {
