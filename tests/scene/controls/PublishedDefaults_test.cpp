@@ -2,6 +2,8 @@
 // published number, flag and choice, set alone to another value (0 included) on a new object,
 // survives writing and reading. A value left out because it equals the declared default must
 // be what a new object already has. Also the references and sub-objects streams name.
+#include "ControlsTestSupport.h"
+
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_rangebars.h"
 #include "scene/controls/Sg_layouts.h"
@@ -28,19 +30,7 @@
 
 namespace {
 
-void RegisterToolkit() {
-    RegisterSgSceneUnit();
-    RegisterSgObjectsUnit();
-    RegisterSgAniUnit();
-    RegisterSgEffectsUnit();
-    RegisterSgControlsUnit();
-    RegisterSgLayoutsUnit();
-    RegisterSgScrollBoxUnit();
-    RegisterSgTreeViewUnit();
-    RegisterSgTextboxUnit();
-    RegisterSgTabControlUnit();
-    RegisterSgListBoxUnit();
-}
+using controlstest::RegisterToolkit;
 
 bool Ordinal(TPropertyKind Kind) {
     return Kind == TPropertyKind::Integer || Kind == TPropertyKind::Int64 ||
