@@ -20,7 +20,6 @@ DBI_PUBLISH(TsgPathSwitcher) {
     p.String("PathTrue", &A::PathTrue, &A::SetPathTrue);
     p.String("PathFalse", &A::PathFalse, &A::SetPathFalse);
     p.String("PropertyName", &A::PropertyName, &A::SetPropertyName);
-    p.Float("Duration", &A::Duration, &A::SetDuration, 0.001); // a switch, not a movement
 }
 
 TsgPathSwitcher::TsgPathSwitcher(TComponent* AOwner) : TsgPropertyAnimation(AOwner) {

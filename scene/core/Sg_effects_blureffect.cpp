@@ -6,8 +6,8 @@
 #include <cmath>
 
 DBI_PUBLISH(TsgBlurEffect) {
-    // Declared as a new object has it, so that any other value (0 too) is written.
-    p.Float("Softness", &TsgBlurEffect::Softness, &TsgBlurEffect::SetSoftness, 0.3);
+    // A new object's fraction has no exact declared twin: always written, so 0 survives too.
+    p.Float("Softness", &TsgBlurEffect::Softness, &TsgBlurEffect::SetSoftness).NoDefault();
 }
 
 int TsgBlurEffect::Margin() const {

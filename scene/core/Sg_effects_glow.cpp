@@ -10,8 +10,8 @@
 
 DBI_PUBLISH(TsgGlowEffect) {
     using E = TsgGlowEffect;
-    // Declared as a new object has it, so that any other value (0 too) is written.
-    p.Float("Softness", &E::Softness, &E::SetSoftness, 0.4);
+    // Declared as a new object has them (the fraction always written), so 0 survives too.
+    p.Float("Softness", &E::Softness, &E::SetSoftness).NoDefault();
     p.Float("Opacity", &E::Opacity, &E::SetOpacity, 1);
     p.String("GlowColor", &E::GlowColor, &E::SetGlowColor);
 }

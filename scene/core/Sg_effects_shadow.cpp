@@ -10,11 +10,11 @@
 
 DBI_PUBLISH(TsgShadowEffect) {
     using E = TsgShadowEffect;
-    // Declared as a new object has it, so that any other value (0 too) is written.
+    // Declared as a new object has them (the fractions always written), so 0 survives too.
     p.Float("Distance", &E::Distance, &E::SetDistance, 3);
     p.Float("Direction", &E::Direction, &E::SetDirection, 45);
-    p.Float("Softness", &E::Softness, &E::SetSoftness, 0.3);
-    p.Float("Opacity", &E::Opacity, &E::SetOpacity, 0.6);
+    p.Float("Softness", &E::Softness, &E::SetSoftness).NoDefault();
+    p.Float("Opacity", &E::Opacity, &E::SetOpacity).NoDefault();
     p.String("ShadowColor", &E::ShadowColor, &E::SetShadowColor);
 }
 

@@ -10,12 +10,12 @@
 
 DBI_PUBLISH(TsgBlurRectangle) {
     using S = TsgBlurRectangle;
-    p.Float("Softness", &S::Softness, &S::SetSoftness, 0.3); // as a new one has it
+    p.Float("Softness", &S::Softness, &S::SetSoftness).NoDefault(); // 0 survives too
 }
 
 DBI_PUBLISH(TsgBlurRoundRect) {
     using S = TsgBlurRoundRect;
-    p.Float("Softness", &S::Softness, &S::SetSoftness, 0.3); // as a new one has it
+    p.Float("Softness", &S::Softness, &S::SetSoftness).NoDefault(); // 0 survives too
 }
 
 namespace {
