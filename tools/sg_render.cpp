@@ -21,6 +21,7 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_preview.h"
+#include "scene/core/Sg_utils_size.h"
 
 #include "platform/classes/ObjectText.h"
 #include "platform/rtl/Exceptions.h"
@@ -79,8 +80,8 @@ int RenderStyle(const char* name, const char* out, const char* sheet, int width,
     if (!visual)
         throw EReadError(AnsiString("The style ") + name + " is no visual object");
     if (width == 0) {
-        width = std::max(1, static_cast<int>(std::ceil(visual->Width())));
-        height = std::max(1, static_cast<int>(std::ceil(visual->Height())));
+        width = std::max(1, sgRootSide(visual->Width()));
+        height = std::max(1, sgRootSide(visual->Height()));
     }
     auto scene = std::make_unique<TsgOffscreenScene>(nullptr, width, height);
     auto* control = new TsgControl(scene.get());
@@ -135,8 +136,8 @@ int main(int argc, char** argv) {
         auto probe = std::make_unique<TsgPreviewShape>(nullptr);
         probe->LoadFromStream(text);
         if (width == 0) {
-            width = static_cast<int>(std::ceil(probe->Width()));
-            height = static_cast<int>(std::ceil(probe->Height()));
+            width = sgRootSide(probe->Width());
+            height = sgRootSide(probe->Height());
         }
         probe.reset();
 

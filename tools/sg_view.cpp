@@ -42,6 +42,7 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_preview.h"
+#include "scene/core/Sg_utils_size.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -350,8 +351,8 @@ int main(int argc, char** argv) {
             // The root's size decides the window's; read it once into a probe.
             auto probe = std::make_unique<TsgPreviewShape>(nullptr);
             probe->LoadFromStream(text);
-            width = std::max(1, static_cast<int>(std::ceil(probe->Width())));
-            height = std::max(1, static_cast<int>(std::ceil(probe->Height())));
+            width = std::max(1, sgRootSide(probe->Width()));
+            height = std::max(1, sgRootSide(probe->Height()));
             text.SetPosition(0);
         }
 

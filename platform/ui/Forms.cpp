@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CursorIdents.h"
 #include "platform/ui/SdlVideo.h"
+#include "platform/ui/WinComponent.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <SDL.h>
@@ -21,7 +22,7 @@ DBI_PUBLISH(TForm) {
          f.SetBounds(f.Left(), v, f.Width(), f.Height());
      }).NoDefault();
     p.Enumeration("BorderStyle", &F::BorderStyle, &F::SetBorderStyle,
-                  {"bsNone", "bsSingle", "bsSizeable"}, bsSizeable);
+                  {"bsNone", "bsSingle", "bsSizeable"}, bsNone); // a new form is borderless
     p.String("Caption", &F::Caption, &F::SetCaption);
     p.Integer("ClientHeight", &F::ClientHeight, &F::SetClientHeight).NoDefault();
     p.Integer("ClientWidth", &F::ClientWidth, &F::SetClientWidth).NoDefault();
@@ -244,10 +245,7 @@ void TForm::GetChildren(const std::function<void(TComponent*)>& proc, TComponent
     for (int i = 0; i < ComponentCount(); ++i)
         if (!Components(i)->HasParent())
             proc(Components(i));
-    for (TWinControl* child : Children())
-        if (auto* component = dynamic_cast<TComponent*>(child);
-            component && component->Owner() == root)
-            proc(component);
+    ReportChildWindows(*this, proc, root);
 }
 
 void TForm::Close() {

@@ -20,6 +20,18 @@ TComponent* TWinComponent::GetParentComponent() {
     return dynamic_cast<TComponent*>(Parent());
 }
 
+void ReportChildWindows(TWinControl& Parent, const std::function<void(TComponent*)>& proc,
+                        TComponent* root) {
+    for (TWinControl* child : Parent.Children())
+        if (auto* component = dynamic_cast<TComponent*>(child);
+            component && component->Owner() == root)
+            proc(component);
+}
+
+void TWinComponent::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    ReportChildWindows(*this, proc, root);
+}
+
 void TWinComponent::SetParentComponent(TComponent* value) {
     SetParent(dynamic_cast<TWinControl*>(value));
 }

@@ -9,6 +9,11 @@
 #include "platform/classes/Component.h"
 #include "platform/ui/Controls.h"
 
+// Hands proc the child windows of Parent that are components root owns, in child order: what a
+// window reports as its children when a form is written.
+void ReportChildWindows(TWinControl& Parent, const std::function<void(TComponent*)>& proc,
+                        TComponent* root);
+
 class TWinComponent : public TComponent, public TCustomControl {
     DBI_PERSISTENT(TWinComponent, TComponent)
 
@@ -17,6 +22,8 @@ class TWinComponent : public TComponent, public TCustomControl {
     bool HasParent() override { return true; }
     TComponent* GetParentComponent() override;
     void SetParentComponent(TComponent* value) override;
+    // Its child windows that root owns, so that a form writes windows nested in this one.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
     // Property access for the stream, one coordinate at a time.
     void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }

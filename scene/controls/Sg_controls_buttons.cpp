@@ -93,8 +93,9 @@ DBI_PUBLISH(TsgColorButton) {
 
 DBI_PUBLISH(TsgCornerButton) {
     using S = TsgCornerButton;
-    p.Float("xRadius", &S::xRadius, &S::SetxRadius, 0);
-    p.Float("yRadius", &S::yRadius, &S::SetyRadius, 0);
+    // Declared as a new button has them, so that 0 is written and read back.
+    p.Float("xRadius", &S::xRadius, &S::SetxRadius, 3);
+    p.Float("yRadius", &S::yRadius, &S::SetyRadius, 3);
     p.Set("Corners", &S::Corners, &S::SetCorners,
           {std::begin(sgCornerNames), std::end(sgCornerNames)}, AllCorners);
     p.Enumeration("CornerType", &S::CornerType, &S::SetCornerType,

@@ -17,7 +17,8 @@ DBI_PUBLISH(TsgExpander) {
     p.Boolean("IsExpanded", &S::IsExpanded, &S::SetIsExpanded, true);
     p.Boolean("IsChecked", &S::IsChecked, &S::SetIsChecked, true);
     p.Boolean("ShowCheck", &S::ShowCheck, &S::SetShowCheck, std::nullopt);
-    p.Float("HeightCollapsed", &S::HeightCollapsed, &S::SetHeightCollapsed, 0);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("HeightCollapsed", &S::HeightCollapsed, &S::SetHeightCollapsed, 25);
     p.Boolean("AutoTranslate", &S::AutoTranslate, &S::SetAutoTranslate, true);
     p.String("Text", &S::Text, &S::SetText);
     p.Object("Font", &S::Font, &S::SetFont);

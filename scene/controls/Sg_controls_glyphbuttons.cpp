@@ -91,7 +91,8 @@ DBI_PUBLISH(TsgBitmapButton) {
     p.Enumeration("BitmapLayout", &S::BitmapLayout, &S::SetBitmapLayout, SgButtonLayoutNames(),
                   sgGlyphLeft);
     p.Float("BitmapSpacing", &S::BitmapSpacing, &S::SetBitmapSpacing, 0);
-    p.Float("BitmapSize", &S::BitmapSize, &S::SetBitmapSize, 0);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("BitmapSize", &S::BitmapSize, &S::SetBitmapSize, 32);
     p.Float("BitmapPadding", &S::BitmapPadding, &S::SetBitmapPadding, 0);
     p.Boolean("IsHighlighted", &S::IsHighlighted, &S::SetIsHighlighted, std::nullopt);
     p.Object("AnimFontColor", &S::AnimFontColor, nullptr);
@@ -111,8 +112,9 @@ DBI_PUBLISH(TsgPathButton) {
     p.Enumeration("PathLayout", &S::PathLayout, &S::SetPathLayout, SgButtonLayoutNames(),
                   sgGlyphLeft);
     p.Float("PathSpacing", &S::PathSpacing, &S::SetPathSpacing, 0);
-    p.Float("PathSize", &S::PathSize, &S::SetPathSize, 0);
-    p.Float("PathPadding", &S::PathPadding, &S::SetPathPadding, 0);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("PathSize", &S::PathSize, &S::SetPathSize, 32);
+    p.Float("PathPadding", &S::PathPadding, &S::SetPathPadding, 2);
     p.Object("PathFill", &S::PathFill, &S::SetPathFill);
     p.Object("PathStroke", &S::PathStroke, &S::SetPathStroke);
     p.Float("PathStrokeThickness", &S::PathStrokeThickness, &S::SetPathStrokeThickness, 1);

@@ -16,6 +16,7 @@ DBI_PUBLISH(TsgScrollBar) {
     p.Enumeration("Orientation", &TsgScrollBar::Orientation, &TsgScrollBar::SetOrientation,
                   {"sgHorizontal", "sgVertical"}, std::nullopt);
     p.Event("OnChange", &TsgScrollBar::GetOnChange, &TsgScrollBar::SetOnChange);
+    p.Object("BindingSource", &TsgScrollBar::BindingSource, &TsgScrollBar::SetBindingSource);
 }
 
 DBI_PUBLISH(TsgSmallScrollBar) {}

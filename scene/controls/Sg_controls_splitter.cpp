@@ -4,6 +4,7 @@
 #include "scene/core/Sg_scene_geometry.h"
 
 #include "platform/classes/Reader.h"
+#include "platform/ui/CursorIdents.h"
 #include "platform/ui/Cursors.h"
 
 DBI_PUBLISH(TsgSplitter) {
@@ -13,6 +14,9 @@ DBI_PUBLISH(TsgSplitter) {
     p.Boolean("ShowGrip", &TsgSplitter::ShowGrip, &TsgSplitter::SetShowGrip, true);
     p.Boolean("Pressed", &TsgSplitter::Pressed, &TsgSplitter::SetPressed, std::nullopt);
     p.Event("OnSplitChange", &TsgSplitter::GetOnSplitChange, &TsgSplitter::SetOnSplitChange);
+    // A new splitter shows the splitting cursor: that is its default.
+    p.Integer("Cursor", &TsgSplitter::Cursor, &TsgSplitter::SetCursor, crHSplit)
+        .IdentMap(CursorIdents());
 }
 
 namespace {

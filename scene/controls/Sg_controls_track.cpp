@@ -24,6 +24,7 @@ void PublishTrackRest(TPublisher<T>& p) {
                   {"sgHorizontal", "sgVertical"}, std::nullopt);
     p.Boolean("Tracking", &T::Tracking, &T::SetTracking, std::nullopt);
     p.Event("OnChange", &T::GetOnChange, &T::SetOnChange);
+    p.Object("BindingSource", &T::BindingSource, &T::SetBindingSource);
 }
 
 } // namespace

@@ -34,6 +34,8 @@ DBI_PUBLISH(TsgHudWindow) {
                   {"sgButtonAlignLeft", "sgButtonAlignRight"}, sgButtonAlignRight);
     p.Boolean("ShowCaption", &S::ShowCaption, &S::SetShowCaption, true);
     p.Boolean("DisableShadowOnOSX", &S::DisableShadowOnOSX, &S::SetDisableShadowOnOSX, true);
+    // A new one is not hit: that is its default.
+    p.Boolean("HitTest", &TsgHudWindow::HitTest, &TsgHudWindow::SetHitTest, false);
 }
 
 DBI_PUBLISH(TsgLayerWindow) {

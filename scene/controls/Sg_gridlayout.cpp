@@ -31,6 +31,14 @@ void TsgGridLayout::SetOrientation(TsgOrientation Value) {
     Realign();
 }
 
+// Every visual child takes a cell, aligned or not: a child added after the grid was read (the
+// scene loader adds each child once its own reading ended) takes its cell at once.
+void TsgGridLayout::ChildAdded(TsgObject* AObject) {
+    TsgVisualObject::ChildAdded(AObject);
+    if (!Loading() && AObject->Visual())
+        Realign();
+}
+
 void TsgGridLayout::Realign() {
     if (FDisableAlign)
         return;

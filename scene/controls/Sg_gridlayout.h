@@ -23,6 +23,9 @@ class TsgGridLayout : public TsgVisualObject {
 
     void Realign() override;
 
+protected:
+    void ChildAdded(TsgObject* AObject) override;
+
 private:
     float FItemWidth = 64;
     float FItemHeight = 64;

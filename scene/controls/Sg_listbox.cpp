@@ -24,6 +24,8 @@ DBI_PUBLISH(TsgListBoxItem) {
     p.Object("Font", &I::Font, &I::SetFont);
     p.String("Resource", &I::Resource, &I::SetResource);
     p.String("Text", &I::Text, &I::SetText);
+    // A new one is not hit: that is its default.
+    p.Boolean("HitTest", &TsgListBoxItem::HitTest, &TsgListBoxItem::SetHitTest, false);
 }
 
 namespace {
@@ -67,7 +69,11 @@ DBI_PUBLISH(TsgListBox) {
     p.Event("OnCompare", &L::GetOnCompare, &L::SetOnCompare);
 }
 
-DBI_PUBLISH(TsgHorzListBox) {}
+DBI_PUBLISH(TsgHorzListBox) {
+    using L = TsgHorzListBox;
+    p.Enumeration("ListStyle", &L::ListStyle, &L::SetListStyle, ListStyleNames(),
+                  sgListHorizontal); // as a new one is laid out
+}
 DBI_PUBLISH(TsgHudListBox) {}
 DBI_PUBLISH(TsgHudHorzListBox) {}
 

@@ -36,8 +36,9 @@ UnicodeString sgValueText(float Value, TsgValueType ValueType, int32_t Digits) {
 DBI_PUBLISH(TsgNumberBox) {
     using S = TsgNumberBox;
     numericbox::PublishNumeric(p);
-    p.Float("HorzIncrement", &S::HorzIncrement, &S::SetHorzIncrement, 0);
-    p.Float("VertIncrement", &S::VertIncrement, &S::SetVertIncrement, 0);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("HorzIncrement", &S::HorzIncrement, &S::SetHorzIncrement, 1);
+    p.Float("VertIncrement", &S::VertIncrement, &S::SetVertIncrement, 5);
 }
 
 DBI_PUBLISH(TsgHudNumberBox) {

@@ -19,7 +19,7 @@ void PublishNumeric(TPublisher<T>& p) {
     // The bounds come before the value, so a value read from a stream is limited by the bounds
     // read with it.
     p.Float("Min", &T::Min, &T::SetMin, 0);
-    p.Float("Max", &T::Max, &T::SetMax, 0);
+    p.Float("Max", &T::Max, &T::SetMax, 10); // as a new one has it
     p.Float("Value", &T::Value, &T::SetValue, 0);
     p.Integer("DecimalDigits", &T::DecimalDigits, &T::SetDecimalDigits, 2);
     p.Enumeration("ValueType", &T::ValueType, &T::SetValueType, {"sgValueInteger", "sgValueFloat"},

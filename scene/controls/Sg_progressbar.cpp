@@ -11,6 +11,7 @@ DBI_PUBLISH(TsgProgressBar) {
     p.Float("Value", &TsgProgressBar::Value, &TsgProgressBar::SetValue, 0);
     p.Enumeration("Orientation", &TsgProgressBar::Orientation, &TsgProgressBar::SetOrientation,
                   {"sgHorizontal", "sgVertical"}, std::nullopt);
+    p.Object("BindingSource", &TsgProgressBar::BindingSource, &TsgProgressBar::SetBindingSource);
 }
 
 TsgProgressBar::TsgProgressBar(TComponent* AOwner) : TsgControl(AOwner) {
@@ -79,8 +80,13 @@ void TsgProgressBar::Realign() {
         TsgObject* track = FindResource(vertical ? "vtrack" : "htrack");
         if (!track)
             track = FindResource("track");
-        if (track && track->IsVisual() && FMax > FMin) {
-            SizeIndicator(track->Visual(), vertical ? "vindicator" : "hindicator", !vertical);
+        if (track && track->IsVisual()) {
+            // Without a range there is no progress to show: the indicator's size in the style
+            // is a picture of some value, not of this bar's.
+            if (FMax > FMin)
+                SizeIndicator(track->Visual(), vertical ? "vindicator" : "hindicator", !vertical);
+            else
+                HidePart(vertical ? "vindicator" : "hindicator");
             HidePart(vertical ? "hindicator" : "vindicator");
         }
         FDisableAlign = false;

@@ -19,7 +19,8 @@ DBI_PUBLISH(TsgScrollBox) {
     p.Boolean("ShowScrollBars", &B::ShowScrollBars, &B::SetShowScrollBars, true);
     p.Boolean("ShowHScrollBar", &B::ShowHScrollBar, &B::SetShowHScrollBar, true);
     p.Boolean("ShowVScrollBar", &B::ShowVScrollBar, &B::SetShowVScrollBar, true);
-    p.Float("AniDuration", &B::AniDuration, &B::SetAniDuration);
+    // A new object's fraction has no exact declared twin: always written, so 0 survives too.
+    p.Float("AniDuration", &B::AniDuration, &B::SetAniDuration).NoDefault();
     p.Boolean("ShowSizeGrip", &B::ShowSizeGrip, &B::SetShowSizeGrip, false);
     p.Boolean("UseSmallScrollBars", &B::UseSmallScrollBars, &B::SetUseSmallScrollBars, false);
     p.Event("OnScrollChange", &B::GetOnScrollChange, &B::SetOnScrollChange);

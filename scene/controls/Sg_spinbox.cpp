@@ -15,7 +15,7 @@
 DBI_PUBLISH(TsgSpinBox) {
     using S = TsgSpinBox;
     numericbox::PublishNumeric(p);
-    p.Float("Increment", &S::Increment, &S::SetIncrement, 0);
+    p.Float("Increment", &S::Increment, &S::SetIncrement, 1); // as a new one has it
     p.Enumeration("TextAlign", &S::TextAlign, &S::SetTextAlign,
                   {"sgTextAlignCenter", "sgTextAlignNear", "sgTextAlignFar"}, sgTextAlignCenter);
     p.String("Suffix", &S::Suffix, &S::SetSuffix);

@@ -8,12 +8,13 @@ DBI_PUBLISH(TsgStringListBox) {
     p.Enumeration("TextAlign", &S::TextAlign, &S::SetTextAlign, SgTextAlignNames(),
                   sgTextAlignCenter);
     p.Boolean("AutoTranslate", &S::AutoTranslate, &S::SetAutoTranslate, true);
+    p.Float("ItemHeight", &S::ItemHeight, &S::SetItemHeight, 19); // as a new one has it
 }
 
 DBI_PUBLISH(TsgStringComboBox) {
     using S = TsgStringComboBox;
     p.Object("Items", &S::Items, &S::SetItems);
-    p.Float("ItemHeight", &S::ItemHeight, &S::SetItemHeight);
+    p.Float("ItemHeight", &S::ItemHeight, &S::SetItemHeight, 19); // as a new one has it
     p.Enumeration("TextAlign", &S::TextAlign, &S::SetTextAlign, SgTextAlignNames(),
                   sgTextAlignCenter);
     p.Boolean("AutoTranslate", &S::AutoTranslate, &S::SetAutoTranslate, true);

@@ -28,6 +28,7 @@ DBI_PUBLISH(TsgTextBox) {
     p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
     p.Event("OnChangeTracking", &S::GetOnChangeTracking, &S::SetOnChangeTracking);
     p.Event("OnTyping", &S::GetOnTyping, &S::SetOnTyping);
+    p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
 }
 
 DBI_PUBLISH(TsgRoundTextBox) {}

@@ -22,6 +22,8 @@ DBI_PUBLISH(TsgTreeViewItem) {
     p.String("Text", &I::Text, &I::SetText);
     p.Enumeration("TextAlign", &I::TextAlign, &I::SetTextAlign, SgTextAlignNames(),
                   sgTextAlignNear);
+    // A new one is not hit: that is its default.
+    p.Boolean("HitTest", &TsgTreeViewItem::HitTest, &TsgTreeViewItem::SetHitTest, false);
 }
 
 DBI_PUBLISH(TsgTreeView) {
@@ -30,7 +32,8 @@ DBI_PUBLISH(TsgTreeView) {
     p.Boolean("CanFocused", &T::CanFocused, &T::SetCanFocused, true);
     p.Boolean("DisableFocusEffect", &T::DisableFocusEffect, &T::SetDisableFocusEffect, false);
     p.Float("ItemHeight", &T::ItemHeight, &T::SetItemHeight);
-    p.Float("ItemMarginStep", &T::ItemMarginStep, &T::SetItemMarginStep);
+    // Declared as a new tree view has it, so that 0 is written and read back.
+    p.Float("ItemMarginStep", &T::ItemMarginStep, &T::SetItemMarginStep, 19);
     p.Boolean("HideSelectionUnfocused", &T::HideSelectionUnfocused, &T::SetHideSelectionUnfocused,
               true);
     p.Boolean("MultiSelect", &T::MultiSelect, &T::SetMultiSelect, false);

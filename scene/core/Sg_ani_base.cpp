@@ -12,7 +12,8 @@ DBI_PUBLISH(TsgAnimation) {
     p.Boolean("AutoReverse", &A::AutoReverse, &A::SetAutoReverse, false);
     p.Boolean("Enabled", &A::Enabled, &A::SetEnabled, false);
     p.Float("Delay", &A::Delay, &A::SetDelay);
-    p.Float("Duration", &A::Duration, &A::SetDuration);
+    // A new object's fraction has no exact declared twin: always written, so 0 survives too.
+    p.Float("Duration", &A::Duration, &A::SetDuration).NoDefault();
     p.Enumeration("Interpolation", &A::Interpolation, &A::SetInterpolation,
                   {"sgInterpolationLinear", "sgInterpolationQuadratic", "sgInterpolationCubic",
                    "sgInterpolationQuartic", "sgInterpolationQuintic", "sgInterpolationSinusoidal",

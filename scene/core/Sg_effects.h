@@ -33,6 +33,11 @@ class TsgEffect : public TsgObject, public IsgEffectRendering {
     // Turns the object's picture (premultiplied) into the effect; Data is the object's absolute
     // horizontal scale.
     void ProcessEffect(TsgCanvas*, TsgBitmap*, float) override {}
+    // How many pixels away a pixel of the finished picture takes its colour from, when the
+    // picture is the object's own picture moved and spread (a blur, a shadow): the picture may
+    // then be cut to what can be seen plus that reach. Below 0: the picture is reshaped as a
+    // whole (flipped, for one) and is never cut. The base draws the picture as it is.
+    virtual float PictureReach() { return 0; }
     // Switches the effect on while its trigger holds for AInstance and off when it no longer does.
     virtual void ApplyTrigger(TsgObject* AInstance, const AnsiString& ATrigger);
 
@@ -83,6 +88,7 @@ class TsgShadowEffect : public TsgEffect {
     TsgRect GetRect(const TsgRect& ARect) const override;
     TsgPoint GetOffset() override;
     void ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) override;
+    float PictureReach() override;
 
     float Distance() const { return FDistance; }
     void SetDistance(float Value) { Change(FDistance, Value); }
@@ -113,6 +119,7 @@ class TsgBlurEffect : public TsgEffect {
     TsgRect GetRect(const TsgRect& ARect) const override;
     TsgPoint GetOffset() override;
     void ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) override;
+    float PictureReach() override;
 
     float Softness() const { return FSoftness; }
     void SetSoftness(float Value);
@@ -131,6 +138,7 @@ class TsgGlowEffect : public TsgEffect {
     TsgRect GetRect(const TsgRect& ARect) const override;
     TsgPoint GetOffset() override;
     void ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) override;
+    float PictureReach() override;
 
     float Softness() const { return FSoftness; }
     void SetSoftness(float Value);
@@ -170,6 +178,7 @@ class TsgBevelEffect : public TsgEffect {
     TsgRect GetRect(const TsgRect& ARect) const override;
     TsgPoint GetOffset() override { return {5, 5}; }
     void ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) override;
+    float PictureReach() override { return float(FSize) + 2; }
 
     float Direction() const { return FDirection; }
     void SetDirection(float Value) { Change(FDirection, Value); }
@@ -190,6 +199,7 @@ class TsgReflectionEffect : public TsgEffect {
     TsgRect GetRect(const TsgRect& ARect) const override;
     TsgPoint GetOffset() override { return {2, 2}; }
     void ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) override;
+    float PictureReach() override { return -1; }
 
     float Opacity() const { return FOpacity; }
     void SetOpacity(float Value) { Change(FOpacity, Value); }

@@ -8,7 +8,8 @@
 
 DBI_PUBLISH(TsgBevelEffect) {
     using E = TsgBevelEffect;
-    p.Float("Direction", &E::Direction, &E::SetDirection);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("Direction", &E::Direction, &E::SetDirection, 45);
     p.Integer("Size", &E::Size, &E::SetSize);
 }
 

@@ -6,7 +6,8 @@
 #include <cmath>
 
 DBI_PUBLISH(TsgBlurEffect) {
-    p.Float("Softness", &TsgBlurEffect::Softness, &TsgBlurEffect::SetSoftness);
+    // A new object's fraction has no exact declared twin: always written, so 0 survives too.
+    p.Float("Softness", &TsgBlurEffect::Softness, &TsgBlurEffect::SetSoftness).NoDefault();
 }
 
 int TsgBlurEffect::Margin() const {
@@ -17,6 +18,10 @@ TsgRect TsgBlurEffect::GetRect(const TsgRect& ARect) const {
     TsgRect r = ARect;
     sgInflateRect(r, float(Margin()), float(Margin()));
     return r;
+}
+
+float TsgBlurEffect::PictureReach() {
+    return float(std::trunc(double(FSoftness) * 15)) + 1;
 }
 
 TsgPoint TsgBlurEffect::GetOffset() {

@@ -10,8 +10,9 @@
 
 DBI_PUBLISH(TsgGlowEffect) {
     using E = TsgGlowEffect;
-    p.Float("Softness", &E::Softness, &E::SetSoftness);
-    p.Float("Opacity", &E::Opacity, &E::SetOpacity);
+    // Declared as a new object has them (the fraction always written), so 0 survives too.
+    p.Float("Softness", &E::Softness, &E::SetSoftness).NoDefault();
+    p.Float("Opacity", &E::Opacity, &E::SetOpacity, 1);
     p.String("GlowColor", &E::GlowColor, &E::SetGlowColor);
 }
 
@@ -37,6 +38,10 @@ TsgRect TsgGlowEffect::GetRect(const TsgRect& ARect) const {
     TsgRect r = ARect;
     sgInflateRect(r, float(Margin()), float(Margin()));
     return r;
+}
+
+float TsgGlowEffect::PictureReach() {
+    return float(BlurRadius(Softness())) + 1;
 }
 
 TsgPoint TsgGlowEffect::GetOffset() {

@@ -9,7 +9,8 @@
 
 DBI_PUBLISH(TsgReflectionEffect) {
     using E = TsgReflectionEffect;
-    p.Float("Opacity", &E::Opacity, &E::SetOpacity);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("Opacity", &E::Opacity, &E::SetOpacity, 0.5);
     p.Integer("Offset", &E::Offset, &E::SetOffset);
     p.Float("Length", &E::Length, &E::SetLength);
 }

@@ -10,10 +10,11 @@
 
 DBI_PUBLISH(TsgShadowEffect) {
     using E = TsgShadowEffect;
-    p.Float("Distance", &E::Distance, &E::SetDistance);
-    p.Float("Direction", &E::Direction, &E::SetDirection);
-    p.Float("Softness", &E::Softness, &E::SetSoftness);
-    p.Float("Opacity", &E::Opacity, &E::SetOpacity);
+    // Declared as a new object has them (the fractions always written), so 0 survives too.
+    p.Float("Distance", &E::Distance, &E::SetDistance, 3);
+    p.Float("Direction", &E::Direction, &E::SetDirection, 45);
+    p.Float("Softness", &E::Softness, &E::SetSoftness).NoDefault();
+    p.Float("Opacity", &E::Opacity, &E::SetOpacity).NoDefault();
     p.String("ShadowColor", &E::ShadowColor, &E::SetShadowColor);
 }
 
@@ -48,6 +49,10 @@ UnicodeString TsgShadowEffect::ShadowColor() const {
 
 void TsgShadowEffect::SetShadowColor(const UnicodeString& Value) {
     Change(FShadowColor, sgStrToColor(Value));
+}
+
+float TsgShadowEffect::PictureReach() {
+    return float(std::trunc(double(FSoftness) * 10 + 5)) + 1;
 }
 
 void TsgShadowEffect::ProcessEffect(TsgCanvas* Canvas, TsgBitmap* Visual, float Data) {

@@ -1,5 +1,7 @@
 // Blur rectangle and blur round rectangle: a figure rendered once into a buffer, blurred, and
-// drawn from the buffer until something that changes the picture changes.
+// drawn from the buffer until something that changes the picture changes. The buffer holds the
+// figure opaque; the object's opacity, which changes without touching the picture, is applied
+// when the buffer is drawn.
 #include "scene/core/Sg_objects.h"
 
 #include "scene/core/Sg_effects.h"
@@ -8,12 +10,12 @@
 
 DBI_PUBLISH(TsgBlurRectangle) {
     using S = TsgBlurRectangle;
-    p.Float("Softness", &S::Softness, &S::SetSoftness);
+    p.Float("Softness", &S::Softness, &S::SetSoftness).NoDefault(); // 0 survives too
 }
 
 DBI_PUBLISH(TsgBlurRoundRect) {
     using S = TsgBlurRoundRect;
-    p.Float("Softness", &S::Softness, &S::SetSoftness);
+    p.Float("Softness", &S::Softness, &S::SetSoftness).NoDefault(); // 0 survives too
 }
 
 namespace {
@@ -102,16 +104,15 @@ void TsgBlurRectangle::Paint() {
     if (!canvas)
         return;
     const int b = BlurRadius(FSoftness);
-    const float opacity = AbsoluteOpacity();
     if (FBuffer.Prepare(Width(), Height()))
         FBuffer.Render(b, [&](TsgCanvas* target) {
             const TsgRect r{float(b), float(b), Width() - b, Height() - b};
             target->Fill()->Assign(Fill());
-            target->FillRect(r, xRadius(), yRadius(), Corners(), opacity, CornerType());
+            target->FillRect(r, xRadius(), yRadius(), Corners(), 1, CornerType());
             target->Stroke()->Assign(Stroke());
-            target->DrawRect(r, xRadius(), yRadius(), Corners(), opacity, CornerType());
+            target->DrawRect(r, xRadius(), yRadius(), Corners(), 1, CornerType());
         });
-    FBuffer.Paint(canvas, Width(), Height(), opacity);
+    FBuffer.Paint(canvas, Width(), Height(), AbsoluteOpacity());
 }
 
 // Blur round rectangle.
@@ -143,15 +144,14 @@ void TsgBlurRoundRect::Paint() {
     if (!canvas)
         return;
     const int b = BlurRadius(FSoftness);
-    const float opacity = AbsoluteOpacity();
     if (FBuffer.Prepare(Width(), Height()))
         FBuffer.Render(b, [&](TsgCanvas* target) {
             const TsgRect r{float(b), float(b), Width() - b, Height() - b};
             const float radius = (r.Bottom - r.Top) / 2;
             target->Fill()->Assign(Fill());
-            target->FillRect(r, radius, radius, Corners(), opacity, sgCornerRound);
+            target->FillRect(r, radius, radius, Corners(), 1, sgCornerRound);
             target->Stroke()->Assign(Stroke());
-            target->DrawRect(r, radius, radius, Corners(), opacity, sgCornerRound);
+            target->DrawRect(r, radius, radius, Corners(), 1, sgCornerRound);
         });
-    FBuffer.Paint(canvas, Width(), Height(), opacity);
+    FBuffer.Paint(canvas, Width(), Height(), AbsoluteOpacity());
 }

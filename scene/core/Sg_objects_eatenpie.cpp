@@ -5,11 +5,16 @@
 
 DBI_PUBLISH(TsgEatenPie) {
     using S = TsgEatenPie;
-    p.Float("BitePerc", &S::BitePerc, &S::SetBitePerc);
-    p.Float("BiteWidth", &S::BiteWidth, &S::SetBiteWidth);
-    p.Float("BiteHeight", &S::BiteHeight, &S::SetBiteHeight);
+    // Declared as a new object has it, so that any other value (0 too) is written.
+    p.Float("BitePerc", &S::BitePerc, &S::SetBitePerc, 0.5);
+    p.Float("BiteWidth", &S::BiteWidth, &S::SetBiteWidth, 25);
+    p.Float("BiteHeight", &S::BiteHeight, &S::SetBiteHeight, 25);
     p.Boolean("IsPressed", &S::IsPressed, &S::SetIsPressed, false);
     p.Object("ManualHintRect", &S::ManualHintRect, &S::SetManualHintRect);
+    p.Object("HoverOnAni", &S::HoverOnAni, nullptr);
+    p.Object("HoverOffAni", &S::HoverOffAni, nullptr);
+    p.Object("PressOnAni", &S::PressOnAni, nullptr);
+    p.Object("PressOffAni", &S::PressOffAni, nullptr);
 }
 
 namespace {

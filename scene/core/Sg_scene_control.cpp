@@ -8,6 +8,7 @@
 
 #include "scene/core/Sg_scene_actions.h"
 #include "scene/core/Sg_scene_iscene.h"
+#include "scene/core/Sg_scene_stylesource.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/DebugOutput.h"
@@ -76,6 +77,7 @@ TsgControl::~TsgControl() {
         RemoveBindingObject(FBindingObjects.back());
     // The source would otherwise tell a freed control of its own end.
     SetBindingSource(nullptr);
+    sgForgetStyleSource(this);
     BeforeDestruction();
 }
 

@@ -11,7 +11,7 @@
 #include <map>
 
 DBI_PUBLISH(TsgFrame) {
-    (void)p;
+    p.Object("SceneObject", &TsgFrame::SceneObject, &TsgFrame::SetSceneObject);
 }
 
 namespace {

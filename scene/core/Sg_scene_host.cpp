@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 DBI_PUBLISH(TsgCustomScene) {
     using S = TsgCustomScene;
@@ -180,6 +181,10 @@ bool TsgCustomScene::DeferredUpdates() const {
     return static_cast<bool>(OnFlush) || (FTransparency && ParentIsForm() && !FDesignTime);
 }
 
+namespace {
+constexpr float kUpdateRange = 1 << 24;
+} // namespace
+
 void TsgCustomScene::AddUpdateRect(const TsgRect& R) {
     if (FDisableUpdate || HasState(csLoading) || HasState(csDestroying))
         return;
@@ -187,8 +192,12 @@ void TsgCustomScene::AddUpdateRect(const TsgRect& R) {
         return;
     if (FCanvas->Buffered() && !FCanvas->BufferBits())
         return;
-    const TsgRect rounded{std::trunc(R.Left), std::trunc(R.Top), std::trunc(R.Right) + 1,
-                          std::trunc(R.Bottom) + 1};
+    // A rectangle that is not a number covers nothing; a far-away object's is held to a range
+    // whose whole numbers fit an int (the window's rectangles are ints).
+    if (std::isnan(R.Left) || std::isnan(R.Top) || std::isnan(R.Right) || std::isnan(R.Bottom))
+        return;
+    auto whole = [](float V) { return std::trunc(std::clamp(V, -kUpdateRange, kUpdateRange)); };
+    const TsgRect rounded{whole(R.Left), whole(R.Top), whole(R.Right) + 1, whole(R.Bottom) + 1};
     if (!sgIntersectRect(rounded,
                          TsgRect{0, 0, static_cast<float>(Width()), static_cast<float>(Height())}))
         return;
@@ -283,15 +292,25 @@ void TsgCustomScene::EmptyObjects() {
 
 TsgObject* TsgCustomScene::LoadObjectFromStream(TStream& AStream) {
     TsgObject* object = nullptr;
-    {
-        TsgUpdateSuppression suppressed(this, false);
-        object = CreateObjectFromStream(this, AStream);
-        if (object)
-            AddObject(object);
-    }
-    if (object) {
-        RealignRoot();
-        InvalidateAll(65535, 65535);
+    try {
+        {
+            TsgUpdateSuppression suppressed(this, false);
+            object = CreateObjectFromStream(this, AStream);
+            if (object)
+                AddObject(object);
+        }
+        if (object) {
+            RealignRoot();
+            InvalidateAll(65535, 65535);
+        }
+    } catch (const std::bad_alloc&) {
+        // A tree that needs more memory than there is, is refused as a damaged one is, and
+        // said, so that the caller reports it instead of ending.
+        if (object) {
+            RemoveObject(object);
+            object->Free();
+        }
+        throw EOutOfResources("The scene needs more memory than the program may use");
     }
     return object;
 }

@@ -4,6 +4,7 @@
 
 #include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_canvas_gdip.h"
+#include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_geometry.h"
 
@@ -26,29 +27,36 @@ struct PaintFields : TsgVisualObject {
 };
 
 // One cached picture per effect node, freed with the node, so that two effects on one object
-// each keep their own picture.
+// each keep their own picture. A picture may show only a cut of the effect's area: Cut is that
+// cut in the picture's pixels (the object's space times its scale), At where it is drawn in the
+// object's own space.
 class EffectPictures : public IsgFreeNotify {
 public:
-    TsgBitmap* Find(TsgObject* Effect) {
+    struct Picture {
+        std::unique_ptr<TsgBitmap> Bitmap;
+        TsgRect Cut;
+        TsgRect At;
+    };
+    Picture* Find(TsgObject* Effect) {
         auto it = pictures_.find(Effect);
-        return it == pictures_.end() ? nullptr : it->second.get();
+        return it == pictures_.end() ? nullptr : &it->second;
     }
-    TsgBitmap* Get(TsgObject* Effect, int Width, int Height) {
-        auto& slot = pictures_[Effect];
-        if (!slot) {
-            slot = std::make_unique<TsgBitmap>(Width, Height, true);
+    Picture& Get(TsgObject* Effect, int Width, int Height) {
+        Picture& slot = pictures_[Effect];
+        if (!slot.Bitmap) {
+            slot.Bitmap = std::make_unique<TsgBitmap>(Width, Height, true);
             Effect->AddFreeNotify(this);
         } else {
-            slot->SetSize(Width, Height);
+            slot.Bitmap->SetSize(Width, Height);
         }
-        slot->Clear(0);
-        return slot.get();
+        slot.Bitmap->Clear(0);
+        return slot;
     }
     void FreeNotify(TsgObject* AObject) override { pictures_.erase(AObject); }
     size_t Count() const { return pictures_.size(); }
 
 private:
-    std::map<TsgObject*, std::unique_ptr<TsgBitmap>> pictures_;
+    std::map<TsgObject*, Picture> pictures_;
 };
 
 EffectPictures& Pictures() {
@@ -110,6 +118,35 @@ void PaintSelf(TsgCanvas* Canvas, TsgVisualObject* C) {
     Canvas->RestoreCanvas(state);
 }
 
+// No effect picture holds more pixels than this (a 16384-square picture at most): a larger one
+// is not drawn at all rather than exhausting the memory.
+constexpr double kMaxEffectPixels = 16384.0 * 16384.0;
+
+// The part of the effect area ER (the object's space times Scale, where the picture's pixels
+// are) that the picture must hold: all of it for an effect that reshapes its picture, else what
+// the canvas shows of it plus the effect's reach, in whole pixels of the uncut picture's grid.
+// False when nothing of it can be seen.
+bool EffectCut(TsgVisualObject* O, TsgCanvas* Canvas, const TsgRect& ER, const TsgPoint& Scale,
+               float Reach, TsgRect& Cut) {
+    Cut = ER;
+    if (Reach < 0 || Canvas->Width() <= 0 || Canvas->Height() <= 0)
+        return true;
+    const float w = float(Canvas->Width()), h = float(Canvas->Height());
+    const TsgPoint corners[4] = {O->AbsoluteToLocal({0, 0}), O->AbsoluteToLocal({w, 0}),
+                                 O->AbsoluteToLocal({w, h}), O->AbsoluteToLocal({0, h})};
+    TsgRect seen = sgNormalizeRect(corners, 4);
+    sgMultiplyRect(seen, Scale.X, Scale.Y);
+    sgInflateRect(seen, Reach + 1, Reach + 1);
+    if (!sgIntersectRect(Cut, ER, seen) || !std::isfinite(Cut.Left) || !std::isfinite(Cut.Top) ||
+        !std::isfinite(Cut.Right) || !std::isfinite(Cut.Bottom))
+        return false;
+    Cut.Left = ER.Left + std::floor(Cut.Left - ER.Left);
+    Cut.Top = ER.Top + std::floor(Cut.Top - ER.Top);
+    Cut.Right = Cut.Left + std::ceil(Cut.Right - Cut.Left);
+    Cut.Bottom = Cut.Top + std::ceil(Cut.Bottom - Cut.Top);
+    return Cut.Right > Cut.Left && Cut.Bottom > Cut.Top;
+}
+
 } // namespace
 
 void sgPaintVisual(TsgCanvas* Canvas, TsgVisualObject* Visual, const TsgRect& ARect,
@@ -135,7 +172,8 @@ void sgPaintVisual(TsgCanvas* Canvas, TsgVisualObject* Visual, const TsgRect& AR
 }
 
 TsgBitmap* sgEffectPicture(TsgObject* Effect) {
-    return Pictures().Find(Effect);
+    EffectPictures::Picture* picture = Pictures().Find(Effect);
+    return picture ? picture->Bitmap.get() : nullptr;
 }
 
 size_t sgEffectPictureCount() {
@@ -231,34 +269,45 @@ void sgApplyEffect(TsgVisualObject* O) {
         TsgObject* effect = O->GetChild(i);
         if (!effect->IsEffect() || !effect->EffectEnabled())
             continue;
+        auto* rendering = dynamic_cast<IsgEffectRendering*>(effect);
         TsgRect er = effect->EffectRect(local);
-        TsgBitmap* picture = Pictures().Find(effect);
-        if (render || !picture) {
-            sgMultiplyRect(er, scale.X, scale.Y);
-            picture = Pictures().Get(effect, static_cast<int>(std::trunc(sgRectWidth(er))),
-                                     static_cast<int>(std::trunc(sgRectHeight(er))));
-            TsgCanvas* target = picture->Canvas();
+        sgMultiplyRect(er, scale.X, scale.Y);
+        TsgRect cut;
+        auto* known = dynamic_cast<TsgEffect*>(effect);
+        if (!EffectCut(O, canvas, er, scale, known ? known->PictureReach() : -1, cut))
+            continue;
+        EffectPictures::Picture* picture = Pictures().Find(effect);
+        if (render || !picture || picture->Cut != cut) {
+            const double w = std::trunc(double(sgRectWidth(cut)));
+            const double h = std::trunc(double(sgRectHeight(cut)));
+            if (!(w * h <= kMaxEffectPixels))
+                continue;
+            picture = &Pictures().Get(effect, int(w), int(h));
+            picture->Cut = cut;
+            picture->At = cut;
+            if (scale.X != 0 && scale.Y != 0)
+                sgMultiplyRect(picture->At, 1 / scale.X, 1 / scale.Y);
+            TsgCanvas* target = picture->Bitmap->Canvas();
             if (!target)
                 continue;
-            auto* rendering = dynamic_cast<IsgEffectRendering*>(effect);
             const TsgPoint d = rendering ? rendering->GetOffset() : TsgPoint{0, 0};
             const uint32_t targetState = target->SaveCanvas();
             if (target->BeginScene()) {
                 target->SetMatrix(IdentityMatrix);
                 TsgRect at{d.X, d.Y, d.X + O->Width(), d.Y + O->Height()};
                 sgMultiplyRect(at, scale.X, scale.Y);
+                sgOffsetRect(at, er.Left - cut.Left, er.Top - cut.Top);
                 sgPaintTo(O, target, at, nullptr);
                 target->EndScene();
             }
             target->RestoreCanvas(targetState);
             if (rendering)
-                rendering->ProcessEffect(target, picture, scale.X);
-            if (scale.X != 0 && scale.Y != 0)
-                sgMultiplyRect(er, 1 / scale.X, 1 / scale.Y);
+                rendering->ProcessEffect(target, picture->Bitmap.get(), scale.X);
         }
+        TsgBitmap* bitmap = picture->Bitmap.get();
         canvas->SetMatrix(O->AbsoluteMatrix());
-        canvas->DrawBitmap(picture, {0, 0, float(picture->Width()), float(picture->Height())}, er,
-                           O->AbsoluteOpacity(), highSpeed);
+        canvas->DrawBitmap(bitmap, {0, 0, float(bitmap->Width()), float(bitmap->Height())},
+                           picture->At, O->AbsoluteOpacity(), highSpeed);
     }
     if (render)
         (O->*PaintFields::EffectsUpdatedOf)();

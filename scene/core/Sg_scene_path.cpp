@@ -5,6 +5,7 @@
 #include "scene/core/Sg_scene_resourceobjects.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Stream.h"
 
 #include <algorithm>
@@ -530,6 +531,9 @@ void TsgPathData::ReadPath(TStream& S) {
         TsgPathPoint p;
         std::memcpy(&p.Point.X, r + offset, 4);
         std::memcpy(&p.Point.Y, r + offset + 4, 4);
+        // The text form cannot spell these, so a block that holds them is damaged.
+        if (!std::isfinite(p.Point.X) || !std::isfinite(p.Point.Y))
+            throw EReadError("Invalid stream format: a path point is not a finite number");
         // Kinds other than the four are not points of any path; they are left out.
         if (kind < sgPathPointMoveTo || kind > sgPathPointClose)
             continue;

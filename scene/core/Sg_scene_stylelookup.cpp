@@ -11,10 +11,13 @@
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_scene_resources.h"
 #include "scene/core/Sg_scene_streams.h"
+#include "scene/core/Sg_scene_stylesource.h"
 
 #include "platform/rtl/MemoryStream.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Resources.h"
+
+#include <unordered_map>
 
 TsgObject* DefaultStyles = nullptr;
 
@@ -32,7 +35,45 @@ TsgObject* Search(TsgObject* Root, const UnicodeString& Name) {
     return Root && !Name.IsEmpty() ? Root->FindResource(Name) : nullptr;
 }
 
+// Which sheet object each control's style clone was copied from.
+std::unordered_map<TsgControl*, TsgObject*>& StyleSources() {
+    static auto* sources = new std::unordered_map<TsgControl*, TsgObject*>();
+    return *sources;
+}
+
+// A clone of Source for C, unless C stands inside a copy of Source that a control above wears:
+// a style that holds, at any depth, a control wearing that same style would otherwise copy
+// itself into itself without end (twice per level when it holds two such controls).
+TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
+    if (sgStyleWornAbove(C, Source)) {
+        OutputDebugStringA("A style holds a control wearing that same style; "
+                           "the inner control stays unstyled");
+        return nullptr;
+    }
+    StyleSources()[C] = Source;
+    return Source->Clone(C);
+}
+
 } // namespace
+
+void sgForgetStyleSource(TsgControl* C) {
+    StyleSources().erase(C);
+}
+
+bool sgStyleWornAbove(TsgControl* C, TsgObject* Source) {
+    TsgObject* below = C;
+    for (TsgObject* o = C->Parent(); o; below = o, o = o->Parent()) {
+        if (!o->IsControl())
+            continue;
+        auto* wearer = static_cast<TsgControl*>(o);
+        if (wearer->StyleClone() != below)
+            continue;
+        auto it = StyleSources().find(wearer);
+        if (it != StyleSources().end() && it->second == Source)
+            return true;
+    }
+    return false;
+}
 
 TsgObject* LoadDefaultStyles() {
     if (DefaultStyles)
@@ -65,8 +106,9 @@ TsgObject* TsgControl::GetResourceObject() {
         if (!found)
             found = ::FindResource(FResource);
         if (found && found->IsVisual()) {
-            TsgObject* clone = found->Clone(this);
-            clone->SetResourceName(UnicodeString());
+            TsgObject* clone = CloneStyle(this, found);
+            if (clone)
+                clone->SetResourceName(UnicodeString());
             return clone;
         }
     }
@@ -79,7 +121,7 @@ TsgObject* TsgControl::GetResourceObject() {
         if (!found)
             found = Search(sceneRoot, classStyle);
         if (found)
-            return found->Clone(this);
+            return CloneStyle(this, found);
     }
     // 4. The default sheet, by name, by class and by the parent class.
     if (DefaultStyles) {
@@ -89,7 +131,7 @@ TsgObject* TsgControl::GetResourceObject() {
         if (!found && ClassInfo().Parent())
             found = Search(DefaultStyles, StyleNameOf(*ClassInfo().Parent()));
         if (found)
-            return found->Clone(this);
+            return CloneStyle(this, found);
     }
     return nullptr;
 }

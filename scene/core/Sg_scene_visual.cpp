@@ -362,6 +362,9 @@ void TsgVisualObject::MarkAbsoluteWorkedOut(TsgVisualObject* Parent) {
 
 void TsgVisualObject::RecalcAbsolute() {
     MarkAbsoluteStale();
+    // A node that moves takes its cached update rectangle with it: painting skips children by
+    // that rectangle, and content scrolled into view would otherwise stay blank.
+    FRecalcUpdateRect = true;
     // A node's matrix is only worked out after its parent's, and a node marked stale has its
     // whole subtree marked with it: only the children worked out since need a visit, and each
     // leaves the list as it goes stale.

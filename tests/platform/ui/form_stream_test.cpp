@@ -107,6 +107,29 @@ TEST_F(FormStream, FormWindowComponentAndTimerRoundTrip) {
     EXPECT_EQ(Save(Load(text).get()), text);
 }
 
+// A window component inside another one is written with its parent and read back inside it;
+// every border style reads back as it was written, the sizeable one included.
+TEST_F(FormStream, NestedWindowComponentsAndEveryBorderStyleRoundTrip) {
+    auto form = Load(kPanelForm);
+    ASSERT_NE(form->Panel, nullptr);
+    auto* inner = new TWinComponent(form.get());
+    inner->SetName("Inner");
+    inner->SetParent(form->Panel);
+    inner->SetBounds(2, 3, 4, 5);
+    for (TFormBorderStyle style : {bsNone, bsSingle, bsSizeable}) {
+        SCOPED_TRACE(int(style));
+        form->SetBorderStyle(style);
+        const AnsiString text = Save(form.get());
+        auto back = Load(text);
+        EXPECT_EQ(back->BorderStyle(), style) << text.str();
+        auto* again = dynamic_cast<TWinComponent*>(back->FindComponent("Inner"));
+        ASSERT_NE(again, nullptr) << text.str();
+        EXPECT_EQ(again->Parent(), back->Panel);
+        EXPECT_EQ(again->BoundsRect(), (TRect{2, 3, 6, 8}));
+        EXPECT_EQ(Save(back.get()), text);
+    }
+}
+
 TEST_F(FormStream, TimersWaitForTheEndOfTheStreamAndStopWithTheirForm) {
     auto form = Load(kPanelForm);
     TTimer* timer = form->Clock;

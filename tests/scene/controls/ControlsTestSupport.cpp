@@ -65,6 +65,14 @@ void DropSheet() {
 } // namespace controlstest
 
 #include "platform/classes/TypInfo.h"
+#include "scene/controls/Sg_layouts.h"
+#include "scene/controls/Sg_listbox.h"
+#include "scene/controls/Sg_scrollbox.h"
+#include "scene/controls/Sg_tabcontrol.h"
+#include "scene/controls/Sg_textbox.h"
+#include "scene/controls/Sg_treeview.h"
+#include "scene/core/Sg_ani.h"
+#include "scene/core/Sg_effects.h"
 
 #include <cmath>
 
@@ -90,6 +98,20 @@ std::string PropText(TPersistent* Instance, const char* Name) {
     default:
         return GetStrProp(Instance, Name).ToUtf8();
     }
+}
+
+void RegisterToolkit() {
+    RegisterSgSceneUnit();
+    RegisterSgObjectsUnit();
+    RegisterSgAniUnit();
+    RegisterSgEffectsUnit();
+    RegisterSgControlsUnit();
+    RegisterSgLayoutsUnit();
+    RegisterSgScrollBoxUnit();
+    RegisterSgTreeViewUnit();
+    RegisterSgTextboxUnit();
+    RegisterSgTabControlUnit();
+    RegisterSgListBoxUnit();
 }
 
 } // namespace controlstest

@@ -32,4 +32,7 @@ namespace controlstest {
 // A published property's value as a stream writes it: True/False, an identifier, a number.
 std::string PropText(TPersistent* Instance, const char* Name);
 
+// Registers every unit of the toolkit, as the program does.
+void RegisterToolkit();
+
 } // namespace controlstest

@@ -79,7 +79,9 @@ bool Written(const TPropInfo& prop, TPersistent& o) {
     return !prop.OrdDefault || prop.GetOrd(o) != *prop.OrdDefault;
 }
 
-TEST_F(GlyphButtons, ConstructedValuesDifferFromDeclaredDefaultsWhereTheyMust) {
+// Sizes a new object has are its declared defaults (so that 0 is written and survives); only
+// what differs from them is written.
+TEST_F(GlyphButtons, NewObjectsWriteOnlyWhatDiffersFromTheDeclaredDefaults) {
     struct Case {
         const char* Class;
         const char* Property;
@@ -87,23 +89,23 @@ TEST_F(GlyphButtons, ConstructedValuesDifferFromDeclaredDefaultsWhereTheyMust) {
         bool Stored;
     };
     const Case cases[] = {
-        {"TsgBitmapButton", "BitmapSize", "32", true},
+        {"TsgBitmapButton", "BitmapSize", "32", false},
         {"TsgBitmapButton", "BitmapPadding", "0", false},
         {"TsgBitmapButton", "BitmapLayout", "sgGlyphLeft", false},
         {"TsgBitmapButton", "IsHighlighted", "False", true},
         {"TsgToolButton", "BitmapLayout", "sgGlyphTop", false},
         {"TsgToolButton", "CanFocused", "False", false},
-        {"TsgPathButton", "PathSize", "32", true},
-        {"TsgPathButton", "PathPadding", "2", true},
+        {"TsgPathButton", "PathSize", "32", false},
+        {"TsgPathButton", "PathPadding", "2", false},
         {"TsgPathButton", "PathStrokeThickness", "1", false},
         {"TsgPathButton", "PathStrokeJoin", "sgJoinMiter", false},
         {"TsgToolPathButton", "PathLayout", "sgGlyphTop", false},
         {"TsgToolPathButton", "CanFocused", "False", false},
-        {"TsgExpander", "HeightCollapsed", "25", true},
+        {"TsgExpander", "HeightCollapsed", "25", false},
         {"TsgExpander", "IsExpanded", "True", false},
         {"TsgExpander", "ShowCheck", "False", true},
-        {"TsgCornerButton", "xRadius", "3", true},
-        {"TsgCornerButton", "yRadius", "3", true},
+        {"TsgCornerButton", "xRadius", "3", false},
+        {"TsgCornerButton", "yRadius", "3", false},
         {"TsgImageControl", "CanFocused", "True", false},
         {"TsgPopupBox", "ItemIndex", "-1", true},
         {"TsgPopupBox", "CanFocused", "True", false},

@@ -5,10 +5,14 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_registry.h"
+#include "scene/core/Sg_scene_streams.h"
+
+#include "platform/rtl/MemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,6 +80,38 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// A grid read through the scene loader (each object read alone, its children added after its
+// own loading ended) flows its children as one laid out in code does, and so does one whose
+// children are added later.
+TEST(GridLayoutCells, AGridLoadedThroughASceneArrangesItsChildren) {
+    RegisterSgLayoutsUnit();
+    RegisterClass(TsgVisualObject::StaticClassInfo());
+    std::string text = "object Grid: TsgGridLayout\n  Width = 240\n  Height = 100\n"
+                       "  ItemWidth = 80\n  ItemHeight = 30\n";
+    for (int i = 0; i < 5; ++i)
+        text += "  object TsgVisualObject\n  end\n";
+    text += "end\n";
+    TsgOffscreenScene scene(nullptr, 300, 200);
+    TStringStream stream{AnsiString(text)};
+    TsgObject* grid = CreateObjectFromStream(&scene, stream);
+    ASSERT_NE(grid, nullptr);
+    scene.AddObject(grid);
+    const Cell cells[] = {{0, 0}, {80, 0}, {160, 0}, {0, 30}, {80, 30}, {160, 30}};
+    ASSERT_EQ(grid->ChildrenCount(), 5);
+    auto check = [&](int Count) {
+        for (int i = 0; i < Count; ++i) {
+            TsgVisualObject* child = grid->GetChild(i)->Visual();
+            EXPECT_FLOAT_EQ(child->Position()->X(), cells[i].X) << "child " << i;
+            EXPECT_FLOAT_EQ(child->Position()->Y(), cells[i].Y) << "child " << i;
+            EXPECT_FLOAT_EQ(child->Width(), 80) << "child " << i;
+            EXPECT_FLOAT_EQ(child->Height(), 30) << "child " << i;
+        }
+    };
+    check(5);
+    grid->AddObject(new TsgVisualObject(nullptr));
+    check(6);
+}
 
 TEST(GridLayoutCells, PaddingShrinksTheCellAndNonVisualChildrenTakeNone) {
     TsgGridLayout grid(nullptr);

@@ -98,10 +98,34 @@ TEST_F(ProgressBarTest, TheRangeIsStoredAloneUntilTheNextValue) {
     EXPECT_FLOAT_EQ(indicator->Width(), 200);
     bar->SetValue(50);
     EXPECT_FLOAT_EQ(indicator->Width(), 50);
-    bar->SetMax(0); // Max equal to Min: the indicator keeps its last size
+    bar->SetMax(0); // Max equal to Min: no range, no progress shown
     bar->SetValue(10);
     EXPECT_EQ(bar->Value(), 0.0f);
-    EXPECT_FLOAT_EQ(indicator->Width(), 50);
+    EXPECT_FALSE(indicator->Visible());
+}
+
+// A bar without a range (Max at or below Min, as a bar read from a stream that names no Max)
+// shows no progress whatever its value, in either orientation, instead of the style's own fill.
+TEST_F(ProgressBarTest, WithoutARangeTheIndicatorIsHidden) {
+    for (TsgOrientation o : {sgHorizontal, sgVertical})
+        for (float max : {0.0f, -5.0f})
+            for (float value : {-10.0f, 0.0f, 10.0f}) {
+                SCOPED_TRACE(testing::Message() << int(o) << " " << max << " " << value);
+                auto* bar = new TsgProgressBar(&scene);
+                scene.AddObject(bar);
+                bar->SetBounds(0, 0, 52, 52);
+                bar->SetOrientation(o);
+                bar->SetMax(max);
+                bar->SetValue(value);
+                rangetest::ApplyStyles(bar);
+                const char* name = o == sgVertical ? "vindicator" : "hindicator";
+                ASSERT_NE(Part(bar, name), nullptr);
+                EXPECT_FALSE(Part(bar, name)->Visible());
+                bar->SetMax(100); // a range again: the value shows
+                bar->SetValue(50);
+                EXPECT_TRUE(Part(bar, name)->Visible());
+                delete bar;
+            }
 }
 
 TEST_F(ProgressBarTest, VerticalUsesTheOtherTrackAndIndicator) {

@@ -48,6 +48,16 @@ protected:
         box->MouseWheel(0, Delta, handled);
         EXPECT_TRUE(handled);
     }
+    // Red pixels of the painted buffer inside (0, 0, W, H).
+    int RedIn(int W, int H) {
+        std::vector<uint32_t> bits(size_t(scene.Canvas()->Width()) * scene.Canvas()->Height());
+        scene.Canvas()->SaveToBits(bits.data());
+        int red = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                red += bits[size_t(y) * scene.Canvas()->Width() + x] == 0xFFFF0000u;
+        return red;
+    }
 
     TManualClock clock;
     TsgOffscreenScene scene{nullptr, 400, 600};
@@ -234,6 +244,39 @@ TEST_F(ScrollBox, ScrolledAwayChildrenAreNeitherClickedNorOutsideTheClip) {
     child->SetHeight(120);                        // now ends above the window
     box->Realign();
     EXPECT_FLOAT_EQ(V()->Max(), 120);
+}
+
+// Rows below the viewport are painted once scrolled into view, by the bar as by the wheel,
+// without anything else asking for a repaint.
+TEST_F(ScrollBox, RowsScrolledIntoViewArePainted) {
+    for (bool byWheel : {false, true}) {
+        SCOPED_TRACE(byWheel ? "wheel" : "bar");
+        delete box;
+        TsgVisualObject* first = Box(100, 100, 80, 20);
+        first->SetVisible(false);
+        for (int i = 1; i < 20; ++i) { // rows 20 high from 20 to 400, only the last ones red
+            auto* row = new TsgRectangle(nullptr);
+            row->SetBounds(0, 20.0f * i, 80, 20);
+            row->Stroke()->SetStyle(sgBrushNone);
+            row->Fill()->SetStyle(sgBrushSolid);
+            row->Fill()->SetSolidColor(i >= 15 ? 0xFFFF0000u : 0xFF0000FFu);
+            box->AddObject(row);
+        }
+        box->Realign();
+        scene.InvalidateAll();
+        scene.PaintScene(0xFFFFFFFF);
+        ASSERT_EQ(RedIn(86, 100), 0);
+        if (byWheel) {
+            for (int i = 0; i < 20; ++i)
+                Wheel(-120);
+        } else {
+            V()->SetValue(V()->Max());
+        }
+        ASSERT_FLOAT_EQ(box->Content()->Position()->Y(), -300);
+        scene.PaintScene(0xFFFFFFFF);
+        // Rows 300..400 show in the 100-high viewport (no horizontal bar), all red.
+        EXPECT_EQ(RedIn(86, 100), 80 * 100);
+    }
 }
 
 TEST_F(ScrollBox, StreamedChildrenGoIntoTheContentAndTheScrollPositionSurvivesARestyle) {

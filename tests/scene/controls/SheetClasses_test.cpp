@@ -2,6 +2,8 @@
 // into the class registry by some toolkit unit's registration, except those listed below as not
 // built yet. And the list unit's registration: its categories, the HUD forms and the class-name
 // styles.
+#include "ControlsTestSupport.h"
+
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_scrollbox.h"
@@ -35,19 +37,7 @@ namespace {
 // control is built.
 const std::set<std::string> NotBuiltYet = {};
 
-void RegisterToolkit() {
-    RegisterSgSceneUnit();
-    RegisterSgObjectsUnit();
-    RegisterSgAniUnit();
-    RegisterSgEffectsUnit();
-    RegisterSgControlsUnit();
-    RegisterSgLayoutsUnit();
-    RegisterSgScrollBoxUnit();
-    RegisterSgTreeViewUnit();
-    RegisterSgTextboxUnit();
-    RegisterSgTabControlUnit();
-    RegisterSgListBoxUnit();
-}
+using controlstest::RegisterToolkit;
 
 std::filesystem::path BuiltSheet() {
     const char* dir = std::getenv("DBI_BINARY_DIR");

@@ -208,6 +208,15 @@ TEST_F(TabControlStream, DefaultSheetDressesTheControlAndItsHeaders) {
                         items[0]->Height() + items[0]->Padding()->Top() +
                             items[0]->Padding()->Bottom());
         scene.PaintScene(0xFFFFFFFF);
+        // The frame starts where the headers end, as the pages do, and its top edge is drawn
+        // there.
+        const float strip = items[0]->Height();
+        TsgVisualObject* frame = tabs->StyleClone()->GetChild(0)->Visual();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FLOAT_EQ(frame->AbsoluteRect().Top, strip);
+        std::vector<uint32_t> bits(size_t(320) * 240);
+        scene.Canvas()->SaveToBits(bits.data());
+        EXPECT_NE(bits[size_t(strip) * 320 + 150], bits[size_t(strip + 4) * 320 + 150]);
         // For a look by eye: DBI_SCREENSHOT_DIR=dir keeps the picture of each style.
         if (const char* dir = std::getenv("DBI_SCREENSHOT_DIR")) {
             TsgCanvas* canvas = scene.Canvas();

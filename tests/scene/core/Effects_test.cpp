@@ -3,6 +3,7 @@
 #include "CanvasTestSupport.h"
 
 #include "scene/core/Sg_ani.h"
+#include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_paint.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -281,6 +283,68 @@ TEST_F(EffectsInScene, ABlurEffectReplacesTheObjectsOwnPainting) {
     // The sharp edge is gone: just inside and just outside are both mixed.
     EXPECT_NE(At(20, 20), 0xFF2060C0u);
     EXPECT_NE(At(19, 20), kWhite);
+}
+
+// An object far larger than the window casts its shadow where the window shows it, from a
+// picture no larger than the window plus the shadow's reach; moving it brings the right part
+// of the shadow into view. (An uncut picture of this one would need 14 GB.)
+TEST_F(EffectsInScene, AHugeObjectsShadowIsPicturedOnlyWhereItCanBeSeen) {
+    box->SetBounds(-59950, -59970, 60000, 60000); // ends at (50, 30)
+    auto* shadow = new TsgShadowEffect(scene);
+    shadow->SetParent(box);
+    shadow->SetOpacity(1);
+    EXPECT_NO_THROW(Paint());
+    EXPECT_EQ(At(30, 20), 0xFF2060C0u);
+    EXPECT_LT(At(51, 31) & 0xFF, 0xF0u); // the shadow beyond the corner
+    EXPECT_EQ(At(95, 55), kWhite);
+    TsgBitmap* picture = sgEffectPicture(shadow);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_LE(picture->Width(), 100 + 40);
+    EXPECT_LE(picture->Height(), 60 + 40);
+    // Moved so that its corner stands at (80, 50): the shadow follows.
+    box->Position()->SetPoint({-59920, -59950});
+    EXPECT_NO_THROW(Paint());
+    EXPECT_EQ(At(70, 40), 0xFF2060C0u);
+    EXPECT_LT(At(81, 51) & 0xFF, 0xF0u);
+    EXPECT_EQ(At(51, 31), 0xFF2060C0u);
+}
+
+// A rotated, scaled object with a shadow, partly beyond the window's edge, paints as it does in
+// a window wide enough to show it whole: the cut picture lands on the same pixels.
+TEST(Effects, ACutShadowPaintsLikeAWholeOne) {
+    auto paint = [](int Width, int Height) {
+        TsgOffscreenScene scene(nullptr, Width, Height);
+        auto* box = new TsgPreviewShape(&scene);
+        box->SetBounds(60, 10, 60, 30);
+        box->SetRotateAngle(20);
+        box->Scale()->SetPoint({1.5f, 1.2f});
+        box->Fill()->SetSolidColor(0xFF2060C0);
+        box->Stroke()->SetStyle(sgBrushNone);
+        scene.AddObject(box);
+        auto* shadow = new TsgShadowEffect(&scene);
+        shadow->SetParent(box);
+        shadow->SetOpacity(1);
+        shadow->SetSoftness(0.5f);
+        scene.InvalidateAll();
+        scene.PaintScene(kWhite);
+        return Pixels(*scene.Canvas());
+    };
+    const std::vector<uint32_t> cut = paint(100, 60);
+    const std::vector<uint32_t> whole = paint(300, 200);
+    // The last pixels of the small window are smoothed against its edge: they are left out.
+    int differ = 0, shadowed = 0;
+    for (int y = 0; y < 57; ++y)
+        for (int x = 0; x < 97; ++x) {
+            const uint32_t a = cut[size_t(y) * 100 + x], b = whole[size_t(y) * 300 + x];
+            for (int c = 0; c < 32; c += 8)
+                if (std::abs(int((a >> c) & 0xFF) - int((b >> c) & 0xFF)) > 2) {
+                    ++differ;
+                    break;
+                }
+            shadowed += cut[size_t(y) * 100 + x] != kWhite;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(shadowed, 0);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -165,6 +167,45 @@ TEST(Path, BlockRoundTripsThroughAShapeStream) {
     TsgPathData path;
     path.ReadPath(damaged);
     EXPECT_EQ(path.PathData.size(), 1u);
+}
+
+// A point that is not a number or is infinite makes the block damaged: reading it raises, and a
+// shape stream holding it is refused as a whole instead of keeping a path nothing can draw.
+TEST(Path, BlocksWithPointsThatAreNoNumbersAreRefused) {
+    RegisterSgSceneUnit();
+    RegisterClass(TsgTestShape::StaticClassInfo());
+    TsgTestShape shape(nullptr);
+    shape.Path()->AddRectangle({3, 7, 10, 14}, 0, 0, AllCorners, sgCornerRound);
+    TMemoryStream good;
+    shape.SaveToBinStream(good);
+    const auto* bytes = static_cast<const uint8_t*>(good.Memory());
+    const std::vector<uint8_t> stream(bytes, bytes + good.Size());
+    const std::vector<uint8_t> block = PathBlock(2, 12, 2);
+    uint8_t corner[8]; // the rectangle's first point, (3, 7)
+    const float x = 3, y = 7;
+    std::memcpy(corner, &x, 4);
+    std::memcpy(corner + 4, &y, 4);
+    const auto where = std::search(stream.begin(), stream.end(), corner, corner + 8);
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        for (int coordinate : {0, 1}) {
+            std::vector<uint8_t> b = block;
+            std::memcpy(b.data() + 4 + 12 + 4 + 4 * coordinate, &bad, 4);
+            TBytesStream damaged(b);
+            TsgPathData path;
+            EXPECT_THROW(path.ReadPath(damaged), EReadError);
+        }
+    }
+    // The same through a whole shape stream: the rectangle's first corner made infinite.
+    ASSERT_NE(where, stream.end());
+    std::vector<uint8_t> damaged = stream;
+    const float inf = std::numeric_limits<float>::infinity();
+    std::memcpy(damaged.data() + (where - stream.begin()), &inf, 4);
+    TBytesStream bin(damaged);
+    std::unique_ptr<TsgObject> back(CreateObjectFromBinStream(nullptr, bin));
+    EXPECT_EQ(back, nullptr);
 }
 
 TEST(Path, BoundsIncludeControlPointsAndNeverCollapse) {

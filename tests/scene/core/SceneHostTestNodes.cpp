@@ -6,6 +6,8 @@ DBI_PUBLISH(TsgHostTestRect) {
     p.Integer("Color", &TsgHostTestRect::Color, &TsgHostTestRect::SetColor);
 }
 
+DBI_PUBLISH(TsgHostGreedyRect) {}
+
 DBI_PUBLISH(TsgRecordingScene) {}
 
 namespace {

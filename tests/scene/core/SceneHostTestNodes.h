@@ -4,6 +4,7 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_paint.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ class TsgHostTestRect : public TsgVisualObject {
 
 private:
     TsgColor FColor = 0xFF808080;
+};
+
+// Runs out of memory whenever it is laid out inside a scene.
+class TsgHostGreedyRect : public TsgHostTestRect {
+    DBI_PERSISTENT(TsgHostGreedyRect, TsgHostTestRect)
+
+    explicit TsgHostGreedyRect(TComponent* AOwner) : TsgHostTestRect(AOwner) {}
+    void Realign() override {
+        if (Scene() && !Loading())
+            throw std::bad_alloc();
+    }
 };
 
 // A scene that records the rectangles of every Draw and reacts to a press with a hook.

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,37 @@ TEST_F(SceneHost, UpdateRectanglesAreRoundedOutwardAndDroppedOnlyWhenTheyMissThe
         if (c.kept) {
             EXPECT_TRUE(SameRect(scene->GetUpdateRect(before), c.expected)) << c.given.Left;
         }
+    }
+}
+
+// Far-away objects (a hostile file's 1e30 .. 1e38) still ask for the whole scene, with whole
+// numbers that fit the window's int rectangles; a rectangle that is not a number asks for
+// nothing.
+TEST_F(SceneHost, HugeUpdateRectanglesStayInTheIntRangeAndNaNOnesAreDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const TsgRect huge[] = {{-1e30f, -1e30f, 1e30f, 1e30f},
+                            {-3e38f, 0, 3e38f, 50},
+                            {-inf, -inf, inf, inf},
+                            {50, 50, 1e38f, 1e38f}};
+    auto scene = Embedded(100, 100);
+    for (const TsgRect& r : huge) {
+        SCOPED_TRACE(r.Left);
+        const int before = scene->GetUpdateRectsCount();
+        scene->AddUpdateRect(r);
+        ASSERT_EQ(scene->GetUpdateRectsCount(), before + 1);
+        const TsgRect got = scene->GetUpdateRect(before);
+        for (float v : {got.Left, got.Top, got.Right, got.Bottom}) {
+            EXPECT_GE(v, float(std::numeric_limits<int>::min() / 2));
+            EXPECT_LE(v, float(std::numeric_limits<int>::max() / 2));
+        }
+        EXPECT_TRUE(sgIntersectRect(got, TsgRect{0, 0, 100, 100}));
+    }
+    const TsgRect none[] = {{nan, 0, 10, 10}, {0, nan, 10, 10}, {0, 0, nan, 10}, {0, 0, 10, nan}};
+    for (const TsgRect& r : none) {
+        const int before = scene->GetUpdateRectsCount();
+        scene->AddUpdateRect(r);
+        EXPECT_EQ(scene->GetUpdateRectsCount(), before);
     }
 }
 
@@ -240,6 +272,18 @@ TEST_F(SceneHost, UpdatesComeBackOnWhenLoadingFails) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(scene->Root(), loaded);
     EXPECT_GT(scene->GetUpdateRectsCount(), 0) << "the loaded tree is painted";
+}
+
+// A tree that runs out of memory while it is laid out is refused with an exception the
+// loaders report, and leaves nothing behind.
+TEST_F(SceneHost, ATreeThatExhaustsTheMemoryIsRefusedAndSaid) {
+    RegisterClass(TsgHostGreedyRect::StaticClassInfo());
+    auto scene = Embedded(50, 50);
+    TStringStream text(AnsiString("object TsgHostGreedyRect\n  Width = 10\n"
+                                  "  object TsgHostTestRect\n  end\nend\n"));
+    EXPECT_THROW(scene->LoadObjectFromStream(text), EOutOfResources);
+    EXPECT_EQ(scene->Root(), nullptr);
+    EXPECT_FALSE(scene->DisableUpdate());
 }
 
 TEST_F(SceneHost, ATextFormTreeIsLaidOutOverTheScene) {

@@ -96,6 +96,25 @@ TEST_F(ShapePixels, BlurRectangleFadesAtItsEdges) {
     EXPECT_LT(edge, 255);
 }
 
+// A blur shape first painted nearly transparent shows at full strength once made opaque, and
+// at half strength when made half transparent again: the cached picture holds no opacity.
+TEST_F(ShapePixels, BlurShapesFollowTheirOpacityAfterTheFirstPaint) {
+    auto* rect = Add<TsgBlurRectangle>(100, 100, 60, 60);
+    auto* round = Add<TsgBlurRoundRect>(20, 20, 60, 40);
+    for (TsgShape* blur : {static_cast<TsgShape*>(rect), static_cast<TsgShape*>(round)})
+        blur->Fill()->SetSolidColor(0xFF000000);
+    const std::pair<int, int> centres[] = {{130, 130}, {50, 40}};
+    const std::pair<float, int> steps[] = {{0.05f, 242}, {1.0f, 0}, {0.5f, 127}};
+    for (auto [opacity, blue] : steps) {
+        SCOPED_TRACE(opacity);
+        rect->SetOpacity(opacity);
+        round->SetOpacity(opacity);
+        painted = false;
+        for (auto [x, y] : centres)
+            EXPECT_NEAR(int(At(x, y) & 0xFF), blue, 2) << x << "," << y;
+    }
+}
+
 TEST_F(ShapePixels, TextAndImageLandInTheirRectangles) {
     auto* text = Add<TsgText>(200, 100, 90, 30);
     text->Font()->SetSize(20);

@@ -18,6 +18,7 @@
 
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -320,10 +321,50 @@ TEST_F(StyleLookup, AStyleHoldingItselfStopsNesting) {
     control->SetResource(u"loop");
     scene.InvalidateAll();
     scene.PaintScene(0xFFFFFFFF);
+    // The clone's control would wear a copy of the style it stands in: it stays unstyled.
     std::vector<TsgObject*> controls;
     control->AddControlsToList(controls);
-    EXPECT_GT(controls.size(), 2u);
-    EXPECT_LE(controls.size(), 66u);
+    ASSERT_EQ(controls.size(), 2u);
+    EXPECT_NE(control->StyleClone(), nullptr);
+    EXPECT_EQ(static_cast<TsgControl*>(controls[1])->StyleClone(), nullptr);
+}
+
+size_t CountObjects(TsgObject* O) {
+    size_t n = 1;
+    for (int i = 0; i < O->ChildrenCount(); ++i)
+        n += CountObjects(O->GetChild(i));
+    return n;
+}
+
+// A scene holding a style whose two controls wear that same style (each copy would double the
+// copies below it) loads, paints and stays small; so does a style reaching itself through a
+// second one.
+TEST_F(StyleLookup, AStyleReachingItselfIsNotCopiedIntoItself) {
+    RegisterClass(TsgLookupButton::StaticClassInfo());
+    const std::string scene = testsupport::ReadFile(testsupport::SourceDir() /
+                                                    "tests/scene/core/data/self_styled_scene.txt");
+    ASSERT_FALSE(scene.empty());
+    const std::string through = std::regex_replace(
+        scene, std::regex("(object Left: TsgLookupButton\n *)Resource = 'twice'"),
+        "$1Resource = 'other'\n      object Other: TsgVisualObject\n        ResourceName = "
+        "'other'\n        object Inner: TsgLookupButton\n          Resource = 'twice'\n"
+        "        end\n      end");
+    ASSERT_NE(through, scene);
+    for (const std::string& text : {scene, through}) {
+        TsgOffscreenScene offscreen(nullptr, 200, 100);
+        TStringStream stream{AnsiString(text)};
+        TsgObject* root = CreateObjectFromStream(&offscreen, stream);
+        ASSERT_NE(root, nullptr);
+        offscreen.AddObject(root);
+        offscreen.InvalidateAll();
+        offscreen.PaintScene(0xFFFFFFFF);
+        offscreen.PaintScene(0xFFFFFFFF);
+        ASSERT_EQ(root->ChildrenCount(), 2);
+        auto* wearer = dynamic_cast<TsgControl*>(root->GetChild(1));
+        ASSERT_NE(wearer, nullptr);
+        EXPECT_NE(wearer->StyleClone(), nullptr);
+        EXPECT_LT(CountObjects(root), 100u);
+    }
 }
 
 TEST(ControlNames, ClassStyleNameDropsThePrefix) {

@@ -2,10 +2,13 @@
 #include "OracleData.h"
 
 #include "scene/core/Sg_utils.h"
+#include "scene/core/Sg_utils_size.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -83,6 +86,18 @@ TEST(Spline, MatchesScipysNaturalCubicSpline) {
     TsgSpline(TsgPolygon{{5, 5}}).SplineXY(0, X, Y);
     EXPECT_EQ(X, 0);
     EXPECT_EQ(Y, 0);
+}
+
+TEST(PixelSide, RoundsUpAndRefusesWhatNoPictureCanBe) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int> cases[] = {
+        {0, 0},      {-5, 0},       {-1e30f, 0},    {-inf, 0},      {0.2f, 1},
+        {480, 480},  {480.5f, 481}, {32767, 32767}, {32767.5f, -1}, {1e30f, -1},
+        {3e38f, -1}, {inf, -1},     {nan, -1},
+    };
+    for (auto [size, pixels] : cases)
+        EXPECT_EQ(sgPixelSide(size), pixels) << size;
 }
 
 TEST(Tokens, GetTokenTrimsAndKeepsStopCharacters) {
