@@ -286,7 +286,11 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         if (!failure) {
             // The unpacking kept no facts: its last log line is what is known.
             TStringList& log = fileOps->LogList();
-            failure = {TInstallFailureKind::Other, name, entry.archivePath, 0, 0,
+            failure = {TInstallFailureKind::Other,
+                       name,
+                       entry.archivePath,
+                       0,
+                       0,
                        log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString()};
         }
         failure.database = name;

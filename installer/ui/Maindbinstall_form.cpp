@@ -1,7 +1,10 @@
 #include "installer/ui/Maindbinstall_form.h"
 
+#include "installer/engine/Own_folders.h"
+
 #include "installer/config/General_module.h"
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Own_folders.h"
 #include "installer/engine/Rtf_text.h"
 #include "installer/ui/Message_form.h"
 #include "installer/ui/Wizard_states.h"
@@ -393,6 +396,9 @@ void TFormMainDbInstall::CloseWindow() {
 }
 
 void TFormMainDbInstall::Exit(int code) {
+    // The installer ends itself here (after a failure too): nothing it made for its own use may
+    // stay behind, the archive copies in the temporary folder least of all.
+    ownfolders::RemoveAll();
     if (ExitHook)
         ExitHook(code);
     else

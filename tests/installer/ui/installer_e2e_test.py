@@ -69,9 +69,6 @@ FINAL_TEXT_NUMBER = 77
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
 # to be made and installed in seconds.
 LARGE_MEGABYTES = 300
-# The failure notices name the database and the cause in the user's words, with no temporary
-# path and no log lines: True once the windows word them so.
-NOTICES_IN_WORDS = False
 
 
 def missing():
@@ -333,13 +330,12 @@ class InstallerEndToEnd(unittest.TestCase):
         wizard.screenshot("installation-page-behind-the-failure")
         read = pages.read_text(notice, NOTICE_TEXT, lines=6)
         self.assertRegex(read, r"(?i)install", "the notice says the installation failed")
-        if NOTICES_IN_WORDS:
-            # The notice names the database and the cause, and nothing of the log file's lines.
-            self.assertIn("Probne Dodatki", read)
-            self.assertRegex(read, r"(?i)damaged")
-            for log_only in ("dbi-e2e-", "/temp/", "Rozpakowanie", "Data error"):
-                self.assertNotIn(log_only, read)
-            self.assertNotRegex(read, r"\d\d:\d\d:\d\d")
+        # The notice names the database and the cause, and nothing of the log file's lines.
+        self.assertIn("Probne Dodatki", read)
+        self.assertRegex(read, r"(?i)damaged")
+        for log_only in ("dbi-e2e-", "/temp/", "Rozpakowanie", "Data error"):
+            self.assertNotIn(log_only, read)
+        self.assertNotRegex(read, r"\d\d:\d\d:\d\d")
         self.assertNotIn(walk.FINAL, wizard.states)
         wizard.press("ok")
         self.assertEqual(wizard.wait_exit(TIMEOUT), 3, wizard.output())
