@@ -1,6 +1,8 @@
 // Program entry of the database installer.
 //
-// Builds the long-lived objects in their fixed order: the configuration module (whose
+// Takes the one-installer lock before anything is written (a second installer says so and ends
+// with code 3, having touched nothing), then builds the long-lived objects in their fixed order:
+// the configuration module (whose
 // constructor runs the whole start-up: platform probe, Setup.ini, registry, command line,
 // interface texts), then the two windows, then runs the message loop. The windows end the
 // process themselves with their own exit codes; the loop returning is not the normal way out.
@@ -9,10 +11,20 @@
 #include "installer/ui/Start_failure.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
+#include "platform/win/SingleInstance.h"
+
+namespace {
+
+// Named like the progress blocks, which the lock guards.
+constexpr const char* kInstallerLockName = "CAD_DbInstall";
+
+} // namespace
 
 int main() {
     try {
         Application->Initialize();
+        if (!win::TakeInstanceLock(kInstallerLockName))
+            ShowStartFailureAndExit(StartupTexts()(kAnotherInstallerText));
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(GeneralMod);
         if (!CreateInstallerWindows())

@@ -13,6 +13,9 @@ class TFormMessage;
 
 // Text 319 of the translation table: "The installer cannot start: %s".
 constexpr int kCannotStartText = 319;
+// Text 320, the reason when another installer runs: "another copy of the installer is already
+// running".
+constexpr int kAnotherInstallerText = 320;
 
 // The interface texts in the user's language: the configuration module's table once it exists,
 // else the section of the user's language read from the carried table (English when the

@@ -64,6 +64,26 @@ class ProgramEntry(unittest.TestCase):
             # The libraries the installer needs were placed before the window opened.
             self.assertTrue(os.listdir(os.path.join(scratch, "system32")))
 
+    def test_a_second_installer_says_so_and_touches_nothing(self):
+        with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
+            running = subprocess.Popen([BINARY], cwd=first, env=machine_env(first, DBI_TRACE="1"),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                       text=True)
+            try:
+                # The first has the lock once its wizard shows the welcome page.
+                for line in running.stderr:
+                    if line.strip().endswith("wizard: state 0"):
+                        break
+                result = subprocess.run([BINARY], env=machine_env(second), cwd=second,
+                                        capture_output=True, text=True, timeout=60)
+            finally:
+                running.kill()
+                running.wait()
+            self.assertEqual(result.returncode, 3)
+            self.assertIn("another copy of the installer is already running", result.stderr)
+            # No registry hive, library, temporary or log file was written.
+            self.assertEqual(os.listdir(second), [])
+
     def test_a_registry_value_of_the_wrong_type_ends_the_start_with_code_3(self):
         hive = os.path.join(SOURCE, "tests/installer/config/fixtures/registry/wrong_type_path",
                             "machine.reg")
