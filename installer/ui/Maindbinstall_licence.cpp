@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kLicenceText = 86;
-constexpr int kSiteText = 286;
+constexpr int kLicenceNoticeText = 86;
+constexpr int kLicenceSiteText = 286;
 const UnicodeString kLicenceFile = u"lic.rtf";
 const UnicodeString kLicencePdf = u"lic.pdf";
 
@@ -17,17 +17,17 @@ const UnicodeString kLicencePdf = u"lic.pdf";
 
 void TFormMainDbInstall::Image1Click(TObject*) {
     if (OpenAddress)
-        OpenAddress(Text(kSiteText));
+        OpenAddress(Text(kLicenceSiteText));
 }
 
 void TFormMainDbInstall::LogoFinalImageClick(TObject*) {
     if (OpenAddress)
-        OpenAddress(Text(kSiteText));
+        OpenAddress(Text(kLicenceSiteText));
 }
 
 void TFormMainDbInstall::SiteTextClick(TObject*) {
     if (OpenAddress)
-        OpenAddress(Text(kSiteText));
+        OpenAddress(Text(kLicenceSiteText));
 }
 
 void TFormMainDbInstall::Image2Click(TObject*) {
@@ -43,7 +43,7 @@ void TFormMainDbInstall::Image2Click(TObject*) {
         }
         TPrintDialog dialog;
         if (dialog.Execute())
-            RichEditLicense->Print(Text(kLicenceText));
+            RichEditLicense->Print(Text(kLicenceNoticeText));
     } catch (...) {
     }
 }

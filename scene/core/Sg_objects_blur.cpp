@@ -19,7 +19,7 @@ DBI_PUBLISH(TsgBlurRoundRect) {
 namespace {
 
 // The blur radius and the inset of the figure inside its buffer.
-int BlurRadius(float Softness) {
+int ObjectBlurRadius(float Softness) {
     return static_cast<int>(std::trunc(Softness * 15));
 }
 
@@ -101,7 +101,7 @@ void TsgBlurRectangle::Paint() {
     TsgCanvas* canvas = Canvas();
     if (!canvas)
         return;
-    const int b = BlurRadius(FSoftness);
+    const int b = ObjectBlurRadius(FSoftness);
     const float opacity = AbsoluteOpacity();
     if (FBuffer.Prepare(Width(), Height()))
         FBuffer.Render(b, [&](TsgCanvas* target) {
@@ -142,7 +142,7 @@ void TsgBlurRoundRect::Paint() {
     TsgCanvas* canvas = Canvas();
     if (!canvas)
         return;
-    const int b = BlurRadius(FSoftness);
+    const int b = ObjectBlurRadius(FSoftness);
     const float opacity = AbsoluteOpacity();
     if (FBuffer.Prepare(Width(), Height()))
         FBuffer.Render(b, [&](TsgCanvas* target) {
