@@ -21,5 +21,11 @@ set(DBI_TEST_UNITY_BATCH 8 CACHE STRING "Translation units per unity batch of th
 function(dbi_unity target batch)
     if(batch GREATER 1)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+        # gcc takes the units a batch file includes for headers, and warns that a test's fixture
+        # class in an anonymous namespace is the base of a class defined "in a header"; in a
+        # source file of its own that is as intended.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
