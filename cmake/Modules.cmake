@@ -25,6 +25,15 @@ function(dbi_module folder)
         target_link_libraries(${name} PUBLIC ${M_DEPS} ${pkg_targets})
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                  VISIBILITY_INLINES_HIDDEN ON)
+        # Xlib's macros and its type Screen would leak into the units batched after it (the UI's
+        # global Screen among them): a unit that includes it is compiled alone.
+        foreach(src IN LISTS sources)
+            file(STRINGS "${src}" xlib REGEX "#include <X11/")
+            if(xlib)
+                set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+        dbi_unity(${name} ${DBI_UNITY_BATCH})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
@@ -58,6 +67,8 @@ function(dbi_tests folder)
     target_include_directories(test_${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(test_${name} PRIVATE
         DBI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DBI_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # GoogleTest's header and the code its macros expand to are most of what a test file compiles.
+    dbi_unity(test_${name} ${DBI_TEST_UNITY_BATCH})
     gtest_discover_tests(test_${name}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         PROPERTIES ENVIRONMENT "DBI_SOURCE_DIR=${PROJECT_SOURCE_DIR};DBI_BINARY_DIR=${PROJECT_BINARY_DIR}"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the program links or loads
   libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev libxcb1-dev libpng-dev libjpeg-dev

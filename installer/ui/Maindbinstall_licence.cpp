@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr int kLicenceText = 86;
-constexpr int kSiteText = 286;
+constexpr int kLicenceNoticeText = 86;
+constexpr int kLicenceSiteText = 286;
 const UnicodeString kLicenceFile = u"lic.rtf";
 const UnicodeString kLicencePdf = u"lic.pdf";
 
 } // namespace
 
 void TFormMainDbInstall::OpenMakersPage() {
-    const UnicodeString address = WebAddress(Text(kSiteText));
+    const UnicodeString address = WebAddress(Text(kLicenceSiteText));
     if (OpenAddress) {
         OpenAddress(address);
         return;
@@ -53,7 +53,7 @@ void TFormMainDbInstall::Image2Click(TObject*) {
         }
         TPrintDialog dialog;
         if (dialog.Execute())
-            RichEditLicense->Print(Text(kLicenceText));
+            RichEditLicense->Print(Text(kLicenceNoticeText));
     } catch (...) {
     }
 }

@@ -46,7 +46,7 @@ void SetButtonCaption(TsgControl* button, const UnicodeString& caption) {
         SetStrProp(button, "Text", caption);
 }
 
-void SetShown(TsgVisualObject* object, bool visible) {
+void SetObjectShown(TsgVisualObject* object, bool visible) {
     if (object)
         object->SetVisible(visible);
 }
@@ -92,12 +92,12 @@ void TFormMessage::Prepare(TsgImage* picture, const UnicodeString& text, bool ok
                            TsgControl* focused) {
     if (ImageIllustration && picture)
         ImageIllustration->SetBitmap(picture->Bitmap());
-    SetShown(ImageIllustration, true);
+    SetObjectShown(ImageIllustration, true);
     if (TextMessage)
         TextMessage->SetText(text);
-    SetShown(ButtonOk, ok);
-    SetShown(ButtonYes, yesNo);
-    SetShown(ButtonNo, yesNo);
+    SetObjectShown(ButtonOk, ok);
+    SetObjectShown(ButtonYes, yesNo);
+    SetObjectShown(ButtonNo, yesNo);
     if (sgSceneMainAndOnly && focused)
         sgSceneMainAndOnly->SetActiveControl(focused);
 }
@@ -131,7 +131,7 @@ void TFormMessage::Run() {
 void TFormMessage::Ask(const UnicodeString& text, const UnicodeString&, bool focusYes) {
     SetCaptions(kOkText, kYesText, kNoText);
     Prepare(ImageSpecimenQuestion, text, false, true, focusYes ? ButtonYes : ButtonNo);
-    SetShown(SecondText, false);
+    SetObjectShown(SecondText, false);
     Answer = false;
     Run();
 }
@@ -141,7 +141,7 @@ void TFormMessage::AskWarn(const UnicodeString& text, const UnicodeString& secon
     SetCaptions(kOkText, kOkText, kCancelText);
     if (SecondText)
         SecondText->SetText(secondText);
-    SetShown(SecondText, true);
+    SetObjectShown(SecondText, true);
     Prepare(ImageSpecimenWarning, text, false, true, focusYes ? ButtonYes : ButtonNo);
     Answer = false;
     Run();
@@ -150,7 +150,7 @@ void TFormMessage::AskWarn(const UnicodeString& text, const UnicodeString& secon
 void TFormMessage::Info(const UnicodeString& text, const UnicodeString&) {
     SetCaptions(kOkText, kYesText, kNoText);
     Prepare(ImageSpecimenWarning, text, true, false, ButtonOk);
-    SetShown(SecondText, false);
+    SetObjectShown(SecondText, false);
     Run();
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kNextText = 23;
-constexpr int kCancelText = 22;
+constexpr int kWizardCancelText = 22;
 constexpr int kBackText = 24;
 constexpr int kInstallText = 226;
 constexpr int kFinishText = 25;
@@ -29,7 +29,7 @@ void TWizardFlow::Show(int state) {
 
 void TWizardFlow::Captions(int next, bool back) {
     host_.SetCaption(TWizardButton::Next, host_.Text(next));
-    host_.SetCaption(TWizardButton::Cancel, host_.Text(kCancelText));
+    host_.SetCaption(TWizardButton::Cancel, host_.Text(kWizardCancelText));
     if (back)
         host_.SetCaption(TWizardButton::Back, host_.Text(kBackText));
 }
@@ -99,7 +99,7 @@ void TWizardFlow::Install() {
     host_.SetTimer(TWizardTimer::DiskSpace, true);
     Show(kStateInstallDbs);
     host_.SetButtonVisible(TWizardButton::Next, false);
-    host_.SetCaption(TWizardButton::Cancel, host_.Text(kCancelText));
+    host_.SetCaption(TWizardButton::Cancel, host_.Text(kWizardCancelText));
 
     // A failed step stops here: what was copied so far stays, and the user learns what failed
     // instead of being told that the installation succeeded.

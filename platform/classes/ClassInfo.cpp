@@ -1,6 +1,7 @@
 #include "platform/classes/ClassInfo.h"
 
 #include "platform/classes/Component.h"
+#include "platform/classes/NameMatch.h"
 #include "platform/classes/Persistent.h"
 
 #include <map>
@@ -13,9 +14,7 @@ std::map<AnsiString, const TClassInfo*>& Registry() {
     return registry;
 }
 
-bool SameName(const AnsiString& a, const AnsiString& b) {
-    return a.Length() == b.Length() && a.UpperCase() == b.UpperCase();
-}
+using classes_names::SameName;
 
 } // namespace
 

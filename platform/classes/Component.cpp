@@ -1,5 +1,6 @@
 #include "platform/classes/Component.h"
 
+#include "platform/classes/NameMatch.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
 
@@ -14,9 +15,7 @@ DBI_PUBLISH(TComponent) {
 
 namespace {
 
-bool SameName(const AnsiString& a, const AnsiString& b) {
-    return a.Length() == b.Length() && a.UpperCase() == b.UpperCase();
-}
+using classes_names::SameName;
 
 void EraseOne(std::vector<TComponent*>& list, TComponent* item) {
     auto it = std::find(list.begin(), list.end(), item);

@@ -2,6 +2,7 @@
 
 #include "platform/classes/Collection.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/NameMatch.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@
 
 namespace {
 
-bool SameName(const AnsiString& a, const AnsiString& b) {
-    return a.Length() == b.Length() && a.UpperCase() == b.UpperCase();
-}
+using classes_names::SameName;
 
 std::vector<TFindGlobalComponent>& GlobalFinders() {
     static std::vector<TFindGlobalComponent> finders;

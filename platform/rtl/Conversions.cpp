@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsBlank(char16_t c) {
+bool IsBlankChar(char16_t c) {
     return c <= u' ';
 }
 
@@ -170,9 +170,9 @@ UnicodeString FloatToStr(double value) {
 bool TryStrToFloat(const UnicodeString& text, double& value) {
     const std::u16string& s = text.str();
     size_t i = 0, end = s.size();
-    while (i < end && IsBlank(s[i]))
+    while (i < end && IsBlankChar(s[i]))
         ++i;
-    while (end > i && IsBlank(s[end - 1]))
+    while (end > i && IsBlankChar(s[end - 1]))
         --end;
     // Only the plain decimal grammar; from_chars would also take "inf", "nan" and hex floats.
     std::string ascii;

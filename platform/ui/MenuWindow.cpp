@@ -18,10 +18,10 @@ constexpr float MenuFontSize = 9;
 constexpr int MaxCaptionLength = 512;
 constexpr int MaxMenuWidth = 600;
 
-constexpr uint32_t FrameColor = 0xFF8C8C8C;
-constexpr uint32_t FaceColor = 0xFFF5F5F5;
+constexpr uint32_t MenuFrameColor = 0xFF8C8C8C;
+constexpr uint32_t MenuFaceColor = 0xFFF5F5F5;
 constexpr uint32_t HotColor = 0xFFCCE4F7;
-constexpr uint32_t TextColor = 0xFF000000;
+constexpr uint32_t MenuTextColor = 0xFF000000;
 constexpr uint32_t DisabledColor = 0xFF9A9A9A;
 constexpr uint32_t LineColor = 0xFFD0D0D0;
 
@@ -234,8 +234,9 @@ void TMenuWindow::Paint() {
     {
         gfx::Graphics g(&target);
         g.SetSmoothingMode(gfx::SmoothingMode::AntiAlias);
-        g.FillRectangle(gfx::SolidBrush(gfx::Color(FrameColor)), 0.0f, 0.0f, float(w), float(h));
-        g.FillRectangle(gfx::SolidBrush(gfx::Color(FaceColor)), 1.0f, 1.0f, float(w - 2),
+        g.FillRectangle(gfx::SolidBrush(gfx::Color(MenuFrameColor)), 0.0f, 0.0f, float(w),
+                        float(h));
+        g.FillRectangle(gfx::SolidBrush(gfx::Color(MenuFaceColor)), 1.0f, 1.0f, float(w - 2),
                         float(h - 2));
         std::unique_ptr<gfx::Font> font = MenuFont();
         gfx::StringFormat format;
@@ -254,7 +255,7 @@ void TMenuWindow::Paint() {
             if (i == FHot)
                 g.FillRectangle(gfx::SolidBrush(gfx::Color(HotColor)),
                                 gfx::RectF(float(r.Left), top, float(r.Width()), bottom - top));
-            const gfx::Color ink(item->Enabled() ? TextColor : DisabledColor);
+            const gfx::Color ink(item->Enabled() ? MenuTextColor : DisabledColor);
             g.DrawString(RowText(item), *font,
                          gfx::RectF(float(Gutter), top, float(w - 2 * Gutter), bottom - top),
                          &format, gfx::SolidBrush(ink));

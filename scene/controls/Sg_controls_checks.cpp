@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint16_t kKeyEnter = 13;
-constexpr uint16_t kKeySpace = 32;
+constexpr uint16_t kCheckKeyEnter = 13;
+constexpr uint16_t kCheckKeySpace = 32;
 
 const char* const kCheckMarkPath = "M 341.236,311.738 L 309.372,342.676 L 291.667,325.488 "
                                    "L 291.667,304.863 L 309.372,321.997 L 341.236,291.113 Z";
@@ -180,7 +180,7 @@ void TsgCheckBox::SetTxtOff(const UnicodeString& Value) {
 
 void TsgCheckBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
     TsgCheckControl::KeyDown(Key, KeyChar, Shift);
-    if (Key == kKeyEnter || Key == kKeySpace)
+    if (Key == kCheckKeyEnter || Key == kCheckKeySpace)
         SetIsChecked(!IsChecked());
 }
 

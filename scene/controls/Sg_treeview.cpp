@@ -50,7 +50,7 @@ DBI_PUBLISH(TsgTreeView) {
 
 namespace {
 
-TsgTreeViewItem* AsItem(TsgObject* O) {
+TsgTreeViewItem* AsTreeItem(TsgObject* O) {
     return dynamic_cast<TsgTreeViewItem*>(O);
 }
 
@@ -59,7 +59,7 @@ TsgTreeViewItem* NthItem(const TsgObject* O, int Index) {
     if (!O || Index < 0)
         return nullptr;
     for (int i = 0; i < O->ChildrenCount(); ++i)
-        if (TsgTreeViewItem* item = AsItem(O->GetChild(i)))
+        if (TsgTreeViewItem* item = AsTreeItem(O->GetChild(i)))
             if (Index-- == 0)
                 return item;
     return nullptr;
@@ -69,7 +69,7 @@ int ItemCount(const TsgObject* O) {
     int n = 0;
     if (O)
         for (int i = 0; i < O->ChildrenCount(); ++i)
-            if (AsItem(O->GetChild(i)))
+            if (AsTreeItem(O->GetChild(i)))
                 ++n;
     return n;
 }
@@ -79,7 +79,7 @@ void ForEachItem(const TsgObject* O, F&& Proc) {
     if (!O)
         return;
     for (int i = 0; i < O->ChildrenCount(); ++i)
-        if (TsgTreeViewItem* item = AsItem(O->GetChild(i)))
+        if (TsgTreeViewItem* item = AsTreeItem(O->GetChild(i)))
             Proc(item);
 }
 
@@ -158,7 +158,7 @@ int TsgTreeViewItem::Level() const {
 TsgTreeViewItem* TsgTreeViewItem::ItemByPoint(float X, float Y) {
     const TsgPoint abs = LocalToAbsolute({X, Y});
     for (int i = 0; i < ChildrenCount(); ++i) {
-        TsgTreeViewItem* child = AsItem(GetChild(i));
+        TsgTreeViewItem* child = AsTreeItem(GetChild(i));
         if (!child || !child->Visible())
             continue;
         if (child->PointInObject(abs.X, abs.Y))
@@ -355,7 +355,7 @@ TsgTreeViewItem* TsgTreeView::ItemByGlobalIndex(int Index) const {
     std::function<TsgTreeViewItem*(const TsgObject*)> search =
         [&](const TsgObject* O) -> TsgTreeViewItem* {
         for (int i = 0; i < O->ChildrenCount(); ++i) {
-            TsgTreeViewItem* item = AsItem(O->GetChild(i));
+            TsgTreeViewItem* item = AsTreeItem(O->GetChild(i));
             if (!item)
                 continue;
             if (item->GlobalIndex() == Index)
@@ -375,7 +375,7 @@ TsgTreeViewItem* TsgTreeView::ItemByPoint(float X, float Y) {
     const TsgPoint abs = LocalToAbsolute({X, Y});
     const TsgRect own = UpdateRect();
     for (int i = 0; i < Content()->ChildrenCount(); ++i) {
-        TsgTreeViewItem* item = AsItem(Content()->GetChild(i));
+        TsgTreeViewItem* item = AsTreeItem(Content()->GetChild(i));
         if (!item || !item->Visible() || !sgIntersectRect(item->UpdateRect(), own))
             continue;
         if (item->PointInObject(abs.X, abs.Y))
@@ -479,7 +479,7 @@ TsgRect TsgTreeView::GetContentBounds() {
 }
 
 void TsgTreeView::AddObject(TsgObject* AObject) {
-    if (Content() && (AsItem(AObject) || dynamic_cast<TsgSelectionItem*>(AObject))) {
+    if (Content() && (AsTreeItem(AObject) || dynamic_cast<TsgSelectionItem*>(AObject))) {
         Content()->AddObject(AObject);
         UpdateGlobalIndexes();
         if (UpdateCount() <= 0)
@@ -500,7 +500,7 @@ void TsgTreeView::SetSelected(TsgTreeViewItem* Item) {
         if (FAutoExpand && !Item->IsExpanded())
             Item->SetIsExpanded(true);
         for (TsgObject* o = Item->Parent(); o && o != this; o = o->Parent())
-            if (TsgTreeViewItem* ancestor = AsItem(o); ancestor && !ancestor->IsExpanded())
+            if (TsgTreeViewItem* ancestor = AsTreeItem(o); ancestor && !ancestor->IsExpanded())
                 ancestor->SetIsExpanded(true);
         TsgVisualObject* layout = ContentLayout();
         if (layout && VScrollBar()) {
@@ -545,7 +545,7 @@ void TsgTreeView::Clear() {
     FSelected = nullptr;
     if (TsgScrollContent* content = Content())
         for (int i = content->ChildrenCount() - 1; i >= 0; --i)
-            if (TsgTreeViewItem* item = AsItem(content->GetChild(i)))
+            if (TsgTreeViewItem* item = AsTreeItem(content->GetChild(i)))
                 item->Free();
     if (VScrollBar())
         VScrollBar()->SetValue(0);

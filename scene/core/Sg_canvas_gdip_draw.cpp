@@ -13,7 +13,7 @@ namespace {
 constexpr float kRoundFactor = 0.5522847498f;
 constexpr float kInnerFactor = 0.4477152502f;
 
-gfx::RectF ToRectF(const TsgRect& R) {
+gfx::RectF ToDrawRectF(const TsgRect& R) {
     return gfx::RectF(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
 }
 
@@ -151,7 +151,7 @@ void TsgCanvasGdiPlus::DrawRect(const TsgRect& ARect, float xRadius, float yRadi
         return;
     ApplyStroke(ARect, AOpacity);
     if (xRadius < Epsilon && yRadius < Epsilon) {
-        FGraphics->DrawRectangle(*FGPPen, ToRectF(ARect));
+        FGraphics->DrawRectangle(*FGPPen, ToDrawRectF(ARect));
         return;
     }
     gfx::GraphicsPath path(gfx::FillMode::Alternate);
@@ -200,7 +200,7 @@ void TsgCanvasGdiPlus::FillPlainRect(const TsgRect& ARect, float AOpacity) {
     } else {
         ApplyFill(ARect, AOpacity);
     }
-    FGraphics->FillRectangle(*FGPBrush, ToRectF(ARect));
+    FGraphics->FillRectangle(*FGPBrush, ToDrawRectF(ARect));
 }
 
 void TsgCanvasGdiPlus::FillGPPath(const gfx::GraphicsPath& Path, const TsgRect& ARect,
@@ -223,7 +223,7 @@ void TsgCanvasGdiPlus::FillEllipse(const TsgRect& ARect, float AOpacity) {
     if (!FGraphics || FFill->Style() == sgBrushNone)
         return;
     gfx::GraphicsPath path(gfx::FillMode::Alternate);
-    path.AddEllipse(ToRectF(ARect));
+    path.AddEllipse(ToDrawRectF(ARect));
     FillGPPath(path, ARect, AOpacity);
 }
 
@@ -231,7 +231,7 @@ void TsgCanvasGdiPlus::DrawEllipse(const TsgRect& ARect, float AOpacity) {
     if (!FGraphics || FStroke->Style() == sgBrushNone)
         return;
     ApplyStroke(ARect, AOpacity);
-    FGraphics->DrawEllipse(*FGPPen, ToRectF(ARect));
+    FGraphics->DrawEllipse(*FGPPen, ToDrawRectF(ARect));
 }
 
 // Paths.
@@ -304,9 +304,9 @@ void TsgCanvasGdiPlus::DrawBitmap(TsgBitmap* ABitmap, const TsgRect& SrcRect,
     UpdateBitmapHandle(ABitmap);
     if (!ABitmap->Handle())
         return;
-    const gfx::RectF src = ToRectF(SrcRect);
+    const gfx::RectF src = ToDrawRectF(SrcRect);
     if (AOpacity >= 1) {
-        FGraphics->DrawImage(ABitmap->Handle(), ToRectF(DstRect), src.X, src.Y, src.Width,
+        FGraphics->DrawImage(ABitmap->Handle(), ToDrawRectF(DstRect), src.X, src.Y, src.Width,
                              src.Height, gfx::Unit::Pixel);
         return;
     }
@@ -315,8 +315,8 @@ void TsgCanvasGdiPlus::DrawBitmap(TsgBitmap* ABitmap, const TsgRect& SrcRect,
     gfx::ImageAttributes attributes;
     attributes.SetColorMatrix(&matrix, gfx::ColorMatrixFlags::Default,
                               gfx::ColorAdjustType::Bitmap);
-    FGraphics->DrawImage(ABitmap->Handle(), ToRectF(DstRect), src.X, src.Y, src.Width, src.Height,
-                         gfx::Unit::Pixel, &attributes);
+    FGraphics->DrawImage(ABitmap->Handle(), ToDrawRectF(DstRect), src.X, src.Y, src.Width,
+                         src.Height, gfx::Unit::Pixel, &attributes);
 }
 
 void TsgCanvasGdiPlus::DrawThumbnail(TsgBitmap* ABitmap, float Width, float) {

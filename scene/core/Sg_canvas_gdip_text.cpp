@@ -55,7 +55,7 @@ int ChooseStyle(const gfx::FontFamily& Family, TsgFontStyle Style) {
     return wanted;
 }
 
-gfx::RectF ToRectF(const TsgRect& R) {
+gfx::RectF ToTextRectF(const TsgRect& R) {
     return gfx::RectF(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
 }
 
@@ -116,7 +116,7 @@ void TsgCanvasGdiPlus::FillText(const TsgRect& ARect, const TsgRect&, const Unic
     if (scaled)
         FGraphics->SetTextRenderingHint(gfx::TextRenderingHint::AntiAlias);
     FGraphics->DrawString(std::u16string_view(AText.c_str(), size_t(AText.Length())), font,
-                          ToRectF(ARect), &format, *FGPBrush);
+                          ToTextRectF(ARect), &format, *FGPBrush);
     if (scaled)
         ApplyTextHint();
 }
@@ -149,7 +149,7 @@ void TsgCanvasGdiPlus::MeasureText(TsgRect& ARect, const TsgRect&, const Unicode
                          gfx::Unit::Point);
     gfx::RectF bounds;
     graphics->MeasureCharacterRanges(std::u16string_view(AText.c_str(), size_t(AText.Length())),
-                                     font, ToRectF(ARect), &format, &bounds);
+                                     font, ToTextRectF(ARect), &format, &bounds);
     ARect = {bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height};
 }
 
@@ -167,7 +167,7 @@ bool TsgCanvasGdiPlus::TextToPath(TsgPathData* Path, const TsgRect& ARect,
     format.SetLineAlignment(MapAlign(AVTextAlign));
     gfx::GraphicsPath outline(gfx::FillMode::Alternate);
     outline.AddString(std::u16string_view(AText.c_str(), size_t(AText.Length())), *FGPFamily, style,
-                      FFont->Size(), ToRectF(ARect), format);
+                      FFont->Size(), ToTextRectF(ARect), format);
     const auto& points = outline.Points();
     const auto& types = outline.Types();
     for (size_t i = 0; i < points.size(); ++i) {

@@ -21,7 +21,7 @@ DBI_PUBLISH(TsgBlurRoundRect) {
 namespace {
 
 // The blur radius and the inset of the figure inside its buffer.
-int BlurRadius(float Softness) {
+int ObjectBlurRadius(float Softness) {
     return static_cast<int>(std::trunc(Softness * 15));
 }
 
@@ -103,7 +103,7 @@ void TsgBlurRectangle::Paint() {
     TsgCanvas* canvas = Canvas();
     if (!canvas)
         return;
-    const int b = BlurRadius(FSoftness);
+    const int b = ObjectBlurRadius(FSoftness);
     if (FBuffer.Prepare(Width(), Height()))
         FBuffer.Render(b, [&](TsgCanvas* target) {
             const TsgRect r{float(b), float(b), Width() - b, Height() - b};
@@ -143,7 +143,7 @@ void TsgBlurRoundRect::Paint() {
     TsgCanvas* canvas = Canvas();
     if (!canvas)
         return;
-    const int b = BlurRadius(FSoftness);
+    const int b = ObjectBlurRadius(FSoftness);
     if (FBuffer.Prepare(Width(), Height()))
         FBuffer.Render(b, [&](TsgCanvas* target) {
             const TsgRect r{float(b), float(b), Width() - b, Height() - b};

@@ -15,7 +15,7 @@ TsgCanvasClass DefaultPrinterCanvasClass = nullptr;
 
 namespace {
 
-int RoundHalfEven(float X) {
+int RoundPixelHalfEven(float X) {
     return static_cast<int>(std::nearbyint(static_cast<double>(X)));
 }
 
@@ -96,8 +96,8 @@ void TsgCanvas::ClearRect(const TsgRect& ARect, TsgColor AColor) {
         return;
     int left = static_cast<int>(std::trunc(ARect.Left));
     int top = static_cast<int>(std::trunc(ARect.Top));
-    int right = RoundHalfEven(ARect.Right);
-    int bottom = RoundHalfEven(ARect.Bottom);
+    int right = RoundPixelHalfEven(ARect.Right);
+    int bottom = RoundPixelHalfEven(ARect.Bottom);
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, FWidth);

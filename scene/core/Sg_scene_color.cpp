@@ -165,7 +165,7 @@ uint8_t Channel(TsgColor c, int shift) {
     return static_cast<uint8_t>(c >> shift);
 }
 
-int RoundHalfEven(double v) {
+int RoundChannelHalfEven(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
@@ -249,7 +249,7 @@ void RGBtoHSL(TsgColor C, float& H, float& S, float& L) {
 TsgColor HSLtoRGB(float H, float S, float L) {
     double h = H, s = S, l = L;
     if (s == 0) {
-        auto v = static_cast<uint8_t>(RoundHalfEven(l * 255));
+        auto v = static_cast<uint8_t>(RoundChannelHalfEven(l * 255));
         return sgColor(v, v, v, 255);
     }
     double q = l <= 0.5 ? l * (1 + s) : l + s - l * s;
@@ -265,7 +265,7 @@ TsgColor HSLtoRGB(float H, float S, float L) {
             v = p + (q - p) * (2.0 / 3.0 - t) * 6;
         else
             v = p;
-        return static_cast<uint8_t>(std::clamp(RoundHalfEven(v * 255), 0, 255));
+        return static_cast<uint8_t>(std::clamp(RoundChannelHalfEven(v * 255), 0, 255));
     };
     return sgColor(channel(h + 1.0 / 3.0), channel(h), channel(h - 1.0 / 3.0), 255);
 }

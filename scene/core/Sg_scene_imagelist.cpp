@@ -17,14 +17,14 @@ DBI_PUBLISH(TsgImageList) {}
 
 namespace {
 
-int32_t ReadInt32(TStream& Stream) {
+int32_t ReadListInt32(TStream& Stream) {
     uint8_t b[4];
     Stream.ReadBuffer(b, 4);
     return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                                 uint32_t(b[3]) << 24);
 }
 
-void WriteInt32(TStream& Stream, int32_t Value) {
+void WriteListInt32(TStream& Stream, int32_t Value) {
     const auto v = static_cast<uint32_t>(Value);
     const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     Stream.WriteBuffer(b, 4);
@@ -83,11 +83,11 @@ void TsgImageList::DefineProperties(TFiler& Filer) {
 }
 
 void TsgImageList::ReadImage(TStream& Stream) {
-    const int32_t count = ReadInt32(Stream);
+    const int32_t count = ReadListInt32(Stream);
     // Every entry has at least its own size word.
     CheckFits(Stream, int64_t(count) * 4);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t size = ReadInt32(Stream);
+        const int32_t size = ReadListInt32(Stream);
         CheckFits(Stream, size);
         TMemoryStream picture;
         picture.SetSize(size);
@@ -100,11 +100,11 @@ void TsgImageList::ReadImage(TStream& Stream) {
 }
 
 void TsgImageList::WriteImage(TStream& Stream) {
-    WriteInt32(Stream, Count());
+    WriteListInt32(Stream, Count());
     for (const auto& bitmap : FBitmaps) {
         TMemoryStream picture;
         bitmap->SaveToStream(picture);
-        WriteInt32(Stream, static_cast<int32_t>(picture.Size()));
+        WriteListInt32(Stream, static_cast<int32_t>(picture.Size()));
         if (picture.Size() > 0)
             Stream.WriteBuffer(picture.Memory(), picture.Size());
     }

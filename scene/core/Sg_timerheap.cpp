@@ -5,7 +5,7 @@
 
 namespace {
 
-void TimerProc(HWND, UINT, uintptr_t id, uint32_t) {
+void DeliverHeapTimer(HWND, UINT, uintptr_t id, uint32_t) {
     TsgTimerHeap::Instance().Deliver(static_cast<uint32_t>(id));
 }
 
@@ -24,7 +24,7 @@ uint64_t TsgTimerHeap::Now() const {
 uint32_t TsgTimerHeap::SetTimer(uint32_t intervalMs, Callback callback) {
     if (intervalMs == 0 || !callback)
         return 0;
-    const uintptr_t id = ::SetTimer(nullptr, 0, intervalMs, TimerProc);
+    const uintptr_t id = ::SetTimer(nullptr, 0, intervalMs, DeliverHeapTimer);
     // Ids of window-less timers are small; one that does not fit is refused, not truncated.
     if (id == 0 || id > UINT32_MAX) {
         if (id != 0)

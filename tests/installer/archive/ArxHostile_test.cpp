@@ -40,10 +40,10 @@ fs::path MakeSmallArchive(const ScratchDir& scratch) {
     return MakeArchive(source, {"a.txt", "e.txt", "sub"}, scratch / "maly.7z");
 }
 
-struct OpenArchive {
+struct ListedArchive {
     TFileStream file;
     TArx7zDecompressArchive archive;
-    explicit OpenArchive(const fs::path& path)
+    explicit ListedArchive(const fs::path& path)
         : file(arxtest::U(path), fmOpenRead | fmShareDenyWrite), archive(&file, 0, false) {
         archive.ListFiles();
     }
@@ -68,7 +68,7 @@ TEST(ArxHostileDestination, PlantedLinksAtTemporaryNamesAreNeitherFollowedNorRem
     for (const fs::path& link : planted)
         fs::create_symlink(victim, link);
 
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     open.archive.ExtractAll(arxtest::U(destination), true);
 
     EXPECT_EQ(arxtest::ReadFile(victim), "nie ruszac");
@@ -93,7 +93,7 @@ TEST(ArxHostileDestination, ALinkAtTheTargetNameIsReplacedNotFollowed) {
     fs::create_symlink(victim, destination / "a.txt");
     fs::create_symlink(victim, destination / "e.txt");
 
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     open.archive.ExtractAll(arxtest::U(destination), true);
 
     EXPECT_EQ(arxtest::ReadFile(victim), "nie ruszac");
@@ -117,7 +117,7 @@ TEST(ArxHostileDestination, TimesForACallerStreamNeverGoThroughALink) {
     fs::create_symlink(victim, destination / "a.txt");
     fs::create_symlink(scratch / "nowy.txt", destination / "sub/b.txt");
 
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     open.archive.OnExtract = [&](TArxCompressionArchive*, int, UnicodeString&, TStream*& stream,
                                  bool& owns) {
         stream = new TMemoryStream();
@@ -146,7 +146,7 @@ TEST(ArxHostileDestination, AFolderNamedLikeATemporaryFileIsKept) {
         MakeArchive(source, {".arx-empty.part", pidName, "e.txt", "f.txt"}, scratch / "x.7z");
     fs::path destination = scratch / "cel";
 
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     open.archive.ExtractAll(arxtest::U(destination), true);
 
     EXPECT_EQ(NamesBelow(destination),
@@ -206,7 +206,7 @@ TEST_P(ArxDottedDestination, ExtractsIntoTheFolderItNames) {
     ScratchDir scratch;
     fs::path archive = MakeSmallArchive(scratch);
     fs::create_directories(scratch / "cel/x");
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     open.archive.ExtractAll(arxtest::U(scratch / GetParam().first), true);
     EXPECT_EQ(arxtest::ReadFile(scratch / GetParam().second / "sub/b.txt"), "tresc b\n");
     EXPECT_EQ(arxtest::ReadFile(scratch / GetParam().second / "a.txt"), "tresc a\n");
@@ -225,7 +225,7 @@ TEST(ArxDottedDestination, AWindowsStylePathWithDotSegments) {
     fs::create_directories(scratch / "dysk/dest/x");
     testsupport::ScopedEnv drives{"DBI_DRIVES", "C=/;D=" + (scratch / "dysk").string()};
     win::InstallPathResolvers();
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     open.archive.ExtractAll(u"D:\\dest\\x\\..\\e", true);
     EXPECT_EQ(arxtest::ReadFile(scratch / "dysk/dest/e/sub/b.txt"), "tresc b\n");
     open.archive.ListFiles();

@@ -5,7 +5,7 @@ using namespace enginetest;
 
 namespace {
 
-const std::string kCatalogue[] = {
+const std::string kInstalledCatalogue[] = {
     DatabaseIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=Kafle.mdb\r\n"),
     DatabaseIni("BAZA=KafleBez\r\n", "TYPE=TILES\r\nTARGETNAME=KafleBez\r\n"),
     DatabaseIni("BAZA=Meble\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Meble\r\n"),
@@ -23,7 +23,7 @@ TEST(InstalledDatabases, FoundByTheirIniFilesInTheTypesFolders) {
     EngineMachine machine;
     ScopedBundle bundle;
     int n = 0;
-    for (const std::string& ini : kCatalogue)
+    for (const std::string& ini : kInstalledCatalogue)
         bundle.AddPair(++n, ini);
     bundle.Install();
     ScopedModule module;

@@ -12,7 +12,8 @@ using namespace enginetest;
 
 namespace {
 
-const std::string kTilesIni = DatabaseIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=K.mdb\r\n");
+const std::string kDetectionTilesIni =
+    DatabaseIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=K.mdb\r\n");
 const std::string kTilesFdbIni =
     DatabaseIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=K.fdb\r\nFORMATFDB=1\r\n");
 const std::string kInteriorIni = DatabaseIni("BAZA=Meble\r\n", "TYPE=INTERIOR\r\nTARGETNAME=M\r\n");

@@ -13,7 +13,7 @@ struct RtfCase {
     const char* plain;
 };
 
-const RtfCase kCases[] = {
+const RtfCase kRtfCases[] = {
     {"paragraphs and tabs", "{\\rtf1 one\\par two\\tab three\\line four}", "one\ntwo\tthree\nfour"},
     {"tables and info skipped",
      "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\info{\\title T}}body}",
@@ -33,7 +33,7 @@ const RtfCase kCases[] = {
 } // namespace
 
 TEST(RtfText, PlainTextOfTheBody) {
-    for (const RtfCase& c : kCases)
+    for (const RtfCase& c : kRtfCases)
         EXPECT_EQ(RtfToPlainText(c.rtf).ToUtf8(), c.plain) << c.name;
 }
 

@@ -18,7 +18,7 @@ const std::map<int, std::u16string> kTable = {
     {252, u"Materials %s"},
 };
 
-UnicodeString Text(int number) {
+UnicodeString WizardText(int number) {
     const auto found = kTable.find(number);
     return found == kTable.end() ? UnicodeString() : UnicodeString(found->second);
 }
@@ -107,7 +107,7 @@ TEST(WizardTexts, WelcomePageListsTheCarriedDatabases) {
           "+And other databases (2)"}},
     };
     for (const Case& c : cases) {
-        const TWelcomeContent content = BuildWelcomeContent(Catalogue(c.entries), Text);
+        const TWelcomeContent content = BuildWelcomeContent(Catalogue(c.entries), WizardText);
         EXPECT_EQ(content.head.ToUtf8(), c.head) << c.name;
         EXPECT_EQ(Shown(content), c.lines) << c.name;
     }
@@ -122,14 +122,14 @@ TDatabaseAndTargetDatePairVec Present(int count, EDatabaseType type = dtTiles) {
 }
 
 TEST(WizardTexts, NothingPresentNeedsNoQuestion) {
-    const TOverwriteContent content = BuildOverwriteContent({}, Text);
+    const TOverwriteContent content = BuildOverwriteContent({}, WizardText);
     EXPECT_TRUE(content.nothingPresent);
     for (const auto& [name, dates] : content.lines)
         EXPECT_FALSE(name.visible || dates.visible);
 }
 
 TEST(WizardTexts, OnePresentDatabaseUsesTheSingularTexts) {
-    const TOverwriteContent content = BuildOverwriteContent(Present(1), Text);
+    const TOverwriteContent content = BuildOverwriteContent(Present(1), WizardText);
     EXPECT_FALSE(content.nothingPresent);
     EXPECT_EQ(content.header, UnicodeString(u"It exists"));
     EXPECT_EQ(content.foot, UnicodeString(u"Overwrite it"));
@@ -140,7 +140,7 @@ TEST(WizardTexts, OnePresentDatabaseUsesTheSingularTexts) {
 }
 
 TEST(WizardTexts, FivePresentListThreeThenTheRestWithTheFourthDates) {
-    const TOverwriteContent content = BuildOverwriteContent(Present(5), Text);
+    const TOverwriteContent content = BuildOverwriteContent(Present(5), WizardText);
     EXPECT_EQ(content.header, UnicodeString(u"They exist"));
     EXPECT_EQ(content.foot, UnicodeString(u"Overwrite them"));
     EXPECT_EQ(content.lines[3].first.text, UnicodeString(u"And other databases (2)"));
@@ -156,7 +156,7 @@ TEST(WizardTexts, FivePresentListThreeThenTheRestWithTheFourthDates) {
 }
 
 TEST(WizardTexts, WallsPresentHaveNoNameButTheirDates) {
-    const TOverwriteContent content = BuildOverwriteContent(Present(1, dtWalls), Text);
+    const TOverwriteContent content = BuildOverwriteContent(Present(1, dtWalls), WizardText);
     EXPECT_TRUE(content.lines[0].first.visible);
     EXPECT_TRUE(content.lines[0].first.text.IsEmpty());
     EXPECT_EQ(content.lines[0].second.text,

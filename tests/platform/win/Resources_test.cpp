@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Bytes(const std::string& text) {
+std::vector<uint8_t> ResourceBytes(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -38,9 +38,9 @@ protected:
 
 TEST_F(ResourcesTest, BundleRoundTripKeepsDataAligned) {
     std::string file =
-        Packed("ELF-ish program", {{"DB01INI", "RCDATA", Bytes("[info]\n"), ""},
+        Packed("ELF-ish program", {{"DB01INI", "RCDATA", ResourceBytes("[info]\n"), ""},
                                    {"Empty", "RCDATA", {}, ""},
-                                   {"LICPL", "RTF", Bytes(std::string(1000, '\0')), ""}});
+                                   {"LICPL", "RTF", ResourceBytes(std::string(1000, '\0')), ""}});
     std::string error;
     auto entries = win::ParseResourceBundle(
         {reinterpret_cast<const uint8_t*>(file.data()), file.size()}, error);
@@ -56,7 +56,7 @@ TEST_F(ResourcesTest, BundleRoundTripKeepsDataAligned) {
 }
 
 TEST_F(ResourcesTest, MalformedBundlesGiveAnErrorNotACrash) {
-    std::string good = Packed("prog", {{"A", "RCDATA", Bytes("abc"), ""}});
+    std::string good = Packed("prog", {{"A", "RCDATA", ResourceBytes("abc"), ""}});
     auto patched = [&](size_t fromEnd, uint64_t value) {
         std::string bytes = good;
         for (int i = 0; i < 8; ++i)
@@ -98,8 +98,8 @@ TEST_F(ResourcesTest, MalformedBundlesGiveAnErrorNotACrash) {
 
 TEST_F(ResourcesTest, LookupIsCaseInsensitiveAndZeroCopy) {
     std::string path =
-        folder.Write("bundle.bin", Packed("", {{"DB01INI", "RCDATA", Bytes("one"), ""},
-                                               {"DB01INI", "TEXT", Bytes("text"), ""}}));
+        folder.Write("bundle.bin", Packed("", {{"DB01INI", "RCDATA", ResourceBytes("one"), ""},
+                                               {"DB01INI", "TEXT", ResourceBytes("text"), ""}}));
     win::SetResourceFile(path);
     auto first = win::FindResource("db01ini", "rcdata");
     ASSERT_TRUE(first);
@@ -113,7 +113,7 @@ TEST_F(ResourcesTest, LookupIsCaseInsensitiveAndZeroCopy) {
     // Repacking the file (a new file renamed over it) gives the new content; bytes handed out
     // before stay readable.
     std::string replaced =
-        folder.Write("new.bin", Packed("", {{"DB01INI", "RCDATA", Bytes("two"), ""}}));
+        folder.Write("new.bin", Packed("", {{"DB01INI", "RCDATA", ResourceBytes("two"), ""}}));
     fs::rename(replaced, path);
     EXPECT_EQ(Text(*win::FindResource("DB01INI")), "two");
     EXPECT_EQ(Text(*first), "one");
@@ -124,7 +124,8 @@ TEST_F(ResourcesTest, LookupIsCaseInsensitiveAndZeroCopy) {
 }
 
 TEST_F(ResourcesTest, FileNamedByTheEnvironment) {
-    std::string path = folder.Write("env.bin", Packed("", {{"LIB7Z", "RCDATA", Bytes("7z"), ""}}));
+    std::string path =
+        folder.Write("env.bin", Packed("", {{"LIB7Z", "RCDATA", ResourceBytes("7z"), ""}}));
     wintest::ScopedEnv env{"DBI_RESOURCE_FILE", path};
     EXPECT_EQ(Text(*win::FindResource("lib7z")), "7z");
 }

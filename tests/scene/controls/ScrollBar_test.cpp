@@ -8,7 +8,7 @@ namespace {
 
 using rangetest::TEventLog;
 
-float BarValue(TObject* o) {
+float ScrollBarValue(TObject* o) {
     return static_cast<TsgScrollBar*>(o)->Value();
 }
 
@@ -29,7 +29,7 @@ bool Shown(TsgControl* c, const char* part) {
 TEST_F(ScrollBarTest, ValueRulesAndEveryChangeIsReported) {
     TsgScrollBar bar(nullptr);
     TEventLog log;
-    log.Read = BarValue;
+    log.Read = ScrollBarValue;
     bar.OnChange = log.Event();
     bar.SetViewportSize(20);
     bar.SetValue(95); // limited after the comparison
@@ -101,7 +101,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValueStepByStep) {
         rangetest::ApplyStyles(bar);
         bar->SetViewportSize(10);
         TEventLog log;
-        log.Read = BarValue;
+        log.Read = ScrollBarValue;
         bar->OnChange = log.Event();
         TsgCustomTrack* track = bar->Track();
         ASSERT_NE(track, nullptr);

@@ -39,7 +39,7 @@ const std::set<std::string> NotBuiltYet = {};
 
 using controlstest::RegisterToolkit;
 
-std::filesystem::path BuiltSheet() {
+std::filesystem::path ClassesSheet() {
     const char* dir = std::getenv("DBI_BINARY_DIR");
     return std::filesystem::path(dir ? dir : DBI_BINARY_DIR) / "resources" / "styles" /
            "defaultsgstyle.bin";
@@ -54,9 +54,9 @@ struct SheetReading {
 
 SheetReading ReadSheet() {
     SheetReading result;
-    const std::string bytes = testsupport::ReadFile(BuiltSheet());
+    const std::string bytes = testsupport::ReadFile(ClassesSheet());
     if (bytes.empty()) {
-        result.errors.push_back("cannot read " + BuiltSheet().string());
+        result.errors.push_back("cannot read " + ClassesSheet().string());
         return result;
     }
     TCustomMemoryStream stream(bytes.data(), static_cast<int64_t>(bytes.size()));

@@ -8,7 +8,7 @@ DBI_PUBLISH(TsgPaintableTextBox) {}
 
 namespace {
 // The window tests open real windows on SDL's offscreen driver, chosen before video starts.
-const bool offscreenVideo = (setenv("DBI_VIDEO_DRIVER", "offscreen", 1), true);
+const bool textBoxOffscreenVideo = (setenv("DBI_VIDEO_DRIVER", "offscreen", 1), true);
 } // namespace
 
 TsgObject* TextBoxTestStyle() {

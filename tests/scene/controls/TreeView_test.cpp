@@ -25,7 +25,7 @@ namespace {
 
 // An item style: an expander button on the left, a check box next to it (hidden until the tree
 // shows check boxes), both parts the item wires up.
-std::unique_ptr<TsgObject> MakeItemStyle() {
+std::unique_ptr<TsgObject> MakeTreeItemStyle() {
     auto* root = new TsgRectangle(nullptr);
     root->SetResourceName(u"testtreeitemstyle");
     root->SetBounds(0, 0, 120, 19);
@@ -52,7 +52,7 @@ protected:
         RegisterScrollTestUnits();
         SetUiClock(&clock);
         treeStyle = MakeScrollStyle(u"testtreeviewstyle", true);
-        itemStyle = MakeItemStyle();
+        itemStyle = MakeTreeItemStyle();
         tree = new TsgTreeView(nullptr);
         tree->SetResource(u"testtreeviewstyle");
         tree->SetAnimated(false);

@@ -26,7 +26,7 @@
 
 namespace {
 
-std::filesystem::path BuiltSheet() {
+std::filesystem::path WindowStylesSheet() {
     const char* dir = std::getenv("DBI_BINARY_DIR");
     return std::filesystem::path(dir ? dir : DBI_BINARY_DIR) / "resources" / "styles" /
            "defaultsgstyle.bin";
@@ -44,8 +44,8 @@ protected:
         RegisterSgScrollBoxUnit();
         RegisterSgTreeViewUnit();
         RegisterSgTextboxUnit();
-        bytes = testsupport::ReadFile(BuiltSheet());
-        ASSERT_FALSE(bytes.empty()) << BuiltSheet();
+        bytes = testsupport::ReadFile(WindowStylesSheet());
+        ASSERT_FALSE(bytes.empty()) << WindowStylesSheet();
     }
     void TearDown() override { FreeDefaultStyles(); }
 

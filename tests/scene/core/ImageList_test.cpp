@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kListRed = 0xFFFF0000;
 
 struct ImageList : ::testing::Test {
     void SetUp() override { RegisterSgImageListUnit(); }
@@ -44,7 +44,7 @@ void Load(TsgImageList& list, const AnsiString& text) {
 
 TEST_F(ImageList, WideBitmapIsCentredWithTransparentBands) {
     TsgImageList list(nullptr);
-    auto wide = Solid(64, 32, kRed);
+    auto wide = Solid(64, 32, kListRed);
     EXPECT_EQ(list.Add(wide.get()), 0);
     TsgBitmap* stored = list.GetBitmap(0);
     ASSERT_NE(stored, nullptr);
@@ -52,14 +52,14 @@ TEST_F(ImageList, WideBitmapIsCentredWithTransparentBands) {
     EXPECT_EQ(stored->Height(), 32);
     EXPECT_EQ(stored->GetPixels(16, 4), 0u);
     EXPECT_EQ(stored->GetPixels(16, 28), 0u);
-    EXPECT_EQ(stored->GetPixels(16, 16), kRed);
-    EXPECT_EQ(stored->GetPixels(1, 9), kRed);
-    EXPECT_EQ(stored->GetPixels(30, 22), kRed);
+    EXPECT_EQ(stored->GetPixels(16, 16), kListRed);
+    EXPECT_EQ(stored->GetPixels(1, 9), kListRed);
+    EXPECT_EQ(stored->GetPixels(30, 22), kListRed);
 }
 
 TEST_F(ImageList, IndexOutsideTheListGivesNothing) {
     TsgImageList list(nullptr);
-    auto b = Solid(8, 8, kRed);
+    auto b = Solid(8, 8, kListRed);
     list.Add(b.get());
     EXPECT_EQ(list.GetBitmap(-1), nullptr);
     EXPECT_EQ(list.GetBitmap(list.Count()), nullptr);
@@ -73,7 +73,7 @@ TEST_F(ImageList, ImagesRoundTripAndReadingAppends) {
     TsgImageList source(nullptr);
     source.SetWidth(16);
     source.SetHeight(8);
-    auto red = Solid(16, 8, kRed);
+    auto red = Solid(16, 8, kListRed);
     auto blue = Solid(8, 8, 0xFF0000FF);
     source.Add(red.get());
     source.Add(blue.get());
@@ -89,7 +89,7 @@ TEST_F(ImageList, ImagesRoundTripAndReadingAppends) {
     EXPECT_EQ(target.Width(), 16);
     EXPECT_EQ(target.GetBitmap(0)->GetPixels(0, 0), 0xFF00FF00u);
     EXPECT_EQ(target.GetBitmap(1)->Width(), 16);
-    EXPECT_EQ(target.GetBitmap(1)->GetPixels(15, 7), kRed);
+    EXPECT_EQ(target.GetBitmap(1)->GetPixels(15, 7), kListRed);
     EXPECT_EQ(target.GetBitmap(2)->GetPixels(8, 4), 0xFF0000FFu);
     EXPECT_EQ(target.GetBitmap(2)->GetPixels(1, 4), 0u);
 }
@@ -135,7 +135,7 @@ TEST_F(ImageList, PreviewHoldsThePicturesOfTheListSizeAtDesignTimeOnly) {
         list.SetWidth(8);
         list.SetHeight(8);
         // Red with an opaque black pixel and a transparent one.
-        auto marked = Solid(8, 8, kRed);
+        auto marked = Solid(8, 8, kListRed);
         marked->SetPixels(1, 1, 0xFF000000);
         marked->SetPixels(2, 1, 0);
         list.Add(marked.get());
@@ -148,7 +148,7 @@ TEST_F(ImageList, PreviewHoldsThePicturesOfTheListSizeAtDesignTimeOnly) {
             continue;
         }
         ASSERT_EQ(PreviewCount(list), 2);
-        EXPECT_EQ(PreviewPixel(list, 0, 0, 0), kRed);
+        EXPECT_EQ(PreviewPixel(list, 0, 0, 0), kListRed);
         EXPECT_EQ(PreviewPixel(list, 0, 1, 1), 0u); // black is the mask colour
         EXPECT_EQ(PreviewPixel(list, 0, 2, 1), 0u);
         EXPECT_EQ(PreviewPixel(list, 1, 4, 4), 0xFF0000FFu);
@@ -175,7 +175,7 @@ TEST_F(ImageList, ReadingAtDesignTimeRefreshesThePreviewAndTheStreamStaysTheSame
     TsgImageList source(nullptr);
     source.SetWidth(16);
     source.SetHeight(8);
-    auto red = Solid(16, 8, kRed);
+    auto red = Solid(16, 8, kListRed);
     source.Add(red.get());
     source.Add(red.get());
     const AnsiString runTimeText = Save(source);
@@ -185,7 +185,7 @@ TEST_F(ImageList, ReadingAtDesignTimeRefreshesThePreviewAndTheStreamStaysTheSame
     Load(designed, runTimeText);
     ASSERT_EQ(designed.Count(), 2);
     ASSERT_EQ(PreviewCount(designed), 2);
-    EXPECT_EQ(PreviewPixel(designed, 1, 15, 7), kRed);
+    EXPECT_EQ(PreviewPixel(designed, 1, 15, 7), kListRed);
     // The preview is never written: the form reads the same at design time and at run time.
     EXPECT_EQ(Save(designed), runTimeText);
 
@@ -202,7 +202,7 @@ TEST_F(ImageList, ReadingAtDesignTimeRefreshesThePreviewAndTheStreamStaysTheSame
     Load(designedMixed, Save(mixed));
     EXPECT_EQ(designedMixed.Count(), 2);
     ASSERT_EQ(PreviewCount(designedMixed), 1);
-    EXPECT_EQ(PreviewPixel(designedMixed, 0, 0, 0), kRed);
+    EXPECT_EQ(PreviewPixel(designedMixed, 0, 0, 0), kListRed);
 }
 
 } // namespace

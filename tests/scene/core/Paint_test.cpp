@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr TsgColor kRed = 0xFFFF0000;
+constexpr TsgColor kPaintRed = 0xFFFF0000;
 constexpr TsgColor kBlue = 0xFF0000FF;
-constexpr TsgColor kWhite = 0xFFFFFFFF;
+constexpr TsgColor kPaintWhite = 0xFFFFFFFF;
 
 // Counts its paints into the scene's own canvas (effect pictures paint it elsewhere).
 class CountingShape : public TsgPreviewShape {
@@ -51,7 +51,7 @@ class ColourEffect : public TsgObject, public IsgEffectRendering {
         if (!Keep)
             Bitmap->Clear(Colour);
     }
-    TsgColor Colour = kRed;
+    TsgColor Colour = kPaintRed;
     float Dx = 0;
     bool AfterPaint = false;
     bool Keep = false;
@@ -69,7 +69,7 @@ namespace {
 class PaintTest : public ::testing::Test {
 protected:
     PaintTest() : scene(new TsgOffscreenScene(nullptr, 80, 40)) {
-        root = Add<TsgPreviewShape>(nullptr, 0, 0, 80, 40, kWhite);
+        root = Add<TsgPreviewShape>(nullptr, 0, 0, 80, 40, kPaintWhite);
         scene->AddObject(root);
     }
     ~PaintTest() override { delete scene; }
@@ -89,7 +89,7 @@ protected:
     uint32_t At(int x, int y) { return PixelAt(*scene->Canvas(), x, y); }
     void Paint() {
         scene->InvalidateAll();
-        scene->PaintScene(kWhite);
+        scene->PaintScene(kPaintWhite);
     }
 
     TsgOffscreenScene* scene;
@@ -99,7 +99,7 @@ protected:
 } // namespace
 
 TEST_F(PaintTest, ChildrenOutsideThePendingRectanglesAreSkipped) {
-    auto* left = Add<CountingShape>(root, 0, 0, 10, 10, kRed);
+    auto* left = Add<CountingShape>(root, 0, 0, 10, 10, kPaintRed);
     auto* right = Add<CountingShape>(root, 60, 0, 10, 10, kBlue);
     auto* effect = new ColourEffect(scene);
     effect->AfterPaint = true;
@@ -109,37 +109,37 @@ TEST_F(PaintTest, ChildrenOutsideThePendingRectanglesAreSkipped) {
     EXPECT_EQ(left->Paints, 1);
     EXPECT_EQ(right->Paints, 1);
 
-    scene->PaintScene(kWhite); // nothing pending: the whole buffer again
+    scene->PaintScene(kPaintWhite); // nothing pending: the whole buffer again
     scene->AddUpdateRect({0, 0, 20, 20});
     right->UpdateEffects();
     const int processed = effect->Processed;
-    scene->PaintScene(kWhite);
+    scene->PaintScene(kPaintWhite);
     EXPECT_EQ(left->Paints, 3);
     EXPECT_EQ(right->Paints, 2);
     EXPECT_GT(effect->Processed, processed); // the after-paint effect still applies
 }
 
 TEST_F(PaintTest, ClippingChildrenUnlessTheyRefuse) {
-    auto* frame = Add<TsgPreviewShape>(root, 0, 0, 20, 20, kWhite);
+    auto* frame = Add<TsgPreviewShape>(root, 0, 0, 20, 20, kPaintWhite);
     frame->SetClipChildren(true);
-    auto* child = Add<TsgPreviewShape>(frame, 10, 10, 20, 20, kRed);
+    auto* child = Add<TsgPreviewShape>(frame, 10, 10, 20, 20, kPaintRed);
     Paint();
-    EXPECT_EQ(At(15, 15), kRed);
-    EXPECT_EQ(At(25, 15), kWhite);
+    EXPECT_EQ(At(15, 15), kPaintRed);
+    EXPECT_EQ(At(25, 15), kPaintWhite);
     child->SetCanClipped(false);
     Paint();
-    EXPECT_EQ(At(25, 15), kRed);
+    EXPECT_EQ(At(25, 15), kPaintRed);
 }
 
 TEST_F(PaintTest, ClipParentLeavesAHoleInItsParent) {
-    auto* panel = Add<TsgPreviewShape>(root, 0, 0, 30, 30, kRed);
+    auto* panel = Add<TsgPreviewShape>(root, 0, 0, 30, 30, kPaintRed);
     auto* hole = Add<TsgPreviewShape>(panel, 5, 5, 10, 10, 0);
     hole->Fill()->SetStyle(sgBrushNone);
     hole->SetClipParent(true);
     Add<TsgPreviewShape>(panel, 20, 20, 5, 5, kBlue);
     Paint();
-    EXPECT_EQ(At(10, 10), kWhite);
-    EXPECT_EQ(At(2, 2), kRed);
+    EXPECT_EQ(At(10, 10), kPaintWhite);
+    EXPECT_EQ(At(2, 2), kPaintRed);
     EXPECT_EQ(At(22, 22), kBlue);
 }
 
@@ -155,7 +155,7 @@ TEST_F(PaintTest, ClipParentHoleFollowsTheFlagAndTheChild) {
                  {ChildRemoved, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.step));
-        auto* panel = Add<TsgPreviewShape>(root, 0, 0, 30, 30, kRed);
+        auto* panel = Add<TsgPreviewShape>(root, 0, 0, 30, 30, kPaintRed);
         // The panel is painted once without any such child first.
         Paint();
         auto* hole = Add<TsgPreviewShape>(nullptr, 5, 5, 10, 10, 0);
@@ -166,14 +166,14 @@ TEST_F(PaintTest, ClipParentHoleFollowsTheFlagAndTheChild) {
         if (c.step != FlagBeforeAdding)
             hole->SetClipParent(true);
         Paint();
-        EXPECT_EQ(At(10, 10), kWhite);
+        EXPECT_EQ(At(10, 10), kPaintWhite);
         if (c.step == FlagCleared)
             hole->SetClipParent(false);
         if (c.step == ChildRemoved)
             delete hole;
         Paint();
-        EXPECT_EQ(At(10, 10), c.hole ? kWhite : kRed);
-        EXPECT_EQ(At(2, 2), kRed);
+        EXPECT_EQ(At(10, 10), c.hole ? kPaintWhite : kPaintRed);
+        EXPECT_EQ(At(2, 2), kPaintRed);
         delete panel;
     }
 }
@@ -188,7 +188,7 @@ TEST_F(PaintTest, TwoEffectsKeepTheirOwnPictures) {
     shape->AddObject(red);
     shape->AddObject(blue);
     Paint();
-    EXPECT_EQ(At(35, 15), kRed);
+    EXPECT_EQ(At(35, 15), kPaintRed);
     EXPECT_EQ(At(55, 15), kBlue);
     EXPECT_EQ(At(15, 15), 0xFF00FF00u);
     ASSERT_NE(sgEffectPicture(red), nullptr);
@@ -199,7 +199,7 @@ TEST_F(PaintTest, TwoEffectsKeepTheirOwnPictures) {
 }
 
 TEST_F(PaintTest, PaintToDrawsUnrotatedAndPutsEverythingBack) {
-    auto* panel = Add<TsgPreviewShape>(root, 30, 10, 20, 10, kRed);
+    auto* panel = Add<TsgPreviewShape>(root, 30, 10, 20, 10, kPaintRed);
     Add<TsgPreviewShape>(panel, 10, 0, 10, 10, kBlue);
     panel->SetRotateAngle(45);
     const TsgMatrix before = panel->AbsoluteMatrix();
@@ -207,8 +207,8 @@ TEST_F(PaintTest, PaintToDrawsUnrotatedAndPutsEverythingBack) {
 
     TsgBitmap target(40, 20);
     sgPaintTo(panel, target.Canvas(), {0, 0, 40, 20}, nullptr);
-    EXPECT_EQ(target.GetPixels(1, 1), kRed);
-    EXPECT_EQ(target.GetPixels(18, 18), kRed);
+    EXPECT_EQ(target.GetPixels(1, 1), kPaintRed);
+    EXPECT_EQ(target.GetPixels(18, 18), kPaintRed);
     EXPECT_EQ(target.GetPixels(21, 1), kBlue);
     EXPECT_EQ(target.GetPixels(38, 18), kBlue);
 
@@ -236,7 +236,7 @@ TEST_F(PaintTest, VisualBrushesPaintTheirObject) {
 }
 
 TEST_F(PaintTest, PaintToPutsEverythingBackWhenPaintingRaises) {
-    auto* broken = Add<ThrowingShape>(root, 5, 6, 10, 10, kRed);
+    auto* broken = Add<ThrowingShape>(root, 5, 6, 10, 10, kPaintRed);
     broken->SetRotateAngle(30);
     const TsgMatrix before = broken->AbsoluteMatrix();
     TsgBitmap target(20, 20);
@@ -264,7 +264,7 @@ TEST_F(PaintTest, EffectPicturesAreRenderedAgainOnlyAfterAChange) {
     Paint();
     Paint();
     EXPECT_EQ(effect->Processed, 1) << "the cached picture is copied";
-    EXPECT_EQ(At(35, 15), kRed);
+    EXPECT_EQ(At(35, 15), kPaintRed);
     shape->UpdateEffects();
     Paint();
     EXPECT_EQ(effect->Processed, 2);
@@ -284,7 +284,7 @@ TEST_F(PaintTest, EffectPicturesCarryTheAncestorsOpacityOnlyOnce) {
         panel->Fill()->SetStyle(sgBrushNone);
         panel->SetOpacity(c.opacity);
         panel->SetEnabled(c.enabled);
-        auto* shape = Add<TsgPreviewShape>(panel, 5, 5, 10, 10, kRed);
+        auto* shape = Add<TsgPreviewShape>(panel, 5, 5, 10, 10, kPaintRed);
         auto* effect = new ColourEffect(scene);
         effect->Keep = true;
         effect->Dx = 20;
@@ -292,7 +292,7 @@ TEST_F(PaintTest, EffectPicturesCarryTheAncestorsOpacityOnlyOnce) {
         Paint();
         TsgBitmap* picture = sgEffectPicture(effect);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->GetPixels(5, 5), kRed) << "painted as if it had no parent";
+        EXPECT_EQ(picture->GetPixels(5, 5), kPaintRed) << "painted as if it had no parent";
         // Drawn beside the object once with the ancestors' opacity, over white.
         const float opacity = shape->AbsoluteOpacity();
         const int expected = int(std::lround(255 * (1 - opacity)));
@@ -313,14 +313,14 @@ TEST_F(PaintTest, NestedPaintToKeepsTheOuterPlacement) {
     auto* framed = Add<TsgPreviewShape>(panel, 0, 0, 20, 20, 0);
     framed->Fill()->SetStyle(sgBrushVisual);
     framed->Fill()->Visual()->SetVisualObject(source);
-    Add<TsgPreviewShape>(panel, 20, 0, 20, 20, kRed); // painted after the nested PaintTo
+    Add<TsgPreviewShape>(panel, 20, 0, 20, 20, kPaintRed); // painted after the nested PaintTo
 
     TsgBitmap target(40, 20);
     sgPaintTo(panel, target.Canvas(), {0, 0, 40, 20}, nullptr);
     int red = 0, blue = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x) {
-            red += target.GetPixels(x, y) == kRed;
+            red += target.GetPixels(x, y) == kPaintRed;
             blue += target.GetPixels(x, y) == kBlue;
         }
     EXPECT_EQ(red, 400);

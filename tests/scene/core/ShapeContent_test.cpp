@@ -282,7 +282,7 @@ TEST_F(Content, PathHitTest) {
     EXPECT_FALSE(path->PointInObject(0, 10));
 }
 
-struct PaintRecorder {
+struct ShapePaintRecorder {
     int calls = 0;
     TObject* sender = nullptr;
     TsgCanvas* canvas = nullptr;
@@ -296,8 +296,8 @@ struct PaintRecorder {
 TEST_F(Content, PaintBoxHandsItsCanvasToTheHandler) {
     auto* box = Add<TsgPaintBox>(20, 20);
     EXPECT_EQ(scene.PaintOnce(box), Log{}); // without a handler nothing is drawn
-    PaintRecorder recorder;
-    box->SetOnPaint(TsgPaintEvent::Bind<&PaintRecorder::OnPaint>(&recorder));
+    ShapePaintRecorder recorder;
+    box->SetOnPaint(TsgPaintEvent::Bind<&ShapePaintRecorder::OnPaint>(&recorder));
     scene.PaintOnce(box);
     EXPECT_EQ(recorder.calls, 1);
     EXPECT_EQ(recorder.sender, box);

@@ -142,9 +142,9 @@ const std::vector<std::string> kStyleNames = {"thumbbarstyle",
 // What a named part is made of.
 enum class Kind { Shape, Text, Brush, Image, Content, Control, Animation, Any };
 
-const std::set<std::string> kShapes = {"TsgRectangle", "TsgRoundRect",    "TsgSidesRectangle",
-                                       "TsgEllipse",   "TsgCircle",       "TsgPath",
-                                       "TsgLine",      "TsgBlurRectangle"};
+const std::set<std::string> kSheetShapes = {"TsgRectangle", "TsgRoundRect",    "TsgSidesRectangle",
+                                            "TsgEllipse",   "TsgCircle",       "TsgPath",
+                                            "TsgLine",      "TsgBlurRectangle"};
 // Classes that are no embedded control.
 const std::set<std::string> kNotControls = {"TsgLayout",
                                             "TsgText",
@@ -172,7 +172,7 @@ const std::set<std::string> kNotControls = {"TsgLayout",
 bool IsKind(const std::string& cls, Kind kind) {
     switch (kind) {
     case Kind::Shape:
-        return kShapes.count(cls) > 0;
+        return kSheetShapes.count(cls) > 0;
     case Kind::Text:
         return cls == "TsgText";
     case Kind::Brush:
@@ -400,7 +400,7 @@ TEST_F(StyleSheet, EveryStyleHasItsRootClassAndNamedParts) {
             covered.insert(name);
             const TNode& style = Style(name);
             if (c.Root.empty())
-                EXPECT_TRUE(kShapes.count(style.Class)) << style.Class;
+                EXPECT_TRUE(kSheetShapes.count(style.Class)) << style.Class;
             else
                 EXPECT_EQ(style.Class, c.Root);
             for (const TPart& part : c.Parts) {

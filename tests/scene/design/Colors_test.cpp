@@ -5,6 +5,7 @@
 #include "scene/design/Sg_colors.h"
 
 #include "scene/core/Sg_scene.h"
+#include "scene/design/DesignTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct TNoFlush {
-    void Flush(TObject*) {}
-} noFlush;
 
 struct Counter {
     int Count = 0;

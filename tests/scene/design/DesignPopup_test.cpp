@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SdlVideo.h"
+#include "scene/design/DesignTestSupport.h"
 #include "support/ComponentText.h"
 
 #include <gtest/gtest.h>
@@ -36,24 +37,6 @@ public:
     }
     bool IsSelected(TComponent*, const TObject*) override { return false; }
 };
-
-struct TNoFlush {
-    void Flush(TObject*) {}
-} noFlush;
-
-std::vector<std::string> Captions(TMenuItem* item) {
-    std::vector<std::string> out;
-    for (int i = 0; i < item->Count(); ++i)
-        out.push_back(item->Items(i)->Caption().ToUtf8());
-    return out;
-}
-
-TMenuItem* Find(TMenuItem* item, const char16_t* caption) {
-    for (int i = 0; i < item->Count(); ++i)
-        if (item->Items(i)->Caption() == UnicodeString(caption))
-            return item->Items(i);
-    return nullptr;
-}
 
 class DesignPopup : public testing::Test {
 protected:

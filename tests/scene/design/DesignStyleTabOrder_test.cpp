@@ -22,6 +22,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/Timer.h"
+#include "scene/design/DesignTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -51,10 +52,6 @@ public:
     }
 };
 
-struct TNoFlush {
-    void Flush(TObject*) {}
-} noFlush;
-
 // A button style with a text part, a panel style holding a button of its own, and a style only
 // reachable by its name.
 const char* const kSheet = R"(object TsgBackground
@@ -75,20 +72,6 @@ const char* const kSheet = R"(object TsgBackground
   end
 end
 )";
-
-std::vector<std::string> Captions(TMenuItem* item) {
-    std::vector<std::string> out;
-    for (int i = 0; i < item->Count(); ++i)
-        out.push_back(item->Items(i)->Caption().ToUtf8());
-    return out;
-}
-
-TMenuItem* Find(TMenuItem* item, const char16_t* caption) {
-    for (int i = 0; i < item->Count(); ++i)
-        if (item->Items(i)->Caption() == UnicodeString(caption))
-            return item->Items(i);
-    return nullptr;
-}
 
 std::vector<std::string> Rows(TsgListBox* list) {
     std::vector<std::string> out;

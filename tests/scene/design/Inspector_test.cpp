@@ -39,6 +39,7 @@
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/TimerHeap.h"
 #include "platform/ui/UiClock.h"
+#include "scene/design/DesignTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,10 +49,6 @@
 #include <vector>
 
 namespace {
-
-struct TNoFlush {
-    void Flush(TObject*) {}
-} noFlush;
 
 // Names the methods of a form the way a designer would; records what it is told.
 class TMethodDesigner : public TsgDesigner {

@@ -6,6 +6,7 @@
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/rtl/StringUtils.h"
+#include "scene/design/DesignTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,6 @@ public:
     }
     bool IsSelected(TComponent*, const TObject*) override { return false; }
 };
-
-struct TNoFlush {
-    void Flush(TObject*) {}
-} noFlush;
 
 class SceneDesign : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "scene/core/Sg_objects_selection.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_registry.h"
+#include "scene/design/DesignTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-struct TNoFlush {
-    void Flush(TObject*) {}
-} noFlush;
-
-struct Counter {
+struct EventCounter {
     int Count = 0;
     void Hit(TObject*) { ++Count; }
 };
@@ -34,8 +31,8 @@ protected:
         sel = new TsgSelection(scene.get());
         root->AddObject(sel);
         sel->SetBounds(100, 100, 100, 80);
-        sel->OnChange = TNotifyEvent::Bind<&Counter::Hit>(&changes);
-        sel->OnTrack = TNotifyEvent::Bind<&Counter::Hit>(&tracks);
+        sel->OnChange = TNotifyEvent::Bind<&EventCounter::Hit>(&changes);
+        sel->OnTrack = TNotifyEvent::Bind<&EventCounter::Hit>(&tracks);
     }
     // Press at a local point, move the pointer by (dx, dy) and release.
     void Drag(float x, float y, float dx, float dy) {
@@ -47,7 +44,7 @@ protected:
     std::unique_ptr<TsgScene> scene;
     TsgVisualObject* root = nullptr;
     TsgSelection* sel = nullptr;
-    Counter changes, tracks;
+    EventCounter changes, tracks;
 };
 
 TEST_F(Selection, RegisteredUnderDesign) {
@@ -155,9 +152,9 @@ TEST_F(Selection, PointKeepsItsSizeAndIsHitAroundItsPosition) {
     EXPECT_TRUE(point->PointInObject(52.9f, 47.1f));
     EXPECT_FALSE(point->PointInObject(53, 50));
     // Dragged about inside the parent only.
-    Counter pointChanges, pointTracks;
-    point->OnChange = TNotifyEvent::Bind<&Counter::Hit>(&pointChanges);
-    point->OnTrack = TNotifyEvent::Bind<&Counter::Hit>(&pointTracks);
+    EventCounter pointChanges, pointTracks;
+    point->OnChange = TNotifyEvent::Bind<&EventCounter::Hit>(&pointChanges);
+    point->OnTrack = TNotifyEvent::Bind<&EventCounter::Hit>(&pointTracks);
     point->MouseDown(mbLeft, {}, 0, 0);
     point->MouseMove(TShiftState(ssLeft), 20, 10, 0, 0);
     EXPECT_FLOAT_EQ(point->Position()->X(), 70);
