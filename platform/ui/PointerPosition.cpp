@@ -1,5 +1,9 @@
 #include "platform/ui/PointerPosition.h"
 
+#include "platform/ui/SdlVideo.h"
+
+#include <SDL.h>
+
 namespace {
 TPoint last;
 bool known = false;
@@ -19,4 +23,14 @@ bool LastPointerPosition(TPoint* screen) {
 void ResetPointerPosition() {
     known = false;
     last = TPoint{};
+}
+
+bool PointerOnScreen(TPoint* screen) {
+    if (!VideoStarted() || IsHeadless())
+        return LastPointerPosition(screen);
+    TPoint p;
+    SDL_GetGlobalMouseState(&p.X, &p.Y);
+    if (screen)
+        *screen = p;
+    return true;
 }
