@@ -140,23 +140,20 @@ public:
         return form;
     }
 
-    // Outside the form of the window holding the capture, the display reports no moves unless
-    // it grabbed the pointer itself, which it does only for the window holding the keyboard;
-    // the holder still learns where the pointer went, from its place on the screen.
+    // The display reports no moves outside the form of the window holding the capture unless
+    // it grabbed the pointer itself (which it does only for the window holding the keyboard),
+    // and none inside it while the window follows the pointer (a window dragged by the mouse
+    // keeps the pointer at the same place in it); the holder still learns where the pointer
+    // went, from its place on the screen.
+    static inline TPoint followed{INT_MIN, INT_MIN};
+
     static void FollowCapturedPointer() {
-        static TPoint followed{INT_MIN, INT_MIN};
         HWND capture = GetCapture();
         TForm* form =
             capture && TWindowRegistry::Contains(capture) ? capture->ParentForm() : nullptr;
         TPoint screen;
         if (!form || !form->Enabled() || IsHeadless() || !PointerOnScreen(&screen))
             return;
-        const TPoint inForm = form->ScreenToClient(screen);
-        if (inForm.X >= 0 && inForm.Y >= 0 && inForm.X < form->Width() &&
-            inForm.Y < form->Height()) {
-            followed = TPoint{INT_MIN, INT_MIN};
-            return;
-        }
         if (screen.X == followed.X && screen.Y == followed.Y)
             return;
         followed = screen;
@@ -197,6 +194,7 @@ public:
             return;
         TPoint client;
         TWinControl* target = MouseTarget(form, formPoint, client);
+        followed = form->ClientToScreen(formPoint);
         if (!GetCapture()) {
             Hover(form, target);
             ShowPlatformCursor(EffectiveCursor(target));
