@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PumpHorizon.h"
 #include "platform/ui/SdlVideo.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <unistd.h>
 
@@ -108,8 +109,32 @@ void TApplication::HandleMessage() {
         HandleException();
         return;
     }
-    if (!processed && !terminated_)
+    if (!processed && !terminated_) {
+        Idle();
         WaitMessage();
+    }
+}
+
+namespace {
+void InitiateActions(TWinControl* window) {
+    if (!window->Visible())
+        return;
+    window->InitiateAction();
+    // An update may add or free windows; the walk goes over the children as they were.
+    const std::vector<TWinControl*> children = window->Children();
+    for (TWinControl* child : children)
+        if (TWindowRegistry::Contains(child))
+            InitiateActions(child);
+}
+} // namespace
+
+void TApplication::Idle() {
+    const std::vector<TWinControl*> windows = TWindowRegistry::All();
+    for (TWinControl* window : windows) {
+        auto* form = dynamic_cast<TForm*>(window);
+        if (form && !form->Parent() && TWindowRegistry::Contains(form))
+            InitiateActions(form);
+    }
 }
 
 void TApplication::Terminate() {

@@ -99,6 +99,9 @@ private:
     };
 
     bool ProcessMessage();
+    // With nothing left to handle: every visible window of every showing form brings the
+    // actions it shows up to date.
+    void Idle();
 
     bool terminated_ = false;
     TForm* mainForm_ = nullptr;

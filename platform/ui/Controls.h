@@ -97,6 +97,8 @@ public:
     LRESULT Perform(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Answers messages no handler took: WM_PAINT validates the window.
     void DefaultHandler(TMessage& message);
+    // The loop's idle-time update of the actions this window shows (nothing by default).
+    virtual void InitiateAction() {}
 
 protected:
     // Called when the handle is created, and when it is destroyed by DestroyHandle. A destructor

@@ -3,6 +3,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/PointerPosition.h"
+#include "platform/ui/SdlEvents.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <utility>
@@ -12,6 +14,9 @@ namespace {
 struct TDrag {
     bool running = false;
     TObject* source = nullptr;
+    // The window holding the pointer capture for the drag: it keeps every move and the release
+    // coming, wherever the pointer goes, until the drag ends.
+    TWinControl* captured = nullptr;
     TWinControl* over = nullptr;
     bool accepted = false;
     std::function<void(bool)> onEnd;
@@ -59,6 +64,8 @@ void Leave() {
 
 void Finish(bool dropped) {
     auto onEnd = std::move(drag.onEnd);
+    if (drag.captured && GetCapture() == drag.captured)
+        ReleaseCapture();
     drag = TDrag{};
     if (onEnd)
         onEnd(dropped);
@@ -96,7 +103,13 @@ void Drop(TPoint screen) {
 void BeginInProcessDrag(TObject* Source, std::function<void(bool Dropped)> OnEnd) {
     if (drag.running)
         CancelInProcessDrag();
-    ReleaseCapture();
+    // The press that starts a drag took the capture; it stays for the whole drag, so a release
+    // over another window or outside every window still comes back here.
+    drag.captured = GetCapture();
+    if (drag.captured)
+        SetCapture(drag.captured);
+    // The press of the drag is not the first click of a double click.
+    ForgetLastPress();
     drag.running = true;
     drag.source = Source;
     drag.onEnd = std::move(OnEnd);
@@ -117,19 +130,27 @@ void CancelInProcessDrag() {
     Finish(false);
 }
 
+// Where the pointer of a mouse message is on the screen: the display's own answer where there is
+// one, as the window the message came through may lag behind.
+static bool MessagePointer(const TMsg& Msg, TPoint& screen) {
+    if (Msg.hwnd && TWindowRegistry::Contains(Msg.hwnd))
+        NotePointerPosition(Msg.hwnd->ClientToScreen(MouseLParamPoint(Msg.lParam)));
+    return PointerOnScreen(&screen);
+}
+
 bool InProcessDragMessage(const TMsg& Msg) {
     if (!drag.running)
         return false;
-    const bool alive = Msg.hwnd && TWindowRegistry::Contains(Msg.hwnd);
+    TPoint screen;
     switch (Msg.message) {
     case WM_MOUSEMOVE:
-        if (alive)
-            Move(Msg.hwnd->ClientToScreen(MouseLParamPoint(Msg.lParam)));
+        if (MessagePointer(Msg, screen))
+            Move(screen);
         return true;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        if (alive)
-            Drop(Msg.hwnd->ClientToScreen(MouseLParamPoint(Msg.lParam)));
+        if (MessagePointer(Msg, screen))
+            Drop(screen);
         else
             CancelInProcessDrag();
         return true;

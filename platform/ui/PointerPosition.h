@@ -10,3 +10,7 @@ void NotePointerPosition(TPoint screen);
 bool LastPointerPosition(TPoint* screen);
 // Forgets the position (tests start from no pointer).
 void ResetPointerPosition();
+// Where the pointer is now, in screen coordinates: the display's own answer on a display
+// somebody sees (mouse events lag behind a window that is being moved), else the last position
+// the messages reported. False when neither is known.
+bool PointerOnScreen(TPoint* screen);

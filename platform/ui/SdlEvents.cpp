@@ -5,10 +5,14 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/KeyMap.h"
+#include "platform/ui/PointerPosition.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <SDL.h>
+
+#include <climits>
+#include <cstdlib>
 
 namespace {
 // The buttons held as of the event being translated (SDL's own state is that after the whole
@@ -24,6 +28,32 @@ bool composing = false;
 // shown without a window manager takes the focus, and it is given back at once) ends where it
 // began, and none of its steps is a change of the active window.
 SDL_Window* settledFocus = nullptr;
+
+// The last press, for counting clicks: the display's count knows the time between presses but
+// allows a radius far wider than the desktops do. A press after one far away in the same window
+// starts a new series; after a drag, any press does.
+struct TLastPress {
+    Uint32 windowId = 0;
+    Uint8 button = 0;
+    int x = 0;
+    int y = 0;
+    int count = 0;
+    bool endsSeries = false;
+};
+TLastPress lastPress;
+
+// How many presses the series has with this one.
+int CountClicks(const SDL_MouseButtonEvent& e) {
+    const bool known =
+        lastPress.count > 0 && lastPress.windowId == e.windowID && lastPress.button == e.button;
+    const bool near = known && std::abs(e.x - lastPress.x) <= DoubleClickRadius &&
+                      std::abs(e.y - lastPress.y) <= DoubleClickRadius;
+    int count = 1;
+    if (e.clicks >= 2 && !lastPress.endsSeries)
+        count = !known ? e.clicks : near ? lastPress.count + 1 : 1;
+    lastPress = TLastPress{e.windowID, e.button, e.x, e.y, count, false};
+    return count;
+}
 
 // Whether a focus event is a step of such a round trip. Pushed events leave SDL's own focus
 // alone, so only a real focus held by a window counts.
@@ -94,6 +124,43 @@ public:
         return TWindowRegistry::Contains(form) ? form : nullptr;
     }
 
+    // The form of a mouse event and the point in it. An event the display gives no window
+    // (the pointer left the window that held it without a grab of its own) belongs to the
+    // window holding the capture, at the pointer's place on the screen.
+    static TForm* MouseForm(Uint32 windowId, TPoint& formPoint) {
+        if (TForm* form = FormOf(windowId))
+            return form;
+        HWND capture = GetCapture();
+        TForm* form =
+            capture && TWindowRegistry::Contains(capture) ? capture->ParentForm() : nullptr;
+        TPoint screen;
+        if (!form || !PointerOnScreen(&screen))
+            return nullptr;
+        formPoint = form->ScreenToClient(screen);
+        return form;
+    }
+
+    // The display reports no moves outside the form of the window holding the capture unless
+    // it grabbed the pointer itself (which it does only for the window holding the keyboard),
+    // and none inside it while the window follows the pointer (a window dragged by the mouse
+    // keeps the pointer at the same place in it); the holder still learns where the pointer
+    // went, from its place on the screen.
+    static inline TPoint followed{INT_MIN, INT_MIN};
+
+    static void FollowCapturedPointer() {
+        HWND capture = GetCapture();
+        TForm* form =
+            capture && TWindowRegistry::Contains(capture) ? capture->ParentForm() : nullptr;
+        TPoint screen;
+        if (!form || !form->Enabled() || IsHeadless() || !PointerOnScreen(&screen))
+            return;
+        if (screen.X == followed.X && screen.Y == followed.Y)
+            return;
+        followed = screen;
+        const TPoint client = capture->ScreenToClient(screen);
+        PostMessage(capture, WM_MOUSEMOVE, MouseKeyState(), MakeMouseLParam(client.X, client.Y));
+    }
+
     static void Hover(TForm* form, TWinControl* target) {
         if (form->hovered_ == target)
             return;
@@ -121,11 +188,13 @@ public:
     }
 
     static void Motion(const SDL_MouseMotionEvent& e) {
-        TForm* form = FormOf(e.windowID);
+        TPoint formPoint{e.x, e.y};
+        TForm* form = MouseForm(e.windowID, formPoint);
         if (!form || !form->Enabled())
             return;
         TPoint client;
-        TWinControl* target = MouseTarget(form, TPoint{e.x, e.y}, client);
+        TWinControl* target = MouseTarget(form, formPoint, client);
+        followed = form->ClientToScreen(formPoint);
         if (!GetCapture()) {
             Hover(form, target);
             ShowPlatformCursor(EffectiveCursor(target));
@@ -136,10 +205,11 @@ public:
 
     // True when a message was posted.
     static bool Button(const SDL_MouseButtonEvent& e) {
-        TForm* form = FormOf(e.windowID);
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        TPoint formPoint{e.x, e.y};
+        TForm* form = down ? FormOf(e.windowID) : MouseForm(e.windowID, formPoint);
         if (!form || !form->Enabled())
             return false;
-        bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (down) {
             CancelHint();
             ActivateLogically(form);
@@ -148,7 +218,7 @@ public:
             buttonsHeld |= ButtonFlag(e.button);
         else
             buttonsHeld &= ~ButtonFlag(e.button);
-        bool twice = down && e.clicks >= 2 && e.clicks % 2 == 0;
+        bool twice = down && CountClicks(e) % 2 == 0;
         UINT message = 0;
         switch (e.button) {
         case SDL_BUTTON_LEFT:
@@ -164,7 +234,7 @@ public:
             return false;
         }
         TPoint client;
-        TWinControl* target = MouseTarget(form, TPoint{e.x, e.y}, client);
+        TWinControl* target = MouseTarget(form, formPoint, client);
         PostMessage(target, message, MouseKeyState(), MakeMouseLParam(client.X, client.Y));
         return true;
     }
@@ -337,9 +407,15 @@ public:
     }
 };
 
+void ForgetLastPress() {
+    lastPress = TLastPress{};
+    lastPress.endsSeries = true;
+}
+
 void PumpSdlEvents() {
     if (!VideoStarted())
         return;
+    TSdlEventTranslator::FollowCapturedPointer();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -4,10 +4,16 @@
 // the pointer, in that window's client coordinates; key messages go to the form, which hands
 // them to its focused window, followed by WM_CHAR for the characters typed (control characters
 // included, as the callers' key handling expects: Ctrl+A is 1, Return 13). Input for a disabled
-// form (one behind a modal form) is dropped. Closing a window posts WM_CLOSE to its form.
+// form (one behind a modal form) is dropped. A press is a double click when the display counts
+// it as the next of a series (its double-click time) and it lies within DoubleClickRadius
+// pixels of the press before it. Closing a window posts WM_CLOSE to its form.
 #pragma once
 
 // Moves the SDL events waiting now into the message queue, up to and including the first mouse
 // press or release (later input depends on how that is handled); nothing when video is not
 // started.
 void PumpSdlEvents();
+
+constexpr int DoubleClickRadius = 4;
+// The next press starts a new series of clicks (a drag ran since the last one).
+void ForgetLastPress();

@@ -1,6 +1,8 @@
 // The memo's text, its display-line table and the layout that keeps them in step.
 #include "scene/controls/Sg_memo.h"
 
+#include "scene/controls/Sg_codepoints.h"
+
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/core/Sg_classes_widestringlist.h"
 #include "scene/core/Sg_scene_resourceobjects.h"
@@ -305,13 +307,16 @@ TCaretPosition TsgMemo::GetLineRealEnd(TCaretPosition P) const {
     return {line, LineStart(line) + GetLine(line).Length() - 1};
 }
 
-// Offsets make the steps simple: a step never ends between the CR and the LF of one break.
+// Offsets make the steps simple: a step never ends between the CR and the LF of one break, nor
+// between the two units of one character.
 TCaretPosition TsgMemo::GetPositionShift(TCaretPosition P, int Delta) const {
     const std::u16string& s = FText.str();
     const int n = static_cast<int>(s.size());
     int offset = PosToTextPos(P);
     auto insidePair = [&](int o) {
-        return o > 0 && o < n && s[size_t(o)] == u'\n' && s[size_t(o - 1)] == u'\r';
+        return o > 0 && o < n &&
+               ((s[size_t(o)] == u'\n' && s[size_t(o - 1)] == u'\r') ||
+                sgUnitsBefore(s, o + 1) == 2);
     };
     if (Delta >= 14) {
         offset = std::min(offset + Delta, n);

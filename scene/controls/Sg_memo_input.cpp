@@ -1,6 +1,8 @@
 // Keys, the pointer and the focus of the memo.
 #include "scene/controls/Sg_memo.h"
 
+#include "scene/controls/Sg_codepoints.h"
+
 #include "scene/core/Sg_scene_geometry.h"
 
 #include "platform/ui/Input.h"
@@ -46,9 +48,12 @@ void TsgMemo::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
                 ClearSelection();
         } else if (Key == VK_BACK) {
             if (PosToTextPos(FCaret) > 0)
-                DeleteFrom(GetPositionShift(FCaret, -1), 1, {doMoveCaret, doCanUndo});
+                DeleteFrom(GetPositionShift(FCaret, -1),
+                           std::max(1, sgUnitsBefore(FText.str(), PosToTextPos(FCaret))),
+                           {doMoveCaret, doCanUndo});
         } else {
-            DeleteFrom(FCaret, 1, {doMoveCaret, doCanUndo});
+            DeleteFrom(FCaret, std::max(1, sgUnitsAfter(FText.str(), PosToTextPos(FCaret))),
+                       {doMoveCaret, doCanUndo});
         }
         break;
     case VK_PRIOR:

@@ -8,6 +8,8 @@
 
 #include "platform/ui/UiClock.h"
 
+#include <algorithm>
+
 DBI_PUBLISH(TsgScrollContent) {}
 
 DBI_PUBLISH(TsgScrollBox) {
@@ -442,20 +444,28 @@ void TsgScrollBox::AnimateBar(TsgScrollBar* Bar, TsgFloatAnimation*& Ani, float 
     ani->Start();
 }
 
+namespace {
+// Where a wheel turn of `Steps` notches takes the bar: on from the target of a scroll still
+// running (so quick notches add up), else from the bar's value; always within the bar's range.
+float WheelTarget(TsgScrollBar* Bar, TsgFloatAnimation* Ani, float Steps) {
+    const float from = Ani && Ani->Running() ? Ani->StopValue() : Bar->Value();
+    const float high = std::max(Bar->Min(), Bar->Max() - Bar->ViewportSize());
+    return std::clamp(from - Bar->SmallChange() * 3 * Steps, Bar->Min(), high);
+}
+} // namespace
+
 void TsgScrollBox::MouseWheel(TShiftState Shift, int WheelDelta, bool& Handled) {
     TsgControl::MouseWheel(Shift, WheelDelta, Handled);
     const float steps = WheelDelta / 120.0f;
     if (Handled || FDisableMouseWheel)
         return;
     if (FVScrollBar && FVScrollBar->Visible()) {
-        AnimateBar(FVScrollBar, FVScrollAni,
-                   FVScrollBar->Value() - FVScrollBar->SmallChange() * 3 * steps);
+        AnimateBar(FVScrollBar, FVScrollAni, WheelTarget(FVScrollBar, FVScrollAni, steps));
         Handled = true;
         return;
     }
     if (FHScrollBar && FHScrollBar->Visible()) {
-        AnimateBar(FHScrollBar, FHScrollAni,
-                   FHScrollBar->Value() - FHScrollBar->SmallChange() * 3 * steps);
+        AnimateBar(FHScrollBar, FHScrollAni, WheelTarget(FHScrollBar, FHScrollAni, steps));
         Handled = true;
     }
 }

@@ -1,6 +1,8 @@
 // Keys, the pointer and the focus of the text box.
 #include "scene/controls/Sg_textbox.h"
 
+#include "scene/controls/Sg_codepoints.h"
+
 #include "scene/core/Sg_scene_iscene.h"
 
 #include "platform/ui/Messages.h"
@@ -71,10 +73,11 @@ void TsgTextBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
         } else if (!FText.IsEmpty()) {
             UnicodeString text = FText;
             if (Key == VK_DELETE) {
-                text.Delete(FCaretPosition + 1, 1);
+                text.Delete(FCaretPosition + 1, sgUnitsAfter(FText.str(), FCaretPosition));
             } else if (FCaretPosition > 0) {
-                text.Delete(FCaretPosition, 1);
-                SetCaretPosition(FCaretPosition - 1);
+                const int units = sgUnitsBefore(FText.str(), FCaretPosition);
+                text.Delete(FCaretPosition - units + 1, units);
+                SetCaretPosition(FCaretPosition - units);
             }
             SetText(text);
         }
@@ -100,11 +103,15 @@ void TsgTextBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
         MoveCaret(0, extend);
         break;
     case VK_LEFT:
-        MoveCaret(Shift.Contains(ssCtrl) ? PreviousWordStart(FCaretPosition) : FCaretPosition - 1,
+        MoveCaret(Shift.Contains(ssCtrl)
+                      ? PreviousWordStart(FCaretPosition)
+                      : FCaretPosition - std::max(1, sgUnitsBefore(FText.str(), FCaretPosition)),
                   extend);
         break;
     case VK_RIGHT:
-        MoveCaret(Shift.Contains(ssCtrl) ? NextWordStart(FCaretPosition) : FCaretPosition + 1,
+        MoveCaret(Shift.Contains(ssCtrl)
+                      ? NextWordStart(FCaretPosition)
+                      : FCaretPosition + std::max(1, sgUnitsAfter(FText.str(), FCaretPosition)),
                   extend);
         break;
     case VK_INSERT:

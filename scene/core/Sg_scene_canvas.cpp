@@ -116,12 +116,12 @@ void TsgCanvas::SaveToBits(uint32_t* Bits) {
     std::memcpy(Bits, FBufferBits, sizeof(uint32_t) * size_t(FWidth) * size_t(FHeight));
 }
 
-void TsgCanvas::SaveToStream(TStream& S) {
+bool TsgCanvas::SaveToStream(TStream& S) {
     if (!FBufferBits)
-        return;
+        return false;
     TsgBitmap picture(FWidth, FHeight, true);
     SaveToBits(picture.StartLine());
-    picture.SaveToStream(S);
+    return picture.SaveToStream(S);
 }
 
 void TsgCanvas::AssignTo(TPersistent* Dest) {

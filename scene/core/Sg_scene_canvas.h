@@ -106,7 +106,8 @@ public:
     virtual void ResizeBuffer(int AWidth, int AHeight);
     void Clear(TsgColor Color);
     void ClearRect(const TsgRect& ARect, TsgColor AColor);
-    void SaveToStream(TStream& S);
+    // The buffer as PNG; false when there is no buffer or the stream did not take it all.
+    bool SaveToStream(TStream& S);
     void SaveToBits(uint32_t* Bits);
     // Copies the buffer into a TsgBitmap (sized to the canvas); any other target raises the
     // platform's assignment error.

@@ -92,6 +92,9 @@ void TsgCustomScene::DesktopDrag(TMessage& Message) {
 }
 
 TCustomControl* TsgCustomScene::BeginNativeDrag(TObject* Source) {
+    // The object that captured the mouse on the press never hears the release the drag takes;
+    // the window keeps the platform capture for the drag.
+    FCaptured = nullptr;
     BeginInProcessDrag(Source, [](bool) { Current().Set(nullptr); });
     return this;
 }

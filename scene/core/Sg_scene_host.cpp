@@ -478,3 +478,27 @@ void TsgCustomScene::WMAddUpdateRect() {
     }
     Draw();
 }
+
+namespace {
+// A node's children are visited only while the node is shown with all its parents.
+void InitiateChildActions(TsgObject* Node) {
+    TsgVisualObject* visual = Node->Visual();
+    if (visual && !visual->CheckParentVisible())
+        return;
+    for (int i = 0; i < Node->ChildrenCount(); ++i) {
+        TsgVisualObject* child = Node->GetChild(i) ? Node->GetChild(i)->Visual() : nullptr;
+        if (!child)
+            continue;
+        auto* control = dynamic_cast<TsgControl*>(child);
+        if (control && control->Visible() && control->GetAction())
+            control->InitiateAction();
+        InitiateChildActions(child);
+    }
+}
+} // namespace
+
+void TsgCustomScene::InitiateAction() {
+    TCustomControl::InitiateAction();
+    if (TsgObject* root = Root())
+        InitiateChildActions(root);
+}

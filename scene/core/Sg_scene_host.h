@@ -138,6 +138,8 @@ class TsgCustomScene : public TComponent,
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void SetVisible(bool Value) override;
     void WndProc(TMessage& Message) override;
+    // The idle-time update: every visible control of the tree with an action updates it.
+    void InitiateAction() override;
 
     // IsgScene.
     void AddObject(TsgObject* AObject) override;
@@ -241,6 +243,10 @@ private:
     TsgPoint FUnsnapMousePos{};
     TsgPoint FDownPos{};
     bool FDragging = false;
+    // A form drag follows the pointer on the screen from where it was at the press, so the
+    // moves that arrive while the window is on its way do not lag behind.
+    TPoint FDragPointer{};
+    TPoint FDragForm{};
     bool FResizing = false;
     TPoint FResizeSize{};
     TCursor FLoadCursor = crDefault;

@@ -6,6 +6,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/InputMethod.h"
+#include "platform/ui/PointerPosition.h"
 
 #include <cmath>
 
@@ -89,8 +90,9 @@ void TsgCustomScene::SetFocused(TsgVisualObject* Value) {
 void TsgCustomScene::BeginDrag() {
     TForm* form = OwnerForm();
     TPoint p;
-    if (!form || !GetCursorPos(&p))
+    if (!form || !GetCursorPos(&p) || !PointerOnScreen(&FDragPointer))
         return;
+    FDragForm = TPoint{form->Left(), form->Top()};
     p = form->ScreenToClient(p);
     FDragging = true;
     FDownPos = ScenePoint(p.X, p.Y);
@@ -170,10 +172,11 @@ void TsgCustomScene::MouseMove(TShiftState Shift, int X, int Y) {
         dragged->BeginAutoDrag();
     }
     if (FDragging) {
-        if (TForm* form = OwnerForm())
-            form->SetBounds(Round(float(X) - FDownPos.X + float(form->Left())),
-                            Round(float(Y) - FDownPos.Y + float(form->Top())), form->Width(),
-                            form->Height());
+        TForm* form = OwnerForm();
+        TPoint p;
+        if (form && PointerOnScreen(&p))
+            form->SetBounds(FDragForm.X + p.X - FDragPointer.X, FDragForm.Y + p.Y - FDragPointer.Y,
+                            form->Width(), form->Height());
         return;
     }
     if (FResizing) {

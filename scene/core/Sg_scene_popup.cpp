@@ -2,6 +2,7 @@
 
 #include "scene/core/Sg_ani_base.h"
 #include "scene/core/Sg_classes_timer.h"
+#include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene_bounds.h"
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_msgpopup.h"
@@ -493,6 +494,10 @@ TModalResult TsgPopup::PopupModal() {
 
 void TsgPopup::Paint() {
     TsgControl::Paint();
+    // A popup is hidden until it opens; in the designer a frame shows where it lies.
+    if (IsgScene* scene = Scene(); scene && scene->GetDesignTime())
+        if (TsgCanvas* canvas = Canvas())
+            sgPaintDesignFrame(canvas, LocalRect(), AbsoluteOpacity());
 }
 
 void TsgPopup::KillFocus() {

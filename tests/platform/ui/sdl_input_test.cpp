@@ -167,6 +167,31 @@ TEST_F(SdlInput, EvenClickCountsAreDoubleClicksAndTheThirdPressIsPlain) {
                                      "up 0", "down 0 D 5,5", "up 0"}));
 }
 
+// The display counts presses within a wide radius as one spot; a second press counts as a
+// double click only a few pixels from the first, as on the desktops.
+TEST_F(SdlInput, ADoubleClickNeedsTheSecondPressWithinAFewPixels) {
+    struct Press {
+        int x, y;
+        Uint8 clicks;
+        const char* expected;
+    };
+    const Press presses[] = {
+        {45, 35, 1, "down 0 - 5,5"},  {65, 35, 2, "down 0 - 25,5"}, // 20 px away: single
+        {67, 38, 3, "down 0 D 27,8"},                               // 3 px away: double
+        {67, 38, 4, "down 0 - 27,8"},                               // the third press of it
+        {45, 35, 5, "down 0 - 5,5"},  {45, 55, 6, "down 0 - 5,25"},
+    };
+    Lines expected;
+    for (const Press& p : presses) {
+        Button(true, p.x, p.y, p.clicks);
+        Button(false, p.x, p.y, p.clicks);
+        expected.push_back(p.expected);
+        expected.push_back("up 0");
+    }
+    Run();
+    EXPECT_EQ(form.child.log, expected);
+}
+
 TEST_F(SdlInput, TheWheelActsAtThePointerTheEventCarriesInStepsOf120) {
     const struct {
         int y;

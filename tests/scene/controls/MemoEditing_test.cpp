@@ -139,6 +139,31 @@ TEST_F(MemoTest, DeletingHalfALineBreakTakesBoth) {
     EXPECT_FALSE(memo->Selected());
 }
 
+// A character beyond the Basic Multilingual Plane is two units: the caret steps over it whole,
+// Backspace and Delete take it whole, and a selection never parts it.
+TEST_F(MemoTest, WideCharactersMoveAndGoWhole) {
+    Focus();
+    Type(u"x\U0001F600y");
+    Press(VK_LEFT);
+    EXPECT_EQ(Caret(), (TCaretPosition{0, 3}));
+    Press(VK_BACK);
+    EXPECT_EQ(Text(), "xy");
+    EXPECT_EQ(Caret(), (TCaretPosition{0, 1}));
+
+    memo->SetText(u"x\U0001F600y");
+    memo->SetCaretPosition({0, 1});
+    Press(VK_RIGHT);
+    EXPECT_EQ(Caret(), (TCaretPosition{0, 3}));
+    Press(VK_LEFT, TShiftState(ssShift));
+    EXPECT_EQ(memo->SelText().ToUtf8(), "\U0001F600");
+    Press(VK_RIGHT);
+    Press(VK_LEFT);
+    EXPECT_EQ(Caret(), (TCaretPosition{0, 1}));
+    Press(VK_DELETE);
+    EXPECT_EQ(Text(), "xy");
+    EXPECT_EQ(Caret(), (TCaretPosition{0, 1}));
+}
+
 TEST_F(MemoTest, KeyTable) {
     struct Row {
         uint16_t key;

@@ -164,6 +164,30 @@ TEST_F(ScrollBox, AnimatedWheelRunsAQuadraticEaseOutTowardsTheTarget) {
     EXPECT_FLOAT_EQ(ani->Duration(), 0.3f);
 }
 
+// Quick notches add up: each goes on from where the running scroll is heading, never beyond
+// the range, so three quick notches scroll as far as three slow ones.
+TEST_F(ScrollBox, QuickWheelNotchesAddToTheRunningScrollsTarget) {
+    Box(100, 100, 50, 1000); // SmallChange 20: 60 a notch, up to 900
+    box->SetAnimated(true);
+    struct Step {
+        int delta;
+        float target;
+    } const steps[] = {
+        {-120, 60}, {-120, 120}, {-120, 180}, {120, 120}, {-2400, 900}, {-120, 900}, {120, 840},
+    };
+    for (const Step& s : steps) {
+        Wheel(s.delta);
+        ASSERT_NE(box->VScrollAni(), nullptr);
+        EXPECT_TRUE(box->VScrollAni()->Running());
+        EXPECT_FLOAT_EQ(box->VScrollAni()->StopValue(), s.target) << s.delta;
+    }
+    // Once the scroll stopped, the next notch starts from where the content is.
+    box->VScrollAni()->StopAtCurrent();
+    V()->SetValue(300);
+    Wheel(-120);
+    EXPECT_FLOAT_EQ(box->VScrollAni()->StopValue(), 360);
+}
+
 TEST_F(ScrollBox, ADragScrollsAndAQuickReleaseFlings) {
     Box(100, 100, 50, 1000);
     box->SetMouseTracking(true);

@@ -132,8 +132,41 @@ INSTANTIATE_TEST_SUITE_P(
                 u"abcde",
                 1,
                 {{VK_RIGHT, kShift}, {VK_RIGHT, kShift}, {VK_BACK, kNone}},
-                "ade caret 1 sel 1+0"}),
+                "ade caret 1 sel 1+0"},
+        // A character beyond the Basic Multilingual Plane takes two units and one step.
+        KeyCase{"LeftOverAWideCharacter",
+                u"x\U0001F600y",
+                3,
+                {{VK_LEFT, kNone}},
+                "x\U0001F600y caret 1 sel 1+0"},
+        KeyCase{"RightOverAWideCharacter",
+                u"x\U0001F600y",
+                1,
+                {{VK_RIGHT, kNone}},
+                "x\U0001F600y caret 3 sel 3+0"},
+        KeyCase{"ShiftLeftSelectsAWideCharacter",
+                u"x\U0001F600y",
+                3,
+                {{VK_LEFT, kShift}},
+                "x\U0001F600y caret 1 sel 1+2"},
+        KeyCase{"BackspaceAWideCharacter",
+                u"x\U0001F600y",
+                3,
+                {{VK_BACK, kNone}},
+                "xy caret 1 sel 1+0"},
+        KeyCase{"DeleteAWideCharacter",
+                u"x\U0001F600y",
+                1,
+                {{VK_DELETE, kNone}},
+                "xy caret 1 sel 1+0"}),
     [](const testing::TestParamInfo<KeyCase>& info) { return info.param.Name; });
+
+TEST_F(TextBoxTest, TypedWideCharacterGoesWholeWithOneBackspace) {
+    Type(u"x\U0001F600y");
+    Press(VK_LEFT);
+    Press(VK_BACK);
+    EXPECT_EQ(State(), "xy caret 1 sel 1+0");
+}
 
 TEST_F(TextBoxTest, BackspaceAndDeleteAtTheEdgesStillReportTyping) {
     box->SetText(u"ab");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Records the paths the base class hands to its concrete operations.
@@ -116,6 +118,27 @@ TEST(CanvasBuffer, SavesItselfAsPng) {
     copy.Assign(canvas.get()); // a canvas assigns itself to a bitmap
     EXPECT_EQ(copy.Width(), 3);
     EXPECT_EQ(copy.GetPixels(1, 1), 0xFF336699u);
+}
+
+// A stream that takes only its first few bytes, as a full disk does.
+class TFullStream : public TMemoryStream {
+public:
+    int32_t Write(const void* Buffer, int32_t Count) override {
+        const int32_t room = std::max<int32_t>(0, 16 - int32_t(Size()));
+        return TMemoryStream::Write(Buffer, std::min(Count, room));
+    }
+};
+
+TEST(CanvasBuffer, SavingTellsWhetherThePictureWentWhole) {
+    auto canvas = MakeCanvas(3, 2, 0xFF336699);
+    TMemoryStream png;
+    EXPECT_TRUE(canvas->SaveToStream(png));
+    TFullStream full;
+    EXPECT_FALSE(canvas->SaveToStream(full));
+    auto empty = MakeCanvas(0, 0, 0);
+    TMemoryStream nothing;
+    EXPECT_FALSE(empty->SaveToStream(nothing));
+    EXPECT_EQ(nothing.Size(), 0);
 }
 
 TEST(CanvasDash, PatternsOfTheDashStyles) {

@@ -25,6 +25,7 @@ public:
     explicit TDropNode(TComponent* AOwner) : TsgVisualObject(AOwner) {}
     std::vector<std::string>* Log = nullptr;
     bool Takes = true;
+    bool LogUps = false;
     TsgDragObject Last;
 
     void DragEnter(const TsgDragObject& Data, const TsgPoint& Point) override {
@@ -43,6 +44,11 @@ public:
     void DragLeave() override {
         TsgVisualObject::DragLeave();
         Write("leave");
+    }
+    void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override {
+        TsgVisualObject::MouseUp(Button, Shift, X, Y);
+        if (LogUps)
+            Write("up");
     }
 
 private:
@@ -112,6 +118,17 @@ protected:
         e.drop.windowID = id;
         e.drop.file = file.empty() ? nullptr : SDL_strdup(file.c_str());
         SDL_PushEvent(&e);
+    }
+    void Press(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        Run();
     }
     void Release(int x, int y) {
         SDL_Event e{};
@@ -193,6 +210,30 @@ TEST_F(SceneDragDrop, InProcessDragDropsOnAnotherObjectAndNeverOnItself) {
     EXPECT_FALSE(InProcessDragging());
     EXPECT_EQ(log, (std::vector<std::string>{"right enter", "right drop"}));
     EXPECT_EQ(right->Last.Source, static_cast<TObject*>(left));
+}
+
+// An object that captures the mouse on a press and starts a drag from it gives the capture up
+// with the drag: afterwards the pointer hovers other objects again and their clicks are theirs.
+TEST_F(SceneDragDrop, ADraggedObjectThatCapturesOnPressLetsGoOfTheCapture) {
+    left->SetAutoCapture(true);
+    left->SetDragMode(sgDragAutomatic);
+    Motion(30, 30);
+    Press(30, 30);
+    ASSERT_TRUE(InProcessDragging());
+    EXPECT_EQ(scene->Captured(), nullptr);
+    Motion(150, 40);
+    Release(150, 40);
+    EXPECT_FALSE(InProcessDragging());
+    EXPECT_EQ(log, (std::vector<std::string>{"right enter", "right drop"}));
+
+    Motion(155, 45);
+    EXPECT_EQ(scene->Hovered(), right);
+    EXPECT_TRUE(right->IsMouseOver());
+    log.clear();
+    left->LogUps = right->LogUps = true;
+    Press(155, 45);
+    Release(155, 45);
+    EXPECT_EQ(log, (std::vector<std::string>{"right up"}));
 }
 
 TEST_F(SceneDragDrop, EscapeCancelsTheDragAndLeavesTheTarget) {

@@ -1,5 +1,7 @@
 // TsgPopup: where popups go for each placement, opening and closing in their own window or in
 // the target's scene, the close rules when several popups are open, and modal results.
+#include "RecordingCanvas.h"
+
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_classes_timer.h"
 #include "scene/core/Sg_scene.h"
@@ -24,6 +26,22 @@
 #include <vector>
 
 namespace {
+
+// In the designer a popup is marked by a dashed frame on its rectangle; it paints nothing of its
+// own at run time.
+TEST(PopupDesign, ADashedFrameMarksThePopupAtDesignTimeOnly) {
+    RecordingScene scene;
+    auto* popup = new TsgPopup(&scene);
+    popup->SetWidth(30);
+    popup->SetHeight(20);
+    scene.AddObject(popup);
+    EXPECT_TRUE(scene.PaintOnce(popup).empty());
+    scene.DesignTime = true;
+    const std::vector<std::string> log = scene.PaintOnce(popup);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "DrawRect(0.5,0.5,29.5,19.5) r0,0 c15 o1 t0");
+    EXPECT_EQ(scene.Canvas.StrokeDash(), sgDashSolid);
+}
 
 struct PlacementCase {
     TsgPlacement placement;
