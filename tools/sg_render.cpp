@@ -13,7 +13,10 @@
 // sheet is FILE (text or binary form) or else the resource "defaultsgstyle" of the program that
 // $DBI_RESOURCE_FILE names (the built installer carries it). The size defaults to the style's
 // design size. Objects of classes this build does not have are left out (DBI_TRACE=1 lists them).
-// Exit code 0 on success, 1 on bad input, 2 on usage.
+// The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a root of a
+// class the toolkit does not know, a picture of no pixels) or a failed write, with a message on
+// standard error, 2 on usage.
+#include "scene/controls/Sg_controls_library.h"
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_effects.h"
@@ -27,8 +30,10 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
+#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,8 +67,18 @@ void LoadSheetFile(const char* path) {
 }
 
 void Save(TsgOffscreenScene& scene, const char* path) {
-    TFileStream out(UnicodeString::FromUtf8(path), fmCreate);
-    scene.Canvas()->SaveToStream(out);
+    TMemoryStream png;
+    if (!scene.Canvas()->SaveToStream(png))
+        throw EWriteError("Cannot make the picture");
+    if (!win::WriteFileAtomically(path, png.Memory(), static_cast<size_t>(png.Size())))
+        throw EWriteError(AnsiString("Cannot write ") + path + ": " + std::strerror(errno));
+}
+
+void CheckSize(int width, int height) {
+    if (width < 1 || height < 1)
+        throw EReadError(AnsiString("Nothing to render: the picture would be ") +
+                         AnsiString(std::to_string(width).c_str()) + " x " +
+                         AnsiString(std::to_string(height).c_str()) + " pixels");
 }
 
 int RenderStyle(const char* name, const char* out, const char* sheet, int width, int height,
@@ -83,6 +98,7 @@ int RenderStyle(const char* name, const char* out, const char* sheet, int width,
         width = std::max(1, sgRootSide(visual->Width()));
         height = std::max(1, sgRootSide(visual->Height()));
     }
+    CheckSize(width, height);
     auto scene = std::make_unique<TsgOffscreenScene>(nullptr, width, height);
     auto* control = new TsgControl(scene.get());
     scene->AddObject(control);
@@ -121,25 +137,23 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        RegisterSgSceneUnit();
-        RegisterSgAniUnit();
-        RegisterSgEffectsUnit();
-        RegisterClass(TsgPreviewShape::StaticClassInfo());
-        RegisterSgObjectsUnit();
-        InitSgCanvasUnit();
+        RegisterSgControlsLibrary();
         if (styleMode)
             return RenderStyle(argv[2], argv[3], sheet, width, height, background);
 
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
-        // The root's size decides the picture's size; read it once into a probe.
-        auto probe = std::make_unique<TsgPreviewShape>(nullptr);
-        probe->LoadFromStream(text);
+        // The root's size decides the picture's size; read it once into a probe, of the class
+        // the stream names, which must be a visual object the toolkit knows.
+        std::unique_ptr<TsgObject> probe(CreateObjectFromStream(nullptr, text));
+        if (!probe || !probe->Visual())
+            throw EReadError(AnsiString(argv[1]) + " holds no visual object tree");
         if (width == 0) {
-            width = sgRootSide(probe->Width());
-            height = sgRootSide(probe->Height());
+            width = sgRootSide(probe->Visual()->Width());
+            height = sgRootSide(probe->Visual()->Height());
         }
         probe.reset();
+        CheckSize(width, height);
 
         auto scene = std::make_unique<TsgOffscreenScene>(nullptr, width, height);
         auto* root = new TsgPreviewShape(scene.get());

@@ -22,9 +22,12 @@
 // --list-items fills every list box and combo box of the scene with N numbered items
 // ("Item 1", ...), for trying long lists.
 // Escape or closing the window ends it.
-// Exit code 0 on success, 1 on bad input, 2 on usage.
+// A screenshot is written whole or not at all; one that cannot be written is reported on
+// standard error and the program ends with exit code 1 (at once for the first one).
+// Exit code 0 on success, 1 on bad input or a failed screenshot, 2 on usage.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_expander.h"
+#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_popupbox.h"
 #include "scene/controls/Sg_controls_rangebars.h"
 #include "scene/controls/Sg_layouts.h"
@@ -50,7 +53,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
+#include "platform/win/AtomicFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -265,13 +270,28 @@ public:
 
     std::string ScreenshotFile;
     bool Painted = false;
+    bool ScreenshotFailed = false;
 
-    void SaveScreenshot() {
+    // False (and said on standard error) when the picture could not be written whole.
+    bool SaveScreenshot() {
         if (ScreenshotFile.empty())
-            return;
-        TFileStream out(UnicodeString::FromUtf8(ScreenshotFile), fmCreate);
-        Canvas()->SaveToStream(out);
+            return true;
+        TMemoryStream png;
+        if (!Canvas()->SaveToStream(png)) {
+            std::fprintf(stderr, "sg_view: cannot make the picture for %s\n",
+                         ScreenshotFile.c_str());
+            ScreenshotFailed = true;
+            return false;
+        }
+        if (!win::WriteFileAtomically(ScreenshotFile, png.Memory(),
+                                      static_cast<size_t>(png.Size()))) {
+            std::fprintf(stderr, "sg_view: cannot write %s: %s\n", ScreenshotFile.c_str(),
+                         std::strerror(errno));
+            ScreenshotFailed = true;
+            return false;
+        }
         std::fprintf(stderr, "sg_view: wrote %s\n", ScreenshotFile.c_str());
+        return true;
     }
     void Draw() override {
         TsgScene::Draw();
@@ -330,19 +350,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        RegisterSgSceneUnit();
-        RegisterSgAniUnit();
-        RegisterSgEffectsUnit();
-        RegisterClass(TsgPreviewShape::StaticClassInfo());
-        RegisterSgObjectsUnit();
-        RegisterSgControlsUnit();
-        RegisterSgLayoutsUnit();
-        RegisterSgScrollBoxUnit();
-        RegisterSgTreeViewUnit();
-        RegisterSgTextboxUnit();
-        RegisterSgTabControlUnit();
-        RegisterSgListBoxUnit();
-        InitSgCanvasUnit();
+        RegisterSgControlsLibrary();
         Application->Initialize();
 
         TMemoryStream text;
@@ -391,7 +399,8 @@ int main(int argc, char** argv) {
             if (!scene->Painted)
                 return;
             timer.SetEnabled(false);
-            scene->SaveScreenshot();
+            if (!scene->SaveScreenshot())
+                Application->Terminate();
         });
         TTimer exitTimer;
         exitTimer.SetInterval(static_cast<uint32_t>(std::max(1L, exitAfter)));
@@ -407,7 +416,10 @@ int main(int argc, char** argv) {
         form->Show();
         scene->SetFocus();
         Application->Run();
+        const bool failed = scene->ScreenshotFailed;
         scene.reset();
+        if (failed)
+            return 1;
     } catch (const Exception& e) {
         std::fprintf(stderr, "sg_view: %s\n", e.what());
         return 1;

@@ -6,13 +6,18 @@
 //   sgstream_tool tobinary <input> <output>   text (or binary) to binary
 //   sgstream_tool list     <input>            one line per object: depth, name, class, properties
 //
-// "-" as output writes to standard output. Exit code 0 on success, 1 on bad input, 2 on usage.
+// "-" as output writes to standard output. A binary input is read through to its end before
+// anything is written, so a file cut short is refused rather than copied; the output file is
+// written whole or not at all. Exit code 0 on success, 1 on bad input or a failed write (with a
+// message on standard error), 2 on usage.
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
+#include "platform/win/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,9 +35,13 @@ void LoadBinary(const char* path, TMemoryStream& binary) {
     TMemoryStream raw;
     raw.LoadFromFile(UnicodeString(path));
     switch (TestStreamFormat(raw)) {
-    case sofBinary:
+    case sofBinary: {
         binary.LoadFromStream(raw);
+        binary.SetPosition(0);
+        TMemoryStream text;
+        ObjectBinaryToText(binary, text);
         break;
+    }
     case sofText:
         ObjectTextToBinary(raw, binary);
         break;
@@ -43,11 +52,14 @@ void LoadBinary(const char* path, TMemoryStream& binary) {
 }
 
 void Save(TMemoryStream& data, const char* path) {
+    const auto size = static_cast<size_t>(data.Size());
     if (std::strcmp(path, "-") == 0) {
-        std::fwrite(data.Memory(), 1, static_cast<size_t>(data.Size()), stdout);
+        if (std::fwrite(data.Memory(), 1, size, stdout) != size || std::fflush(stdout) != 0)
+            throw EWriteError("Cannot write to the standard output");
         return;
     }
-    data.SaveToFile(UnicodeString(path));
+    if (!win::WriteFileAtomically(path, data.Memory(), size))
+        throw EWriteError(AnsiString("Cannot write ") + path + ": " + std::strerror(errno));
 }
 
 void ListObject(TReader& reader, int depth) {

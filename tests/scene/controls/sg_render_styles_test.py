@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+"""Every style of the default sheet renders through sg_render --style: the tool knows every
+control class a style may hold, so no style of the sheet is refused."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+BINARY = os.environ["DBI_BINARY_DIR"]
+SG_RENDER = os.path.join(BINARY, "tools", "sg_render")
+SHEET = os.path.join(BINARY, "resources", "styles", "defaultsgstyle.txt")
+
+
+def style_names():
+    """The names of the sheet's styles: the ResourceName of each object right below its root."""
+    with open(SHEET, encoding="utf-8") as f:
+        return [m.group(1) for m in (re.match(r"^    ResourceName = '([^']*)'$", line.rstrip("\n"))
+                                     for line in f) if m]
+
+
+def main():
+    names = style_names()
+    if not names:
+        sys.exit("no style found in " + SHEET)
+    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
+    env.pop("DISPLAY", None)
+    failed = []
+    with tempfile.TemporaryDirectory() as folder:
+        for name in names:
+            out = os.path.join(folder, name + ".png")
+            result = subprocess.run([SG_RENDER, "--style", name, out, "--sheet", SHEET],
+                                    capture_output=True, text=True, env=env, timeout=120)
+            if result.returncode != 0 or not os.path.exists(out):
+                failed.append("%s: exit %d %s" % (name, result.returncode, result.stderr.strip()))
+                continue
+            with open(out, "rb") as f:
+                if f.read(8) != b"\x89PNG\r\n\x1a\n":
+                    failed.append(name + ": no PNG written")
+    if failed:
+        sys.exit("%d of %d styles did not render:\n%s" % (len(failed), len(names),
+                                                          "\n".join(failed)))
+    print("%d styles rendered" % len(names))
+
+
+if __name__ == "__main__":
+    main()
