@@ -45,6 +45,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
+#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,9 +177,16 @@ public:
     static void WriteBuffer(TsgScene* Scene, const std::string& File) {
         // What changed since the last paint is drawn first.
         Scene->Draw();
-        TFileStream out(UnicodeString::FromUtf8(File), fmCreate);
-        Scene->Canvas()->SaveToStream(out);
-        std::fprintf(stderr, "sg_designer: wrote %s\n", File.c_str());
+        try {
+            win::TAtomicFileStream out(File);
+            if (!Scene->Canvas()->SaveToStream(out))
+                throw EWriteError("the picture could not be encoded");
+            out.Commit();
+            std::fprintf(stderr, "sg_designer: wrote %s\n", File.c_str());
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "sg_designer: cannot write %s: %s\n", File.c_str(),
+                         AnsiString(e.Message()).c_str());
+        }
     }
     // Writes the tree; a failure is shown in the inspector's window and the file stays as it was.
     bool Save() {

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kFootWarningColour = 0xFFC04040;
 constexpr uint32_t kFootQuietColour = 0xFF000000;
-constexpr int kNoticeTitleText = 20;
 constexpr int kCloseCadProgramText = 223;
 
 } // namespace

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kQuestionTitleText = 19;
-constexpr int kNoticeTitleText = 20;
 constexpr int kNoFolderDialogText = 318;
 constexpr int kWarningOnColour = static_cast<int>(0xFFC04040);
 constexpr int kWarningOffColour = 0x60000000;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kNoticeTitleText = 20;
 // The exit code of a start that failed before the wizard could run.
 constexpr unsigned kFatalStartExitCode = 3;
 

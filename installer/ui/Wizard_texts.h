@@ -16,6 +16,9 @@
 
 using TTextLookup = std::function<UnicodeString(int number)>;
 
+// The title of every notice the message window shows: text 20.
+constexpr int kNoticeTitleText = 20;
+
 // Puts the arguments, in order, into the "%s" placeholders of a translated text. A translation
 // with more placeholders than arguments keeps the extra ones as they stand (a faulty table must
 // not stop the installer); extra arguments are dropped. "%%" stands for one "%".

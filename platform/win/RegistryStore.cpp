@@ -1,6 +1,7 @@
 #include "platform/win/RegistryStore.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Folders.h"
 #include "platform/win/ProcessorInfo.h"
@@ -167,18 +168,6 @@ CachedHive& Current(RegistryHiveId id) {
     return cache;
 }
 
-void WriteAll(int fd, const std::string& text, const std::string& path) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            Raise("Cannot write registry file " + path + ": " + std::strerror(errno));
-        done += static_cast<size_t>(wrote);
-    }
-}
-
 void SaveAtomically(const std::string& givenPath, const std::string& text) {
     // A hive reached through a link is saved where the link points, and keeps its mode.
     std::error_code ec;
@@ -193,26 +182,14 @@ void SaveAtomically(const std::string& givenPath, const std::string& text) {
         if (ec)
             Raise("Cannot create the folder of registry file " + path + ": " + ec.message());
     }
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        Raise("Cannot save registry file " + path + ": " + std::strerror(errno));
     try {
+        TAtomicFileStream out(path);
         if (hadFile)
-            ::fchmod(fd, old.st_mode & 07777);
-        WriteAll(fd, text, path);
-        if (::fsync(fd) != 0)
-            Raise("Cannot save registry file " + path + ": " + std::strerror(errno));
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    ::close(fd);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temporary.c_str());
-        Raise("Cannot save registry file " + path + ": " + std::strerror(error));
+            ::fchmod(out.Handle(), old.st_mode & 07777);
+        out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+        out.Commit();
+    } catch (const Exception& e) {
+        Raise("Cannot save registry file " + path + ": " + e.Message().ToUtf8());
     }
 }
 
