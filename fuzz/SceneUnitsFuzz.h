@@ -3,6 +3,8 @@
 #pragma once
 
 #include "scene/controls/Sg_controls.h"
+#include "scene/controls/Sg_controls_library.h"
+#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_rangebars.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_listbox.h"
@@ -19,19 +21,5 @@
 #include "scene/core/Sg_scene_preview.h"
 
 inline void RegisterEverySceneUnit() {
-    RegisterSgSceneUnit();
-    RegisterSgAniUnit();
-    RegisterSgEffectsUnit();
-    RegisterClass(TsgPreviewShape::StaticClassInfo());
-    RegisterSgObjectsUnit();
-    RegisterSgControlsUnit();
-    RegisterSgControlsBars();
-    RegisterSgLayoutsUnit();
-    RegisterSgScrollBoxUnit();
-    RegisterSgTreeViewUnit();
-    RegisterSgTextboxUnit();
-    RegisterSgTabControlUnit();
-    RegisterSgListBoxUnit();
-    RegisterSgMemoUnit();
-    InitSgCanvasUnit();
+    RegisterSgControlsLibrary();
 }

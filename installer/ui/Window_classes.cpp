@@ -4,6 +4,7 @@
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
 #include "scene/controls/Sg_controls.h"
+#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_listbox.h"
 #include "scene/controls/Sg_scrollbox.h"
@@ -17,17 +18,7 @@
 
 void RegisterInstallerWindowClasses() {
     static const bool done = [] {
-        RegisterSgSceneUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgAniUnit();
-        RegisterSgEffectsUnit();
-        RegisterSgControlsUnit();
-        RegisterSgLayoutsUnit();
-        RegisterSgScrollBoxUnit();
-        RegisterSgTreeViewUnit();
-        RegisterSgTextboxUnit();
-        RegisterSgTabControlUnit();
-        RegisterSgListBoxUnit();
+        RegisterSgControlsLibrary();
         RegisterClass(TRichEdit::StaticClassInfo());
         RegisterClass(TTimer::StaticClassInfo());
         return true;
