@@ -4,7 +4,6 @@
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_library.h"
-#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_rangebars.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_listbox.h"
