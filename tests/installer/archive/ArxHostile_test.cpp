@@ -173,7 +173,7 @@ TEST(ArxHostileDestination, AFolderSwappedForALinkMidwayCarriesNothingOut) {
     fs::path outside = scratch / "poza";
     fs::create_directories(outside);
 
-    OpenArchive open(archive);
+    ListedArchive open(archive);
     int seen = 0;
     open.archive.OnExtract = [&](TArxCompressionArchive* sender, int index, UnicodeString&,
                                  TStream*&, bool&) {
