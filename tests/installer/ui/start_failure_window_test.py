@@ -85,7 +85,8 @@ class StartFailureWindow(unittest.TestCase):
             ("no-databases-en", "1033", {"DBI_RESOURCE_FILE": None},
              ["installer", "does not contain any databases"]),
             ("no-databases-de", "1031", {"DBI_RESOURCE_FILE": None},
-             ["installationsprogramm", "keine datenbanken"]),
+             # The line may wrap between the two words.
+             ["installationsprogramm", "keine", "datenbanken"]),
             ("wrong-registry-value-en", "1033", {"DBI_REGISTRY_MACHINE": WRONG_TYPE_HIVE},
              ["the installer cannot start", "path"]),
             ("wrong-registry-value-de", "1031", {"DBI_REGISTRY_MACHINE": WRONG_TYPE_HIVE},
