@@ -15,8 +15,8 @@
 // save is shown in the inspector's window. F12 writes the scene's buffer as PNG to --screenshot
 // (and the inspector's beside it, the name ending in "-properties"). Escape in the design window
 // or closing it ends the tool; with unsaved edits it first asks whether to save them
-// (Yes saves, No discards, Cancel goes on editing). Escape in one of the inspector's editors
-// only closes that editor; in the inspector's window otherwise it ends the tool as well.
+// (Yes saves, No discards, Cancel goes on editing). Escape in the inspector's window belongs to
+// its editors and drop-downs: it closes the one it is in and never ends the tool.
 // Selections, modifications, saves and questions are reported on standard output, one line each
 // ("select <name>", "modified", "saved <file>", "save failed <reason>", "ask save"); so is the
 // inspector's selected row ("inspect <property> = <value>"). Exit code 0 on success, 1 on bad input
@@ -272,11 +272,9 @@ public:
         : TsgScene(AOwner), FDesign(ADesign) {}
 
 protected:
-    // An Escape that closed one of the inspector's editors never gets here.
+    // Escape here belongs to the inspector's editors and drop-downs, never to the tool.
     void KeyDown(uint16_t& key, TShiftState shift) override {
-        if (key == VK_ESCAPE)
-            FDesign->Quit();
-        else
+        if (key != VK_ESCAPE)
             FDesign->ToolKey(key, shift);
     }
 

@@ -88,13 +88,9 @@ void TsgTextBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
         Change();
         break;
     case VK_ESCAPE:
-        // Escape leaves the box, and goes no further: a window around it must not read it as
-        // its own Escape.
         if (CanFocused() && IsFocused())
-            if (IsgScene* scene = Scene()) {
+            if (IsgScene* scene = Scene())
                 scene->SetFocused(nullptr);
-                Key = 0;
-            }
         break;
     case VK_END:
         MoveCaret(FText.Length(), extend);

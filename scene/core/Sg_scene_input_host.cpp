@@ -386,9 +386,6 @@ bool TsgCustomScene::InputMessage(TMessage& Message) {
             UnicodeKeyDown(key, ch, shift);
         else
             UnicodeKeyUp(key, ch, shift);
-        // A key an object took (Escape closing an editor) is not the window's any more.
-        if (key == 0)
-            return true;
         TCustomControl::WndProc(Message);
         return true;
     }

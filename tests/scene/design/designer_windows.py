@@ -71,6 +71,9 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         self.click(inspector, 60, 8)
         self.xdotool("key", "ctrl+s")
         self.wait_for(lambda line: line == "saved " + saved)
+        # Escape ends the tool from its design window; in the inspector it only closes editors.
+        design = self.tool.wait_window("sg_designer")
+        self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         with open(saved) as f:

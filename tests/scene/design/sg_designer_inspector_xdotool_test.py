@@ -36,10 +36,12 @@ class InspectorUnderXvfb(DesignerWindowsCase):
         self.tool.wait_idle()
         self.xdotool("key", "ctrl+s")
         self.wait_for(lambda line: line == "saved " + saved)
-        # The first Escape only leaves the row's editor; the second ends the tool.
+        # Escape in the inspector only leaves the row's editor; in the design window it ends
+        # the tool.
         self.xdotool("key", "Escape")
         self.tool.wait_idle()
         self.assertIsNone(self.tool.process.poll(), self.tool.said())
+        self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         with open(saved) as f:
