@@ -34,13 +34,18 @@ class DesignerKeepsWork(xh.XvfbTestCase):
 
     def start(self, scene, *extra):
         self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))
-        window = self.tool.wait_window("sg_designer")
+        self.design = self.tool.wait_window("sg_designer")
         self.tool.wait_idle()
-        return window
+        return self.design
 
     def key(self, key):
         self.xdotool("key", key)
         self.tool.wait_idle()
+
+    def escape(self):
+        """Escape in the design window, where it ends the tool (the inspector keeps its own)."""
+        self.xdotool("windowfocus", "--sync", self.design)
+        self.key("Escape")
 
     def save(self, outcome="saved "):
         seen = len(self.tool.out)
@@ -92,7 +97,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         saved = os.path.join(self.work, "sample.txt")
         self.start(SAMPLE, "--save", saved)
         self.save()
-        self.key("Escape")
+        self.escape()
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         self.assertEqual(headers(saved), headers(SAMPLE))
 
@@ -106,7 +111,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.tool.wait_idle()
         self.key("Delete")
         self.save()
-        self.key("Escape")
+        self.escape()
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         self.assertEqual(headers(saved), headers(SCENE))
 
@@ -129,8 +134,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.move_box(window)
         before = self.screen()
         seen = len(self.tool.out)
-        self.xdotool("windowfocus", window)
-        self.key("Escape")
+        self.escape()
         self.tool.wait_line(lambda line: line == "ask save", seen)
         self.assert_screen_changed(before, "ask-save.png")
         # Cancel: the tool goes on, nothing written.
@@ -139,8 +143,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.assertFalse(os.path.exists(saved))
         # Asked again, Yes saves the edit and the tool ends.
         seen = len(self.tool.out)
-        self.xdotool("windowfocus", window)
-        self.key("Escape")
+        self.escape()
         self.tool.wait_line(lambda line: line == "ask save", seen)
         self.answer(3, 0)
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
@@ -164,7 +167,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         os.mkdir(folder)
         self.xdotool("windowfocus", window)
         self.save()
-        self.key("Escape")
+        self.escape()
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         self.assertEqual(os.listdir(folder), ["scene.txt"])
 

@@ -34,9 +34,9 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
 
     def start(self, *extra, scene=SCENE):
         self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))
-        window = self.tool.wait_window("sg_designer")
+        self.design = self.tool.wait_window("sg_designer")
         self.tool.wait_idle()
-        return window
+        return self.design
 
     def drag(self, window, x0, y0, x1, y1):
         self.xdotool("mousemove", "--window", window, str(x0), str(y0))
@@ -55,6 +55,8 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         saved = len(self.tool.out)
         self.xdotool("key", "ctrl+s")
         self.tool.wait_line(lambda line: line.startswith("saved "), saved)
+        # Escape ends the tool from its design window; the inspector keeps Escape for its editors.
+        self.xdotool("windowfocus", "--sync", self.design)
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         return list(self.tool.out)
