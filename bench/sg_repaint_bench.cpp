@@ -9,7 +9,7 @@
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_preview.h"
 
-#include "platform/rtl/FileStream.h"
+#include "platform/rtl/AtomicFile.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -143,7 +143,15 @@ public:
         cairo_surface_destroy(surface_);
     }
 
-    void Save(const std::string& file) { cairo_surface_write_to_png(surface_, file.c_str()); }
+    bool Save(const std::string& file) {
+        std::string png;
+        auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        };
+        return cairo_surface_write_to_png_stream(surface_, append, &png) == CAIRO_STATUS_SUCCESS &&
+               WriteFileAtomically(file, png.data(), png.size());
+    }
 
     void Frame() {
         cairo_t* cr = cr_;
@@ -259,9 +267,13 @@ int main(int argc, char** argv) {
     std::printf("ratio:   %.2f (target <= 1.30)\n", toolkit / reference);
     if (argc > 2) {
         const std::string folder = argv[2];
-        TFileStream out(UnicodeString::FromUtf8(folder + "/toolkit.png"), fmCreate);
+        TAtomicFileStream out(folder + "/toolkit.png");
         scene->Canvas()->SaveToStream(out);
-        direct.Save(folder + "/cairo.png");
+        out.Commit();
+        if (!direct.Save(folder + "/cairo.png")) {
+            std::fprintf(stderr, "sg_repaint_bench: cannot write %s/cairo.png\n", folder.c_str());
+            return 1;
+        }
     }
     return 0;
 }

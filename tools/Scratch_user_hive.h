@@ -4,10 +4,13 @@
 // trial reads what the installer would read and never changes the user's settings.
 #pragma once
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/win/RegistryStore.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 class TScratchUserHive {
@@ -22,8 +25,13 @@ public:
             return;
         folder_ = pattern;
         const fs::path scratch = fs::path(folder_) / "user.reg";
-        std::error_code ignored;
-        fs::copy_file(real, scratch, ignored);
+        // A hive that cannot be read or copied leaves the scratch one missing: the tool then
+        // starts from an empty hive, as on a first run.
+        std::ifstream in(real, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        if (in)
+            WriteFileAtomically(scratch.string(), bytes.data(), bytes.size());
         ::setenv("DBI_REGISTRY_USER", scratch.c_str(), 1);
     }
     ~TScratchUserHive() {

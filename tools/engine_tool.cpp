@@ -39,11 +39,11 @@
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/engine/MMFile.h"
 #include "installer/engine/Rtf_text.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/ResourceBundle.h"
 #include "platform/win/Resources.h"
 #include "scene/controls/Sg_progressbar.h"
@@ -138,7 +138,7 @@ std::string PackManifests(const std::vector<std::string>& manifests) {
         return "";
     }
     const std::string bytes = out.str();
-    if (!win::WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
+    if (!WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "engine_tool: cannot write %s: %s\n", bundle.c_str(),
                      std::strerror(errno));
         return "";

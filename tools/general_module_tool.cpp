@@ -17,10 +17,10 @@
 // works on a scratch copy of it (Scratch_user_hive.h).
 #include "Scratch_user_hive.h"
 #include "installer/config/General_module.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/ResourceBundle.h"
 #include "platform/win/Resources.h"
 
@@ -76,7 +76,7 @@ std::string PackFolder(const std::filesystem::path& folder) {
         return std::string();
     }
     const std::string bytes = out.str();
-    if (!win::WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
+    if (!WriteFileAtomically(bundle, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "general_module_tool: cannot write %s: %s\n", bundle.c_str(),
                      std::strerror(errno));
         return std::string();

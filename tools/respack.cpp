@@ -9,6 +9,8 @@
 // types compare case-insensitively, as the program looks them up, so each pair may appear once. The
 // file is rewritten through a temporary copy and a rename, so a running copy of the program keeps
 // its own resources while the new ones are packed.
+#include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/win/CaseFold.h"
 #include "platform/win/ResourceBundle.h"
 
@@ -97,43 +99,35 @@ int Rewrite(const std::string& target, const std::vector<win::ResourceSource>& r
     uint64_t programSize = 0;
     if (!ProgramSize(target, programSize))
         return Fail("cannot read " + target);
-    std::string temporary = target + ".respack";
-    {
+    try {
+        TAtomicFileStream out(target);
         std::ifstream in(target, std::ios::binary);
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Fail("cannot write " + temporary);
         std::vector<char> buffer(1 << 20);
         uint64_t left = programSize;
         while (left > 0 && in) {
             std::streamsize chunk =
                 static_cast<std::streamsize>(std::min<uint64_t>(left, buffer.size()));
             in.read(buffer.data(), chunk);
-            out.write(buffer.data(), in.gcount());
+            out.WriteBuffer(buffer.data(), in.gcount());
             left -= static_cast<uint64_t>(in.gcount());
         }
-        std::string error;
-        if (left != 0) {
-            error = "cannot read " + target;
-        } else if (!resources.empty()) {
-            win::WriteResourceBundle(out, resources, programSize, error);
+        if (left != 0)
+            return Fail("cannot read " + target);
+        if (!resources.empty()) {
+            std::ostringstream bundle;
+            std::string error;
+            if (!win::WriteResourceBundle(bundle, resources, programSize, error))
+                return Fail(error);
+            const std::string bytes = bundle.str();
+            out.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
         }
-        out.close();
-        if (error.empty() && !out)
-            error = "cannot write " + temporary;
-        if (!error.empty()) {
-            fs::remove(temporary);
-            return Fail(error);
-        }
-    }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0)
-        ::chmod(temporary.c_str(), st.st_mode & 07777);
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary);
-        return Fail("cannot replace " + target + ": " + ec.message());
+        // The rewritten program stays as runnable as it was.
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0)
+            ::fchmod(out.Handle(), st.st_mode & 07777);
+        out.Commit();
+    } catch (const Exception& e) {
+        return Fail(e.Message().ToUtf8());
     }
     return 0;
 }

@@ -39,13 +39,13 @@
 #include "scene/design/Sg_inspector.h"
 #include "scene/design/Sg_scene_design.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
-#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,7 +178,7 @@ public:
         // What changed since the last paint is drawn first.
         Scene->Draw();
         try {
-            win::TAtomicFileStream out(File);
+            TAtomicFileStream out(File);
             if (!Scene->Canvas()->SaveToStream(out))
                 throw EWriteError("the picture could not be encoded");
             out.Commit();

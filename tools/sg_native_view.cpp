@@ -15,6 +15,7 @@
 #include "scene/core/Sg_scene.h"
 
 #include "platform/gfx/ImageCodec.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/ui/Application.h"
@@ -23,11 +24,11 @@
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Timer.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -56,10 +57,13 @@ bool SaveWindow(TForm* form, const std::string& file) {
     std::vector<uint8_t> png;
     if (gfx::EncodePng(pixels.data(), w, h, &png) != gfx::Status::Ok)
         return false;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!WriteFileAtomically(file, png.data(), png.size())) {
+        std::fprintf(stderr, "sg_native_view: cannot write %s: %s\n", file.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
     std::fprintf(stderr, "sg_native_view: wrote %s\n", file.c_str());
-    return static_cast<bool>(out);
+    return true;
 }
 
 class TNativeViewScene : public TsgScene {

@@ -27,10 +27,10 @@
 #include "scene/core/Sg_utils_size.h"
 
 #include "platform/classes/ObjectText.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
-#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,7 +70,7 @@ void Save(TsgOffscreenScene& scene, const char* path) {
     TMemoryStream png;
     if (!scene.Canvas()->SaveToStream(png))
         throw EWriteError("Cannot make the picture");
-    if (!win::WriteFileAtomically(path, png.Memory(), static_cast<size_t>(png.Size())))
+    if (!WriteFileAtomically(path, png.Memory(), static_cast<size_t>(png.Size())))
         throw EWriteError(AnsiString("Cannot write ") + path + ": " + std::strerror(errno));
 }
 

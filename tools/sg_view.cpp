@@ -47,13 +47,13 @@
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_utils_size.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Timer.h"
-#include "platform/win/AtomicFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -283,8 +283,7 @@ public:
             ScreenshotFailed = true;
             return false;
         }
-        if (!win::WriteFileAtomically(ScreenshotFile, png.Memory(),
-                                      static_cast<size_t>(png.Size()))) {
+        if (!WriteFileAtomically(ScreenshotFile, png.Memory(), static_cast<size_t>(png.Size()))) {
             std::fprintf(stderr, "sg_view: cannot write %s: %s\n", ScreenshotFile.c_str(),
                          std::strerror(errno));
             ScreenshotFailed = true;

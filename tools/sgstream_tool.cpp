@@ -12,10 +12,10 @@
 // message on standard error), 2 on usage.
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
-#include "platform/win/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -58,7 +58,7 @@ void Save(TMemoryStream& data, const char* path) {
             throw EWriteError("Cannot write to the standard output");
         return;
     }
-    if (!win::WriteFileAtomically(path, data.Memory(), size))
+    if (!WriteFileAtomically(path, data.Memory(), size))
         throw EWriteError(AnsiString("Cannot write ") + path + ": " + std::strerror(errno));
 }
 

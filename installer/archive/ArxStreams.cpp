@@ -1,6 +1,7 @@
 #include "installer/archive/ArxStreams.h"
 
 #include "installer/archive/ArxFileUtils.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileStream.h"
 
 #include <memory>
@@ -41,8 +42,10 @@ int64_t TArxStream::SaveToStream(TStream& Dest, int BufferSize) {
 }
 
 int64_t TArxStream::SaveToFile(const UnicodeString& FileName, int BufferSize) {
-    TFileStream file(FileName, fmCreate);
-    return SaveToStream(file, BufferSize);
+    TAtomicFileStream file(FileName);
+    int64_t saved = SaveToStream(file, BufferSize);
+    file.Commit();
+    return saved;
 }
 
 TArxSplitStream::TArxSplitStream(bool AForcePosition) : ForcePosition(AForcePosition) {}

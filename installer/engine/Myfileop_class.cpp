@@ -1,5 +1,6 @@
 #include "installer/engine/Myfileop_class.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -7,7 +8,6 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/UiClock.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/WindowsPath.h"
@@ -144,7 +144,7 @@ bool MyFileOp::CopyFileBlocks(const UnicodeString& source, const UnicodeString& 
     // whole; the target may be read-only and is replaced all the same, as the caller asked.
     bool copied = false;
     try {
-        win::TAtomicFileStream output(target);
+        TAtomicFileStream output(target);
         std::vector<uint8_t> buffer(kCopyBlockSize);
         for (;;) {
             const int32_t got = input.Read(buffer.data(), kCopyBlockSize);

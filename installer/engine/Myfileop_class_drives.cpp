@@ -1,11 +1,11 @@
 // The drives the installer may write to, and their free space.
 #include "installer/config/General_module.h"
 #include "installer/engine/Myfileop_class.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/DriveMap.h"
 #include "platform/win/ExclusiveFiles.h"
 
@@ -36,7 +36,7 @@ bool RootTakesTestFile(const UnicodeString& path) {
         return false;
     try {
         // Never committed: the stream removes its own temporary when it goes.
-        win::TAtomicFileStream probe(native);
+        TAtomicFileStream probe(native);
     } catch (const Exception&) {
         return false;
     }

@@ -1,13 +1,13 @@
 // The installer's own resources written into files, in 32 KB blocks, with progress.
 #include "installer/engine/Myfileop_class.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/StringUtils.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/Resources.h"
 #include "scene/controls/Sg_progressbar.h"
@@ -50,7 +50,7 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     int64_t written = 0;
     float base = 0;
     try {
-        win::TAtomicFileStream output(file);
+        TAtomicFileStream output(file);
         int64_t blocks = 0;
         WriteUpdateProgress(0, UnicodeString(), false);
         Pump();

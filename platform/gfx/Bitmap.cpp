@@ -3,12 +3,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "platform/gfx/ImageCodec.h"
+#include "platform/rtl/AtomicFile.h"
 
 namespace gfx {
 
@@ -313,11 +315,19 @@ Status Bitmap::Save(const std::string& path, std::string_view mimeType, const in
     const Status s = SaveToMemory(&bytes, mimeType, quality);
     if (s != Status::Ok)
         return s;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    if (WriteFileAtomically(path, bytes.data(), bytes.size()))
+        return Status::Ok;
+    switch (errno) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case EISDIR:
         return Status::AccessDenied;
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file ? Status::Ok : Status::GenericError;
+    default:
+        return Status::GenericError;
+    }
 }
 
 } // namespace gfx

@@ -1,5 +1,6 @@
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -19,8 +20,9 @@ IniDocument TCustomIniFile::ReadFile() const {
 void TCustomIniFile::WriteFile(const IniDocument& document) const {
     std::string bytes = document.ToBytes();
     try {
-        TFileStream file(fileName_, fmCreate);
+        TAtomicFileStream file(fileName_);
         file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        file.Commit();
     } catch (const EStreamError& error) {
         throw EIniFileException(UnicodeString(u"Unable to write to ") + fileName_ +
                                 UnicodeString(u": ") + error.Message());

@@ -1,5 +1,6 @@
 #include "platform/rtl/MemoryStream.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 
@@ -41,8 +42,9 @@ void TCustomMemoryStream::SaveToStream(TStream& stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(const UnicodeString& fileName) {
-    TFileStream file(fileName, fmCreate);
+    TAtomicFileStream file(fileName);
     SaveToStream(file);
+    file.Commit();
 }
 
 int32_t TMemoryStream::Write(const void* buffer, int32_t count) {

@@ -1,5 +1,6 @@
 #include "platform/rtl/Strings.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/StringUtils.h"
@@ -311,8 +312,9 @@ void TStrings::SaveToStream(TStream& stream, std::optional<TTextEncoding> encodi
 
 void TStrings::SaveToFile(const UnicodeString& fileName,
                           std::optional<TTextEncoding> encoding) const {
-    TFileStream file(fileName, fmCreate);
+    TAtomicFileStream file(fileName);
     SaveToStream(file, encoding);
+    file.Commit();
 }
 
 void TStrings::BeginUpdate() {

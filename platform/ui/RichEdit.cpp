@@ -1,5 +1,6 @@
 #include "platform/ui/RichEdit.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/ui/Present.h"
@@ -63,9 +64,10 @@ bool TRichEdit::LoadFromBytes(std::string_view bytes) {
 }
 
 void TRichEdit::SaveToFile(const UnicodeString& fileName) const {
-    TFileStream file(fileName, fmCreate);
+    TAtomicFileStream file(fileName);
     if (!bytes_.empty())
-        file.WriteBuffer(bytes_.data(), static_cast<int32_t>(bytes_.size()));
+        file.WriteBuffer(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+    file.Commit();
 }
 
 void TRichEdit::Clear() {

@@ -1,7 +1,7 @@
 #include "platform/win/RegistryStore.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Folders.h"
 #include "platform/win/ProcessorInfo.h"

@@ -7,6 +7,7 @@
 #include "scene/core/Sg_scene_geometry.h"
 
 #include "platform/gfx/Gfx.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/Paths.h"
 
@@ -225,8 +226,9 @@ bool TsgFilterGdiPlus::SaveToFile(const UnicodeString& AFileName, TsgBitmap& Bit
     std::vector<uint8_t> bytes;
     if (mime.empty() || !Encode(Bitmap, mime, Params, bytes))
         return false;
-    TFileStream file(AFileName, fmCreate);
+    TAtomicFileStream file(AFileName);
     file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    file.Commit();
     return true;
 }
 

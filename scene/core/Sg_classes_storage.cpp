@@ -4,6 +4,7 @@
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 
@@ -213,8 +214,9 @@ void TsgStorage::SaveToFile(const UnicodeString& FileName) {
     TMemoryStream binary;
     SaveToStream(binary);
     binary.SetPosition(0);
-    TFileStream file(FileName, fmCreate);
+    TAtomicFileStream file(FileName);
     ObjectBinaryToText(binary, file);
+    file.Commit();
 }
 
 void TsgStorage::LoadFromFile(const UnicodeString& FileName) {

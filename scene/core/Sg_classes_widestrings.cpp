@@ -2,6 +2,7 @@
 
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/StringList.h"
@@ -336,8 +337,9 @@ void TsgWideStrings::SaveToStream(TStream& Stream) {
 }
 
 void TsgWideStrings::SaveToFile(const UnicodeString& FileName) {
-    TFileStream stream(FileName, fmCreate);
+    TAtomicFileStream stream(FileName);
     SaveToStream(stream);
+    stream.Commit();
 }
 
 void TsgWideStrings::SaveToAnsiFile(const UnicodeString& FileName) {

@@ -3,6 +3,7 @@
 #include "scene/core/Sg_scene_host.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/FileSystem.h"
@@ -159,8 +160,9 @@ void TsgLang::LoadFromFile(const UnicodeString& AFileName) {
 }
 
 void TsgLang::SaveToFile(const UnicodeString& AFileName) {
-    TFileStream file(AFileName, fmCreate);
+    TAtomicFileStream file(AFileName);
     WriteResources(file);
+    file.Commit();
 }
 
 void TsgLang::DefineProperties(TFiler& Filer) {

@@ -7,6 +7,7 @@
 #include "scene/core/Sg_scene_visual.h"
 
 #include "platform/classes/Filer.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/FileSystem.h"
@@ -114,8 +115,9 @@ void TsgResources::FillStrings() {
 }
 
 void TsgResources::SaveToBinFile(const UnicodeString& AFileName) {
-    TFileStream file(AFileName, fmCreate);
+    TAtomicFileStream file(AFileName);
     WriteResources(file);
+    file.Commit();
 }
 
 void TsgResources::AddSceneUpdater(IsgScene* Scene) {

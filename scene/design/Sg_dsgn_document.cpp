@@ -6,9 +6,9 @@
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
-#include "platform/win/AtomicFile.h"
 
 #include <iterator>
 #include <memory>
@@ -84,7 +84,7 @@ void TsgDesignDocument::Save(TsgObject* Root, const std::string& Path, bool Bina
         writer.WriteRootComponent(Root);
     }
     bytes.SetPosition(0);
-    win::TAtomicFileStream out(Path);
+    TAtomicFileStream out(Path);
     if (Binary) {
         out.CopyFrom(bytes, bytes.Size());
     } else {

@@ -1,8 +1,7 @@
-#include "platform/win/AtomicFile.h"
+#include "platform/rtl/AtomicFile.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
-#include "platform/win/ExclusiveFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,21 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace win {
-
 namespace {
 
 // Collisions with an unpredictable name mean someone is planting entries; give up after a few.
-constexpr int kCreateAttempts = 64;
+constexpr int kAtomicCreateAttempts = 64;
 
-std::string FolderOf(const std::string& path) {
+std::string AtomicFolderOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string RandomSuffix() {
+std::string AtomicRandomSuffix() {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[12] = {};
     size_t got = 0;
@@ -43,14 +40,14 @@ std::string RandomSuffix() {
 
 // Makes a new temporary in the folder of `target`; answers its handle and name, or -1 with
 // errno set.
-int CreateTemporary(const std::string& target, std::string& temporary) {
+int CreateAtomicTemporary(const std::string& target, std::string& temporary) {
     if (target.empty() || target.back() == '/') {
         errno = target.empty() ? ENOENT : EISDIR;
         return -1;
     }
-    std::string folder = FolderOf(target);
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        temporary = (folder == "/" ? "" : folder) + "/.dbi-" + RandomSuffix() + ".tmp";
+    std::string folder = AtomicFolderOf(target);
+    for (int attempt = 0; attempt < kAtomicCreateAttempts; ++attempt) {
+        temporary = (folder == "/" ? "" : folder) + "/.dbi-" + AtomicRandomSuffix() + ".tmp";
         int handle =
             ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (handle >= 0)
@@ -62,8 +59,19 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
     return -1;
 }
 
-int SyncFolder(const std::string& path) {
-    int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Removes the temporary only while it is still the file open as `handle`, so that what someone
+// else put at the name meanwhile stays.
+void RemoveOwnTemporary(int handle, const std::string& path) {
+    struct stat own {
+    }, named{};
+    if (handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(path.c_str(), &named) != 0)
+        return;
+    if (own.st_dev == named.st_dev && own.st_ino == named.st_ino)
+        ::unlink(path.c_str());
+}
+
+int SyncAtomicFolder(const std::string& path) {
+    int folder = ::open(AtomicFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return errno;
     int error = ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
@@ -73,21 +81,21 @@ int SyncFolder(const std::string& path) {
 
 // Flushes the temporary and renames it over the target; answers 0 or the errno of the failed
 // step. The handle stays open.
-int PutInPlace(int handle, const std::string& temporary, const std::string& target) {
+int PutAtomicInPlace(int handle, const std::string& temporary, const std::string& target) {
     if (::fsync(handle) != 0)
         return errno;
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return errno;
     // The file is in place; a folder that cannot be flushed is still reported, since the new name
     // may not survive a power loss.
-    return SyncFolder(target);
+    return SyncAtomicFolder(target);
 }
 
 } // namespace
 
 TAtomicFileStream::TAtomicFileStream(const std::string& path) : target_(path) {
     fileName_ = UnicodeString::FromUtf8(path);
-    fd_ = CreateTemporary(path, temporary_);
+    fd_ = CreateAtomicTemporary(path, temporary_);
     if (fd_ < 0) {
         error_ = errno;
         temporary_.clear();
@@ -107,7 +115,7 @@ TAtomicFileStream::~TAtomicFileStream() {
 
 void TAtomicFileStream::RemoveTemporary() {
     if (!committed_ && !temporary_.empty())
-        RemoveOwnFile(fd_, temporary_);
+        RemoveOwnTemporary(fd_, temporary_);
     temporary_.clear();
     CloseHandle();
 }
@@ -139,7 +147,7 @@ int32_t TAtomicFileStream::Write(const void* buffer, int32_t count) {
 void TAtomicFileStream::Commit() {
     if (error_ != 0 || committed_ || fd_ < 0)
         Fail(error_ != 0 ? error_ : EBADF);
-    int error = PutInPlace(fd_, temporary_, target_);
+    int error = PutAtomicInPlace(fd_, temporary_, target_);
     if (error != 0) {
         struct stat named {};
         // Renamed but the folder not flushed: the target already holds the new bytes.
@@ -154,7 +162,7 @@ void TAtomicFileStream::Commit() {
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
     std::string temporary;
-    int handle = CreateTemporary(path, temporary);
+    int handle = CreateAtomicTemporary(path, temporary);
     if (handle < 0)
         return false;
     const char* bytes = static_cast<const char*>(data);
@@ -169,12 +177,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
             error = errno;
     }
     if (error == 0)
-        error = PutInPlace(handle, temporary, path);
+        error = PutAtomicInPlace(handle, temporary, path);
     if (error != 0)
-        RemoveOwnFile(handle, temporary);
+        RemoveOwnTemporary(handle, temporary);
     ::close(handle);
     errno = error;
     return error == 0;
 }
-
-} // namespace win

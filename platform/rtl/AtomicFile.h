@@ -15,8 +15,6 @@
 #include <cstddef>
 #include <string>
 
-namespace win {
-
 class TAtomicFileStream : public THandleStream {
 public:
     // Creates the temporary beside `path` (a native path); raises EFCreateError with the
@@ -53,5 +51,3 @@ private:
 // Saves `size` bytes at `data` as the file `path` (a native path) through a TAtomicFileStream's
 // steps; false with errno set when it cannot (the target then as it was, no temporary left).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
-
-} // namespace win

@@ -1,7 +1,7 @@
-#include "WinTestSupport.h"
-
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/win/AtomicFile.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The entries of a folder, sorted, links marked with "@".
-std::string Entries(const fs::path& folder) {
+std::string FolderEntries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string() + (entry.is_symlink() ? "@" : ""));
@@ -32,7 +32,7 @@ std::string Entries(const fs::path& folder) {
 
 // Runs `body` in a child process and answers its exit code (-1 when it did not exit normally),
 // so that limits and identities set there leave the test process alone.
-int InChild(const std::function<int()>& body) {
+int ExitCodeInChild(const std::function<int()>& body) {
     pid_t child = ::fork();
     if (child == 0)
         ::_exit(body());
@@ -47,9 +47,9 @@ enum class Way { Stream, Function };
 // Saves `bytes` as `path`; answers 0, or the errno of the failure.
 int Save(Way way, const std::string& path, const std::string& bytes) {
     if (way == Way::Function)
-        return win::WriteFileAtomically(path, bytes.data(), bytes.size()) ? 0 : errno;
+        return WriteFileAtomically(path, bytes.data(), bytes.size()) ? 0 : errno;
     try {
-        win::TAtomicFileStream stream(path);
+        TAtomicFileStream stream(path);
         stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
         stream.Commit();
         return 0;
@@ -64,15 +64,15 @@ int Save(Way way, const std::string& path, const std::string& bytes) {
 
 class AtomicFileTest : public ::testing::TestWithParam<Way> {
 protected:
-    wintest::ScratchFolder folder;
+    testsupport::ScratchFolder folder;
 };
 
 TEST_P(AtomicFileTest, ReplacesTheTargetWholeAndLeavesNoTemporary) {
     std::string target = folder.Write("db/setup.ini", "old");
     EXPECT_EQ(Save(GetParam(), target, "new bytes"), 0);
-    EXPECT_EQ(wintest::ReadFile(target), "new bytes");
+    EXPECT_EQ(testsupport::ReadFile(target), "new bytes");
     EXPECT_EQ(Save(GetParam(), folder / "db/fresh.txt", ""), 0);
-    EXPECT_EQ(Entries(folder / "db"), "fresh.txt setup.ini ");
+    EXPECT_EQ(FolderEntries(folder / "db"), "fresh.txt setup.ini ");
 }
 
 TEST_P(AtomicFileTest, ALinkAtTheFinalNameIsReplacedNotFollowed) {
@@ -80,23 +80,23 @@ TEST_P(AtomicFileTest, ALinkAtTheFinalNameIsReplacedNotFollowed) {
     fs::create_directories(folder / "db");
     fs::create_symlink(victim, folder / "db/setup.ini");
     EXPECT_EQ(Save(GetParam(), folder / "db/setup.ini", "new"), 0);
-    EXPECT_EQ(wintest::ReadFile(victim), "keep me");
+    EXPECT_EQ(testsupport::ReadFile(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(folder / "db/setup.ini"));
-    EXPECT_EQ(wintest::ReadFile(folder / "db/setup.ini"), "new");
-    EXPECT_EQ(Entries(folder / "db"), "setup.ini ");
+    EXPECT_EQ(testsupport::ReadFile(folder / "db/setup.ini"), "new");
+    EXPECT_EQ(FolderEntries(folder / "db"), "setup.ini ");
 }
 
 TEST_P(AtomicFileTest, AFileSizeLimitLeavesTheOldTargetWholeAndNoTemporary) {
     std::string target = folder.Write("db/big.bin", "old bytes");
-    int error = InChild([&] {
+    int error = ExitCodeInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return Save(GetParam(), target, std::string(1 << 16, 'x'));
     });
     EXPECT_EQ(error, EFBIG);
-    EXPECT_EQ(wintest::ReadFile(target), "old bytes");
-    EXPECT_EQ(Entries(folder / "db"), "big.bin ");
+    EXPECT_EQ(testsupport::ReadFile(target), "old bytes");
+    EXPECT_EQ(FolderEntries(folder / "db"), "big.bin ");
 }
 
 TEST_P(AtomicFileTest, AReadOnlyFolderFailsWithAccessDeniedAndNothingIsWritten) {
@@ -104,15 +104,15 @@ TEST_P(AtomicFileTest, AReadOnlyFolderFailsWithAccessDeniedAndNothingIsWritten) 
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(folder / "ro", fs::perms::owner_read | fs::perms::owner_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
-    int error = InChild([&] {
+    int error = ExitCodeInChild([&] {
         // The superuser writes anywhere: save as an ordinary user instead.
         if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0)
             return 100;
         return Save(GetParam(), target, "new");
     });
     EXPECT_EQ(error, EACCES);
-    EXPECT_EQ(wintest::ReadFile(target), "old");
-    EXPECT_EQ(Entries(folder / "ro"), "setup.ini ");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
+    EXPECT_EQ(FolderEntries(folder / "ro"), "setup.ini ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileTest, ::testing::Values(Way::Stream, Way::Function),
@@ -121,46 +121,46 @@ INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileTest, ::testing::Values(Way::Stream, Wa
                          });
 
 TEST(AtomicFileStream, WritesGoToATemporaryUntilCommitted) {
-    wintest::ScratchFolder folder;
+    testsupport::ScratchFolder folder;
     std::string target = folder.Write("a.txt", "old");
     {
-        win::TAtomicFileStream stream(target);
+        TAtomicFileStream stream(target);
         stream.WriteBuffer("new", 3);
-        EXPECT_EQ(wintest::ReadFile(target), "old");
+        EXPECT_EQ(testsupport::ReadFile(target), "old");
         EXPECT_EQ(fs::path(stream.TemporaryPath()).parent_path(), folder.Path());
-        EXPECT_EQ(wintest::ReadFile(stream.TemporaryPath()), "new");
+        EXPECT_EQ(testsupport::ReadFile(stream.TemporaryPath()), "new");
     }
     // Never committed: the target stays, the temporary goes.
-    EXPECT_EQ(wintest::ReadFile(target), "old");
-    EXPECT_EQ(Entries(folder.Path()), "a.txt ");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
+    EXPECT_EQ(FolderEntries(folder.Path()), "a.txt ");
 }
 
 TEST(AtomicFileStream, TemporaryNamesAreUnpredictable) {
-    wintest::ScratchFolder folder;
-    win::TAtomicFileStream first(folder / "a.txt");
-    win::TAtomicFileStream second(folder / "a.txt");
+    testsupport::ScratchFolder folder;
+    TAtomicFileStream first(folder / "a.txt");
+    TAtomicFileStream second(folder / "a.txt");
     EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
 }
 
 TEST(AtomicFileStream, RemovesOnlyTheTemporaryItMade) {
-    wintest::ScratchFolder folder;
+    testsupport::ScratchFolder folder;
     std::string planted;
     {
-        win::TAtomicFileStream stream(folder / "a.txt");
+        TAtomicFileStream stream(folder / "a.txt");
         planted = stream.TemporaryPath();
         // Someone swaps the temporary for a file of their own.
         fs::rename(planted, folder / "moved");
         folder.Write(fs::path(planted).filename().string(), "theirs");
     }
-    EXPECT_EQ(wintest::ReadFile(planted), "theirs");
+    EXPECT_EQ(testsupport::ReadFile(planted), "theirs");
 }
 
 TEST(AtomicFileStream, AFailedWriteIsRaisedWithTheSystemsReasonAndCommitRefuses) {
-    wintest::ScratchFolder folder;
+    testsupport::ScratchFolder folder;
     std::string target = folder.Write("a.txt", "old");
-    int code = InChild([&] {
+    int code = ExitCodeInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        win::TAtomicFileStream stream(target);
+        TAtomicFileStream stream(target);
         struct rlimit limit = {16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string bytes(64, 'x');
@@ -181,8 +181,8 @@ TEST(AtomicFileStream, AFailedWriteIsRaisedWithTheSystemsReasonAndCommitRefuses)
         }
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(wintest::ReadFile(target), "old");
-    EXPECT_EQ(Entries(folder.Path()), "a.txt ");
+    EXPECT_EQ(testsupport::ReadFile(target), "old");
+    EXPECT_EQ(FolderEntries(folder.Path()), "a.txt ");
 }
 
 } // namespace
