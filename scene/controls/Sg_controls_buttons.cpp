@@ -86,9 +86,9 @@ DBI_PUBLISH(TsgColorButton) {
     p.String("Color", &S::Color, &S::SetColor);
     // Declared and constructed alike, so a True value survives a stream.
     p.Boolean("UseStandardDialog", &S::UseStandardDialog, &S::SetUseStandardDialog, false);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
-    p.Event("OnDialogShowing", &S::GetOnDialogShowing, &S::SetOnDialogShowing);
-    p.Event("OnDialogClosing", &S::GetOnDialogClosing, &S::SetOnDialogClosing);
+    p.Event("OnChange", &S::OnChange);
+    p.Event("OnDialogShowing", &S::OnDialogShowing);
+    p.Event("OnDialogClosing", &S::OnDialogClosing);
 }
 
 DBI_PUBLISH(TsgCornerButton) {

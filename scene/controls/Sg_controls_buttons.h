@@ -144,12 +144,6 @@ class TsgColorButton : public TsgCustomButton {
     TNotifyEvent OnChange;
     TsgBrushDialogEvent OnDialogShowing;
     TNotifyEvent OnDialogClosing;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TsgBrushDialogEvent& GetOnDialogShowing() const { return OnDialogShowing; }
-    void SetOnDialogShowing(const TsgBrushDialogEvent& V) { OnDialogShowing = V; }
-    const TNotifyEvent& GetOnDialogClosing() const { return OnDialogClosing; }
-    void SetOnDialogClosing(const TNotifyEvent& V) { OnDialogClosing = V; }
 
     void Click() override;
 

@@ -27,7 +27,7 @@ void PublishCheckControl(P& p) {
     p.String("Text", &S::Text, &S::SetText);
     p.Object("Font", &S::Font, &S::SetFont);
     p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
+    p.Event("OnChange", &S::OnChange);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ DBI_PUBLISH(TsgGroupBox) {
 DBI_PUBLISH(TsgCloseButton) {
     using S = TsgCloseButton;
     p.Boolean("CloseForm", &S::CloseForm, &S::SetCloseForm, true);
-    p.Event("OnClick", &S::GetOnCloseClick, &S::SetOnCloseClick);
+    p.Event("OnClick", &S::OnCloseClick);
 }
 
 DBI_PUBLISH(TsgSizeGrip) {
