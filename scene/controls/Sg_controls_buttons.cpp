@@ -203,15 +203,7 @@ void TsgCustomButton::MouseMove(TShiftState Shift, float X, float Y, float Dx, f
 }
 
 void TsgCustomButton::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) {
-    if (FPressing) {
-        if (FRepeatTimer)
-            FRepeatTimer->SetEnabled(false);
-        FPressing = false;
-        if (!FStaysPressed && !FStaysPressedDown) {
-            FIsPressed = false;
-            PressedTrigger();
-        }
-    }
+    StopRepeating();
     TsgTextControl::MouseUp(Button, Shift, X, Y);
 }
 

@@ -40,7 +40,7 @@ class TsgCustomButton : public TsgTextControl {
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) override;
-    // Ends a press from code (a spin box losing the focus).
+    // Ends a press: the release of the mouse, or code (a spin box losing the focus).
     void StopRepeating();
     // A value carrying an event becomes OnClick; any other is ignored.
     void SetData(const TsgVariant& Value) override;
