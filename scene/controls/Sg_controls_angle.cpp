@@ -21,9 +21,7 @@ DBI_PUBLISH(TsgAngleButton) {
     p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
 }
 
-DBI_PUBLISH(TsgHudAngleButton) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudAngleButton) {}
 
 DBI_PUBLISH(TsgAniIndicator) {
     using S = TsgAniIndicator;

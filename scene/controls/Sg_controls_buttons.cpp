@@ -58,12 +58,8 @@ DBI_PUBLISH(TsgButton) {
     p.Boolean("Cancel", &TsgButton::Cancel, &TsgButton::SetCancel, false);
 }
 
-DBI_PUBLISH(TsgRoundButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgCircleButton) {
-    (void)p;
-}
+DBI_PUBLISH(TsgRoundButton) {}
+DBI_PUBLISH(TsgCircleButton) {}
 
 DBI_PUBLISH(TsgSpeedButton) {
     using S = TsgSpeedButton;
@@ -103,21 +99,11 @@ DBI_PUBLISH(TsgCornerButton) {
                   sgCornerRound);
 }
 
-DBI_PUBLISH(TsgHudButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudRoundButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCircleButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCornerButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudSpeedButton) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudButton) {}
+DBI_PUBLISH(TsgHudRoundButton) {}
+DBI_PUBLISH(TsgHudCircleButton) {}
+DBI_PUBLISH(TsgHudCornerButton) {}
+DBI_PUBLISH(TsgHudSpeedButton) {}
 
 // Custom button.
 

@@ -63,24 +63,12 @@ DBI_PUBLISH(TsgCloseButton) {
     p.Event("OnClick", &S::OnCloseClick);
 }
 
-DBI_PUBLISH(TsgSizeGrip) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCheckBox) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudRadioButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudGroupBox) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCloseButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudSizeGrip) {
-    (void)p;
-}
+DBI_PUBLISH(TsgSizeGrip) {}
+DBI_PUBLISH(TsgHudCheckBox) {}
+DBI_PUBLISH(TsgHudRadioButton) {}
+DBI_PUBLISH(TsgHudGroupBox) {}
+DBI_PUBLISH(TsgHudCloseButton) {}
+DBI_PUBLISH(TsgHudSizeGrip) {}
 
 // Check control.
 

@@ -21,9 +21,7 @@ DBI_PUBLISH(TsgPopupBox) {
     p.Event("OnChange", &S::OnChange);
 }
 
-DBI_PUBLISH(TsgHudPopupBox) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudPopupBox) {}
 
 TsgPopupBox::TsgPopupBox(TComponent* AOwner)
     : TsgCustomButton(AOwner), FItems(new TsgWideStringList()), FPopup(new TPopupMenu(nullptr)) {

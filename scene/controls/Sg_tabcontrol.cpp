@@ -26,13 +26,9 @@ DBI_PUBLISH(TsgTabControl) {
     p.Event("OnChange", &T::OnChange);
 }
 
-DBI_PUBLISH(TsgHudTabItem) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudTabItem) {}
 
-DBI_PUBLISH(TsgHudTabControl) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudTabControl) {}
 
 namespace {
 

@@ -34,9 +34,7 @@ class FrameCloneForm : public TForm {
     TsgVisualObject* root = nullptr;
 };
 
-DBI_PUBLISH(FrameCloneForm) {
-    (void)p;
-}
+DBI_PUBLISH(FrameCloneForm) {}
 
 namespace {
 
