@@ -373,7 +373,7 @@ void TFormMainDbInstall::SetTimer(TWizardTimer timer, bool enabled) {
         if (enabled) {
             TimerDiskSpaceInfo->SetInterval(1000);
             TimerDiskSpaceInfo->SetOnTimerMethod(
-                ::TNotifyEvent::Bind<&TFormMainDbInstall::TimerDiskSpaceInfoTimer>(this));
+                TNotifyEvent::Bind<&TFormMainDbInstall::TimerDiskSpaceInfoTimer>(this));
             TimerDiskSpaceInfo->SetEnabled(true);
         } else {
             TimerDiskSpaceInfo->SetEnabled(false);

@@ -130,7 +130,7 @@ void TFormMainDbInstall::SelectSingleProgramItem(TsgTreeViewItem* item) {
 void TFormMainDbInstall::TreeViewPathsClick(TObject* Sender) {
     if (!TreeViewPaths)
         return;
-    const ::TNotifyEvent handler = TreeViewPaths->OnClick;
+    const TNotifyEvent handler = TreeViewPaths->OnClick;
     TreeViewPaths->OnClick = {};
     SelectSingleProgramItem(dynamic_cast<TsgTreeViewItem*>(Sender));
     TreeViewPaths->OnClick = handler;
@@ -139,7 +139,7 @@ void TFormMainDbInstall::TreeViewPathsClick(TObject* Sender) {
 void TFormMainDbInstall::TreeViewPathsChangeCheck(TObject* Sender) {
     if (!TreeViewPaths)
         return;
-    const ::TNotifyEvent handler = TreeViewPaths->OnChangeCheck;
+    const TNotifyEvent handler = TreeViewPaths->OnChangeCheck;
     TreeViewPaths->OnChangeCheck = {};
     SelectSingleProgramItem(dynamic_cast<TsgTreeViewItem*>(Sender));
     TreeViewPaths->OnChangeCheck = handler;

@@ -162,7 +162,8 @@ void CheckClassInfo(const TObject& obj);
 
 // Declarative property tables: DBI_PUBLISH(Class) { p.Integer(...); p.Boolean(...); ... }.
 // Getters and setters are member functions (or any callable taking the instance); a null setter
-// makes a read-only property, which streams only when it is an owned sub-object.
+// makes a read-only property, which streams only when it is an owned sub-object. An event held in
+// a public field is published by the field alone, as nothing runs when a handler is assigned.
 template <class T>
 class TPublisher {
 public:
@@ -250,6 +251,13 @@ public:
                 std::invoke(set, Self(o), V::FromMethod(m));
             };
         return info_.AddProperty(std::move(p));
+    }
+    template <class V, class C>
+    TPropInfo& Event(const char* name, V C::*field) {
+        static_assert(std::is_base_of_v<C, T> && !std::is_function_v<V>, "an event field of T");
+        return Event(
+            name, [field](T& o) -> const V& { return o.*field; },
+            [field](T& o, const V& value) { o.*field = value; });
     }
     // Publishes method M under a name, so a stream may name it as an event handler.
     template <auto M>

@@ -32,7 +32,7 @@ TBasicAction::~TBasicAction() {
         FClients.back()->SetAction(nullptr);
 }
 
-void TBasicAction::SetOnExecute(const ::TNotifyEvent& Value) {
+void TBasicAction::SetOnExecute(const TNotifyEvent& Value) {
     if (Value == FOnExecute)
         return;
     FOnExecute = Value;
@@ -113,7 +113,7 @@ void TCustomAction::SetVisible(bool Value) {
     Change();
 }
 
-void TCustomAction::SetOnExecute(const ::TNotifyEvent& Value) {
+void TCustomAction::SetOnExecute(const TNotifyEvent& Value) {
     if (Value == OnExecute())
         return;
     for (TActionLink* link : std::vector<TActionLink*>(Clients()))

@@ -23,9 +23,9 @@ class TBasicAction : public TComponent {
     explicit TBasicAction(TComponent* AOwner);
     ~TBasicAction() override;
 
-    ::TNotifyEvent OnExecute() const { return FOnExecute; }
-    virtual void SetOnExecute(const ::TNotifyEvent& Value);
-    ::TNotifyEvent OnUpdate;
+    TNotifyEvent OnExecute() const { return FOnExecute; }
+    virtual void SetOnExecute(const TNotifyEvent& Value);
+    TNotifyEvent OnUpdate;
 
     // Runs OnExecute; false when there is none.
     virtual bool Execute();
@@ -42,7 +42,7 @@ protected:
     const std::vector<TActionLink*>& Clients() const { return FClients; }
 
 private:
-    ::TNotifyEvent FOnExecute;
+    TNotifyEvent FOnExecute;
     std::vector<TActionLink*> FClients;
 };
 
@@ -60,7 +60,7 @@ class TCustomAction : public TBasicAction {
     void SetHint(const UnicodeString& Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    void SetOnExecute(const ::TNotifyEvent& Value) override;
+    void SetOnExecute(const TNotifyEvent& Value) override;
     // -1: no picture.
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
@@ -118,7 +118,7 @@ public:
     TBasicAction* Action() const { return FAction; }
     void SetAction(TBasicAction* Value);
     // Runs with the action whenever it changes.
-    ::TNotifyEvent OnChange;
+    TNotifyEvent OnChange;
 
     virtual void AssignClient(TObject*) {}
     virtual bool Execute() { return FAction && FAction->Execute(); }
@@ -135,7 +135,7 @@ public:
     virtual void SetEnabled(bool) {}
     virtual void SetHint(const UnicodeString&) {}
     virtual void SetVisible(bool) {}
-    virtual void SetOnExecute(const ::TNotifyEvent&) {}
+    virtual void SetOnExecute(const TNotifyEvent&) {}
     virtual bool DoShowHint(UnicodeString&) { return true; }
 
 private:

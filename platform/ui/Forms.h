@@ -44,9 +44,11 @@ using TCloseMethod = TClosure<void(TObject* Sender, TCloseAction& Action)>;
 class TForm : public TComponent, public TWinControl {
     DBI_PERSISTENT(TForm, TComponent)
 
-    using TNotifyEvent = std::function<void(TForm& sender)>;
-    using TCloseQueryEvent = std::function<void(TForm& sender, bool& canClose)>;
-    using TCloseEvent = std::function<void(TForm& sender, TCloseAction& action)>;
+    // The events code assigns, named apart from the class library's closures. A stream names its
+    // handlers as closures (the ...Method properties below); both families run, this one first.
+    using TFormNotifyEvent = std::function<void(TForm& sender)>;
+    using TFormCloseQueryEvent = std::function<void(TForm& sender, bool& canClose)>;
+    using TFormCloseEvent = std::function<void(TForm& sender, TCloseAction& action)>;
 
     // `owner` is the form this one belongs to: it is centred on it with poOwnerFormCenter. As a
     // component a form has no owner: whoever makes it frees it.
@@ -87,12 +89,12 @@ class TForm : public TComponent, public TWinControl {
     TWinControl* FocusedControl() const { return focused_; }
     bool Active() const;
 
-    TCloseQueryEvent OnCloseQuery;
-    TCloseEvent OnClose;
-    TNotifyEvent OnShow;
-    TNotifyEvent OnHide;
-    TNotifyEvent OnActivate;
-    TNotifyEvent OnDeactivate;
+    TFormCloseQueryEvent OnCloseQuery;
+    TFormCloseEvent OnClose;
+    TFormNotifyEvent OnShow;
+    TFormNotifyEvent OnHide;
+    TFormNotifyEvent OnActivate;
+    TFormNotifyEvent OnDeactivate;
 
     // A popup window: borderless, above every other window, without a task-bar entry, and shown
     // without taking the keyboard from the window that is active. Set before the window exists.
@@ -133,16 +135,16 @@ class TForm : public TComponent, public TWinControl {
     void SetVisibleProperty(bool value);
 
     // The handlers a stream names.
-    ::TNotifyEvent OnActivateMethod() const { return onActivateMethod_; }
-    void SetOnActivateMethod(const ::TNotifyEvent& value) { onActivateMethod_ = value; }
-    ::TNotifyEvent OnDeactivateMethod() const { return onDeactivateMethod_; }
-    void SetOnDeactivateMethod(const ::TNotifyEvent& value) { onDeactivateMethod_ = value; }
-    ::TNotifyEvent OnShowMethod() const { return onShowMethod_; }
-    void SetOnShowMethod(const ::TNotifyEvent& value) { onShowMethod_ = value; }
-    ::TNotifyEvent OnHideMethod() const { return onHideMethod_; }
-    void SetOnHideMethod(const ::TNotifyEvent& value) { onHideMethod_ = value; }
-    ::TNotifyEvent OnCreateMethod() const { return onCreateMethod_; }
-    void SetOnCreateMethod(const ::TNotifyEvent& value) { onCreateMethod_ = value; }
+    TNotifyEvent OnActivateMethod() const { return onActivateMethod_; }
+    void SetOnActivateMethod(const TNotifyEvent& value) { onActivateMethod_ = value; }
+    TNotifyEvent OnDeactivateMethod() const { return onDeactivateMethod_; }
+    void SetOnDeactivateMethod(const TNotifyEvent& value) { onDeactivateMethod_ = value; }
+    TNotifyEvent OnShowMethod() const { return onShowMethod_; }
+    void SetOnShowMethod(const TNotifyEvent& value) { onShowMethod_ = value; }
+    TNotifyEvent OnHideMethod() const { return onHideMethod_; }
+    void SetOnHideMethod(const TNotifyEvent& value) { onHideMethod_ = value; }
+    TNotifyEvent OnCreateMethod() const { return onCreateMethod_; }
+    void SetOnCreateMethod(const TNotifyEvent& value) { onCreateMethod_ = value; }
     TCloseQueryMethod OnCloseQueryMethod() const { return onCloseQueryMethod_; }
     void SetOnCloseQueryMethod(const TCloseQueryMethod& value) { onCloseQueryMethod_ = value; }
     TCloseMethod OnCloseMethod() const { return onCloseMethod_; }
@@ -186,11 +188,11 @@ private:
     bool showWhenLoaded_ = false;
     bool popupWindow_ = false;
     TForm* keyForm_ = nullptr;
-    ::TNotifyEvent onActivateMethod_;
-    ::TNotifyEvent onDeactivateMethod_;
-    ::TNotifyEvent onShowMethod_;
-    ::TNotifyEvent onHideMethod_;
-    ::TNotifyEvent onCreateMethod_;
+    TNotifyEvent onActivateMethod_;
+    TNotifyEvent onDeactivateMethod_;
+    TNotifyEvent onShowMethod_;
+    TNotifyEvent onHideMethod_;
+    TNotifyEvent onCreateMethod_;
     TCloseQueryMethod onCloseQueryMethod_;
     TCloseMethod onCloseMethod_;
 };

@@ -16,11 +16,11 @@ DBI_PUBLISH(TMenuItem) {
     p.Integer("GroupIndex", &TMenuItem::GroupIndex, &TMenuItem::SetGroupIndex, 0);
     p.Boolean("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem, false);
     p.Boolean("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible, true);
-    p.Event("OnClick", &TMenuItem::GetOnClick, &TMenuItem::SetOnClick);
+    p.Event("OnClick", &TMenuItem::OnClick);
 }
 
 DBI_PUBLISH(TPopupMenu) {
-    p.Event("OnPopup", &TPopupMenu::GetOnPopup, &TPopupMenu::SetOnPopup);
+    p.Event("OnPopup", &TPopupMenu::OnPopup);
 }
 
 // Menu items.

@@ -73,8 +73,6 @@ class TMenuItem : public TComponent {
     // The item was chosen: AutoCheck toggles the check, then OnClick(self).
     virtual void Click();
     TNotifyEvent OnClick;
-    const TNotifyEvent& GetOnClick() const { return OnClick; }
-    void SetOnClick(const TNotifyEvent& Value) { OnClick = Value; }
 
     bool HasParent() override { return true; }
     TComponent* GetParentComponent() override;
@@ -121,8 +119,6 @@ class TPopupMenu : public TComponent {
     void CloseMenu();
     bool IsOpen() const { return !FLevels.empty(); }
     TNotifyEvent OnPopup;
-    const TNotifyEvent& GetOnPopup() const { return OnPopup; }
-    void SetOnPopup(const TNotifyEvent& Value) { OnPopup = Value; }
 
     // The open windows, the first level first (for the event layer and tests).
     const std::vector<TMenuWindow*>& Levels() const { return FLevels; }

@@ -33,7 +33,7 @@ DBI_PUBLISH(TsgComboBox) {
     p.Boolean("DisableFocusEffect", &C::DisableFocusEffect, &C::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &C::TabOrder, &C::SetTabOrder, -1);
     p.String("Resource", &C::Resource, &C::SetResource);
-    p.Event("OnChange", &C::GetOnChange, &C::SetOnChange);
+    p.Event("OnChange", &C::OnChange);
 }
 
 DBI_PUBLISH(TsgHudComboBox) {}
@@ -186,7 +186,7 @@ void TsgComboBox::ApplyStyle() {
     auto* content = dynamic_cast<TsgContent*>(FindResource(u"Content"));
     if (!content)
         return;
-    content->SetOnPaint(TOnPaintEvent::Bind<&TsgComboBox::DoContentPaint>(this));
+    content->OnPaint = TOnPaintEvent::Bind<&TsgComboBox::DoContentPaint>(this);
     if (FListBox)
         if (TsgListBoxItem* item = FListBox->Selected())
             item->SetWidth(content->Width());

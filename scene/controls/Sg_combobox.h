@@ -54,8 +54,6 @@ class TsgComboBox : public TsgControl {
     void SetPlacement(TsgPlacement Value) { FPlacement = Value; }
 
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     // Opens the drop-down, or closes it when it is open.
     void DropDown();

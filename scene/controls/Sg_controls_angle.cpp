@@ -17,13 +17,11 @@ DBI_PUBLISH(TsgAngleButton) {
     p.Float("Frequency", &S::Frequency, &S::SetFrequency, 0);
     p.Boolean("Tracking", &S::Tracking, &S::SetTracking, true);
     p.Boolean("ShowValue", &S::ShowValue, &S::SetShowValue, false);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
+    p.Event("OnChange", &S::OnChange);
     p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
 }
 
-DBI_PUBLISH(TsgHudAngleButton) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudAngleButton) {}
 
 DBI_PUBLISH(TsgAniIndicator) {
     using S = TsgAniIndicator;

@@ -31,8 +31,6 @@ class TsgAngleButton : public TsgControl {
     bool ShowValue() const { return FShowValue; }
     void SetShowValue(bool Value);
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;

@@ -14,12 +14,8 @@ std::vector<AnsiString> AlignNames() {
 
 } // namespace
 
-DBI_PUBLISH(TsgPanel) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudPanel) {
-    (void)p;
-}
+DBI_PUBLISH(TsgPanel) {}
+DBI_PUBLISH(TsgHudPanel) {}
 
 DBI_PUBLISH(TsgToolBar) {
     p.Enumeration("Align", &TsgToolBar::Align, &TsgToolBar::SetAlign, AlignNames(), vaTop);
@@ -31,12 +27,8 @@ DBI_PUBLISH(TsgStatusBar) {
     p.Enumeration("Align", &S::Align, &S::SetAlign, AlignNames(), vaBottom);
 }
 
-DBI_PUBLISH(TsgHudStatusBar) {
-    (void)p;
-}
-DBI_PUBLISH(TsgSelectionItem) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudStatusBar) {}
+DBI_PUBLISH(TsgSelectionItem) {}
 
 TsgPanel::TsgPanel(TComponent* AOwner) : TsgControl(AOwner) {
     SetWidth(120);

@@ -58,12 +58,8 @@ DBI_PUBLISH(TsgButton) {
     p.Boolean("Cancel", &TsgButton::Cancel, &TsgButton::SetCancel, false);
 }
 
-DBI_PUBLISH(TsgRoundButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgCircleButton) {
-    (void)p;
-}
+DBI_PUBLISH(TsgRoundButton) {}
+DBI_PUBLISH(TsgCircleButton) {}
 
 DBI_PUBLISH(TsgSpeedButton) {
     using S = TsgSpeedButton;
@@ -86,9 +82,9 @@ DBI_PUBLISH(TsgColorButton) {
     p.String("Color", &S::Color, &S::SetColor);
     // Declared and constructed alike, so a True value survives a stream.
     p.Boolean("UseStandardDialog", &S::UseStandardDialog, &S::SetUseStandardDialog, false);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
-    p.Event("OnDialogShowing", &S::GetOnDialogShowing, &S::SetOnDialogShowing);
-    p.Event("OnDialogClosing", &S::GetOnDialogClosing, &S::SetOnDialogClosing);
+    p.Event("OnChange", &S::OnChange);
+    p.Event("OnDialogShowing", &S::OnDialogShowing);
+    p.Event("OnDialogClosing", &S::OnDialogClosing);
 }
 
 DBI_PUBLISH(TsgCornerButton) {
@@ -103,21 +99,11 @@ DBI_PUBLISH(TsgCornerButton) {
                   sgCornerRound);
 }
 
-DBI_PUBLISH(TsgHudButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudRoundButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCircleButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCornerButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudSpeedButton) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudButton) {}
+DBI_PUBLISH(TsgHudRoundButton) {}
+DBI_PUBLISH(TsgHudCircleButton) {}
+DBI_PUBLISH(TsgHudCornerButton) {}
+DBI_PUBLISH(TsgHudSpeedButton) {}
 
 // Custom button.
 
@@ -203,15 +189,7 @@ void TsgCustomButton::MouseMove(TShiftState Shift, float X, float Y, float Dx, f
 }
 
 void TsgCustomButton::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) {
-    if (FPressing) {
-        if (FRepeatTimer)
-            FRepeatTimer->SetEnabled(false);
-        FPressing = false;
-        if (!FStaysPressed && !FStaysPressedDown) {
-            FIsPressed = false;
-            PressedTrigger();
-        }
-    }
+    StopRepeating();
     TsgTextControl::MouseUp(Button, Shift, X, Y);
 }
 

@@ -40,7 +40,7 @@ class TsgCustomButton : public TsgTextControl {
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) override;
-    // Ends a press from code (a spin box losing the focus).
+    // Ends a press: the release of the mouse, or code (a spin box losing the focus).
     void StopRepeating();
     // A value carrying an event becomes OnClick; any other is ignored.
     void SetData(const TsgVariant& Value) override;
@@ -144,12 +144,6 @@ class TsgColorButton : public TsgCustomButton {
     TNotifyEvent OnChange;
     TsgBrushDialogEvent OnDialogShowing;
     TNotifyEvent OnDialogClosing;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TsgBrushDialogEvent& GetOnDialogShowing() const { return OnDialogShowing; }
-    void SetOnDialogShowing(const TsgBrushDialogEvent& V) { OnDialogShowing = V; }
-    const TNotifyEvent& GetOnDialogClosing() const { return OnDialogClosing; }
-    void SetOnDialogClosing(const TNotifyEvent& V) { OnDialogClosing = V; }
 
     void Click() override;
 

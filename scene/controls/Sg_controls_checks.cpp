@@ -27,7 +27,7 @@ void PublishCheckControl(P& p) {
     p.String("Text", &S::Text, &S::SetText);
     p.Object("Font", &S::Font, &S::SetFont);
     p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
+    p.Event("OnChange", &S::OnChange);
 }
 
 } // namespace
@@ -60,27 +60,15 @@ DBI_PUBLISH(TsgGroupBox) {
 DBI_PUBLISH(TsgCloseButton) {
     using S = TsgCloseButton;
     p.Boolean("CloseForm", &S::CloseForm, &S::SetCloseForm, true);
-    p.Event("OnClick", &S::GetOnCloseClick, &S::SetOnCloseClick);
+    p.Event("OnClick", &S::OnCloseClick);
 }
 
-DBI_PUBLISH(TsgSizeGrip) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCheckBox) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudRadioButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudGroupBox) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudCloseButton) {
-    (void)p;
-}
-DBI_PUBLISH(TsgHudSizeGrip) {
-    (void)p;
-}
+DBI_PUBLISH(TsgSizeGrip) {}
+DBI_PUBLISH(TsgHudCheckBox) {}
+DBI_PUBLISH(TsgHudRadioButton) {}
+DBI_PUBLISH(TsgHudGroupBox) {}
+DBI_PUBLISH(TsgHudCloseButton) {}
+DBI_PUBLISH(TsgHudSizeGrip) {}
 
 // Check control.
 

@@ -20,8 +20,6 @@ class TsgCheckControl : public TsgTextControl {
     virtual void SetIsChecked(bool Value) = 0;
     bool IsPressed() const { return FIsPressed; }
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
@@ -109,8 +107,6 @@ class TsgCloseButton : public TsgControl {
     bool CloseForm() const { return FCloseForm; }
     void SetCloseForm(bool Value) { FCloseForm = Value; }
     TNotifyEvent OnCloseClick;
-    const TNotifyEvent& GetOnCloseClick() const { return OnCloseClick; }
-    void SetOnCloseClick(const TNotifyEvent& V) { OnCloseClick = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;

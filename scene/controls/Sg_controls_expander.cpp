@@ -23,8 +23,8 @@ DBI_PUBLISH(TsgExpander) {
     p.String("Text", &S::Text, &S::SetText);
     p.Object("Font", &S::Font, &S::SetFont);
     p.Enumeration("TextAlign", &S::TextAlign, &S::SetTextAlign, SgTextAlignNames(), std::nullopt);
-    p.Event("OnCheckChange", &S::GetOnCheckChange, &S::SetOnCheckChange);
-    p.Event("OnExpand", &S::GetOnExpand, &S::SetOnExpand);
+    p.Event("OnCheckChange", &S::OnCheckChange);
+    p.Event("OnExpand", &S::OnExpand);
 }
 
 TsgExpander::TsgExpander(TComponent* AOwner) : TsgTextControl(AOwner) {

@@ -29,10 +29,6 @@ class TsgExpander : public TsgTextControl {
 
     TNotifyEvent OnCheckChange;
     TNotifyEvent OnExpand;
-    const TNotifyEvent& GetOnCheckChange() const { return OnCheckChange; }
-    void SetOnCheckChange(const TNotifyEvent& V) { OnCheckChange = V; }
-    const TNotifyEvent& GetOnExpand() const { return OnExpand; }
-    void SetOnExpand(const TNotifyEvent& V) { OnExpand = V; }
 
     // Children go into the content, so they collapse with it.
     void AddObject(TsgObject* AObject) override;

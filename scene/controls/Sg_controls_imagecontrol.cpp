@@ -40,7 +40,7 @@ DBI_PUBLISH(TsgImageControl) {
     p.Boolean("CanFocused", &S::CanFocused, &S::SetCanFocused, true);
     p.Boolean("DisableFocusEffect", &S::DisableFocusEffect, &S::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &S::TabOrder, &S::SetTabOrder, -1);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
+    p.Event("OnChange", &S::OnChange);
 }
 
 TsgImageControl::TsgImageControl(TComponent* AOwner)

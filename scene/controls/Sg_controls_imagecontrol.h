@@ -18,8 +18,6 @@ class TsgImageControl : public TsgControl {
     TsgImage* ImagePart() const { return FImage; }
 
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     void Click() override;
     void DragOver(const TsgDragObject& Data, const TsgPoint& Point, bool& Accept) override;

@@ -1,7 +1,6 @@
 #include "scene/controls/Sg_controls_library.h"
 
 #include "scene/controls/Sg_controls.h"
-#include "scene/controls/Sg_controls_rangebars.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_listbox.h"
 #include "scene/controls/Sg_memo.h"
@@ -16,7 +15,6 @@ void RegisterSgControlsLibrary() {
     static const bool done = [] {
         RegisterSgCoreLibrary();
         RegisterSgControlsUnit();
-        RegisterSgControlsBars();
         RegisterSgLayoutsUnit();
         RegisterSgScrollBoxUnit();
         RegisterSgTreeViewUnit();

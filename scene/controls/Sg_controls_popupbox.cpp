@@ -18,12 +18,10 @@ DBI_PUBLISH(TsgPopupBox) {
     p.Boolean("DisableFocusEffect", &S::DisableFocusEffect, &S::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &S::TabOrder, &S::SetTabOrder, -1);
     p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
+    p.Event("OnChange", &S::OnChange);
 }
 
-DBI_PUBLISH(TsgHudPopupBox) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudPopupBox) {}
 
 TsgPopupBox::TsgPopupBox(TComponent* AOwner)
     : TsgCustomButton(AOwner), FItems(new TsgWideStringList()), FPopup(new TPopupMenu(nullptr)) {

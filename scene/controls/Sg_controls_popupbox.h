@@ -26,8 +26,6 @@ class TsgPopupBox : public TsgCustomButton {
     TPopupMenu* PopupMenu() const { return FPopup; }
 
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     void Click() override;
     // The value along a binding is the caption; a value naming an entry selects it.

@@ -6,6 +6,5 @@
 #include "scene/controls/Sg_controls_track.h"
 #include "scene/controls/Sg_progressbar.h"
 
-// Registers the classes above: the thumb by name only (it is made by style streams, never
-// offered), the others under "Controls" as well. Safe to call more than once.
-void RegisterSgControlsBars();
+// The classes above register with the controls unit (RegisterSgControlsUnit): the thumb by name
+// only (it is made by style streams, never offered), the others under "Controls" as well.

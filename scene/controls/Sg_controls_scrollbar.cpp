@@ -15,7 +15,7 @@ DBI_PUBLISH(TsgScrollBar) {
     p.Float("SmallChange", &TsgScrollBar::SmallChange, &TsgScrollBar::SetSmallChange, 0);
     p.Enumeration("Orientation", &TsgScrollBar::Orientation, &TsgScrollBar::SetOrientation,
                   {"sgHorizontal", "sgVertical"}, std::nullopt);
-    p.Event("OnChange", &TsgScrollBar::GetOnChange, &TsgScrollBar::SetOnChange);
+    p.Event("OnChange", &TsgScrollBar::OnChange);
     p.Object("BindingSource", &TsgScrollBar::BindingSource, &TsgScrollBar::SetBindingSource);
 }
 

@@ -28,8 +28,6 @@ class TsgScrollBar : public TsgControl {
     void SetSmallChange(float Value) { FSmallChange = Value; }
 
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     // The parts of the current orientation, wired to this bar; nullptr when the style has none.
     TsgCustomTrack* Track();

@@ -13,7 +13,7 @@ DBI_PUBLISH(TsgSplitter) {
     p.Float("SplitSize", &TsgSplitter::SplitSize, &TsgSplitter::SetSplitSize, 0);
     p.Boolean("ShowGrip", &TsgSplitter::ShowGrip, &TsgSplitter::SetShowGrip, true);
     p.Boolean("Pressed", &TsgSplitter::Pressed, &TsgSplitter::SetPressed, std::nullopt);
-    p.Event("OnSplitChange", &TsgSplitter::GetOnSplitChange, &TsgSplitter::SetOnSplitChange);
+    p.Event("OnSplitChange", &TsgSplitter::OnSplitChange);
     // A new splitter shows the splitting cursor: that is its default.
     p.Integer("Cursor", &TsgSplitter::Cursor, &TsgSplitter::SetCursor, crHSplit)
         .IdentMap(CursorIdents());

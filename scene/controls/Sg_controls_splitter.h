@@ -31,8 +31,6 @@ class TsgSplitter : public TsgControl {
     TsgVisualObject* SplitControl() const { return FControl; }
 
     TNotifyEvent OnSplitChange;
-    const TNotifyEvent& GetOnSplitChange() const { return OnSplitChange; }
-    void SetOnSplitChange(const TNotifyEvent& V) { OnSplitChange = V; }
 
     // The sibling the splitter resizes, as a press would find it; nullptr when none.
     TsgVisualObject* FindObject();

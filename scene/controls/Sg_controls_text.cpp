@@ -9,9 +9,7 @@ std::vector<AnsiString> SgTextAlignNames() {
 }
 
 // The base publishes nothing; its subclasses publish what they show.
-DBI_PUBLISH(TsgTextControl) {
-    (void)p;
-}
+DBI_PUBLISH(TsgTextControl) {}
 
 DBI_PUBLISH(TsgLabel) {
     using S = TsgLabel;
@@ -31,9 +29,7 @@ DBI_PUBLISH(TsgValueLabel) {
     p.Boolean("WordWrap", &S::WordWrap, &S::SetWordWrap, false);
 }
 
-DBI_PUBLISH(TsgHudLabel) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudLabel) {}
 
 TsgTextControl::TsgTextControl(TComponent* AOwner)
     : TsgControl(AOwner), FFont(new TsgFont()), FFontFill(new TsgBrush(sgBrushSolid, 0xFF000000)) {

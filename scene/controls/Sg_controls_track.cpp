@@ -23,7 +23,7 @@ void PublishTrackRest(TPublisher<T>& p) {
     p.Enumeration("Orientation", &T::Orientation, &T::SetOrientation,
                   {"sgHorizontal", "sgVertical"}, std::nullopt);
     p.Boolean("Tracking", &T::Tracking, &T::SetTracking, std::nullopt);
-    p.Event("OnChange", &T::GetOnChange, &T::SetOnChange);
+    p.Event("OnChange", &T::OnChange);
     p.Object("BindingSource", &T::BindingSource, &T::SetBindingSource);
 }
 

@@ -75,8 +75,6 @@ class TsgCustomTrack : public TsgControl {
     TsgRect GetThumbRect();
 
     TNotifyEvent OnChange, OnTracking;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     TsgVariant GetData() override;
     void SetData(const TsgVariant& Value) override;

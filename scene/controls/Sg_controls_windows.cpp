@@ -38,9 +38,7 @@ DBI_PUBLISH(TsgHudWindow) {
     p.Boolean("HitTest", &TsgHudWindow::HitTest, &TsgHudWindow::SetHitTest, false);
 }
 
-DBI_PUBLISH(TsgLayerWindow) {
-    (void)p;
-}
+DBI_PUBLISH(TsgLayerWindow) {}
 
 DBI_PUBLISH(TsgBitmapStateButton) {
     using S = TsgBitmapStateButton;

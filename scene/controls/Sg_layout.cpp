@@ -7,7 +7,7 @@
 
 DBI_PUBLISH(TsgLayout) {
     p.Boolean("HitTest", &TsgLayout::HitTest, &TsgLayout::SetHitTest, false);
-    p.Event("OnDock", &TsgLayout::GetOnDock, &TsgLayout::SetOnDock);
+    p.Event("OnDock", &TsgLayout::OnDock);
 }
 
 DBI_PUBLISH(TsgSplitLayout) {

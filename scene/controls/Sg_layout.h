@@ -16,8 +16,6 @@ class TsgLayout : public TsgVisualObject {
 
     // Stored and loaded with the object; the toolkit itself never raises it.
     TNotifyEvent OnDock;
-    const TNotifyEvent& GetOnDock() const { return OnDock; }
-    void SetOnDock(const TNotifyEvent& V) { OnDock = V; }
 };
 
 // The layouts' design-time frame: a dashed grey rectangle half a unit inside the object's bounds,

@@ -64,9 +64,9 @@ DBI_PUBLISH(TsgListBox) {
     p.Boolean("DisableFocusEffect", &L::DisableFocusEffect, &L::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &L::TabOrder, &L::SetTabOrder, -1);
     p.String("Resource", &L::Resource, &L::SetResource);
-    p.Event("OnChange", &L::GetOnChange, &L::SetOnChange);
-    p.Event("OnChangeCheck", &L::GetOnChangeCheck, &L::SetOnChangeCheck);
-    p.Event("OnCompare", &L::GetOnCompare, &L::SetOnCompare);
+    p.Event("OnChange", &L::OnChange);
+    p.Event("OnChangeCheck", &L::OnChangeCheck);
+    p.Event("OnCompare", &L::OnCompare);
 }
 
 DBI_PUBLISH(TsgHorzListBox) {
@@ -252,10 +252,10 @@ void TsgListBoxItem::ApplyStyle() {
     TakeListForeground();
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
-        check->SetOnClick(TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this));
+        check->OnClick = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this);
         // Set before the handler, so that styling is not taken for the user checking it.
         check->SetIsChecked(FIsChecked);
-        check->SetOnChange(TNotifyEvent::Bind<&TsgListBoxItem::DoCheckChange>(this));
+        check->OnChange = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckChange>(this);
         TsgListBox* list = ListBox();
         check->SetVisible(list && list->ShowCheckboxes());
     }

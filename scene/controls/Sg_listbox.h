@@ -158,12 +158,6 @@ class TsgListBox : public TsgScrollBox {
 
     TNotifyEvent OnChange, OnChangeCheck;
     TOnCompareListBoxItemEvent OnCompare;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnChangeCheck() const { return OnChangeCheck; }
-    void SetOnChangeCheck(const TNotifyEvent& V) { OnChangeCheck = V; }
-    const TOnCompareListBoxItemEvent& GetOnCompare() const { return OnCompare; }
-    void SetOnCompare(const TOnCompareListBoxItemEvent& V) { OnCompare = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;

@@ -32,8 +32,8 @@ DBI_PUBLISH(TsgMemo) {
     p.Boolean("CanFocused", &M::CanFocused, &M::SetCanFocused, true);
     p.Boolean("DisableFocusEffect", &M::DisableFocusEffect, &M::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &M::TabOrder, &M::SetTabOrder, -1);
-    p.Event("OnChange", &M::GetOnChange, &M::SetOnChange);
-    p.Event("OnChangeTracking", &M::GetOnChangeTracking, &M::SetOnChangeTracking);
+    p.Event("OnChange", &M::OnChange);
+    p.Event("OnChangeTracking", &M::OnChangeTracking);
 }
 
 DBI_PUBLISH(TsgHudMemo) {}

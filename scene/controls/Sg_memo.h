@@ -271,10 +271,6 @@ class TsgMemo : public TsgScrollBox {
     void SetData(const TsgVariant& Value) override { SetText(Value); }
 
     TNotifyEvent OnChange, OnChangeTracking;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnChangeTracking() const { return OnChangeTracking; }
-    void SetOnChangeTracking(const TNotifyEvent& V) { OnChangeTracking = V; }
 
 protected:
     void ApplyStyle() override;

@@ -41,9 +41,7 @@ DBI_PUBLISH(TsgNumberBox) {
     p.Float("VertIncrement", &S::VertIncrement, &S::SetVertIncrement, 5);
 }
 
-DBI_PUBLISH(TsgHudNumberBox) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudNumberBox) {}
 
 TsgNumberBox::TsgNumberBox(TComponent* AOwner) : TsgTextBox(AOwner) {
     SetFilterChar(numericbox::kNumberChars);

@@ -173,9 +173,9 @@ void TsgScrollBox::TakeBar(TsgObject* APart, TsgScrollBar*& ABar, bool Vertical)
     ABar = bar;
     // Through the virtual slot, so that subclasses hear the bars.
     if (Vertical)
-        bar->SetOnChange(TNotifyEvent::Bind<&TsgScrollBox::VScrollChange>(this));
+        bar->OnChange = TNotifyEvent::Bind<&TsgScrollBox::VScrollChange>(this);
     else
-        bar->SetOnChange(TNotifyEvent::Bind<&TsgScrollBox::HScrollChange>(this));
+        bar->OnChange = TNotifyEvent::Bind<&TsgScrollBox::HScrollChange>(this);
     bar->SetLocked(true);
     if (bar->Tag() == 0)
         bar->SetTag(static_cast<int>(bar->Align()));

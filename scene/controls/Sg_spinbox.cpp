@@ -21,9 +21,7 @@ DBI_PUBLISH(TsgSpinBox) {
     p.String("Suffix", &S::Suffix, &S::SetSuffix);
 }
 
-DBI_PUBLISH(TsgHudSpinBox) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudSpinBox) {}
 
 TsgSpinBox::TsgSpinBox(TComponent* AOwner) : TsgTextBox(AOwner) {
     SetFilterChar(numericbox::kNumberChars);

@@ -23,16 +23,12 @@ DBI_PUBLISH(TsgTabControl) {
     p.Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1);
     p.Float("ItemHeight", &T::ItemHeight, &T::SetItemHeight);
     p.Boolean("FullSize", &T::FullSize, &T::SetFullSize, false);
-    p.Event("OnChange", &T::GetOnChange, &T::SetOnChange);
+    p.Event("OnChange", &T::OnChange);
 }
 
-DBI_PUBLISH(TsgHudTabItem) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudTabItem) {}
 
-DBI_PUBLISH(TsgHudTabControl) {
-    (void)p;
-}
+DBI_PUBLISH(TsgHudTabControl) {}
 
 namespace {
 

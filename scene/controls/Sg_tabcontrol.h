@@ -71,8 +71,6 @@ class TsgTabControl : public TsgControl {
     TsgTabItem* TabItem(int AIndex) const;
 
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void PaintChildren() override;

@@ -25,9 +25,9 @@ DBI_PUBLISH(TsgTextBox) {
     p.Boolean("CanFocused", &S::CanFocused, &S::SetCanFocused, true);
     p.Boolean("DisableFocusEffect", &S::DisableFocusEffect, &S::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &S::TabOrder, &S::SetTabOrder, -1);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
-    p.Event("OnChangeTracking", &S::GetOnChangeTracking, &S::SetOnChangeTracking);
-    p.Event("OnTyping", &S::GetOnTyping, &S::SetOnTyping);
+    p.Event("OnChange", &S::OnChange);
+    p.Event("OnChangeTracking", &S::OnChangeTracking);
+    p.Event("OnTyping", &S::OnTyping);
     p.Object("BindingSource", &S::BindingSource, &S::SetBindingSource);
 }
 

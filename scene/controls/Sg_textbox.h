@@ -101,12 +101,6 @@ class TsgTextBox : public TsgControl {
     void SetData(const TsgVariant& Value) override { SetText(Value); }
 
     TNotifyEvent OnChange, OnChangeTracking, OnTyping;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnChangeTracking() const { return OnChangeTracking; }
-    void SetOnChangeTracking(const TNotifyEvent& V) { OnChangeTracking = V; }
-    const TNotifyEvent& GetOnTyping() const { return OnTyping; }
-    void SetOnTyping(const TNotifyEvent& V) { OnTyping = V; }
 
 protected:
     void ApplyStyle() override;

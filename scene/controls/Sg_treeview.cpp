@@ -40,11 +40,11 @@ DBI_PUBLISH(TsgTreeView) {
     p.Boolean("ShowCheckboxes", &T::ShowCheckboxes, &T::SetShowCheckboxes, false);
     p.Boolean("Sorted", &T::Sorted, &T::SetSorted, false);
     p.Boolean("AutoExpand", &T::AutoExpand, &T::SetAutoExpand, std::nullopt);
-    p.Event("OnChange", &T::GetOnChange, &T::SetOnChange);
-    p.Event("OnChangeCheck", &T::GetOnChangeCheck, &T::SetOnChangeCheck);
-    p.Event("OnItemExpanding", &T::GetOnItemExpanding, &T::SetOnItemExpanding);
-    p.Event("OnItemExpand", &T::GetOnItemExpand, &T::SetOnItemExpand);
-    p.Event("OnCompare", &T::GetOnCompare, &T::SetOnCompare);
+    p.Event("OnChange", &T::OnChange);
+    p.Event("OnChangeCheck", &T::OnChangeCheck);
+    p.Event("OnItemExpanding", &T::OnItemExpanding);
+    p.Event("OnItemExpand", &T::OnItemExpand);
+    p.Event("OnCompare", &T::OnCompare);
     p.Boolean("SelectOnKey", &T::SelectOnKey, &T::SetSelectOnKey, true);
 }
 
@@ -275,18 +275,18 @@ void TsgTreeViewItem::ApplyStyle() {
     TsgTextControl::ApplyStyle();
     if (auto* button = dynamic_cast<TsgCustomButton*>(FindResource(u"button"))) {
         FButton = button;
-        button->SetOnClick(TNotifyEvent::Bind<&TsgTreeViewItem::DoButtonClick>(this));
+        button->OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoButtonClick>(this);
         button->SetVisible(ShowsButton());
         button->ApplyResource();
         StartExpanderTrigger();
     }
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
-        check->SetOnClick(TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckClick>(this));
+        check->OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckClick>(this);
         // Shown from the first paint as the item holds it; set before the handler so that
         // styling an item is not taken for the user checking it.
         check->SetIsChecked(FIsChecked);
-        check->SetOnChange(TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckChange>(this));
+        check->OnChange = TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckChange>(this);
         if (TsgTreeView* tree = TreeView())
             check->SetVisible(tree->ShowCheckboxes());
     }

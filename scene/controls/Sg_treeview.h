@@ -139,16 +139,6 @@ class TsgTreeView : public TsgScrollBox {
 
     TNotifyEvent OnChange, OnChangeCheck, OnItemExpanding, OnItemExpand;
     TOnCompareTreeViewItemEvent OnCompare;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnChangeCheck() const { return OnChangeCheck; }
-    void SetOnChangeCheck(const TNotifyEvent& V) { OnChangeCheck = V; }
-    const TNotifyEvent& GetOnItemExpanding() const { return OnItemExpanding; }
-    void SetOnItemExpanding(const TNotifyEvent& V) { OnItemExpanding = V; }
-    const TNotifyEvent& GetOnItemExpand() const { return OnItemExpand; }
-    void SetOnItemExpand(const TNotifyEvent& V) { OnItemExpand = V; }
-    const TOnCompareTreeViewItemEvent& GetOnCompare() const { return OnCompare; }
-    void SetOnCompare(const TOnCompareTreeViewItemEvent& V) { OnCompare = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) override;

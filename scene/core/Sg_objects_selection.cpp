@@ -15,22 +15,22 @@ DBI_PUBLISH(TsgSelection) {
     p.Boolean("HideSelection", &S::HideSelection, &S::SetHideSelection, false);
     p.Integer("MinSize", &S::MinSize, &S::SetMinSize, 15);
     p.Boolean("Proportional", &S::Proportional, &S::SetProportional, false);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
-    p.Event("OnTrack", &S::GetOnTrack, &S::SetOnTrack);
+    p.Event("OnChange", &S::OnChange);
+    p.Event("OnTrack", &S::OnTrack);
 }
 
 DBI_PUBLISH(TsgSelectionPoint) {
     using S = TsgSelectionPoint;
     p.Float("GripSize", &S::GripSize, &S::SetGripSize, 3);
     p.Boolean("ParentBounds", &S::ParentBounds, &S::SetParentBounds, true);
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
-    p.Event("OnTrack", &S::GetOnTrack, &S::SetOnTrack);
+    p.Event("OnChange", &S::OnChange);
+    p.Event("OnTrack", &S::OnTrack);
 }
 
 DBI_PUBLISH(TsgDesignFrame) {
     using S = TsgDesignFrame;
-    p.Event("OnChange", &S::GetOnChange, &S::SetOnChange);
-    p.Event("OnTrack", &S::GetOnTrack, &S::SetOnTrack);
+    p.Event("OnChange", &S::OnChange);
+    p.Event("OnTrack", &S::OnTrack);
 }
 
 namespace {

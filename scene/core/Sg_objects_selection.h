@@ -25,10 +25,6 @@ class TsgSelection : public TsgVisualObject {
     void SetProportional(bool Value) { FProportional = Value; }
     // Fired when a move or resize ends, and on every step of one.
     TNotifyEvent OnChange, OnTrack;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnTrack() const { return OnTrack; }
-    void SetOnTrack(const TNotifyEvent& V) { OnTrack = V; }
 
     // The grip square of a corner, in local coordinates (its centre the corner, half side
     // GripSize).
@@ -80,10 +76,6 @@ class TsgSelectionPoint : public TsgVisualObject {
     void SetParentBounds(bool Value) { FParentBounds = Value; }
     bool Pressed() const { return FPressed; }
     TNotifyEvent OnChange, OnTrack;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnTrack() const { return OnTrack; }
-    void SetOnTrack(const TNotifyEvent& V) { OnTrack = V; }
 
     // The size always stays 2 x GripSize whatever is asked.
     void SetWidth(float Value) override;
@@ -109,8 +101,4 @@ class TsgDesignFrame : public TsgVisualObject {
     explicit TsgDesignFrame(TComponent* AOwner) : TsgVisualObject(AOwner) {}
 
     TNotifyEvent OnChange, OnTrack;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnTrack() const { return OnTrack; }
-    void SetOnTrack(const TNotifyEvent& V) { OnTrack = V; }
 };

@@ -77,7 +77,7 @@ void TsgControlActionLink::SetVisible(bool Value) {
         FClient->SetVisible(Value);
 }
 
-void TsgControlActionLink::SetOnExecute(const ::TNotifyEvent& Value) {
+void TsgControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
     if (IsOnExecuteLinked())
         FClient->OnClick = Value;
 }

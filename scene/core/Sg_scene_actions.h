@@ -24,7 +24,7 @@ public:
     void SetEnabled(bool Value) override;
     void SetHint(const UnicodeString& Value) override;
     void SetVisible(bool Value) override;
-    void SetOnExecute(const ::TNotifyEvent& Value) override;
+    void SetOnExecute(const TNotifyEvent& Value) override;
     bool DoShowHint(UnicodeString& HintStr) override;
 
 private:

@@ -5,7 +5,7 @@
 
 DBI_PUBLISH(TsgBackground) {
     p.Object("Fill", &TsgBackground::Fill, &TsgBackground::SetFill);
-    p.Event("OnMenuPopup", &TsgBackground::GetOnMenuPopup, &TsgBackground::SetOnMenuPopup);
+    p.Event("OnMenuPopup", &TsgBackground::OnMenuPopup);
 }
 
 DBI_PUBLISH(TsgContent) {}

@@ -27,8 +27,6 @@ class TsgBackground : public TsgControl {
     void SetFill(TsgBrush* Value) { FFill->Assign(Value); }
 
     TsgMenuPopupEvent OnMenuPopup;
-    const TsgMenuPopupEvent& GetOnMenuPopup() const { return OnMenuPopup; }
-    void SetOnMenuPopup(const TsgMenuPopupEvent& Value) { OnMenuPopup = Value; }
 
     void Paint() override;
     void PaintChildren() override;

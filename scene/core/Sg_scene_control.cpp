@@ -256,7 +256,7 @@ void TsgControl::SetAction(TBasicAction* Value) {
         FActionLink->AssignClient(this);
     }
     FActionLink->SetAction(Value);
-    FActionLink->OnChange = ::TNotifyEvent::Bind<&TsgControl::DoActionChange>(this);
+    FActionLink->OnChange = TNotifyEvent::Bind<&TsgControl::DoActionChange>(this);
     ActionChange(Value, Value->HasState(csLoading));
     Value->FreeNotification(this);
 }

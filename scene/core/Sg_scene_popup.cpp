@@ -34,7 +34,7 @@ DBI_PUBLISH(TsgPopup) {
     p.Boolean("DragWithParent", &P::DragWithParent, &P::SetDragWithParent, false);
     // A popup starts hidden.
     p.Boolean("Visible", &P::Visible, &P::SetVisible, false);
-    p.Event("OnClosePopup", &P::GetOnClosePopup, &P::SetOnClosePopup);
+    p.Event("OnClosePopup", &P::OnClosePopup);
 }
 
 namespace {

@@ -51,24 +51,24 @@ DBI_PUBLISH(TsgVisualObject) {
     p.Object("Scale", &V::Scale, &V::SetScale);
     p.Boolean("Visible", &V::Visible, &V::SetVisible, true);
     p.Boolean("DesignHide", &V::DesignHide, &V::SetDesignHide, false);
-    p.Event("OnClick", &V::GetOnClick, &V::SetOnClick);
-    p.Event("OnFocus", &V::GetOnFocus, &V::SetOnFocus);
-    p.Event("OnDblClick", &V::GetOnDblClick, &V::SetOnDblClick);
-    p.Event("OnMouseEnter", &V::GetOnMouseEnter, &V::SetOnMouseEnter);
-    p.Event("OnMouseLeave", &V::GetOnMouseLeave, &V::SetOnMouseLeave);
-    p.Event("OnPaint", &V::GetOnPaint, &V::SetOnPaint);
-    p.Event("OnMouseDown", &V::GetOnMouseDown, &V::SetOnMouseDown);
-    p.Event("OnMouseMove", &V::GetOnMouseMove, &V::SetOnMouseMove);
-    p.Event("OnMouseUp", &V::GetOnMouseUp, &V::SetOnMouseUp);
-    p.Event("OnMouseWheel", &V::GetOnMouseWheel, &V::SetOnMouseWheel);
-    p.Event("OnKeyDown", &V::GetOnKeyDown, &V::SetOnKeyDown);
-    p.Event("OnKeyUp", &V::GetOnKeyUp, &V::SetOnKeyUp);
-    p.Event("OnDragEnter", &V::GetOnDragEnter, &V::SetOnDragEnter);
-    p.Event("OnDragOver", &V::GetOnDragOver, &V::SetOnDragOver);
-    p.Event("OnDragDrop", &V::GetOnDragDrop, &V::SetOnDragDrop);
-    p.Event("OnDragLeave", &V::GetOnDragLeave, &V::SetOnDragLeave);
-    p.Event("OnDragStart", &V::GetOnDragStart, &V::SetOnDragStart);
-    p.Event("OnDragStartQuery", &V::GetOnDragStartQuery, &V::SetOnDragStartQuery);
+    p.Event("OnClick", &V::OnClick);
+    p.Event("OnFocus", &V::OnFocus);
+    p.Event("OnDblClick", &V::OnDblClick);
+    p.Event("OnMouseEnter", &V::OnMouseEnter);
+    p.Event("OnMouseLeave", &V::OnMouseLeave);
+    p.Event("OnPaint", &V::OnPaint);
+    p.Event("OnMouseDown", &V::OnMouseDown);
+    p.Event("OnMouseMove", &V::OnMouseMove);
+    p.Event("OnMouseUp", &V::OnMouseUp);
+    p.Event("OnMouseWheel", &V::OnMouseWheel);
+    p.Event("OnKeyDown", &V::OnKeyDown);
+    p.Event("OnKeyUp", &V::OnKeyUp);
+    p.Event("OnDragEnter", &V::OnDragEnter);
+    p.Event("OnDragOver", &V::OnDragOver);
+    p.Event("OnDragDrop", &V::OnDragDrop);
+    p.Event("OnDragLeave", &V::OnDragLeave);
+    p.Event("OnDragStart", &V::OnDragStart);
+    p.Event("OnDragStartQuery", &V::OnDragStartQuery);
 }
 
 namespace {

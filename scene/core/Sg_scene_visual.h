@@ -259,18 +259,6 @@ class TsgVisualObject : public TsgObject {
 
     TNotifyEvent OnClick, OnDblClick, OnFocus, OnMouseEnter, OnMouseLeave;
     TOnPaintEvent OnPaint;
-    const TOnPaintEvent& GetOnPaint() const { return OnPaint; }
-    void SetOnPaint(const TOnPaintEvent& V) { OnPaint = V; }
-    const TNotifyEvent& GetOnClick() const { return OnClick; }
-    void SetOnClick(const TNotifyEvent& V) { OnClick = V; }
-    const TNotifyEvent& GetOnDblClick() const { return OnDblClick; }
-    void SetOnDblClick(const TNotifyEvent& V) { OnDblClick = V; }
-    const TNotifyEvent& GetOnFocus() const { return OnFocus; }
-    void SetOnFocus(const TNotifyEvent& V) { OnFocus = V; }
-    const TNotifyEvent& GetOnMouseEnter() const { return OnMouseEnter; }
-    void SetOnMouseEnter(const TNotifyEvent& V) { OnMouseEnter = V; }
-    const TNotifyEvent& GetOnMouseLeave() const { return OnMouseLeave; }
-    void SetOnMouseLeave(const TNotifyEvent& V) { OnMouseLeave = V; }
 
     TsgMouseEvent OnMouseDown, OnMouseUp;
     TsgMouseMoveEvent OnMouseMove;
@@ -282,30 +270,6 @@ class TsgVisualObject : public TsgObject {
     TsgDragLeaveEvent OnDragLeave;
     TsgDragStartEvent OnDragStart;
     TsgDragStartQueryEvent OnDragStartQuery;
-    const TsgMouseEvent& GetOnMouseDown() const { return OnMouseDown; }
-    void SetOnMouseDown(const TsgMouseEvent& V) { OnMouseDown = V; }
-    const TsgMouseEvent& GetOnMouseUp() const { return OnMouseUp; }
-    void SetOnMouseUp(const TsgMouseEvent& V) { OnMouseUp = V; }
-    const TsgMouseMoveEvent& GetOnMouseMove() const { return OnMouseMove; }
-    void SetOnMouseMove(const TsgMouseMoveEvent& V) { OnMouseMove = V; }
-    const TsgMouseWheelEvent& GetOnMouseWheel() const { return OnMouseWheel; }
-    void SetOnMouseWheel(const TsgMouseWheelEvent& V) { OnMouseWheel = V; }
-    const TsgKeyEvent& GetOnKeyDown() const { return OnKeyDown; }
-    void SetOnKeyDown(const TsgKeyEvent& V) { OnKeyDown = V; }
-    const TsgKeyEvent& GetOnKeyUp() const { return OnKeyUp; }
-    void SetOnKeyUp(const TsgKeyEvent& V) { OnKeyUp = V; }
-    const TsgDragEnterEvent& GetOnDragEnter() const { return OnDragEnter; }
-    void SetOnDragEnter(const TsgDragEnterEvent& V) { OnDragEnter = V; }
-    const TsgDragOverEvent& GetOnDragOver() const { return OnDragOver; }
-    void SetOnDragOver(const TsgDragOverEvent& V) { OnDragOver = V; }
-    const TsgDragDropEvent& GetOnDragDrop() const { return OnDragDrop; }
-    void SetOnDragDrop(const TsgDragDropEvent& V) { OnDragDrop = V; }
-    const TsgDragLeaveEvent& GetOnDragLeave() const { return OnDragLeave; }
-    void SetOnDragLeave(const TsgDragLeaveEvent& V) { OnDragLeave = V; }
-    const TsgDragStartEvent& GetOnDragStart() const { return OnDragStart; }
-    void SetOnDragStart(const TsgDragStartEvent& V) { OnDragStart = V; }
-    const TsgDragStartQueryEvent& GetOnDragStartQuery() const { return OnDragStartQuery; }
-    void SetOnDragStartQuery(const TsgDragStartQueryEvent& V) { OnDragStartQuery = V; }
 
 protected:
     void ChildAdded(TsgObject* AObject) override;

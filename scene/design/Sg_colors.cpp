@@ -20,7 +20,7 @@ DBI_PUBLISH(TsgColorQuad) {
     p.Float("Sat", &Q::Sat, &Q::SetSat);
     p.Float("Alpha", &Q::Alpha, &Q::SetAlpha);
     p.Object("ColorBox", &Q::ColorBox, &Q::SetColorBox);
-    p.Event("OnChange", &Q::GetOnChange, &Q::SetOnChange);
+    p.Event("OnChange", &Q::OnChange);
 }
 
 DBI_PUBLISH(TsgColorPicker) {
@@ -31,8 +31,8 @@ DBI_PUBLISH(TsgColorPicker) {
 
 DBI_PUBLISH(TsgGradientEdit) {
     using G = TsgGradientEdit;
-    p.Event("OnChange", &G::GetOnChange, &G::SetOnChange);
-    p.Event("OnSelectPoint", &G::GetOnSelectPoint, &G::SetOnSelectPoint);
+    p.Event("OnChange", &G::OnChange);
+    p.Event("OnSelectPoint", &G::OnSelectPoint);
     p.Object("ColorPicker", &G::ColorPicker, &G::SetColorPicker);
 }
 

@@ -45,8 +45,6 @@ class TsgColorQuad : public TsgControl {
     TsgColorBox* ColorBox() const { return FColorBox; }
     void SetColorBox(TsgColorBox* Value);
     TNotifyEvent OnChange;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
 
     TsgRect GetAbsoluteRect() override;
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
@@ -106,10 +104,6 @@ class TsgGradientEdit : public TsgControl {
     // The marker square of a point below the bar; empty for an index out of range.
     TsgRect GetPointRect(int Index) const;
     TNotifyEvent OnChange, OnSelectPoint;
-    const TNotifyEvent& GetOnChange() const { return OnChange; }
-    void SetOnChange(const TNotifyEvent& V) { OnChange = V; }
-    const TNotifyEvent& GetOnSelectPoint() const { return OnSelectPoint; }
-    void SetOnSelectPoint(const TNotifyEvent& V) { OnSelectPoint = V; }
 
     void MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;

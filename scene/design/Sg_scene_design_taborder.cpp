@@ -24,8 +24,8 @@ TsgTabOrderEditor::TsgTabOrderEditor(TsgSceneDesign* Design) {
     Window->SetShowSizeGrip(false);
     Window->SetText(u"TabOrder Editor");
     Scene->AddObject(Window);
-    const ::TNotifyEvent onClick =
-        ::TNotifyEvent::Bind<&TsgSceneDesign::doDesignTabOrderBtnClick>(Design);
+    const TNotifyEvent onClick =
+        TNotifyEvent::Bind<&TsgSceneDesign::doDesignTabOrderBtnClick>(Design);
     List = new TsgHudListBox(nullptr);
     const struct {
         TsgHudButton** button;

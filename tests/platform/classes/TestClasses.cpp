@@ -81,8 +81,7 @@ DBI_PUBLISH(TTestWidget) {
         "Lines", [](W& w) { return &w.Lines; }, nullptr);
     p.Object(
         "Buddy", [](W& w) { return w.Buddy; }, &W::SetBuddy);
-    p.Event(
-        "OnClick", [](W& w) { return w.OnClick; }, [](W& w, TNotifyEvent e) { w.OnClick = e; });
+    p.Event("OnClick", &W::OnClick);
 }
 
 DBI_PUBLISH(TTestForm) {

@@ -42,7 +42,7 @@ struct ChangeCounter : TObject {
 // A link that counts the changes its action reports.
 struct CountingLink {
     explicit CountingLink(TBasicAction* action) {
-        link.OnChange = ::TNotifyEvent::Bind<&ChangeCounter::Changed>(&counter);
+        link.OnChange = TNotifyEvent::Bind<&ChangeCounter::Changed>(&counter);
         link.SetAction(action);
     }
     int Changes() const { return counter.changes; }

@@ -1,5 +1,6 @@
 #include "RangeBarsTestSupport.h"
 
+#include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_layouts.h"
 
 namespace rangetest {
@@ -9,7 +10,7 @@ void RegisterAll() {
     RegisterSgObjectsUnit();
     RegisterSgAniUnit();
     RegisterSgEffectsUnit();
-    RegisterSgControlsBars();
+    RegisterSgControlsUnit();
     // The sheet's styles are rooted in plain layouts.
     RegisterSgLayoutsUnit();
 }

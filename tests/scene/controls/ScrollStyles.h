@@ -13,7 +13,6 @@
 // The units whose classes the test styles hold.
 inline void RegisterScrollTestUnits() {
     RegisterSgControlsUnit();
-    RegisterSgControlsBars();
     RegisterSgScrollBoxUnit();
 }
 

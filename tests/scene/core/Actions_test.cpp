@@ -54,7 +54,7 @@ TEST(ControlActions, ActionValuesFlowIntoTheControlWhileItFollowsThem) {
     TCustomAction action(nullptr);
     action.SetCaption(u"Open");
     action.SetHint(u"Opens a file");
-    action.SetOnExecute(::TNotifyEvent::Bind<&Clicks::Execute>(&clicks));
+    action.SetOnExecute(TNotifyEvent::Bind<&Clicks::Execute>(&clicks));
     TCaptionedControl control(nullptr);
     control.SetAction(&action);
     EXPECT_EQ(control.Action(), &action);
@@ -149,7 +149,7 @@ TEST(ControlActions, IdleLoopUpdatesTheActionsOfVisibleControls) {
         for (const Linked& l : linked) {
             auto action = std::make_unique<TCustomAction>(nullptr);
             action->SetCaption(l.action);
-            action->OnUpdate = ::TNotifyEvent::Bind<&Updates::Update>(&updates);
+            action->OnUpdate = TNotifyEvent::Bind<&Updates::Update>(&updates);
             auto* control = new TCaptionedControl(nullptr);
             control->SetAction(action.get());
             control->SetVisible(l.visible);

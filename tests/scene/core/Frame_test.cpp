@@ -25,7 +25,7 @@ class FrameCloneForm : public TForm {
     explicit FrameCloneForm(TForm* owner = nullptr) : TForm(owner) {
         panel = new TsgScene(this);
         panel->SetName("Panel");
-        panel->CreateEmbedded(100, 80, ::TNotifyEvent::Bind<&NoFlush::Flush>(&flush));
+        panel->CreateEmbedded(100, 80, TNotifyEvent::Bind<&NoFlush::Flush>(&flush));
         root = new TsgVisualObject(nullptr);
         panel->AddObject(root);
     }
@@ -34,9 +34,7 @@ class FrameCloneForm : public TForm {
     TsgVisualObject* root = nullptr;
 };
 
-DBI_PUBLISH(FrameCloneForm) {
-    (void)p;
-}
+DBI_PUBLISH(FrameCloneForm) {}
 
 namespace {
 

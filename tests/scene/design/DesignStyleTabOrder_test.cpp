@@ -87,7 +87,6 @@ protected:
         RegisterSgSceneUnit();
         RegisterSgObjectsUnit();
         RegisterSgControlsUnit();
-        RegisterSgControlsBars();
         RegisterSgDesignUnit();
         InitSgCanvasUnit();
         sgDesigner = &designer;

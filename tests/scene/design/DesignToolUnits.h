@@ -19,7 +19,6 @@ inline void RegisterDesignToolUnits() {
     RegisterSgAniUnit();
     RegisterSgEffectsUnit();
     RegisterSgControlsUnit();
-    RegisterSgControlsBars();
     RegisterSgLayoutsUnit();
     RegisterSgScrollBoxUnit();
     RegisterSgTextboxUnit();

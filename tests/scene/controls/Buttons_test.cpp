@@ -21,7 +21,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ControlsWindow : public testing::Test {
+class Buttons : public testing::Test {
 protected:
     void SetUp() override {
         controlstest::UseSmallSheet();
@@ -66,10 +66,10 @@ protected:
     }
     // Logs "<name> click" and "<name> change <checked>" lines.
     void WatchClick(TsgVisualObject* o) {
-        o->OnClick = TNotifyEvent::Bind<&ControlsWindow::Clicked>(this);
+        o->OnClick = TNotifyEvent::Bind<&Buttons::Clicked>(this);
     }
     void WatchChange(TsgCheckControl* o) {
-        o->OnChange = TNotifyEvent::Bind<&ControlsWindow::Changed>(this);
+        o->OnChange = TNotifyEvent::Bind<&Buttons::Changed>(this);
     }
     void Clicked(TObject* Sender) {
         log.push_back(static_cast<TComponent*>(static_cast<TsgObject*>(Sender))->Name().c_str() +
@@ -138,7 +138,7 @@ protected:
     Lines log;
 };
 
-TEST_F(ControlsWindow, AButtonClicksOnReleaseInsideOnSpaceEnterAndTwiceOnADoubleClick) {
+TEST_F(Buttons, AButtonClicksOnReleaseInsideOnSpaceEnterAndTwiceOnADoubleClick) {
     auto* ok = Add<TsgButton>("ok", 10, 10);
     auto* other = Add<TsgButton>("other", 10, 50);
     WatchClick(ok);
@@ -174,7 +174,7 @@ TEST_F(ControlsWindow, AButtonClicksOnReleaseInsideOnSpaceEnterAndTwiceOnADouble
     EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
-TEST_F(ControlsWindow, EnterAndEscapeReachTheDefaultAndCancelButtonsWhereverTheFocusIs) {
+TEST_F(Buttons, EnterAndEscapeReachTheDefaultAndCancelButtonsWhereverTheFocusIs) {
     auto* ok = Add<TsgButton>("ok", 10, 10);
     auto* cancel = Add<TsgButton>("cancel", 10, 50);
     auto* box = Add<TsgCheckBox>("box", 10, 90);
@@ -191,7 +191,7 @@ TEST_F(ControlsWindow, EnterAndEscapeReachTheDefaultAndCancelButtonsWhereverTheF
     EXPECT_FALSE(box->IsChecked()) << "the default button took Enter";
 }
 
-TEST_F(ControlsWindow, AHeldButtonRepeatsOnTheClockAndWaitsTheFullDelayAtEveryPress) {
+TEST_F(Buttons, AHeldButtonRepeatsOnTheClockAndWaitsTheFullDelayAtEveryPress) {
     auto* arrow = Add<TsgSpeedButton>("arrow", 10, 10);
     WatchClick(arrow);
     for (int press = 0; press < 2; ++press) {
@@ -210,7 +210,7 @@ TEST_F(ControlsWindow, AHeldButtonRepeatsOnTheClockAndWaitsTheFullDelayAtEveryPr
     }
 }
 
-TEST_F(ControlsWindow, ToggleAndLatchedButtonsKeepTheirState) {
+TEST_F(Buttons, ToggleAndLatchedButtonsKeepTheirState) {
     auto* toggle = Add<TsgButton>("toggle", 10, 10);
     auto* latch = Add<TsgButton>("latch", 10, 50);
     toggle->SetStaysPressed(true);
@@ -235,7 +235,7 @@ TEST_F(ControlsWindow, ToggleAndLatchedButtonsKeepTheirState) {
     EXPECT_TRUE(toggle->IsPressed());
 }
 
-TEST_F(ControlsWindow, ACheckBoxTogglesByClickSpaceAndEnterButNotWhenReleasedOutside) {
+TEST_F(Buttons, ACheckBoxTogglesByClickSpaceAndEnterButNotWhenReleasedOutside) {
     auto* box = Add<TsgCheckBox>("box", 10, 10);
     WatchClick(box);
     WatchChange(box);
@@ -254,7 +254,7 @@ TEST_F(ControlsWindow, ACheckBoxTogglesByClickSpaceAndEnterButNotWhenReleasedOut
     EXPECT_TRUE(box->IsChecked());
 }
 
-TEST_F(ControlsWindow, ClickingARadioButtonChecksItAndUnchecksItsGroup) {
+TEST_F(Buttons, ClickingARadioButtonChecksItAndUnchecksItsGroup) {
     auto* a = Add<TsgRadioButton>("a", 10, 10);
     auto* b = Add<TsgRadioButton>("b", 10, 40);
     auto* c = Add<TsgRadioButton>("c", 10, 70);
@@ -269,7 +269,7 @@ TEST_F(ControlsWindow, ClickingARadioButtonChecksItAndUnchecksItsGroup) {
     EXPECT_FALSE(c->IsChecked());
 }
 
-TEST_F(ControlsWindow, TheCloseButtonClosesTheHostingForm) {
+TEST_F(Buttons, TheCloseButtonClosesTheHostingForm) {
     auto* close = Add<TsgCloseButton>("close", 250, 10);
     bool clicked = false;
     struct TFlag {
