@@ -104,13 +104,11 @@ def main():
     if problem:
         print(f"wizard_bench: {problem}", file=sys.stderr)
         return 1
-    xvfb, display = walk.start_display()
     try:
-        with tempfile.TemporaryDirectory(prefix="dbi-bench-") as scratch:
+        with walk.xh.Display(walk.SCREEN) as display, \
+                tempfile.TemporaryDirectory(prefix="dbi-bench-") as scratch:
             machine = walk.make_machine(os.path.join(scratch, "machine"))
-            env = dict(os.environ, DISPLAY=display, DBI_LANGUAGE_ID="1033", **machine)
-            env.pop("DBI_VIDEO_DRIVER", None)
-            env.pop("SDL_VIDEODRIVER", None)
+            env = dict(display.env, DBI_LANGUAGE_ID="1033", **machine)
             wizard_ms, reference_ms = startup(args.build, env, args.rounds, scratch)
             ratio = wizard_ms / reference_ms
             print(f"first painted frame: wizard {wizard_ms:.0f} ms, empty scene in sg_view "
@@ -128,9 +126,6 @@ def main():
     except (RuntimeError, walk.WalkError) as error:
         print(f"wizard_bench: {error}", file=sys.stderr)
         return 1
-    finally:
-        xvfb.kill()
-        xvfb.wait(timeout=30)
     return 0
 
 

@@ -5,6 +5,7 @@
 #include "platform/classes/Writer.h"
 
 #include <algorithm>
+#include <iterator>
 
 DBI_PUBLISH(TComponent) {
     p.String("Name", &TComponent::Name, &TComponent::SetName).Stored([](TPersistent&) {
@@ -17,10 +18,21 @@ namespace {
 
 using classes_names::SameName;
 
+// From the back: components are mostly freed last first, which then costs nothing to find.
 void EraseOne(std::vector<TComponent*>& list, TComponent* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end())
-        list.erase(it);
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
+}
+
+// A free-notification link is kept on both sides (each component lists the other) or on
+// neither, so the shorter list tells whether it is there: a reader's watch over thousands of
+// components links and unlinks each one at the cost of that one's own list.
+bool FreeLinked(const std::vector<TComponent*>& mine, const TComponent* other,
+                const std::vector<TComponent*>& theirs, const TComponent* me) {
+    return mine.size() <= theirs.size()
+               ? std::find(mine.begin(), mine.end(), other) != mine.end()
+               : std::find(theirs.begin(), theirs.end(), me) != theirs.end();
 }
 
 } // namespace
@@ -78,10 +90,21 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
     if (name.IsEmpty())
         return nullptr;
-    for (TComponent* c : components_)
-        if (SameName(c->name_, name))
-            return c;
-    return nullptr;
+    auto it = names_.find(std::string_view(name.str()));
+    return it == names_.end() ? nullptr : it->second;
+}
+
+void TComponent::IndexName(TComponent* component) {
+    if (!component->name_.IsEmpty())
+        names_.emplace(std::string_view(component->name_.str()), component);
+}
+
+void TComponent::UnindexName(TComponent* component) {
+    if (component->name_.IsEmpty())
+        return;
+    auto it = names_.find(std::string_view(component->name_.str()));
+    if (it != names_.end() && it->second == component)
+        names_.erase(it);
 }
 
 void TComponent::SetName(const AnsiString& name) {
@@ -94,7 +117,11 @@ void TComponent::SetName(const AnsiString& name) {
     else
         ValidateRename(nullptr, name_, name);
     SetReference(false);
+    if (owner_)
+        owner_->UnindexName(this);
     ChangeName(name);
+    if (owner_)
+        owner_->IndexName(this);
     SetReference(true);
 }
 
@@ -133,12 +160,14 @@ void TComponent::RemoveComponent(TComponent* component) {
 
 void TComponent::Insert(TComponent* component) {
     components_.push_back(component);
+    IndexName(component);
     component->owner_ = this;
     component->SetReference(true);
 }
 
 void TComponent::Remove(TComponent* component) {
     component->SetReference(false);
+    UnindexName(component);
     EraseOne(components_, component);
     component->owner_ = nullptr;
 }
@@ -173,15 +202,14 @@ void TComponent::FreeNotification(TComponent* component) {
     if (!component || component == this)
         return;
     state_ |= csFreeNotification;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
-        freeNotifies_.push_back(component);
-    if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this) ==
-        component->freeNotifies_.end())
-        component->freeNotifies_.push_back(this);
+    if (FreeLinked(freeNotifies_, component, component->freeNotifies_, this))
+        return;
+    freeNotifies_.push_back(component);
+    component->freeNotifies_.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component) {
-    if (!component)
+    if (!component || !FreeLinked(freeNotifies_, component, component->freeNotifies_, this))
         return;
     EraseOne(freeNotifies_, component);
     EraseOne(component->freeNotifies_, this);
@@ -190,8 +218,11 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 void TComponent::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component)
         RemoveFreeNotification(component);
-    // Owned components hear about every insertion and removal in their owner; the index check
-    // keeps the walk safe when a handler removes components.
+    // Owned components hear about every removal in their owner, so none keeps a reference to a
+    // sibling that went; the index check keeps the walk safe when a handler removes components.
+    // An insertion concerns only the owner: passed on, reading n siblings would cost n * n.
+    if (operation != opRemove)
+        return;
     for (size_t i = 0; i < components_.size(); ++i)
         if (components_[i] != component)
             components_[i]->Notification(component, operation);

@@ -1,17 +1,21 @@
 // TComponent: a persistent object with an owner, a name, state flags and notifications.
 //
-// An owner frees the components it owns when it goes and answers FindComponent for their names;
-// names are unique among the components of one owner, compared without case. Any component can
-// ask another to tell it when that one is freed (FreeNotification); the answer arrives as
+// An owner frees the components it owns when it goes and answers FindComponent for their names
+// from an index, so a lookup costs the same among ten siblings or ten thousand; names are unique
+// among the components of one owner, compared without case. Any component can ask another to
+// tell it when that one is freed (FreeNotification); the answer arrives as
 // Notification(component, opRemove). Streams create components by class name, set their
 // properties while csLoading is set and call Loaded on each once the whole tree has been read
 // and its references fixed up.
 #pragma once
 
+#include "platform/classes/NameMatch.h"
 #include "platform/classes/Persistent.h"
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TReader;
@@ -103,12 +107,20 @@ private:
     void ChangeName(const AnsiString& name) { name_ = name; }
     // Points the owner's field of this component's name at it, or clears that field.
     void SetReference(bool enable);
+    // The owner's name index: every owned component with a name, keyed by a view of that name.
+    void IndexName(TComponent* component);
+    void UnindexName(TComponent* component);
 
     TComponent* owner_ = nullptr;
     AnsiString name_;
     int tag_ = 0;
     TComponentState state_ = 0;
     std::vector<TComponent*> components_;
+    // Names are unique in an owner, so each one keys one component; the views point into the
+    // components' own names and are taken out before a name changes.
+    std::unordered_map<std::string_view, TComponent*, classes_names::NameHash,
+                       classes_names::NameEqual>
+        names_;
     std::vector<TComponent*> freeNotifies_;
 };
 

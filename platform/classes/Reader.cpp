@@ -126,10 +126,12 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
         root->ReadState(*this);
         root->ClearStateFlags(csReading);
         FixupReferences();
-        // Loaded may create or free components; walk a copy, skipping the ones that went.
+        // Loaded may create or free components; the watch drops the ones that went from the
+        // list. Reversed, the next one is taken from the back without moving the rest.
+        std::reverse(loaded_.begin(), loaded_.end());
         while (!loaded_.empty()) {
-            TComponent* c = loaded_.front();
-            loaded_.erase(loaded_.begin());
+            TComponent* c = loaded_.back();
+            loaded_.pop_back();
             c->ClearStateFlags(csReading);
             c->Loaded();
             c->ClearStateFlags(csLoading);
@@ -190,7 +192,8 @@ TComponent* TReader::ReadComponent() {
     }
     try {
         component->SetStateFlags(csLoading | csReading);
-        if (std::find(loaded_.begin(), loaded_.end(), component) == loaded_.end())
+        // A component made here is new to the list; only one found in the owner may be on it.
+        if (created || std::find(loaded_.begin(), loaded_.end(), component) == loaded_.end())
             loaded_.push_back(component);
         if (watch_)
             watch_->FreeNotification(component);

@@ -2,6 +2,7 @@
 #include "scene/controls/Sg_memo.h"
 
 #include "scene/controls/Sg_codepoints.h"
+#include "scene/controls/Sg_editkeys.h"
 
 #include "scene/core/Sg_scene_geometry.h"
 
@@ -102,36 +103,7 @@ void TsgMemo::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
         break;
     }
 
-    if (Shift == TShiftState(ssCtrl)) {
-        switch (KeyChar) {
-        case u'A':
-        case u'a':
-            SelectAll();
-            KeyChar = 0;
-            break;
-        case u'C':
-        case u'c':
-            CopyToClipboard();
-            KeyChar = 0;
-            break;
-        case u'V':
-        case u'v':
-            PasteFromClipboard();
-            KeyChar = 0;
-            break;
-        case u'X':
-        case u'x':
-            CutToClipboard();
-            KeyChar = 0;
-            break;
-        case u'Z':
-        case u'z':
-            KeyChar = 0;
-            break;
-        default:
-            break;
-        }
-    }
+    sgRunEditKey(*this, KeyChar, Shift);
     if ((KeyChar >= 32 && KeyChar != 127) || KeyChar == 13) {
         if (!FReadOnly)
             typeIn(KeyChar == 13 ? LineBreak : UnicodeString(KeyChar, 1));

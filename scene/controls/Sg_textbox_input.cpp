@@ -2,6 +2,7 @@
 #include "scene/controls/Sg_textbox.h"
 
 #include "scene/controls/Sg_codepoints.h"
+#include "scene/controls/Sg_editkeys.h"
 
 #include "scene/core/Sg_scene_iscene.h"
 
@@ -123,39 +124,11 @@ void TsgTextBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
         break;
     }
 
-    if (ctrlOnly) {
-        switch (KeyChar) {
-        case u'A':
-        case u'a':
-            SelectAll();
-            KeyChar = 0;
-            break;
-        case u'C':
-        case u'c':
-            CopyToClipboard();
-            KeyChar = 0;
-            break;
-        case u'V':
-        case u'v':
-            PasteFromClipboard();
-            if (FReadOnly)
-                Typed();
-            KeyChar = 0;
-            break;
-        case u'X':
-        case u'x':
-            CutToClipboard();
-            Typed();
-            KeyChar = 0;
-            break;
-        case u'Z':
-        case u'z':
-            KeyChar = 0;
-            break;
-        default:
-            break;
-        }
-    }
+    // A paste that inserts reports itself through the insertion; a refused one (read-only)
+    // and a cut are reported here, so OnTyping hears of every editing key.
+    const TsgEditKey edit = sgRunEditKey(*this, KeyChar, Shift);
+    if (edit == TsgEditKey::Cut || (edit == TsgEditKey::Paste && FReadOnly))
+        Typed();
     // The filter judges what would be typed; the Ctrl shortcuts above are commands, so a filtered
     // box still copies and pastes by keys.
     if (KeyChar != 0 && !Accepts(KeyChar))

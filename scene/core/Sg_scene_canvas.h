@@ -106,6 +106,10 @@ public:
     virtual void ResizeBuffer(int AWidth, int AHeight);
     void Clear(TsgColor Color);
     void ClearRect(const TsgRect& ARect, TsgColor AColor);
+    // Around writing BufferBits directly (a background copied in): pending drawing reaches the
+    // words first, and the surface learns of the change afterwards.
+    void BeginPixelAccess() { BeginBufferAccess(); }
+    void EndPixelAccess() { EndBufferAccess(); }
     // The buffer as PNG; false when there is no buffer or the stream did not take it all.
     bool SaveToStream(TStream& S);
     void SaveToBits(uint32_t* Bits);

@@ -4,6 +4,7 @@
 #include "scene/core/Sg_scene_brush.h"
 #include "scene/core/Sg_scene_geometry.h"
 
+#include "platform/ui/Present.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Environment.h"
 
@@ -105,10 +106,9 @@ void TsgCustomScene::DrawBackground() {
     const TsgBrushStyle style = FFill->Style();
     const bool clearOnly =
         style == sgBrushNone || (style == sgBrushSolid && FFill->SolidColor() < 0x01000000);
-    // A transparent scene inside another control would show its parent's painting through the
-    // buffer; the parent paints straight into the window here, so the buffer is cleared to
-    // transparent, which the opaque copy shows as black.
     if (clearOnly) {
+        if (FTransparency && CopyParentBackground())
+            return;
         const TsgColor color = FTransparency ? 0 : (FFill->SolidColor() & 0x00FFFFFF);
         for (const TsgRect& r : FUpdateRects)
             FCanvas->ClearRect(r, color);
@@ -116,6 +116,44 @@ void TsgCustomScene::DrawBackground() {
     }
     FCanvas->Fill()->Assign(FFill.get());
     FCanvas->FillRect(whole, 0, 0, AllCorners, 1, sgCornerRound);
+}
+
+bool TsgCustomScene::CopyParentBackground() {
+    // A form shows a transparent scene composed over black; any other parent has painted
+    // itself into the window before its children, and that painting is the scene's background.
+    if (OnFlush || !Parent() || ParentIsForm() || !HandleAllocated())
+        return false;
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    if (!ReadWindowPixels(this, shown, w, h) || w != FCanvas->Width() || h != FCanvas->Height() ||
+        !FCanvas->BufferBits())
+        return false;
+    if (FParentBackground.size() != shown.size())
+        FParentBackground.assign(shown.size(), 0);
+    FCanvas->BeginPixelAccess();
+    uint32_t* bits = FCanvas->BufferBits();
+    for (const TsgRect& r : FUpdateRects) {
+        const int left = std::max(static_cast<int>(std::floor(r.Left)), 0);
+        const int top = std::max(static_cast<int>(std::floor(r.Top)), 0);
+        const int right = std::min(static_cast<int>(std::ceil(r.Right)), w);
+        const int bottom = std::min(static_cast<int>(std::ceil(r.Bottom)), h);
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const size_t i =
+                    static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                // The window shows either the parent's painting or, where the parent has not
+                // painted since, this scene's last picture, which is still in the buffer: that
+                // one must not become the background, or every repaint would blend over the
+                // one before. A kept pixel is opaque, so 0 means none was kept yet.
+                const bool ownPicture = ((shown[i] ^ bits[i]) & 0x00FFFFFF) == 0;
+                if (FParentBackground[i] == 0 || !ownPicture)
+                    FParentBackground[i] = shown[i] | 0xFF000000;
+                bits[i] = FParentBackground[i];
+            }
+        }
+    }
+    FCanvas->EndPixelAccess();
+    return true;
 }
 
 void TsgCustomScene::DrawObjects() {

@@ -8,7 +8,8 @@
 // is embedded (drawn for a host that reads its canvas) or makes its form transparent queues its
 // rectangles instead and posts itself one private message, so a burst of changes gives a single
 // Draw once the loop runs again. Transparent forms are shown opaque here: the whole buffer is
-// presented as it is, composed over black.
+// presented as it is, composed over black. A transparent scene inside another window draws over
+// that window's painting instead.
 //
 // The scene is a component (it has an owner, a style container reference and streams its tree)
 // and a child window of its form at the same time.
@@ -209,6 +210,9 @@ private:
     void WMPaint(TMessage& Message);
     void WMAddUpdateRect();
     void DrawBackground();
+    // A transparent scene in a parent other than a form: the parent's painting under the update
+    // rectangles goes into the buffer; false where it cannot be read (the buffer is cleared).
+    bool CopyParentBackground();
     void DrawObjects();
     void FlushToWindow();
     void UpdateLayer();
@@ -266,6 +270,9 @@ private:
     bool FDesignSnapToLines = true;
     bool FEscCloseWindow = false;
     std::vector<TsgRect> FUpdateRects;
+    // The parent's painting behind a transparent scene, as last seen in the window (opaque ARGB,
+    // 0 where none was seen yet).
+    std::vector<uint32_t> FParentBackground;
     std::unique_ptr<IsgSceneDesignEditor> FDesignEditor;
 };
 

@@ -1,16 +1,13 @@
-// A private Xvfb display for unit tests that need an X server (the clipboard's pictures): started
-// with -displayfd, so no display number is guessed, and ended with the object.
+// A private Xvfb display for unit tests that need an X server (the clipboard's pictures). The
+// window tests' harness (xvfb_harness.py --serve) starts and configures it, as it does for every
+// other window test, and keeps it while this object holds the harness's standard input open: the
+// display ends with the object, or with the test process if that dies.
 #pragma once
 
-#include <chrono>
-#include <csignal>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,34 +15,42 @@ namespace testsupport {
 
 class XvfbServer {
 public:
-    explicit XvfbServer(const char* program = "/usr/bin/Xvfb") {
-        int fds[2];
-        if (::access(program, X_OK) != 0 || ::pipe(fds) != 0)
+    explicit XvfbServer(const char* screen = "64x64x24") {
+        const std::string harness = std::string(DBI_SOURCE_DIR) + "/tests/support/xvfb_harness.py";
+        const char* python = "/usr/bin/python3";
+        int input[2];
+        int output[2];
+        if (::access(python, X_OK) != 0 || ::access("/usr/bin/Xvfb", X_OK) != 0 ||
+            ::pipe2(input, O_CLOEXEC) != 0)
             return;
+        if (::pipe2(output, O_CLOEXEC) != 0) {
+            ::close(input[0]);
+            ::close(input[1]);
+            return;
+        }
         // Everything the child needs is made before the fork: the test process has threads.
-        const std::string fd = std::to_string(fds[1]);
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 1);
+            ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
+            const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 2);
-            ::execl(program, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "64x64x24",
-                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            ::execl(python, "python3", harness.c_str(), "--serve", screen,
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::close(fds[1]);
+        ::close(input[0]);
+        ::close(output[1]);
+        keep_ = input[1];
         if (pid_ > 0)
-            name_ = ReadNumber(fds[0]);
-        ::close(fds[0]);
-        if (!name_.empty() && !WaitAccepting())
-            name_.clear();
+            name_ = ReadName(output[0]);
+        ::close(output[0]);
     }
     ~XvfbServer() {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        if (keep_ >= 0)
+            ::close(keep_); // the harness ends its display and itself
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
     }
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -54,34 +59,18 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    static std::string ReadNumber(int fd) {
-        std::string number;
+    // The harness prints the name once the server takes connections.
+    static std::string ReadName(int fd) {
+        std::string line;
         char c = 0;
         pollfd p{fd, POLLIN, 0};
-        while (::poll(&p, 1, 60000) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
-            number += c;
-        return number.empty() ? std::string() : ":" + number;
-    }
-
-    bool WaitAccepting() const {
-        const std::string path = "/tmp/.X11-unix/X" + name_.substr(1);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline) {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            path.copy(address.sun_path, sizeof address.sun_path - 1);
-            const bool ok =
-                ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-            ::close(s);
-            if (ok)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        while (::poll(&p, 1, 120000) > 0 && ::read(fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line.size() > 1 && line[0] == ':' ? line : std::string();
     }
 
     pid_t pid_ = -1;
+    int keep_ = -1;
     std::string name_;
 };
 

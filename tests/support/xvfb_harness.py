@@ -9,6 +9,10 @@ X server have gone quiet (`Program.wait_idle`), so a slow build (the sanitizer o
 test slower. The waits are bounded generously; only pauses that shape the input itself (a held
 button, two clicks that must not make a double click) remain as sleeps in the tests.
 
+`Display` is the one place where a private screen is started and configured: the installer's
+window tests share one per class (`SharedDisplay`), the benchmarks hold one for their run, and
+the C++ tests ask this file for one (`--serve`).
+
 `run_view` is the common runner of the view tool: it opens a scene, waits for the first paint,
 plays xdotool steps, saves a screenshot with F12, ends the tool with Escape and answers its
 printed lines."""
@@ -46,6 +50,18 @@ def missing(*binaries, tools=TOOLS):
     return None
 
 
+def on_display(env, name=None):
+    """A copy of env whose programs open real windows on the display `name` (by default the one
+    env names already): a failed connection is an error, never a quiet fall back to the
+    offscreen driver of the unit tests."""
+    shown = dict(env)
+    if name:
+        shown["DISPLAY"] = name
+    shown["DBI_VIDEO_DRIVER"] = "x11"
+    shown.pop("SDL_VIDEODRIVER", None)
+    return shown
+
+
 class Display:
     """A private Xvfb screen; `env` is the environment that shows windows on it."""
 
@@ -67,11 +83,13 @@ class Display:
             raise RuntimeError("Xvfb gave no display")
         self.name = ":" + number
         self._wait_accepting(number)
-        self.env = dict(os.environ, DISPLAY=self.name)
-        # The programs must open real windows on this display: a failed connection is an
-        # error, never a quiet fall back to the offscreen driver of the unit tests.
-        self.env["DBI_VIDEO_DRIVER"] = "x11"
-        self.env.pop("SDL_VIDEODRIVER", None)
+        self.env = on_display(os.environ, self.name)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.stop()
 
     def _wait_accepting(self, number, timeout=60):
         """Waits until the server takes connections on its socket, so that a program started
@@ -266,6 +284,20 @@ class Program:
             stream.close()
 
 
+class SharedDisplay:
+    """Mixed into a test case before unittest.TestCase: one private display for all the tests
+    of the class, started before the first and ended after the last; `display.env` shows
+    windows on it."""
+
+    SCREEN = "1024x768x24"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.display = Display(cls.SCREEN)
+        cls.addClassCleanup(cls.display.stop)
+
+
 class XvfbTestCase(unittest.TestCase):
     """A test case with a private display per test; `launch` starts programs on it."""
 
@@ -335,3 +367,27 @@ class XvfbTestCase(unittest.TestCase):
         view, window = self.open_view(scene, "--print-events", *options, shot=shot)
         self.play(view, steps, window)
         return self.close_view(view, shot)
+
+
+def serve(size):
+    """For the tests of other languages: starts a display, prints its name on a line and keeps
+    it until standard input closes (the test ended, or died)."""
+    import sys
+    try:
+        display = Display(size)
+    except (OSError, RuntimeError) as error:
+        print("xvfb_harness: " + str(error), file=sys.stderr)
+        return 1
+    with display:
+        print(display.name, flush=True)
+        sys.stdin.read()
+    return 0
+
+
+if __name__ == "__main__":
+    import argparse
+    import sys
+    parser = argparse.ArgumentParser(description="Keeps a private Xvfb display while standard "
+                                     "input is open; prints its name.")
+    parser.add_argument("--serve", metavar="WxHxD", required=True, help="the screen's size")
+    sys.exit(serve(parser.parse_args().serve))

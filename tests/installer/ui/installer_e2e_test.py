@@ -72,13 +72,8 @@ LARGE_MEGABYTES = 300
 
 
 def missing():
-    for path in (PROGRAM, RESPACK):
-        if not os.path.exists(path):
-            return os.path.basename(path) + " is not built"
-    for tool in ("Xvfb", "xdotool", "7z"):
-        if not shutil.which(tool):
-            return tool + " is not installed"
-    return walk.missing_tools() or pages.missing()
+    return (walk.xh.missing(PROGRAM, RESPACK, tools=("Xvfb", "xdotool", "7z")) or
+            walk.missing_tools() or pages.missing())
 
 
 def archive_password():
@@ -122,18 +117,17 @@ def catalogue_size():
 
 
 @unittest.skipIf(missing(), missing())
-class InstallerEndToEnd(unittest.TestCase):
+class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     maxDiff = None
+    SCREEN = walk.SCREEN
 
     @classmethod
     def setUpClass(cls):
-        cls.xvfb, cls.display = walk.start_display()
+        super().setUpClass()
         cls.large = None
 
     @classmethod
     def tearDownClass(cls):
-        cls.xvfb.kill()
-        cls.xvfb.wait(timeout=30)
         if cls.large:
             shutil.rmtree(cls.large, ignore_errors=True)
 
@@ -153,8 +147,7 @@ class InstallerEndToEnd(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.scratch, True)
         self.machine = walk.make_machine(os.path.join(self.scratch, "machine"))
         self.target = self.machine["DEMO_TARGET"]
-        self.env = dict(os.environ, DISPLAY=self.display, DBI_LANGUAGE_ID="1033",
-                        **self.machine)
+        self.env = dict(self.display.env, DBI_LANGUAGE_ID="1033", **self.machine)
         # The desktop's folder dialog, answered by the test (by default: cancelled).
         self.picker = os.path.join(self.scratch, "bin")
         walk.folder_picker(self.picker, None)

@@ -23,13 +23,8 @@ TIMEOUT = 120
 
 
 def missing():
-    for path in (PROGRAM, RESPACK):
-        if not os.path.exists(path):
-            return os.path.basename(path) + " is not built"
-    for tool in ("Xvfb", "xdotool", "tesseract"):
-        if not shutil.which(tool):
-            return tool + " is not installed"
-    return walk.missing_tools()
+    return (walk.xh.missing(PROGRAM, RESPACK, tools=("Xvfb", "xdotool", "tesseract")) or
+            walk.missing_tools())
 
 
 def read_text(picture, scratch):
@@ -44,22 +39,15 @@ def read_text(picture, scratch):
 
 
 @unittest.skipIf(missing(), missing())
-class StartFailureWindow(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.xvfb, cls.display = walk.start_display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.xvfb.kill()
-        cls.xvfb.wait(timeout=30)
+class StartFailureWindow(walk.xh.SharedDisplay, unittest.TestCase):
+    SCREEN = walk.SCREEN
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="dbi-start-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
 
     def machine(self, language, **extra):
-        env = dict(os.environ, DISPLAY=self.display, DBI_LANGUAGE_ID=language)
+        env = dict(self.display.env, DBI_LANGUAGE_ID=language)
         env.update({
             "DBI_REGISTRY_MACHINE": os.path.join(self.scratch, "machine.reg"),
             "DBI_REGISTRY_USER": os.path.join(self.scratch, "user.reg"),

@@ -33,6 +33,9 @@ SOURCE = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 import xvfb_harness as xh  # noqa: E402
 
+# The private screen of the walks: the wizard and a message window over it fit with room.
+SCREEN = "1024x768x24"
+
 # The wizard: 660 x 516, its buttons 112 x 28 in the 50-high bar at the bottom.
 WIZARD_SIZE = (660, 516)
 WIZARD_BAR_TOP = 516 - 50
@@ -100,12 +103,6 @@ def folder_picker(folder, choice):
     return path
 
 
-def start_display(size="1024x768x24"):
-    """Starts a private Xvfb; returns (process, display name)."""
-    display = xh.Display(size)
-    return display.process, display.name
-
-
 class WalkError(AssertionError):
     pass
 
@@ -115,11 +112,8 @@ class Wizard:
 
     def __init__(self, program, env, shots=None, args=(), log=None):
         self.program = program
-        self.env = dict(env)
+        self.env = xh.on_display(env)
         self.env["DBI_TRACE"] = "1"
-        # A real window on the display given: a failed connection is an error, not offscreen.
-        self.env["DBI_VIDEO_DRIVER"] = "x11"
-        self.env.pop("SDL_VIDEODRIVER", None)
         self.shots = shots
         self.args = list(args)
         self.log = log

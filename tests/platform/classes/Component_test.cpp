@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,71 @@ TEST(Component, OwnerFreesItsComponentsAndNamesAreUniqueWithoutCase) {
     EXPECT_EQ(owner->Components(0), b);
     EXPECT_THROW(owner->Components(5), EListError);
     owner->Free(); // frees b too; ASan reports a leak or double free otherwise
+}
+
+// An owner finds its components by name through an index, which has to follow every rename,
+// removal, freeing and change of owner.
+TEST(Component, FindComponentFollowsRenamesRemovalsAndOwnerChanges) {
+    TTestWidget first(nullptr);
+    TTestWidget second(nullptr);
+    auto finds = [](const TComponent& owner, const char* name) {
+        return owner.FindComponent(name);
+    };
+    auto* a = new TTestWidget(&first);
+    a->SetName("Alpha");
+    auto* b = new TTestWidget(&first);
+    b->SetName("Beta");
+
+    a->SetName("Gamma");
+    EXPECT_EQ(finds(first, "alpha"), nullptr);
+    EXPECT_EQ(finds(first, "GAMMA"), a);
+    b->SetName("Alpha"); // the old name is free again
+    EXPECT_EQ(finds(first, "ALPHA"), b);
+    EXPECT_EQ(finds(first, "Beta"), nullptr);
+    a->SetName("GAMMA"); // only the case changes
+    EXPECT_EQ(finds(first, "gamma"), a);
+    EXPECT_THROW(a->SetName("alpha"), EComponentError);
+    EXPECT_EQ(finds(first, "Gamma"), a) << "a refused rename keeps the name";
+    EXPECT_EQ(finds(first, "Alpha"), b);
+
+    a->SetName("");
+    EXPECT_EQ(finds(first, "Gamma"), nullptr);
+    EXPECT_EQ(finds(first, ""), nullptr);
+    auto* c = new TTestWidget(&first);
+    c->SetName("Gamma");
+    EXPECT_EQ(finds(first, "gamma"), c);
+
+    second.InsertComponent(b);
+    EXPECT_EQ(finds(first, "Alpha"), nullptr);
+    EXPECT_EQ(finds(second, "alpha"), b);
+    auto* d = new TTestWidget(&first);
+    d->SetName("ALPHA");
+    EXPECT_THROW(second.InsertComponent(d), EComponentError);
+    EXPECT_EQ(d->Owner(), &first);
+    EXPECT_EQ(finds(first, "alpha"), d);
+    EXPECT_EQ(finds(second, "alpha"), b);
+
+    second.RemoveComponent(b);
+    EXPECT_EQ(finds(second, "Alpha"), nullptr);
+    b->SetName("Gamma"); // without an owner no sibling's name is in the way
+    EXPECT_THROW(first.InsertComponent(b), EComponentError);
+    delete b;
+    delete c;
+    EXPECT_EQ(finds(first, "Gamma"), nullptr);
+    EXPECT_EQ(finds(first, "Alpha"), d);
+
+    // Many siblings, every other one freed: the rest are still found, the freed ones not.
+    std::vector<TTestWidget*> many;
+    for (int i = 0; i < 200; ++i) {
+        many.push_back(new TTestWidget(&second));
+        many.back()->SetName(AnsiString("Part" + std::to_string(i)));
+    }
+    for (int i = 0; i < 200; i += 2)
+        delete many[size_t(i)];
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(finds(second, ("PART" + std::to_string(i)).c_str()),
+                  i % 2 ? many[size_t(i)] : nullptr)
+            << i;
 }
 
 TEST(Component, FreeNotificationClearsReferencesBothWays) {

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -435,6 +436,75 @@ TEST_F(SceneWindow, TheLoadedScenePaintsOnceTheLoopRuns) {
     Pump();
     ASSERT_EQ(scene->Draws.size(), 1u);
     EXPECT_TRUE(SameRect(scene->Draws[0][0], {0, 0, 160, 100}));
+}
+
+// A plain window that paints itself one colour, the way a panel of the platform layer does.
+class TSolidPanel : public TCustomControl {
+public:
+    explicit TSolidPanel(uint32_t color) : color_(color) {}
+
+protected:
+    void Paint() override {
+        pixels_.assign(size_t(Width()) * size_t(Height()), color_);
+        for (const TRect& r : GetUpdateRects(this))
+            PresentBuffer(this, pixels_.data(), Width(), Height(), Width() * 4, r);
+    }
+
+private:
+    uint32_t color_;
+    std::vector<uint32_t> pixels_;
+};
+
+// A transparent scene inside such a panel shows the panel through its empty parts, and what it
+// draws half-transparent is laid over the panel once, however often it is repainted.
+TEST(SceneInPanel, ATransparentSceneShowsItsParentsPaintingBehindItsObjects) {
+    RegisterSgSceneUnit();
+    RegisterClass(TsgHostTestRect::StaticClassInfo());
+    TForm form;
+    form.SetBounds(0, 0, 200, 120);
+    TSolidPanel panel(0xFF2040C0);
+    panel.SetParent(&form);
+    panel.SetBounds(20, 10, 160, 100);
+    TsgScene scene(nullptr);
+    scene.SetParent(&panel);
+    scene.SetBounds(10, 10, 120, 80);
+    scene.SetTransparency(true);
+    auto* root = new TsgHostTestRect(nullptr); // laid over the scene, and fully transparent
+    root->SetColor(0x00000000);
+    auto* half = new TsgHostTestRect(nullptr);
+    half->SetColor(0x80FF0000); // red at half opacity
+    half->SetBounds(40, 20, 30, 20);
+    root->AddObject(half);
+    scene.AddObject(root);
+    form.Show();
+    Application->ProcessMessages();
+
+    auto pixelAt = [&](int x, int y) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        if (!ReadWindowPixels(&scene, pixels, w, h) || x >= w || y >= h)
+            return 0u;
+        return pixels[size_t(y * w + x)];
+    };
+    auto near = [](uint32_t got, uint32_t want) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_EQ(pixelAt(5, 5), 0xFF2040C0u) << "the empty part shows the panel";
+    const uint32_t blended = pixelAt(50, 30);
+    EXPECT_PRED2(near, blended, 0xFF902060u) << "half red over the panel's colour";
+    for (int i = 0; i < 3; ++i) {
+        half->SetColor(0x80FF0000 + uint32_t(i % 2)); // repaints only the object's rectangle
+        Application->ProcessMessages();
+    }
+    half->SetColor(0x80FF0000);
+    Application->ProcessMessages();
+    EXPECT_EQ(pixelAt(50, 30), blended) << "a repaint blends over the panel, not over itself";
+    EXPECT_EQ(pixelAt(5, 5), 0xFF2040C0u);
+    EXPECT_EQ(pixelAt(42, 22), blended);
+    Application->Reset();
 }
 
 } // namespace
