@@ -18,6 +18,7 @@
 #include "platform/win/Resources.h"
 
 #include <unordered_map>
+#include <vector>
 
 TsgObject* DefaultStyles = nullptr;
 
@@ -35,32 +36,55 @@ TsgObject* Search(TsgObject* Root, const UnicodeString& Name) {
     return Root && !Name.IsEmpty() ? Root->FindResource(Name) : nullptr;
 }
 
+// At most this many objects come of one style a control wears outside every style, the copies
+// of the styles worn by the controls inside it included. The largest style of the default sheet
+// makes a few hundred; a sheet whose styles each hold two controls wearing the next one would
+// otherwise double its copies at every style.
+constexpr size_t kMaxObjectsPerStyle = 20000;
+// At most this many objects of style copies live at once in the process: a scene of a few
+// hundred controls each wearing a style just under the cap above would still fill the memory.
+constexpr size_t kMaxLiveStyleObjects = 250000;
+size_t LiveStyleObjects = 0;
+
+struct TStyleSource {
+    TsgObject* Source = nullptr;
+    // For a control standing in no style copy: the objects made for its style so far, nested
+    // copies included (copies since freed stay counted until a recount).
+    size_t Made = 0;
+    // The objects of the control's own copy, counted in LiveStyleObjects while it lives.
+    size_t Own = 0;
+};
+
 // Which sheet object each control's style clone was copied from.
-std::unordered_map<TsgControl*, TsgObject*>& StyleSources() {
-    static auto* sources = new std::unordered_map<TsgControl*, TsgObject*>();
+std::unordered_map<TsgControl*, TStyleSource>& StyleSources() {
+    static auto* sources = new std::unordered_map<TsgControl*, TStyleSource>();
     return *sources;
 }
 
-// A clone of Source for C, unless C stands inside a copy of Source that a control above wears:
-// a style that holds, at any depth, a control wearing that same style would otherwise copy
-// itself into itself without end (twice per level when it holds two such controls).
-TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
-    if (sgStyleWornAbove(C, Source)) {
-        OutputDebugStringA("A style holds a control wearing that same style; "
-                           "the inner control stays unstyled");
-        return nullptr;
+// The objects of the tree under Root, leaving out the tree under Skip; counting stops past Limit.
+size_t CountStyleObjects(TsgObject* Root, const TsgObject* Skip, size_t Limit) {
+    size_t count = 0;
+    std::vector<TsgObject*> pending{Root};
+    while (!pending.empty() && count <= Limit) {
+        TsgObject* o = pending.back();
+        pending.pop_back();
+        if (!o || o == Skip)
+            continue;
+        ++count;
+        for (int i = 0; i < o->ChildrenCount(); ++i)
+            pending.push_back(o->GetChild(i));
     }
-    StyleSources()[C] = Source;
-    return Source->Clone(C);
+    return count;
 }
 
-} // namespace
+struct TWearersAbove {
+    bool WearSource = false;         // a control above wears a copy of the style C would wear
+    TsgControl* Outermost = nullptr; // the wearer above that stands in no style copy
+};
 
-void sgForgetStyleSource(TsgControl* C) {
-    StyleSources().erase(C);
-}
-
-bool sgStyleWornAbove(TsgControl* C, TsgObject* Source) {
+// The controls above C whose style copies C stands in.
+TWearersAbove WearersAbove(TsgControl* C, TsgObject* Source) {
+    TWearersAbove above;
     TsgObject* below = C;
     for (TsgObject* o = C->Parent(); o; below = o, o = o->Parent()) {
         if (!o->IsControl())
@@ -68,11 +92,74 @@ bool sgStyleWornAbove(TsgControl* C, TsgObject* Source) {
         auto* wearer = static_cast<TsgControl*>(o);
         if (wearer->StyleClone() != below)
             continue;
+        above.Outermost = wearer;
         auto it = StyleSources().find(wearer);
-        if (it != StyleSources().end() && it->second == Source)
-            return true;
+        if (it != StyleSources().end() && it->second.Source == Source)
+            above.WearSource = true;
     }
-    return false;
+    return above;
+}
+
+// Whether Made more objects fit in what the style of Outermost may make, counting them in.
+bool TakeFromStyleBudget(TsgControl* Outermost, TsgControl* C, size_t Made) {
+    TStyleSource& budget = StyleSources()[Outermost];
+    if (budget.Made + Made > kMaxObjectsPerStyle) {
+        // Copies freed since (styles applied anew) are still counted: count what is there, less
+        // the copy C is about to give up.
+        budget.Made =
+            CountStyleObjects(Outermost->StyleClone(), C->StyleClone(), kMaxObjectsPerStyle);
+        if (budget.Made + Made > kMaxObjectsPerStyle)
+            return false;
+    }
+    budget.Made += Made;
+    return true;
+}
+
+// A clone of Source for C, unless C stands inside a copy of Source that a control above wears
+// (a style that holds, at any depth, a control wearing that same style would otherwise copy
+// itself into itself without end), or the copy would take the style C stands in past its cap
+// (distinct styles each holding two controls wearing the next double at every style).
+TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
+    const TWearersAbove above = WearersAbove(C, Source);
+    if (above.WearSource) {
+        OutputDebugStringA("A style holds a control wearing that same style; "
+                           "the inner control stays unstyled");
+        return nullptr;
+    }
+    const size_t made = CountStyleObjects(Source, nullptr, kMaxObjectsPerStyle);
+    if (above.Outermost ? !TakeFromStyleBudget(above.Outermost, C, made)
+                        : made > kMaxObjectsPerStyle) {
+        OutputDebugStringA("A style would make more than 20000 objects with the styles of the "
+                           "controls it holds; the control stays unstyled");
+        return nullptr;
+    }
+    TStyleSource& own = StyleSources()[C];
+    // The copy C wears now goes with this one.
+    const size_t live = LiveStyleObjects - own.Own;
+    if (live + made > kMaxLiveStyleObjects) {
+        OutputDebugStringA("The style copies of the program would pass 250000 objects; "
+                           "the control stays unstyled");
+        return nullptr;
+    }
+    own.Source = Source;
+    own.Made = made;
+    own.Own = made;
+    LiveStyleObjects = live + made;
+    return Source->Clone(C);
+}
+
+} // namespace
+
+void sgForgetStyleSource(TsgControl* C) {
+    auto it = StyleSources().find(C);
+    if (it == StyleSources().end())
+        return;
+    LiveStyleObjects -= it->second.Own;
+    StyleSources().erase(it);
+}
+
+bool sgStyleWornAbove(TsgControl* C, TsgObject* Source) {
+    return WearersAbove(C, Source).WearSource;
 }
 
 TsgObject* LoadDefaultStyles() {

@@ -3,6 +3,7 @@
 #include "scene/core/Sg_scene.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DragManager.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/PointerPosition.h"
@@ -234,6 +235,30 @@ TEST_F(SceneDragDrop, ADraggedObjectThatCapturesOnPressLetsGoOfTheCapture) {
     Press(155, 45);
     Release(155, 45);
     EXPECT_EQ(log, (std::vector<std::string>{"right up"}));
+}
+
+// The window the drag starts in keeps the pointer capture for the whole drag: a release the
+// display gives no window (the pointer left every window of the program) still comes back to it
+// and ends the drag, dropping on nobody.
+TEST_F(SceneDragDrop, ADragKeepsThePointerCaptureToItsRelease) {
+    left->SetAutoCapture(true);
+    left->SetDragMode(sgDragAutomatic);
+    Motion(30, 30);
+    Press(30, 30);
+    ASSERT_TRUE(InProcessDragging());
+    EXPECT_EQ(GetCapture(), scene.get());
+    NotePointerPosition(TPoint{600, 500});
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.windowID = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 500;
+    e.button.y = 420;
+    SDL_PushEvent(&e);
+    Run();
+    EXPECT_FALSE(InProcessDragging());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{});
 }
 
 TEST_F(SceneDragDrop, EscapeCancelsTheDragAndLeavesTheTarget) {

@@ -18,9 +18,11 @@
 
 #include <fstream>
 #include <memory>
+#include <new>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Class style names "LookupBasestyle" and "LookupButtonstyle".
@@ -364,6 +366,103 @@ TEST_F(StyleLookup, AStyleReachingItselfIsNotCopiedIntoItself) {
         ASSERT_NE(wearer, nullptr);
         EXPECT_NE(wearer->StyleClone(), nullptr);
         EXPECT_LT(CountObjects(root), 100u);
+    }
+}
+
+// A button that refuses to be made while too many of its kind live: a style application
+// without a bound then ends in a failed count instead of a machine out of memory.
+class TsgCountedButton : public TsgLookupBase {
+    DBI_PERSISTENT(TsgCountedButton, TsgLookupBase)
+    explicit TsgCountedButton(TComponent* AOwner) : TsgLookupBase(AOwner) { ++Live; }
+    ~TsgCountedButton() override { --Live; }
+    static inline size_t Live = 0;
+    static constexpr size_t kRefuseAbove = 100000;
+
+protected:
+    void Loaded() override {
+        TsgLookupBase::Loaded();
+        if (Live > kRefuseAbove)
+            throw std::bad_alloc();
+    }
+};
+
+DBI_PUBLISH(TsgCountedButton) {}
+
+namespace {
+
+struct TStyleGraphCase {
+    const char* Title;
+    // Each style's name and the styles its buttons wear, in order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> Styles;
+    size_t MaxObjects; // under the wearer of the first style, its own clone included
+};
+
+std::string StyleGraphSheet(const TStyleGraphCase& c) {
+    std::string text = "object TsgVisualObject\n";
+    for (const auto& [name, worn] : c.Styles) {
+        text += "  object TsgVisualObject\n    ResourceName = '" + name + "'\n";
+        for (const std::string& w : worn)
+            text += "    object TsgCountedButton\n      Resource = '" + w +
+                    "'\n      Width = 10\n      Height = 10\n    end\n";
+        text += "  end\n";
+    }
+    return text + "end\n";
+}
+
+std::vector<TStyleGraphCase> StyleGraphCases() {
+    std::vector<TStyleGraphCase> cases = {
+        {"two styles wearing each other", {{"a", {"b"}}, {"b", {"a"}}}, 10},
+        {"three styles in a ring", {{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}, 10},
+        {"a ring entered from outside, twice over",
+         {{"a", {"b", "b"}}, {"b", {"c", "c"}}, {"c", {"b", "b"}}},
+         30},
+    };
+    // Thirty distinct styles, each holding two buttons wearing the next: no style reaches
+    // itself, yet the whole would be 2^30 buttons.
+    TStyleGraphCase chain{"thirty styles each holding two of the next", {}, 20100};
+    for (int i = 1; i <= 30; ++i) {
+        const std::string next = "s" + std::to_string(i + 1);
+        chain.Styles.push_back({"s" + std::to_string(i), i < 30
+                                                             ? std::vector<std::string>{next, next}
+                                                             : std::vector<std::string>{}});
+    }
+    cases.push_back(chain);
+    return cases;
+}
+
+void CollectUnstyled(TsgObject* O, size_t& unstyled) {
+    for (int i = 0; i < O->ChildrenCount(); ++i)
+        CollectUnstyled(O->GetChild(i), unstyled);
+    if (auto* c = dynamic_cast<TsgControl*>(O); c && !c->StyleClone())
+        ++unstyled;
+}
+
+} // namespace
+
+// What one style may make is bounded whichever way its styles wear each other: a ring is cut
+// where it comes back, and a chain that doubles at every style stops at a cap, leaving the
+// remaining buttons unstyled; the scene paints on.
+TEST_F(StyleLookup, WhatOneStyleMakesIsBounded) {
+    RegisterClass(TsgCountedButton::StaticClassInfo());
+    for (const TStyleGraphCase& c : StyleGraphCases()) {
+        SCOPED_TRACE(c.Title);
+        FreeDefaultStyles();
+        TStringStream text{AnsiString(StyleGraphSheet(c))};
+        DefaultStyles = CreateObjectFromStream(nullptr, text);
+        ASSERT_NE(DefaultStyles, nullptr);
+        TsgOffscreenScene scene(nullptr, 40, 20);
+        auto* control = new TsgLookupButton(&scene);
+        scene.AddObject(control);
+        control->SetBounds(0, 0, 40, 20);
+        control->SetResource(UnicodeString::FromUtf8(c.Styles.front().first));
+        scene.InvalidateAll();
+        scene.PaintScene(0xFFFFFFFF);
+        scene.PaintScene(0xFFFFFFFF);
+        ASSERT_NE(control->StyleClone(), nullptr);
+        EXPECT_LE(CountObjects(control), c.MaxObjects);
+        size_t unstyled = 0;
+        CollectUnstyled(control, unstyled);
+        EXPECT_GT(unstyled, 0u) << "the ring's way back or the buttons past the cap";
     }
 }
 
