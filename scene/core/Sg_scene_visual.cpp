@@ -532,6 +532,13 @@ void TsgVisualObject::SetClipChildren(bool Value) {
 }
 
 void TsgVisualObject::Repaint() {
+    // Whatever is painted anew may look different, and so may every effect picture made from
+    // it: its own and those of the ancestors it is painted into. Repaints caused by painting
+    // into such a picture say nothing new.
+    if (!FInPaintTo)
+        for (TsgObject* o = this; o && o->IsVisual(); o = o->Parent())
+            if (o->HasEffect())
+                o->Visual()->FUpdateEffects = true;
     IsgScene* scene = Scene();
     if (!scene)
         return;
