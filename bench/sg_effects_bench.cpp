@@ -1,9 +1,12 @@
 // Effects in steady state and the cost of the blur against its radius, each against a reference
 // measured in the same run.
 //
-// 1. The render tool's sample scene with a shadow on four objects and a glow on two, repainted
-//    without any change between frames, against the same scene without effects. Cached effect
-//    pictures cost one bitmap draw each, so the ratio should stay at or below 1.3.
+// 1. A scene holding one effect of every kind, repainted without any change between frames,
+//    against the same scene without effects. The render tool's sample scene gets a glow, a
+//    shadow, a bevel, an inner glow, a reflection and a blur on six of its objects; a scene that
+//    brings its own effects (tools/scenes/effects.txt) is measured against itself stripped of
+//    them. Kept effect pictures cost one bitmap draw each, so the ratio should stay at or below
+//    1.3. Rounds alternate which scene goes first; min/median/max over the rounds are printed.
 // 2. Blur of a 660 x 516 picture at radius 20 against radius 2: the running tent sums make the
 //    cost independent of the radius, so the ratio should stay at or below 1.5.
 //
@@ -27,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,23 +58,56 @@ std::unique_ptr<TsgOffscreenScene> LoadScene(const std::string& file) {
     return scene;
 }
 
+void CollectEffects(TsgObject* o, std::vector<TsgObject*>& found) {
+    for (int i = 0; i < o->ChildrenCount(); ++i) {
+        TsgObject* child = o->GetChild(i);
+        if (child->IsEffect())
+            found.push_back(child);
+        else
+            CollectEffects(child, found);
+    }
+}
+
+std::vector<TsgObject*> EffectsOf(TsgOffscreenScene* scene) {
+    std::vector<TsgObject*> found;
+    for (TsgObject* o : scene->Objects())
+        CollectEffects(o, found);
+    return found;
+}
+
+void StripEffects(TsgOffscreenScene* scene) {
+    for (TsgObject* effect : EffectsOf(scene))
+        delete effect;
+}
+
+// One effect of each kind on the sample's objects. Names are dropped on load, so they go by
+// position: a glow on the header, a shadow on the disc, a bevel on the star, an inner glow on
+// the card, a reflection under the rotated box and a blur on the footer text.
 void AddEffects(TsgOffscreenScene* scene) {
     TsgObject* root = scene->Objects().front();
-    for (int i = 0; i < root->ChildrenCount(); ++i) {
-        TsgObject* child = root->GetChild(i);
-        if (!child->Visual())
-            continue;
-        // Names are dropped on load, so the sample's objects go by position: a glow on the
-        // header and the disc, a shadow on the disc, the star, the card and the rotated box.
-        if (i == 0 || i == 1) {
-            auto* glow = new TsgGlowEffect(scene);
-            glow->SetParent(child);
-        }
-        if (i >= 1 && i <= 5 && i != 4) {
-            auto* shadow = new TsgShadowEffect(scene);
-            shadow->SetParent(child);
-        }
-    }
+    auto on = [&](int i, TsgEffect* effect) {
+        if (i < root->ChildrenCount() && root->GetChild(i)->Visual())
+            effect->SetParent(root->GetChild(i));
+        else
+            delete effect;
+    };
+    on(0, new TsgGlowEffect(scene));
+    on(1, new TsgShadowEffect(scene));
+    on(2, new TsgBevelEffect(scene));
+    on(3, new TsgInnerGlowEffect(scene));
+    on(5, new TsgReflectionEffect(scene));
+    on(6, new TsgBlurEffect(scene));
+}
+
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
 }
 
 // The sample of the source tree: beside this file, or above the build folder of the program.
@@ -96,7 +133,7 @@ void PaintFrame(TsgOffscreenScene* scene) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 140;
     const std::string file = argc > 2 ? argv[2] : DefaultScene();
     RegisterSgSceneUnit();
     RegisterSgAniUnit();
@@ -107,20 +144,37 @@ int main(int argc, char** argv) {
 
     auto plain = LoadScene(file);
     auto effects = LoadScene(file);
-    AddEffects(effects.get());
+    if (EffectsOf(effects.get()).empty())
+        AddEffects(effects.get());
+    StripEffects(plain.get());
 
-    double withEffects = 0, without = 0;
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 7;
+    const int perRound = frames / kRounds + 1;
+    auto withFrame = [&] { PaintFrame(effects.get()); };
+    auto withoutFrame = [&] { PaintFrame(plain.get()); };
+    std::vector<double> with, without, ratios;
     for (int round = 0; round < kRounds; ++round) {
-        withEffects += MillisecondsPer(frames / kRounds + 1, [&] { PaintFrame(effects.get()); });
-        without += MillisecondsPer(frames / kRounds + 1, [&] { PaintFrame(plain.get()); });
+        double w = 0, o = 0;
+        if (round % 2 == 0) {
+            w = MillisecondsPer(perRound, withFrame);
+            o = MillisecondsPer(perRound, withoutFrame);
+        } else {
+            o = MillisecondsPer(perRound, withoutFrame);
+            w = MillisecondsPer(perRound, withFrame);
+        }
+        with.push_back(w);
+        without.push_back(o);
+        ratios.push_back(w / o);
     }
-    withEffects /= kRounds;
-    without /= kRounds;
-    std::printf("steady repaint of %s, %d frames per scene\n", file.c_str(), frames);
-    std::printf("with effects:    %.3f ms/frame\n", withEffects);
-    std::printf("without effects: %.3f ms/frame\n", without);
-    std::printf("effects ratio:   %.2f (target <= 1.30)\n", withEffects / without);
+    const Spread a = SpreadOf(with), b = SpreadOf(without), q = SpreadOf(ratios);
+    std::printf("steady repaint of %s with %zu effects, %d rounds of %d frames per scene\n",
+                file.c_str(), EffectsOf(effects.get()).size(), kRounds, perRound);
+    std::printf("with effects    ms/frame min/median/max: %.3f %.3f %.3f\n", a.min, a.median,
+                a.max);
+    std::printf("without effects ms/frame min/median/max: %.3f %.3f %.3f\n", b.min, b.median,
+                b.max);
+    std::printf("effects ratio   min/median/max: %.2f %.2f %.2f (goal <= 1.30)\n", q.min, q.median,
+                q.max);
 
     TsgBitmap picture(kWidth, kHeight);
     std::mt19937 rng(1);
@@ -131,13 +185,25 @@ int main(int argc, char** argv) {
             picture.SetPixels(x, y, a << 24 | c << 16 | c << 8 | c);
         }
     const int blurs = std::max(5, frames / 4);
+    std::vector<double> blurRatios;
     double wide = 0, narrow = 0;
     for (int round = 0; round < kRounds; ++round) {
-        wide += MillisecondsPer(blurs, [&] { Blur(nullptr, &picture, 20, true); });
-        narrow += MillisecondsPer(blurs, [&] { Blur(nullptr, &picture, 2, true); });
+        double w = 0, n = 0;
+        if (round % 2 == 0) {
+            w = MillisecondsPer(blurs, [&] { Blur(nullptr, &picture, 20, true); });
+            n = MillisecondsPer(blurs, [&] { Blur(nullptr, &picture, 2, true); });
+        } else {
+            n = MillisecondsPer(blurs, [&] { Blur(nullptr, &picture, 2, true); });
+            w = MillisecondsPer(blurs, [&] { Blur(nullptr, &picture, 20, true); });
+        }
+        wide += w;
+        narrow += n;
+        blurRatios.push_back(w / n);
     }
-    std::printf("Blur %dx%d radius 20: %.3f ms, radius 2: %.3f ms\n", kWidth, kHeight,
+    const Spread r = SpreadOf(blurRatios);
+    std::printf("Blur %dx%d radius 20: %.3f ms, radius 2: %.3f ms (means)\n", kWidth, kHeight,
                 wide / kRounds, narrow / kRounds);
-    std::printf("blur ratio:      %.2f (target <= 1.50)\n", wide / narrow);
+    std::printf("blur ratio      min/median/max: %.2f %.2f %.2f (goal <= 1.50)\n", r.min, r.median,
+                r.max);
     return 0;
 }

@@ -1,7 +1,9 @@
-// Full repaint of a 660 x 516 test scene (rounded rectangles with gradients, strokes, paths,
-// bitmaps and text) through the toolkit - object tree, painting code, canvas - against the same
-// drawing made directly with cairo and pango in the same run. Prints both times per frame and
-// their ratio; the toolkit should cost no more than 1.3 times the direct drawing.
+// Full repaint of a 660 x 516 test scene holding every kind of fill - none, solid, linear and
+// radial gradients, a tiled bitmap - with strokes, paths, images and text, through the toolkit
+// (object tree, painting code, canvas) against the same picture drawn directly with cairo and
+// pango in the same run. Rounds alternate which side goes first; prints min/median/max over the
+// rounds of both times per frame and of their ratio, which should stay at or below 1.1, and how
+// many pixels of the two pictures differ visibly.
 //
 //   sg_repaint_bench [frames] [folder]   (with a folder: also writes both pictures there)
 #include "scene/core/Sg_canvas_gdip.h"
@@ -41,6 +43,10 @@ float CardY(int i) {
     return kTop + float(i / kColumns) * (kCardH + kGap);
 }
 
+// The radial disc of each card and the tiled strip beside it.
+constexpr float kDiscX = 100, kDiscY = 10, kDiscD = 40, kDiscStroke = 2;
+constexpr float kStripX = 12, kStripY = 100, kStripW = 176, kStripH = 6;
+
 std::string Label(int i) {
     return "Catalogue database " + std::to_string(i + 1);
 }
@@ -58,6 +64,15 @@ std::vector<uint32_t> IconPixels() {
             const uint32_t B = uint32_t(std::lround(a * (200 - 3 * y)));
             px[size_t(y) * 32 + x] = A << 24 | R << 16 | G << 8 | B;
         }
+    return px;
+}
+
+// An 8 x 8 two-colour check for the tiled fill (premultiplied, opaque).
+std::vector<uint32_t> CheckPixels() {
+    std::vector<uint32_t> px(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            px[size_t(y) * 8 + x] = (x / 4 + y / 4) % 2 ? 0xFF3B6FB6 : 0xFFDDE6F3;
     return px;
 }
 
@@ -84,7 +99,8 @@ TsgPreviewShape* Shape(TsgOffscreenScene* scene, TsgObject* parent, TsgPreviewKi
 }
 
 // The test scene as an object tree.
-TsgPreviewShape* BuildScene(TsgOffscreenScene* scene, const std::vector<uint32_t>& icon) {
+TsgPreviewShape* BuildScene(TsgOffscreenScene* scene, const std::vector<uint32_t>& icon,
+                            const std::vector<uint32_t>& check) {
     TsgPreviewShape* root = Shape(scene, nullptr, pkRectangle, 0, 0, kWidth, kHeight);
     SetGradient(root->Fill(), 0xFFF4F6FA, 0xFFC9D3E3);
     root->Stroke()->SetStyle(sgBrushNone);
@@ -115,6 +131,22 @@ TsgPreviewShape* BuildScene(TsgOffscreenScene* scene, const std::vector<uint32_t
         text->Font()->SetFamily(u"Tahoma");
         text->Font()->SetSize(14);
         text->Fill()->SetSolidColor(0xFF1D3C6B);
+
+        // Outline colour at position 0, centre colour at 1.
+        TsgPreviewShape* disc = Shape(scene, card, pkEllipse, kDiscX, kDiscY, kDiscD, kDiscD);
+        SetGradient(disc->Fill(), 0xFF204080, 0xFFA0C8FF);
+        disc->Fill()->Gradient()->SetStyle(sgRadialGradient);
+        disc->Stroke()->SetSolidColor(0xFF102040);
+        disc->SetStrokeThickness(kDiscStroke);
+
+        TsgPreviewShape* strip =
+            Shape(scene, card, pkRectangle, kStripX, kStripY, kStripW, kStripH);
+        strip->Fill()->SetStyle(sgBrushBitmap);
+        TsgBitmap* tile = strip->Fill()->Bitmap()->Bitmap();
+        tile->SetSize(8, 8);
+        for (int y = 0; y < 8; ++y)
+            std::copy(check.begin() + y * 8, check.begin() + (y + 1) * 8, tile->Scanline(y));
+        strip->Stroke()->SetStyle(sgBrushNone);
     }
     return root;
 }
@@ -122,11 +154,15 @@ TsgPreviewShape* BuildScene(TsgOffscreenScene* scene, const std::vector<uint32_t
 // The same drawing straight onto a cairo surface.
 class DirectPainter {
 public:
-    explicit DirectPainter(const std::vector<uint32_t>& icon) : iconPixels_(icon) {
+    DirectPainter(const std::vector<uint32_t>& icon, const std::vector<uint32_t>& check)
+        : iconPixels_(icon), checkPixels_(check) {
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
         icon_ = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(iconPixels_.data()), CAIRO_FORMAT_ARGB32, 32, 32,
             32 * 4);
+        check_ = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(checkPixels_.data()), CAIRO_FORMAT_ARGB32, 8, 8,
+            8 * 4);
         cr_ = cairo_create(surface_);
         layout_ = pango_cairo_create_layout(cr_);
         PangoFontDescription* font = pango_font_description_from_string("Tahoma");
@@ -139,6 +175,7 @@ public:
     ~DirectPainter() {
         g_object_unref(layout_);
         cairo_destroy(cr_);
+        cairo_surface_destroy(check_);
         cairo_surface_destroy(icon_);
         cairo_surface_destroy(surface_);
     }
@@ -152,6 +189,7 @@ public:
         return cairo_surface_write_to_png_stream(surface_, append, &png) == CAIRO_STATUS_SUCCESS &&
                WriteFileAtomically(file, png.data(), png.size());
     }
+    cairo_surface_t* Surface() const { return surface_; }
 
     void Frame() {
         cairo_t* cr = cr_;
@@ -194,11 +232,38 @@ public:
             cairo_move_to(cr, x + 12, y + 56 + (40 - h) / 2.0);
             cairo_set_source_rgba(cr, 0x1D / 255.0, 0x3C / 255.0, 0x6B / 255.0, 0.99);
             pango_cairo_show_layout(cr, layout_);
+
+            Disc(x + kDiscX, y + kDiscY);
+
+            cairo_pattern_t* tiles = cairo_pattern_create_for_surface(check_);
+            cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
+            cairo_matrix_t origin;
+            cairo_matrix_init_translate(&origin, -(x + kStripX), -(y + kStripY));
+            cairo_pattern_set_matrix(tiles, &origin);
+            cairo_set_source(cr, tiles);
+            cairo_pattern_destroy(tiles);
+            cairo_rectangle(cr, x + kStripX, y + kStripY, kStripW, kStripH);
+            cairo_fill(cr);
         }
         cairo_surface_flush(surface_);
     }
 
 private:
+    // A circle inside its outline, light in the middle, dark at the rim.
+    void Disc(double x, double y) {
+        const double r = (kDiscD - kDiscStroke) / 2, cx = x + kDiscD / 2, cy = y + kDiscD / 2;
+        cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0xA0 / 255.0, 0xC8 / 255.0, 0xFF / 255.0);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0x20 / 255.0, 0x40 / 255.0, 0x80 / 255.0);
+        cairo_new_path(cr_);
+        cairo_arc(cr_, cx, cy, r, 0, 2 * M_PI);
+        cairo_set_source(cr_, p);
+        cairo_pattern_destroy(p);
+        cairo_fill_preserve(cr_);
+        cairo_set_source_rgb(cr_, 0x10 / 255.0, 0x20 / 255.0, 0x40 / 255.0);
+        cairo_set_line_width(cr_, kDiscStroke);
+        cairo_stroke(cr_);
+    }
     void Gradient(double x, double y, double w, double h, uint32_t top, uint32_t bottom) {
         cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
         (void)w;
@@ -219,8 +284,10 @@ private:
     }
 
     std::vector<uint32_t> iconPixels_;
+    std::vector<uint32_t> checkPixels_;
     cairo_surface_t* surface_;
     cairo_surface_t* icon_;
+    cairo_surface_t* check_;
     cairo_t* cr_;
     PangoLayout* layout_;
 };
@@ -236,35 +303,82 @@ double MillisecondsPerFrame(int frames, F&& frame) {
     return spent.count() / frames;
 }
 
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {values.front(), median, values.back()};
+}
+
+// Pixels whose channels differ by more than 16 levels in one of the two pictures (same size).
+int VisiblyDifferent(TsgCanvas* toolkitCanvas, cairo_surface_t* direct) {
+    std::vector<uint32_t> toolkit(size_t(kWidth) * kHeight);
+    toolkitCanvas->SaveToBits(toolkit.data());
+    cairo_surface_flush(direct);
+    const unsigned char* data = cairo_image_surface_get_data(direct);
+    const int stride = cairo_image_surface_get_stride(direct);
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t a = toolkit[size_t(y) * kWidth + x], b = row[x];
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 16) {
+                    ++count;
+                    break;
+                }
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 350;
     RegisterSgSceneUnit();
     InitSgCanvasUnit();
     const std::vector<uint32_t> icon = IconPixels();
+    const std::vector<uint32_t> check = CheckPixels();
 
     auto scene = std::make_unique<TsgOffscreenScene>(nullptr, kWidth, kHeight);
-    BuildScene(scene.get(), icon);
-    DirectPainter direct(icon);
+    BuildScene(scene.get(), icon, check);
+    DirectPainter direct(icon, check);
 
-    // Interleaved rounds, so that both see the same machine state.
-    double toolkit = 0, reference = 0;
-    constexpr int kRounds = 5;
+    auto toolkitFrame = [&] {
+        scene->InvalidateAll();
+        scene->PaintScene(0xFFFFFFFF);
+    };
+    auto directFrame = [&] { direct.Frame(); };
+    // Rounds take turns at going first, so that neither side always meets a warmer machine.
+    constexpr int kRounds = 7;
+    const int perRound = frames / kRounds + 1;
+    std::vector<double> toolkit, reference, ratios;
     for (int round = 0; round < kRounds; ++round) {
-        toolkit += MillisecondsPerFrame(frames / kRounds + 1, [&] {
-            scene->InvalidateAll();
-            scene->PaintScene(0xFFFFFFFF);
-        });
-        reference += MillisecondsPerFrame(frames / kRounds + 1, [&] { direct.Frame(); });
+        double t = 0, r = 0;
+        if (round % 2 == 0) {
+            t = MillisecondsPerFrame(perRound, toolkitFrame);
+            r = MillisecondsPerFrame(perRound, directFrame);
+        } else {
+            r = MillisecondsPerFrame(perRound, directFrame);
+            t = MillisecondsPerFrame(perRound, toolkitFrame);
+        }
+        toolkit.push_back(t);
+        reference.push_back(r);
+        ratios.push_back(t / r);
     }
-    toolkit /= kRounds;
-    reference /= kRounds;
-    std::printf("scene %dx%d, %d cards, %d frames per painter\n", kWidth, kHeight, kColumns * kRows,
-                frames);
-    std::printf("toolkit: %.3f ms/frame\n", toolkit);
-    std::printf("cairo:   %.3f ms/frame\n", reference);
-    std::printf("ratio:   %.2f (target <= 1.30)\n", toolkit / reference);
+    const Spread t = SpreadOf(toolkit), r = SpreadOf(reference), q = SpreadOf(ratios);
+    std::printf("scene %dx%d, %d cards, %d rounds of %d frames per painter\n", kWidth, kHeight,
+                kColumns * kRows, kRounds, perRound);
+    std::printf("toolkit ms/frame min/median/max: %.3f %.3f %.3f\n", t.min, t.median, t.max);
+    std::printf("cairo   ms/frame min/median/max: %.3f %.3f %.3f\n", r.min, r.median, r.max);
+    std::printf("ratio   min/median/max: %.2f %.2f %.2f (goal <= 1.10)\n", q.min, q.median, q.max);
+    std::printf("pixels differing by more than 16 levels: %d of %d\n",
+                VisiblyDifferent(scene->Canvas(), direct.Surface()), kWidth * kHeight);
     if (argc > 2) {
         const std::string folder = argv[2];
         TAtomicFileStream out(folder + "/toolkit.png");

@@ -97,14 +97,51 @@ cairo_pattern_t* tiledEllipseGradient(const PathGradientBrush& b, cairo_pattern_
     return p;
 }
 
-cairo_pattern_t* pathPattern(const PathGradientBrush& b) {
+// True when every pixel the fill's path touches takes its colour from a point inside the
+// ellipse's own box (toBox maps user space there): the tiling then shows only the box's first,
+// unmirrored copy, which is the single ellipse. Pixels take their colour at their centres, so
+// the path's device extents are rounded out to whole pixels and their outermost centres tested.
+bool fillStaysInBox(cairo_t* fill, const cairo_matrix_t& toBox, double w, double h) {
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(fill, &userToDevice);
+    cairo_identity_matrix(fill);
+    double x1, y1, x2, y2;
+    cairo_fill_extents(fill, &x1, &y1, &x2, &y2);
+    cairo_set_matrix(fill, &userToDevice);
+    if (!(x2 > x1 && y2 > y1))
+        return false;
+    cairo_matrix_t deviceToBox = userToDevice;
+    if (cairo_matrix_invert(&deviceToBox) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_multiply(&deviceToBox, &deviceToBox, &toBox);
+    const double left = std::floor(x1) + 0.5, right = std::ceil(x2) - 0.5;
+    const double top = std::floor(y1) + 0.5, bottom = std::ceil(y2) - 0.5;
+    const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (const auto& corner : corners) {
+        double u = corner[0], v = corner[1];
+        cairo_matrix_transform_point(&deviceToBox, &u, &v);
+        if (!(u >= 0 && u <= w && v >= 0 && v <= h))
+            return false;
+    }
+    return true;
+}
+
+cairo_pattern_t* pathPattern(const PathGradientBrush& b, cairo_t* fill) {
     const RectF e = b.EllipseRect();
     if (!b.IsDrawable() || e.Width == 0 || e.Height == 0)
         return nullptr;
     cairo_pattern_t* p = ellipseGradient(b);
     // Brush space to the box's own space, and on to the gradient's for a single ellipse.
     Matrix then = Matrix::FromDoubles(1, 0, 0, 1, -e.X, -e.Y);
-    if (b.GetWrapMode() == WrapMode::Clamp) {
+    bool single = b.GetWrapMode() == WrapMode::Clamp;
+    if (!single && fill) {
+        Matrix toBox = b.Transform();
+        if (toBox.Invert() == Status::Ok) {
+            toBox.Multiply(then, MatrixOrder::Append);
+            single = fillStaysInBox(fill, ToCairo(toBox), e.Width, e.Height);
+        }
+    }
+    if (single) {
         cairo_matrix_t toUnit;
         cairo_pattern_get_matrix(p, &toUnit);
         then.Multiply(FromCairo(toUnit), MatrixOrder::Append);
@@ -191,7 +228,7 @@ cairo_pattern_t* texturePattern(const TextureBrush& b, cairo_filter_t filter) {
 
 } // namespace
 
-cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter) {
+cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter, cairo_t* fill) {
     switch (brush.GetType()) {
     case BrushType::SolidColor: {
         const Color c = static_cast<const SolidBrush&>(brush).GetColor();
@@ -201,7 +238,7 @@ cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter) {
     case BrushType::LinearGradient:
         return linearPattern(static_cast<const LinearGradientBrush&>(brush));
     case BrushType::PathGradient:
-        return pathPattern(static_cast<const PathGradientBrush&>(brush));
+        return pathPattern(static_cast<const PathGradientBrush&>(brush), fill);
     case BrushType::TextureFill:
         return texturePattern(static_cast<const TextureBrush&>(brush), filter);
     case BrushType::HatchFill:

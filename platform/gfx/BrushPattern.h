@@ -8,7 +8,9 @@
 
 namespace gfx::detail {
 
-// nullptr when the brush paints nothing (a degenerate gradient or transform, no image).
-cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter);
+// nullptr when the brush paints nothing (a degenerate gradient or transform, no image). Fill,
+// when given, is the context whose current path the pattern is about to fill: a pattern may then
+// be made for just the pixels that path touches.
+cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter, cairo_t* fill = nullptr);
 
 } // namespace gfx::detail

@@ -312,8 +312,9 @@ void Graphics::beginShape() {
     cairo_set_antialias(cr_, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
-bool Graphics::setSource(const Brush& brush) {
-    cairo_pattern_t* pattern = detail::CreatePattern(brush, filterFor(state_.interpolation));
+bool Graphics::setSource(const Brush& brush, bool fillsPath) {
+    cairo_pattern_t* pattern =
+        detail::CreatePattern(brush, filterFor(state_.interpolation), fillsPath ? cr_ : nullptr);
     if (!pattern)
         return false;
     cairo_set_source(cr_, pattern);
@@ -323,7 +324,7 @@ bool Graphics::setSource(const Brush& brush) {
 
 Status Graphics::fillCurrentPath(const Brush& brush, FillMode mode) {
     cairo_set_fill_rule(cr_, detail::ToCairo(mode));
-    if (setSource(brush))
+    if (setSource(brush, true))
         cairo_fill(cr_);
     cairo_new_path(cr_);
     return Status::Ok;

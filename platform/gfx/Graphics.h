@@ -131,7 +131,8 @@ private:
     void applyClip();
     Status addClipStep(std::shared_ptr<ClipStep> step, CombineMode mode);
     std::shared_ptr<ClipStep> captureClipPath(int fillRule);
-    bool setSource(const Brush& brush);
+    // FillsPath: the source is for filling the current path, and may be made for its pixels.
+    bool setSource(const Brush& brush, bool fillsPath = false);
     void strokeCurrentPath(const Pen& pen);
     Status fillCurrentPath(const Brush& brush, FillMode mode);
     // The checks and set-up every shape call shares around addPath(), which adds the shape.

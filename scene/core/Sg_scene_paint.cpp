@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -51,6 +52,10 @@ public:
         }
         slot.Bitmap->Clear(0);
         return slot;
+    }
+    void Drop(TsgObject* Effect) {
+        if (pictures_.erase(Effect))
+            Effect->RemoveFreeNotify(this);
     }
     void FreeNotify(TsgObject* AObject) override { pictures_.erase(AObject); }
     size_t Count() const { return pictures_.size(); }
@@ -145,6 +150,34 @@ bool EffectCut(TsgVisualObject* O, TsgCanvas* Canvas, const TsgRect& ER, const T
     Cut.Right = Cut.Left + std::ceil(Cut.Right - Cut.Left);
     Cut.Bottom = Cut.Top + std::ceil(Cut.Bottom - Cut.Top);
     return Cut.Right > Cut.Left && Cut.Bottom > Cut.Top;
+}
+
+// Paints O into Picture, sized for Cut already, and turns it into the effect. False when the
+// picture has no canvas to paint on.
+bool RenderEffectPicture(TsgVisualObject* O, IsgEffectRendering* Rendering, const TsgRect& ER,
+                         const TsgRect& Cut, const TsgPoint& Scale,
+                         EffectPictures::Picture& Picture) {
+    Picture.Cut = Cut;
+    Picture.At = Cut;
+    if (Scale.X != 0 && Scale.Y != 0)
+        sgMultiplyRect(Picture.At, 1 / Scale.X, 1 / Scale.Y);
+    TsgCanvas* target = Picture.Bitmap->Canvas();
+    if (!target)
+        return false;
+    const TsgPoint d = Rendering ? Rendering->GetOffset() : TsgPoint{0, 0};
+    const uint32_t targetState = target->SaveCanvas();
+    if (target->BeginScene()) {
+        target->SetMatrix(IdentityMatrix);
+        TsgRect at{d.X, d.Y, d.X + O->Width(), d.Y + O->Height()};
+        sgMultiplyRect(at, Scale.X, Scale.Y);
+        sgOffsetRect(at, ER.Left - Cut.Left, ER.Top - Cut.Top);
+        sgPaintTo(O, target, at, nullptr);
+        target->EndScene();
+    }
+    target->RestoreCanvas(targetState);
+    if (Rendering)
+        Rendering->ProcessEffect(target, Picture.Bitmap.get(), Scale.X);
+    return true;
 }
 
 } // namespace
@@ -264,7 +297,7 @@ void sgApplyEffect(TsgVisualObject* O) {
     const TsgPoint scale = O->GetAbsoluteScale();
     const bool highSpeed = O->RotateAngle() == 0;
     const TsgRect local{0, 0, O->Width(), O->Height()};
-    const bool render = O->EffectsNeedUpdate() || O->HasDisablePaintEffect();
+    const bool render = O->EffectsNeedUpdate();
     for (int i = 0; i < O->ChildrenCount(); ++i) {
         TsgObject* effect = O->GetChild(i);
         if (!effect->IsEffect() || !effect->EffectEnabled())
@@ -282,27 +315,16 @@ void sgApplyEffect(TsgVisualObject* O) {
             const double h = std::trunc(double(sgRectHeight(cut)));
             if (!(w * h <= kMaxEffectPixels))
                 continue;
-            picture = &Pictures().Get(effect, int(w), int(h));
-            picture->Cut = cut;
-            picture->At = cut;
-            if (scale.X != 0 && scale.Y != 0)
-                sgMultiplyRect(picture->At, 1 / scale.X, 1 / scale.Y);
-            TsgCanvas* target = picture->Bitmap->Canvas();
-            if (!target)
+            // A picture within the bound may still find no memory (the effects take copies of
+            // it as well): it is left out, as a larger one is, and the painting goes on.
+            try {
+                picture = &Pictures().Get(effect, int(w), int(h));
+                if (!RenderEffectPicture(O, rendering, er, cut, scale, *picture))
+                    continue;
+            } catch (const std::bad_alloc&) {
+                Pictures().Drop(effect);
                 continue;
-            const TsgPoint d = rendering ? rendering->GetOffset() : TsgPoint{0, 0};
-            const uint32_t targetState = target->SaveCanvas();
-            if (target->BeginScene()) {
-                target->SetMatrix(IdentityMatrix);
-                TsgRect at{d.X, d.Y, d.X + O->Width(), d.Y + O->Height()};
-                sgMultiplyRect(at, scale.X, scale.Y);
-                sgOffsetRect(at, er.Left - cut.Left, er.Top - cut.Top);
-                sgPaintTo(O, target, at, nullptr);
-                target->EndScene();
             }
-            target->RestoreCanvas(targetState);
-            if (rendering)
-                rendering->ProcessEffect(target, picture->Bitmap.get(), scale.X);
         }
         TsgBitmap* bitmap = picture->Bitmap.get();
         canvas->SetMatrix(O->AbsoluteMatrix());

@@ -29,8 +29,9 @@ protected:
 // another target, else the scene's); only children First to Last when Last is not below First
 // (long lists paint the rows they show).
 void sgPaintChildren(TsgVisualObject* P, int First = 0, int Last = -1);
-// Draws O's enabled effects; their pictures are rendered again when O's effects are dirty or an
-// effect replaces O's painting, and copied otherwise.
+// Draws O's enabled effects; their pictures are rendered again when O's effects are dirty (O,
+// one of its descendants or an effect changed) or the part of them that can be seen moved, and
+// copied otherwise. A picture that cannot be had for lack of memory is left out.
 void sgApplyEffect(TsgVisualObject* O);
 // Paints O and its subtree into ACanvas so that O exactly fills ARect, unrotated, as a child of
 // AParent (nullptr: of nothing). O's geometry, the canvas state, the temporary canvas and the

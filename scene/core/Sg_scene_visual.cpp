@@ -532,6 +532,13 @@ void TsgVisualObject::SetClipChildren(bool Value) {
 }
 
 void TsgVisualObject::Repaint() {
+    // Whatever is painted anew may look different, and so may every effect picture made from
+    // it: its own and those of the ancestors it is painted into. Repaints caused by painting
+    // into such a picture say nothing new. (The flag alone is set, whether or not there are
+    // effects: asking would visit the children, which may be on their way out.)
+    if (!FInPaintTo)
+        for (TsgObject* o = this; o && o->IsVisual(); o = o->Parent())
+            o->Visual()->FUpdateEffects = true;
     IsgScene* scene = Scene();
     if (!scene)
         return;

@@ -3,7 +3,10 @@
 // stop-table rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "GfxTestSupport.h"
 
@@ -154,6 +157,68 @@ TEST(PathGradientBrush, TheWrapModeTilesTheEllipsesBox) {
         EXPECT_LT(grey(c.mirroredX ? 90 : 110, 25), 150);
         EXPECT_GE(grey(50, c.mirroredY ? 55 : 45), 220);
         EXPECT_LT(grey(50, c.mirroredY ? 45 : 55), 150);
+    }
+}
+
+// A fill whose pixels all take their colour inside the ellipse's box is made from the single
+// ellipse instead of the mirrored tiling; the picture must be the one the tiling gives. The same
+// ellipse filled together with a square off the bitmap reaches outside the box, so that fill is
+// made from the tiling. The tiling is sampled from a picture of one box unit per texel: off the
+// pixel grid, or scaled, its colours are that picture's interpolated ones, and at the rim, where
+// the interpolation blends in the transparent corners, the two differ most; on the grid they
+// are the same to the bit.
+TEST(PathGradientBrush, AFillInsideTheBoxLooksAsTheTilingDoes) {
+    struct Case {
+        const char* name;
+        RectF box;
+        PointF centre;
+        float scale, angle; // of the world transform
+        int inside, rim;    // largest channel difference allowed
+    };
+    const Case cases[] = {
+        {"whole pixels", RectF(10, 12, 60, 40), PointF(40, 32), 1, 0, 0, 0},
+        {"focal point", RectF(10, 12, 60, 40), PointF(25, 20), 1, 0, 0, 0},
+        {"half pixels", RectF(10.5f, 12.25f, 59.5f, 40.5f), PointF(40, 32), 1, 0, 6, 128},
+        {"scaled", RectF(5, 6, 30, 20), PointF(20, 16), 2, 0, 12, 128},
+        {"rotated", RectF(20, 10, 40, 30), PointF(40, 25), 1, 20, 12, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paint = [&](bool reachOutside) {
+            auto bitmap = std::make_unique<Bitmap>(90, 70);
+            Graphics g(bitmap.get());
+            UseCanvasSettings(g);
+            g.ScaleTransform(c.scale, c.scale);
+            g.RotateTransform(c.angle);
+            GraphicsPath ellipse;
+            ellipse.AddEllipse(c.box);
+            PathGradientBrush brush(ellipse);
+            const Color colors[] = {Color(0xFF204080), Color(0xFFE0A040), Color(0xFFA0C8FF)};
+            const float positions[] = {0, 0.4f, 1};
+            brush.SetInterpolationColors(colors, positions, 3);
+            brush.SetCenterPoint(c.centre);
+            brush.SetWrapMode(WrapMode::TileFlipXY);
+            GraphicsPath shape;
+            shape.AddEllipse(c.box);
+            if (reachOutside)
+                shape.AddRectangle(RectF(-400, -400, 10, 10));
+            g.FillPath(brush, shape);
+            return bitmap;
+        };
+        const auto single = paint(false), tiled = paint(true);
+        int inside = 0, rim = 0, covered = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x) {
+                const uint32_t a = PixelAt(*single, x, y), b = PixelAt(*tiled, x, y);
+                const bool whole = a >> 24 == 0xFF && b >> 24 == 0xFF;
+                covered += whole;
+                int& worst = whole ? inside : rim;
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(Channel(a, shift) - Channel(b, shift)));
+            }
+        EXPECT_GT(covered, 300);
+        EXPECT_LE(inside, c.inside);
+        EXPECT_LE(rim, c.rim);
     }
 }
 

@@ -15,8 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -283,6 +289,127 @@ TEST_F(EffectsInScene, ABlurEffectReplacesTheObjectsOwnPainting) {
     // The sharp edge is gone: just inside and just outside are both mixed.
     EXPECT_NE(At(20, 20), 0xFF2060C0u);
     EXPECT_NE(At(19, 20), kWhite);
+}
+
+// Every kind keeps its picture over repaints that change nothing, and makes it again when its
+// setting, the object's size, the object's look or the look of something inside it changes. A word
+// written into the kept picture tells whether it was made again; the window's pixels show that the
+// change is seen.
+TEST_F(EffectsInScene, EveryKindKeepsItsPictureUntilTheObjectOrTheEffectChanges) {
+    struct Kind {
+        const char* name;
+        std::function<TsgEffect*(TComponent*)> make;
+        std::function<void(TsgEffect*)> change;
+    };
+    const Kind kinds[] = {
+        {"shadow", [](TComponent* o) { return new TsgShadowEffect(o); },
+         [](TsgEffect* e) { static_cast<TsgShadowEffect*>(e)->SetDistance(8); }},
+        {"blur", [](TComponent* o) { return new TsgBlurEffect(o); },
+         [](TsgEffect* e) { static_cast<TsgBlurEffect*>(e)->SetSoftness(0.8f); }},
+        {"glow", [](TComponent* o) { return new TsgGlowEffect(o); },
+         [](TsgEffect* e) { static_cast<TsgGlowEffect*>(e)->SetOpacity(0.3f); }},
+        {"inner glow", [](TComponent* o) { return new TsgInnerGlowEffect(o); },
+         [](TsgEffect* e) { static_cast<TsgGlowEffect*>(e)->SetGlowColor(u"#FFFF0000"); }},
+        {"bevel", [](TComponent* o) { return new TsgBevelEffect(o); },
+         [](TsgEffect* e) { static_cast<TsgBevelEffect*>(e)->SetSize(4); }},
+        {"reflection", [](TComponent* o) { return new TsgReflectionEffect(o); },
+         [](TsgEffect* e) { static_cast<TsgReflectionEffect*>(e)->SetOpacity(0.9f); }},
+    };
+    constexpr uint32_t kMark = 0x12345678;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        box->SetWidth(30);
+        box->Fill()->SetSolidColor(0xFF2060C0);
+        auto* inner = new TsgPreviewShape(scene);
+        inner->SetBounds(4, 4, 10, 10);
+        inner->Fill()->SetSolidColor(0xFFC02020);
+        inner->Stroke()->SetStyle(sgBrushNone);
+        box->AddObject(inner);
+        TsgEffect* effect = kind.make(scene);
+        effect->SetParent(box);
+        Paint();
+        TsgBitmap* picture = sgEffectPicture(effect);
+        ASSERT_NE(picture, nullptr);
+        auto remade = [&] { return sgEffectPicture(effect)->GetPixels(0, 0) != kMark; };
+
+        picture->SetPixels(0, 0, kMark);
+        Paint();
+        EXPECT_FALSE(remade()) << "nothing changed";
+
+        const std::vector<uint32_t> before = Pixels(*scene->Canvas());
+        kind.change(effect);
+        Paint();
+        EXPECT_TRUE(remade()) << "the effect's setting changed";
+        EXPECT_NE(Pixels(*scene->Canvas()), before);
+
+        const std::vector<uint32_t> narrow = Pixels(*scene->Canvas());
+        sgEffectPicture(effect)->SetPixels(0, 0, kMark);
+        box->SetWidth(40);
+        Paint();
+        EXPECT_TRUE(remade()) << "the object's size changed";
+        EXPECT_NE(Pixels(*scene->Canvas()), narrow);
+
+        const std::vector<uint32_t> blue = Pixels(*scene->Canvas());
+        sgEffectPicture(effect)->SetPixels(0, 0, kMark);
+        box->Fill()->SetSolidColor(0xFF20C060);
+        Paint();
+        EXPECT_TRUE(remade()) << "the object's fill changed";
+        EXPECT_NE(Pixels(*scene->Canvas()), blue);
+
+        const std::vector<uint32_t> red = Pixels(*scene->Canvas());
+        sgEffectPicture(effect)->SetPixels(0, 0, kMark);
+        inner->Fill()->SetSolidColor(0xFFF0F020);
+        Paint();
+        EXPECT_TRUE(remade()) << "the fill of an object inside changed";
+        EXPECT_NE(Pixels(*scene->Canvas()), red);
+        delete effect;
+        delete inner;
+    }
+}
+
+// An effect picture within the bound that the memory still cannot hold is left out: the scene
+// is painted without it, and the program goes on. The child runs with its address space capped
+// a little above what it uses, below what the reflection's 9004 x 9004 picture needs.
+void PaintWithCappedMemory() {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (160u << 20);
+    const rlimit limit{cap, cap};
+    setrlimit(RLIMIT_AS, &limit);
+    TsgOffscreenScene scene(nullptr, 100, 60);
+    auto* root = new TsgPreviewShape(&scene);
+    root->SetBounds(0, 0, 100, 60);
+    root->Stroke()->SetStyle(sgBrushNone);
+    scene.AddObject(root);
+    auto* huge = new TsgPreviewShape(&scene);
+    huge->SetBounds(0, 0, 9000, 9000);
+    huge->Fill()->SetSolidColor(0xFF2060C0);
+    huge->Stroke()->SetStyle(sgBrushNone);
+    root->AddObject(huge);
+    auto* reflection = new TsgReflectionEffect(&scene);
+    reflection->SetParent(huge);
+    auto* box = new TsgPreviewShape(&scene);
+    box->SetBounds(20, 10, 30, 20);
+    box->Fill()->SetSolidColor(0xFFC02020);
+    box->Stroke()->SetStyle(sgBrushNone);
+    root->AddObject(box);
+    auto* shadow = new TsgShadowEffect(&scene);
+    shadow->SetParent(box);
+    shadow->SetOpacity(1);
+    scene.InvalidateAll();
+    scene.PaintScene(kWhite);
+    const bool drawn = PixelAt(*scene.Canvas(), 5, 5) == 0xFF2060C0u &&
+                       PixelAt(*scene.Canvas(), 30, 20) == 0xFFC02020u && sgEffectPicture(shadow) &&
+                       !sgEffectPicture(reflection);
+    std::_Exit(drawn ? 0 : 3);
+}
+
+TEST(Effects, APictureTheMemoryCannotHoldIsLeftOut) {
+    EXPECT_EXIT(PaintWithCappedMemory(), testing::ExitedWithCode(0), "");
 }
 
 // An object far larger than the window casts its shadow where the window shows it, from a
