@@ -330,6 +330,9 @@ private:
     bool FLinesFollowText = true;
     bool FMouseSelecting = false;
     TsgPoint FLastMousePoint{};
+    // Set when the caret was last moved by the user or an edit, so a relayout brings it into
+    // view; cleared when the focus comes or the view is scrolled sideways.
+    bool FTrackCaret = false;
     TCaretPosition FCaret{};
     int FFirstVisibleChar = 1;
     TsgWideStringList* FUnwrapLines = nullptr;

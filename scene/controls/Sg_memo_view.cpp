@@ -105,6 +105,8 @@ void TsgMemo::UpdateCaretPosition(bool Track) {
     if (Track) {
         UpdateVScrlBarByCaretPos();
         UpdateHScrlBarByCaretPos();
+        // Moving the bar just now cleared it; the next layout may still have to follow.
+        FTrackCaret = true;
     }
     if (!IsFocused())
         return;
@@ -200,6 +202,7 @@ void TsgMemo::VScrollChange(TObject* Sender) {
 
 void TsgMemo::HScrollChange(TObject* Sender) {
     TsgScrollBox::HScrollChange(Sender);
+    FTrackCaret = false;
     Repaint();
     UpdateCaretPosition(false);
 }
@@ -228,7 +231,10 @@ TsgRect TsgMemo::GetContentBounds() {
         if (widest > r.Right - r.Left)
             r.Right = r.Left + widest + 10;
     }
-    UpdateHScrlBarByCaretPos();
+    // The content may only now be wide enough to scroll to a caret an edit moved; a caret that
+    // merely sits somewhere (select-all on focus puts it at the end) leaves the view alone.
+    if (FTrackCaret)
+        UpdateHScrlBarByCaretPos();
     return r;
 }
 

@@ -67,6 +67,32 @@ TEST_F(MemoScrolling, TakingTheFocusDoesNotScroll) {
     EXPECT_FLOAT_EQ(VValue(), 0);
 }
 
+// The same sideways: the caret that select-all puts at the end of a line far wider than the
+// viewport does not drag the view there, neither at once nor when the memo is laid out and
+// painted next; the first line's text stays where the user saw it.
+TEST_F(MemoScrolling, TakingTheFocusDoesNotScrollSideways) {
+    UnicodeString text = NumberedLines(200);
+    text += UnicodeString(std::u16string(400, u'W'));
+    memo->SetWordWrap(false);
+    memo->SetText(text);
+    ASSERT_NE(memo->HScrollBar(), nullptr);
+    ASSERT_TRUE(memo->HScrollBar()->Visible());
+    memo->SetFocus();
+    ASSERT_TRUE(memo->IsFocused());
+    EXPECT_EQ(memo->SelLength(), memo->Text().Length()) << "focus selects all";
+    EXPECT_FLOAT_EQ(memo->HScrollBar()->Value(), 0);
+    scene.InvalidateAll();
+    scene.PaintScene(0xFFFFFFFF);
+    EXPECT_FLOAT_EQ(memo->HScrollBar()->Value(), 0);
+    EXPECT_FLOAT_EQ(VValue(), 0);
+    sheetrender::Keep(scene, "memo_focus_sideways");
+    const TsgRect content = memo->ContentRect();
+    const TsgRect firstLine{10 + content.Left, 10 + content.Top, 10 + content.Left + 40,
+                            10 + content.Top + memo->GetLineHeight()};
+    EXPECT_GT(sheetrender::CountNear(scene, firstLine, memo->FontFill()->SolidColor(), 0x60), 5)
+        << "the start of the first line is still in view";
+}
+
 // A click on the third line of an unfocused memo focuses it and puts the caret there, so what is
 // typed next lands on that line.
 TEST_F(MemoScrolling, AClickThatFocusesPlacesTheCaretUnderThePointer) {
