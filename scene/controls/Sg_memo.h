@@ -165,6 +165,8 @@ class TsgMemo : public TsgScrollBox {
     const TLinesBegs& LinesBegs() const { return FLinesBegs; }
     int GetLineCount() const;
     void GetLineBounds(int I, int& Begin, int& Length) const;
+    // The bounds of line I without the line break that ends it.
+    void GetShownBounds(int I, int& Begin, int& Length) const;
     UnicodeString GetLineInternal(int I) const;
     UnicodeString GetLine(int I) const;
     int PosToTextPos(TCaretPosition P) const;
@@ -319,6 +321,21 @@ private:
                             float OldWidest);
     int LineStart(int K) const { return FLinesBegs[static_cast<size_t>(K)]; }
     float RawTextWidth(const std::u16string& S);
+    // The width of the first Pos characters of display line Line, as RawTextWidth measures it;
+    // on a long line it costs the measure of one piece at most.
+    float PrefixWidth(int Line, int Pos);
+    // Where the pieces RawTextWidth cuts a long line into end, and their summed widths.
+    struct TPieceWidths {
+        int Begin = 0;
+        int Length = 0;
+        std::vector<int> Stops;
+        std::vector<float> Ends;
+    };
+    const TPieceWidths* PieceWidths(int Line);
+    const TPieceWidths* FindPieceWidths(int Begin, int Length) const;
+    // Keeps the piece widths in step with the replacement of the 0-based range [A, B) of the
+    // text by Fragment, measuring only the pieces it touches; called before the text changes.
+    void EditPieceWidths(int A, int B, const std::u16string& Fragment);
     float AlignShift(float LineW, float ContentW) const;
     float OldWidestWidth();
 
@@ -360,6 +377,8 @@ private:
     std::vector<float> FLineWidths;
     // The viewport width the lines were last wrapped to; a realign re-wraps only when it moved.
     float FWrapWidth = -1;
+    // The piece widths of the long lines measured since the text last changed.
+    std::vector<TPieceWidths> FPieceWidths;
     TsgVisualObject* FContentPart = nullptr;
     std::unique_ptr<TPopupMenu> FPopupMenu;
 };

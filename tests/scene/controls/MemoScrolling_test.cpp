@@ -150,6 +150,38 @@ TEST_F(MemoScrolling, AVeryLongLineGetsTheHorizontalBar) {
     EXPECT_GT(memo->GetLineWidth(0), 450000.0f);
 }
 
+// A paragraph of five million characters (beyond where the drawing layer's units overflow) gets
+// the horizontal bar, and wherever it is scrolled the line shows as much text as at its start.
+TEST_F(MemoScrolling, AHugeLineIsDrawnWhereverItIsScrolled) {
+    std::u16string text;
+    for (int i = 0; i < 5000000 / 5; ++i)
+        text += u"word ";
+    memo->SetWordWrap(false);
+    memo->SetAutoSelect(false);
+    memo->SetText(UnicodeString(text));
+    ASSERT_NE(memo->HScrollBar(), nullptr);
+    EXPECT_TRUE(memo->HScrollBar()->Visible());
+    memo->SetFocus();
+    const TsgRect content = memo->ContentRect();
+    const TsgRect band{10 + content.Left, 10 + content.Top, 10 + content.Right,
+                       10 + content.Top + memo->GetLineHeight()};
+    const uint32_t ink = memo->FontFill()->SolidColor();
+    scene.InvalidateAll();
+    scene.PaintScene(0xFFFFFFFF);
+    const int atStart = sheetrender::CountNear(scene, band, ink, 0x60);
+    ASSERT_GT(atStart, 100);
+    for (int at : {2500000, 4999990}) {
+        memo->SetCaretPosition({0, at});
+        ASSERT_GT(memo->HScrollBar()->Value(), 1000000.0f);
+        scene.InvalidateAll();
+        scene.PaintScene(0xFFFFFFFF);
+        sheetrender::Keep(scene, "memo_huge_line_" + std::to_string(at));
+        const int shown = sheetrender::CountNear(scene, band, ink, 0x60);
+        EXPECT_GT(shown, atStart * 2 / 3) << at;
+        EXPECT_LT(shown, atStart * 4 / 3) << at;
+    }
+}
+
 // The selection of a wide memo is painted across all of it, not only its first 1000 units.
 TEST_F(MemoScrolling, TheSelectionIsPaintedAcrossAWideMemo) {
     FocusingScene wide{1400, 120};
