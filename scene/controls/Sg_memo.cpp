@@ -380,6 +380,29 @@ void TsgMemo::UpdateLines() {
     if (FText.IsEmpty())
         return;
     FLinesBegs.push_back(1);
+    if (!FWordWrap) {
+        // Unwrapped lines need no measure to be found: each is measured when it is first shown
+        // or asked for, and the one with the most characters stands for the widest until then.
+        const std::u16string& s = FText.str();
+        const int n = static_cast<int>(s.size());
+        int longest = -1;
+        for (int j = 0; j < n; ++j) {
+            if (!IsBreak(s[size_t(j)]))
+                continue;
+            const int length = j + 1 - FLinesBegs.back();
+            if (length > longest) {
+                longest = length;
+                FWidestLine = static_cast<int>(FLinesBegs.size()) - 1;
+            }
+            if (s[size_t(j)] == u'\r' && j + 1 < n && s[size_t(j + 1)] == u'\n')
+                ++j;
+            FLinesBegs.push_back(j + 2);
+        }
+        if (n + 1 - FLinesBegs.back() > longest)
+            FWidestLine = static_cast<int>(FLinesBegs.size()) - 1;
+        FLineWidths.assign(FLinesBegs.size(), -1);
+        return;
+    }
     bool measured = false;
     bool stopped = false;
     FWidestLine = LayOutRange(1, -1, FLinesBegs, measured, stopped, &FLineWidths);
@@ -769,13 +792,30 @@ int TsgMemo::GetWidestLine() {
         return -1;
     int best = 0;
     float widest = -1;
+    // Of the lines not measured yet, only the one with the most characters is: the others are
+    // measured as they are shown.
+    const bool lazy = FLineWidths.size() == FLinesBegs.size() && !FWordWrap && Canvas();
+    int longest = -1;
+    int longestLength = -1;
     for (int i = 0; i < count; ++i) {
+        if (lazy && FLineWidths[size_t(i)] < 0) {
+            int begin = 0;
+            int length = 0;
+            GetShownBounds(i, begin, length);
+            if (length > longestLength) {
+                longestLength = length;
+                longest = i;
+            }
+            continue;
+        }
         const float w = GetLineWidth(i);
         if (w > widest) {
             widest = w;
             best = i;
         }
     }
+    if (longest >= 0 && GetLineWidth(longest) > widest)
+        best = longest;
     return best;
 }
 

@@ -273,6 +273,21 @@ void TsgMemo::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARect) 
         Canvas->Fill()->Assign(FFontFill);
     }
     const float h = HScrollBarValue();
+    // Unwrapped lines are measured as they come into view: one wider than the line taken for
+    // the widest so far widens the content.
+    if (!FWordWrap && FWidestLine < count) {
+        int widest = FWidestLine;
+        float widestWidth = GetLineWidth(widest);
+        for (int line = first; line <= last; ++line)
+            if (const float w = GetLineWidth(line); w > widestWidth) {
+                widest = line;
+                widestWidth = w;
+            }
+        if (widest != FWidestLine) {
+            FWidestLine = widest;
+            Realign();
+        }
+    }
     for (int line = first; line <= last; ++line) {
         const TsgPoint p = GetPositionPoint({line, 0});
         TsgRect r{p.X - content.Left, p.Y - content.Top, 65535, p.Y - content.Top + lh * 1.25f};

@@ -295,3 +295,20 @@ TEST_F(MemoTest, TypingInAHugeLineMeasuresOnlyAroundTheEdit) {
     EXPECT_FLOAT_EQ(memo->GetLineWidth(0), 10.0f * 1000001);
     EXPECT_FLOAT_EQ(memo->GetPositionPoint(Caret()).X + memo->HScrollBarValue(), 10.0f * 500001);
 }
+
+// Unwrapped text is shown without measuring every line: loading and painting a long text
+// measures the lines in view and the longest one, not the other hundred thousand.
+TEST_F(MemoTest, LoadingMeasuresOnlyTheLinesShown) {
+    std::u16string text;
+    for (int i = 0; i < 100000; ++i)
+        text += i == 70000 ? u"the longest line of them all\r\n" : u"line\r\n";
+    memo->SetWordWrap(false);
+    scene.Canvas.Measures = 0;
+    memo->SetText(UnicodeString(text));
+    memo->Realign();
+    RecordingCanvas canvas;
+    memo->PaintContent(&canvas, {0, 0, 200, 100});
+    EXPECT_LT(scene.Canvas.Measures, 100);
+    EXPECT_EQ(memo->WidestLine(), 70000);
+    EXPECT_FLOAT_EQ(memo->GetLineWidth(memo->WidestLine()), 280);
+}
