@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
                 "rounds, goal at most 200 ms), ratio min %.2f median %.2f max %.2f\n",
                 loadSmallMs, loadMedian, rounds, loadRatios.front(),
                 loadRatios[loadRatios.size() / 2], loadRatios.back());
-    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing && median <= 2 &&
-                    loadMedian <= 200;
+    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing &&
+                    median <= 2 && loadMedian <= 200;
     std::printf("%s\n", ok ? "all within their goals" : "over a goal");
     return ok ? 0 : 1;
 }

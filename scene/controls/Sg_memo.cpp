@@ -721,14 +721,16 @@ void TsgMemo::EditPieceWidths(int A, int B, const std::u16string& Fragment) {
             continue;
         }
         // An edit across the line's ends or one that breaks it changes which line it is.
-        if (A < begin || B > end || breaks || (A == begin && begin > 0 && !IsBreak(s[size_t(begin - 1)])))
+        if (A < begin || B > end || breaks ||
+            (A == begin && begin > 0 && !IsBreak(s[size_t(begin - 1)])))
             continue;
         const int count = static_cast<int>(p.Stops.size());
         const int relA = A - begin;
         const int relB = B - begin;
-        const int k1 = std::min(
-            static_cast<int>(std::upper_bound(p.Stops.begin(), p.Stops.end(), relA) - p.Stops.begin()),
-            count - 1);
+        const int k1 =
+            std::min(static_cast<int>(std::upper_bound(p.Stops.begin(), p.Stops.end(), relA) -
+                                      p.Stops.begin()),
+                     count - 1);
         const int k2 = std::max(
             std::min(static_cast<int>(std::lower_bound(p.Stops.begin(), p.Stops.end(), relB) -
                                       p.Stops.begin()),
@@ -736,8 +738,8 @@ void TsgMemo::EditPieceWidths(int A, int B, const std::u16string& Fragment) {
             k1);
         const int from = k1 > 0 ? p.Stops[size_t(k1 - 1)] : 0;
         const int to = p.Stops[size_t(k2)];
-        const std::u16string piece = s.substr(size_t(begin + from), size_t(relA - from)) + Fragment +
-                                     s.substr(size_t(begin + relB), size_t(to - relB));
+        const std::u16string piece = s.substr(size_t(begin + from), size_t(relA - from)) +
+                                     Fragment + s.substr(size_t(begin + relB), size_t(to - relB));
         if (piece.empty() || piece.size() > 2 * kMemoPiece || p.Length + delta <= int(kMemoPiece))
             continue;
         const float before = k1 > 0 ? p.Ends[size_t(k1 - 1)] : 0;
@@ -761,7 +763,8 @@ float TsgMemo::PrefixWidth(int Line, int Pos) {
     if (!p)
         return TextWidth(GetLine(Line).SubString(1, Pos));
     Pos = std::min(Pos, p->Length);
-    const size_t k = size_t(std::upper_bound(p->Stops.begin(), p->Stops.end(), Pos) - p->Stops.begin());
+    const size_t k =
+        size_t(std::upper_bound(p->Stops.begin(), p->Stops.end(), Pos) - p->Stops.begin());
     const float base = k > 0 ? p->Ends[k - 1] : 0;
     const int from = k > 0 ? p->Stops[k - 1] : 0;
     if (Pos == from)

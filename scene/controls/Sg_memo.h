@@ -377,7 +377,8 @@ private:
     std::vector<float> FLineWidths;
     // The viewport width the lines were last wrapped to; a realign re-wraps only when it moved.
     float FWrapWidth = -1;
-    // The piece widths of the long lines measured since the text last changed.
+    // The piece widths of the long lines measured so far, kept in step with the edits; dropped
+    // when the whole text is laid out again.
     std::vector<TPieceWidths> FPieceWidths;
     TsgVisualObject* FContentPart = nullptr;
     std::unique_ptr<TPopupMenu> FPopupMenu;

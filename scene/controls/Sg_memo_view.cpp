@@ -301,8 +301,8 @@ void TsgMemo::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARect) 
             const size_t a = size_t(firstPiece - pieces->Ends.begin());
             if (a >= pieces->Ends.size())
                 continue;
-            const size_t b = std::clamp(size_t(lastPiece - pieces->Ends.begin()), a,
-                                        pieces->Ends.size() - 1);
+            const size_t b =
+                std::clamp(size_t(lastPiece - pieces->Ends.begin()), a, pieces->Ends.size() - 1);
             const int from = a > 0 ? pieces->Stops[a - 1] : 0;
             const float skipped = a > 0 ? pieces->Ends[a - 1] : 0;
             r.Left += skipped;
