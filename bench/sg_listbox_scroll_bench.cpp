@@ -3,6 +3,9 @@
 // scene. Each round measures both lists, one after the other, so that a busy machine weighs on
 // both alike; the median of the rounds' ratios is the result. Prints the median time per page of
 // both and that ratio; the long list should cost no more than 2 times the short one.
+// Then the heap each item of a filled list holds, with 100,000 items against 1,000, over the same
+// number of rounds in alternating order (min, median and max): an item should hold at most 1 KiB,
+// and a long list no more per item than a short one.
 //
 //   sg_listbox_scroll_bench [rounds]
 #include "scene/controls/Sg_layouts.h"
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +123,16 @@ double ScrollPages(Setup& S, int Rounds) {
     return took.count() / steps;
 }
 
+// Bytes of heap per item that a list of `Items` holds once filled and shown.
+double BytesPerItem(int Items) {
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    Setup s = Build(Items);
+    const size_t after = mallinfo2().uordblks;
+    delete s.list;
+    return (double(after) - double(before)) / Items;
+}
+
 double Median(std::vector<double> Values) {
     std::sort(Values.begin(), Values.end());
     const size_t n = Values.size();
@@ -156,5 +170,28 @@ int main(int argc, char** argv) {
     std::printf("ratio: %.2f (target at most 2.0) %s\n", ratio, ratio <= 2.0 ? "ok" : "SLOW");
     delete longList.list;
     delete shortList.list;
+
+    std::vector<double> shortBytes, longBytes, memoryRatios;
+    for (int r = 0; r < rounds; ++r) {
+        double small = 0;
+        double large = 0;
+        if (r % 2) {
+            large = BytesPerItem(100000);
+            small = BytesPerItem(1000);
+        } else {
+            small = BytesPerItem(1000);
+            large = BytesPerItem(100000);
+        }
+        shortBytes.push_back(small);
+        longBytes.push_back(large);
+        memoryRatios.push_back(large / small);
+    }
+    std::sort(memoryRatios.begin(), memoryRatios.end());
+    const double bytes = Median(longBytes);
+    std::printf("heap per item (median of %d rounds): %.0f bytes at 1,000 items, %.0f bytes at "
+                "100,000 items (goal at most 1024) %s\n",
+                rounds, Median(shortBytes), bytes, bytes <= 1024 ? "ok" : "OVER");
+    std::printf("ratio 100,000 / 1,000 items: min %.2f median %.2f max %.2f\n",
+                memoryRatios.front(), Median(memoryRatios), memoryRatios.back());
     return 0;
 }

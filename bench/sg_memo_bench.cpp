@@ -5,6 +5,9 @@
 // Then, with word wrap, a keystroke in the middle of one paragraph of 250,000 characters against
 // one of 1,000, over several rounds (min, median and max of the ratio): an edit re-wraps the
 // display lines it touches, not the whole paragraph.
+// Last, loading a text of 100,000 lines into a shown memo until it is painted, against 1,000
+// lines, over the rounds in alternating order: only the lines in view are measured, so the large
+// text should be shown within 0.2 s.
 //
 //   sg_memo_bench [repeats] [rounds]
 #include "scene/controls/Sg_memo.h"
@@ -126,6 +129,28 @@ double ParagraphTyping(int characters, int keys) {
     return ms / keys;
 }
 
+// ms from setting the text of a shown memo to the end of the paint that shows it.
+double Loading(int lines) {
+    const UnicodeString text = Text(lines);
+    TsgOffscreenScene scene(nullptr, 420, 320);
+    auto* memo = new TsgMemo(nullptr);
+    memo->SetResource(u"benchmemostyle");
+    memo->SetAnimated(false);
+    scene.AddObject(memo);
+    memo->SetBounds(0, 0, 400, 300);
+    memo->ApplyResource();
+    scene.InvalidateAll();
+    scene.PaintScene(0xFFFFFFFF);
+    const auto start = Clock::now();
+    memo->SetText(text);
+    scene.InvalidateAll();
+    scene.PaintScene(0xFFFFFFFF);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    scene.RemoveObject(memo);
+    delete memo;
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +182,32 @@ int main(int argc, char** argv) {
     std::printf("paragraph:  %.4f ms at 1,000 characters, %.4f ms at 250,000 characters (mean of "
                 "%d rounds), ratio min %.2f median %.2f max %.2f\n",
                 shortMs, longMs, rounds, ratios.front(), median, ratios.back());
-    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing && median <= 2;
-    std::printf("%s\n", ok ? "all within 2x" : "over 2x");
+    std::vector<double> loadRatios;
+    std::vector<double> loadLarge;
+    double loadSmallMs = 0;
+    for (int r = 0; r < rounds; ++r) {
+        double a = 0;
+        double b = 0;
+        if (r % 2) {
+            b = Loading(100000);
+            a = Loading(1000);
+        } else {
+            a = Loading(1000);
+            b = Loading(100000);
+        }
+        loadSmallMs += a / rounds;
+        loadLarge.push_back(b);
+        loadRatios.push_back(b / a);
+    }
+    std::sort(loadRatios.begin(), loadRatios.end());
+    std::sort(loadLarge.begin(), loadLarge.end());
+    const double loadMedian = loadLarge[loadLarge.size() / 2];
+    std::printf("loading:    %.2f ms at 1,000 lines (mean), %.2f ms at 100,000 lines (median of %d "
+                "rounds, goal at most 200 ms), ratio min %.2f median %.2f max %.2f\n",
+                loadSmallMs, loadMedian, rounds, loadRatios.front(),
+                loadRatios[loadRatios.size() / 2], loadRatios.back());
+    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing &&
+                    median <= 2 && loadMedian <= 200;
+    std::printf("%s\n", ok ? "all within their goals" : "over a goal");
     return ok ? 0 : 1;
 }

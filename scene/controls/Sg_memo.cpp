@@ -261,18 +261,22 @@ UnicodeString TsgMemo::GetLineInternal(int I) const {
     return length > 0 ? FText.SubString(begin, length) : UnicodeString();
 }
 
+void TsgMemo::GetShownBounds(int I, int& Begin, int& Length) const {
+    GetLineBounds(I, Begin, Length);
+    if (Length <= 0)
+        return;
+    const std::u16string& s = FText.str();
+    if (s[size_t(Begin + Length - 2)] == u'\n')
+        --Length;
+    if (Length > 0 && s[size_t(Begin + Length - 2)] == u'\r')
+        --Length;
+}
+
 UnicodeString TsgMemo::GetLine(int I) const {
     int begin = 0;
     int length = 0;
-    GetLineBounds(I, begin, length);
-    if (length <= 0)
-        return UnicodeString();
-    const std::u16string& s = FText.str();
-    if (s[size_t(begin + length - 2)] == u'\n')
-        --length;
-    if (length > 0 && s[size_t(begin + length - 2)] == u'\r')
-        --length;
-    return FText.SubString(begin, length);
+    GetShownBounds(I, begin, length);
+    return length > 0 ? FText.SubString(begin, length) : UnicodeString();
 }
 
 int TsgMemo::PosToTextPos(TCaretPosition P) const {
@@ -369,12 +373,36 @@ TCaretPosition TsgMemo::GetPrivWordBeging(TCaretPosition P) const {
 // ---- Layout ----
 
 void TsgMemo::UpdateLines() {
+    FPieceWidths.clear();
     FWidestLine = 0;
     FLinesBegs.clear();
     FLineWidths.clear();
     if (FText.IsEmpty())
         return;
     FLinesBegs.push_back(1);
+    if (!FWordWrap) {
+        // Unwrapped lines need no measure to be found: each is measured when it is first shown
+        // or asked for, and the one with the most characters stands for the widest until then.
+        const std::u16string& s = FText.str();
+        const int n = static_cast<int>(s.size());
+        int longest = -1;
+        for (int j = 0; j < n; ++j) {
+            if (!IsBreak(s[size_t(j)]))
+                continue;
+            const int length = j + 1 - FLinesBegs.back();
+            if (length > longest) {
+                longest = length;
+                FWidestLine = static_cast<int>(FLinesBegs.size()) - 1;
+            }
+            if (s[size_t(j)] == u'\r' && j + 1 < n && s[size_t(j + 1)] == u'\n')
+                ++j;
+            FLinesBegs.push_back(j + 2);
+        }
+        if (n + 1 - FLinesBegs.back() > longest)
+            FWidestLine = static_cast<int>(FLinesBegs.size()) - 1;
+        FLineWidths.assign(FLinesBegs.size(), -1);
+        return;
+    }
     bool measured = false;
     bool stopped = false;
     FWidestLine = LayOutRange(1, -1, FLinesBegs, measured, stopped, &FLineWidths);
@@ -411,7 +439,9 @@ int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Mea
                     return true;
                 });
         } else if (canvas) {
-            const float w = RawTextWidth(s.substr(size_t(start), size_t(j - start)));
+            const TPieceWidths* pieces = FindPieceWidths(start + 1, j - start);
+            const float w = pieces ? pieces->Ends.back()
+                                   : RawTextWidth(s.substr(size_t(start), size_t(j - start)));
             if (Widths)
                 Widths->push_back(w);
             if (w > widest) {
@@ -597,6 +627,20 @@ float TsgMemo::GetPageSize() {
     return lh > 0 ? (r.Bottom - r.Top) / lh : 0;
 }
 
+namespace {
+
+constexpr size_t kMemoPiece = 4096;
+
+// The length of the piece of S that starts at At: never cut inside a surrogate pair.
+size_t MemoPieceLength(const std::u16string& S, size_t At) {
+    size_t length = std::min(kMemoPiece, S.size() - At);
+    if (At + length < S.size() && S[At + length - 1] >= 0xD800 && S[At + length - 1] < 0xDC00)
+        --length;
+    return length;
+}
+
+} // namespace
+
 // The drawing layer counts widths in units that overflow some millions of pixels out, and
 // shaping a huge text at once costs far more than its pieces: a long text is measured in pieces
 // (never cut inside a surrogate pair) and their widths added.
@@ -607,12 +651,9 @@ float TsgMemo::RawTextWidth(const std::u16string& S) {
     TsgRect area = ContentRect();
     area.Right = 10000;
     canvas->Font()->Assign(FFont);
-    constexpr size_t kPiece = 4096;
     float total = 0;
     for (size_t at = 0; at < S.size();) {
-        size_t length = std::min(kPiece, S.size() - at);
-        if (at + length < S.size() && S[at + length - 1] >= 0xD800 && S[at + length - 1] < 0xDC00)
-            --length;
+        const size_t length = MemoPieceLength(S, at);
         TsgRect r = area;
         canvas->MeasureText(r, r, UnicodeString(S.substr(at, length)), false, FTextAlign,
                             sgTextAlignCenter);
@@ -622,6 +663,115 @@ float TsgMemo::RawTextWidth(const std::u16string& S) {
     return total;
 }
 
+const TsgMemo::TPieceWidths* TsgMemo::PieceWidths(int Line) {
+    if (Line < 0 || Line >= GetLineCount() || !Canvas())
+        return nullptr;
+    int begin = 0;
+    int length = 0;
+    GetShownBounds(Line, begin, length);
+    if (size_t(length) <= kMemoPiece)
+        return nullptr;
+    if (const TPieceWidths* known = FindPieceWidths(begin, length))
+        return known;
+    if (FPieceWidths.size() >= 16)
+        FPieceWidths.clear();
+    TPieceWidths p;
+    p.Begin = begin;
+    p.Length = length;
+    const std::u16string s = FText.str().substr(size_t(begin - 1), size_t(length));
+    float total = 0;
+    for (size_t at = 0; at < s.size();) {
+        const size_t piece = MemoPieceLength(s, at);
+        total += RawTextWidth(s.substr(at, piece));
+        at += piece;
+        p.Stops.push_back(static_cast<int>(at));
+        p.Ends.push_back(total);
+    }
+    FPieceWidths.push_back(std::move(p));
+    return &FPieceWidths.back();
+}
+
+const TsgMemo::TPieceWidths* TsgMemo::FindPieceWidths(int Begin, int Length) const {
+    for (const TPieceWidths& p : FPieceWidths)
+        if (p.Begin == Begin && p.Length == Length)
+            return &p;
+    return nullptr;
+}
+
+void TsgMemo::EditPieceWidths(int A, int B, const std::u16string& Fragment) {
+    const std::u16string& s = FText.str();
+    const int delta = static_cast<int>(Fragment.size()) - (B - A);
+    const bool breaks = std::any_of(Fragment.begin(), Fragment.end(), IsBreak);
+    // A cased memo cases the whole text again after the edit.
+    if (FCharCase != ecNormal) {
+        FPieceWidths.clear();
+        return;
+    }
+    std::vector<TPieceWidths> kept;
+    for (TPieceWidths& p : FPieceWidths) {
+        const int begin = p.Begin - 1;
+        const int end = begin + p.Length;
+        if (B < begin) {
+            p.Begin += delta;
+            kept.push_back(std::move(p));
+            continue;
+        }
+        if (A > end) {
+            kept.push_back(std::move(p));
+            continue;
+        }
+        // An edit across the line's ends or one that breaks it changes which line it is.
+        if (A < begin || B > end || breaks ||
+            (A == begin && begin > 0 && !IsBreak(s[size_t(begin - 1)])))
+            continue;
+        const int count = static_cast<int>(p.Stops.size());
+        const int relA = A - begin;
+        const int relB = B - begin;
+        const int k1 =
+            std::min(static_cast<int>(std::upper_bound(p.Stops.begin(), p.Stops.end(), relA) -
+                                      p.Stops.begin()),
+                     count - 1);
+        const int k2 = std::max(
+            std::min(static_cast<int>(std::lower_bound(p.Stops.begin(), p.Stops.end(), relB) -
+                                      p.Stops.begin()),
+                     count - 1),
+            k1);
+        const int from = k1 > 0 ? p.Stops[size_t(k1 - 1)] : 0;
+        const int to = p.Stops[size_t(k2)];
+        const std::u16string piece = s.substr(size_t(begin + from), size_t(relA - from)) +
+                                     Fragment + s.substr(size_t(begin + relB), size_t(to - relB));
+        if (piece.empty() || piece.size() > 2 * kMemoPiece || p.Length + delta <= int(kMemoPiece))
+            continue;
+        const float before = k1 > 0 ? p.Ends[size_t(k1 - 1)] : 0;
+        const float change = RawTextWidth(piece) - (p.Ends[size_t(k2)] - before);
+        p.Stops.erase(p.Stops.begin() + k1, p.Stops.begin() + k2);
+        p.Ends.erase(p.Ends.begin() + k1, p.Ends.begin() + k2);
+        for (size_t j = size_t(k1); j < p.Stops.size(); ++j) {
+            p.Stops[j] += delta;
+            p.Ends[j] += change;
+        }
+        p.Length += delta;
+        kept.push_back(std::move(p));
+    }
+    FPieceWidths = std::move(kept);
+}
+
+float TsgMemo::PrefixWidth(int Line, int Pos) {
+    if (Pos <= 0)
+        return 0;
+    const TPieceWidths* p = PieceWidths(Line);
+    if (!p)
+        return TextWidth(GetLine(Line).SubString(1, Pos));
+    Pos = std::min(Pos, p->Length);
+    const size_t k =
+        size_t(std::upper_bound(p->Stops.begin(), p->Stops.end(), Pos) - p->Stops.begin());
+    const float base = k > 0 ? p->Ends[k - 1] : 0;
+    const int from = k > 0 ? p->Stops[k - 1] : 0;
+    if (Pos == from)
+        return base;
+    return base + RawTextWidth(FText.str().substr(size_t(p->Begin - 1 + from), size_t(Pos - from)));
+}
+
 float TsgMemo::TextWidth(const UnicodeString& S) {
     return RawTextWidth(S.str());
 }
@@ -629,6 +779,8 @@ float TsgMemo::TextWidth(const UnicodeString& S) {
 float TsgMemo::GetLineWidth(int I) {
     if (I < 0 || I >= GetLineCount())
         return 0;
+    if (const TPieceWidths* pieces = PieceWidths(I))
+        return pieces->Ends.back();
     if (FLineWidths.size() != FLinesBegs.size() || FWordWrap || !Canvas())
         return TextWidth(GetLine(I));
     float& width = FLineWidths[size_t(I)];
@@ -643,13 +795,30 @@ int TsgMemo::GetWidestLine() {
         return -1;
     int best = 0;
     float widest = -1;
+    // Of the lines not measured yet, only the one with the most characters is: the others are
+    // measured as they are shown.
+    const bool lazy = FLineWidths.size() == FLinesBegs.size() && !FWordWrap && Canvas();
+    int longest = -1;
+    int longestLength = -1;
     for (int i = 0; i < count; ++i) {
+        if (lazy && FLineWidths[size_t(i)] < 0) {
+            int begin = 0;
+            int length = 0;
+            GetShownBounds(i, begin, length);
+            if (length > longestLength) {
+                longestLength = length;
+                longest = i;
+            }
+            continue;
+        }
         const float w = GetLineWidth(i);
         if (w > widest) {
             widest = w;
             best = i;
         }
     }
+    if (longest >= 0 && GetLineWidth(longest) > widest)
+        best = longest;
     return best;
 }
 

@@ -165,6 +165,8 @@ class TsgMemo : public TsgScrollBox {
     const TLinesBegs& LinesBegs() const { return FLinesBegs; }
     int GetLineCount() const;
     void GetLineBounds(int I, int& Begin, int& Length) const;
+    // The bounds of line I without the line break that ends it.
+    void GetShownBounds(int I, int& Begin, int& Length) const;
     UnicodeString GetLineInternal(int I) const;
     UnicodeString GetLine(int I) const;
     int PosToTextPos(TCaretPosition P) const;
@@ -315,6 +317,21 @@ private:
                             float OldWidest);
     int LineStart(int K) const { return FLinesBegs[static_cast<size_t>(K)]; }
     float RawTextWidth(const std::u16string& S);
+    // The width of the first Pos characters of display line Line, as RawTextWidth measures it;
+    // on a long line it costs the measure of one piece at most.
+    float PrefixWidth(int Line, int Pos);
+    // Where the pieces RawTextWidth cuts a long line into end, and their summed widths.
+    struct TPieceWidths {
+        int Begin = 0;
+        int Length = 0;
+        std::vector<int> Stops;
+        std::vector<float> Ends;
+    };
+    const TPieceWidths* PieceWidths(int Line);
+    const TPieceWidths* FindPieceWidths(int Begin, int Length) const;
+    // Keeps the piece widths in step with the replacement of the 0-based range [A, B) of the
+    // text by Fragment, measuring only the pieces it touches; called before the text changes.
+    void EditPieceWidths(int A, int B, const std::u16string& Fragment);
     float AlignShift(float LineW, float ContentW) const;
     float OldWidestWidth();
 
@@ -326,6 +343,9 @@ private:
     bool FLinesFollowText = true;
     bool FMouseSelecting = false;
     TsgPoint FLastMousePoint{};
+    // Set when the caret was last moved by the user or an edit, so a relayout brings it into
+    // view; cleared when the focus comes or the view is scrolled sideways.
+    bool FTrackCaret = false;
     TCaretPosition FCaret{};
     int FFirstVisibleChar = 1;
     TsgWideStringList* FUnwrapLines = nullptr;
@@ -353,6 +373,9 @@ private:
     std::vector<float> FLineWidths;
     // The viewport width the lines were last wrapped to; a realign re-wraps only when it moved.
     float FWrapWidth = -1;
+    // The piece widths of the long lines measured so far, kept in step with the edits; dropped
+    // when the whole text is laid out again.
+    std::vector<TPieceWidths> FPieceWidths;
     TsgVisualObject* FContentPart = nullptr;
     std::unique_ptr<TPopupMenu> FPopupMenu;
 };

@@ -35,6 +35,7 @@ void TsgMemo::ReplaceText(int Offset, int Count, const UnicodeString& Fragment) 
     const bool breaks = std::any_of(s.begin() + a, s.begin() + b, IsBreakChar) ||
                         (a > 0 && b < n && s[size_t(a - 1)] == u'\r' && s[size_t(b)] == u'\n');
     if (!breaks && FWordWrap) {
+        FPieceWidths.clear();
         std::u16string removed = s.substr(size_t(a), size_t(b - a));
         s.replace(size_t(a), size_t(b - a), Fragment.str());
         if (RewrapEdited(a, a + Fragment.Length(), delta)) {
@@ -62,6 +63,7 @@ void TsgMemo::ReplaceText(int Offset, int Count, const UnicodeString& Fragment) 
     }
     const float oldWidest = Canvas() && !FWordWrap ? OldWidestWidth() : 0;
 
+    EditPieceWidths(a, b, Fragment.str());
     s.replace(size_t(a), size_t(b - a), Fragment.str());
     UpdateRngLinesBegs(startLine, endLine, startBegin, a + Fragment.Length(), delta, oldWidest);
     StoreEditedText();

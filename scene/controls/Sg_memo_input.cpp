@@ -167,6 +167,7 @@ void TsgMemo::EnterFocus() {
     FCaret = {0, 0};
     if (FAutoSelect)
         SelectEverything();
+    FTrackCaret = false;
     UpdateCaretPosition(false);
     Repaint();
 }

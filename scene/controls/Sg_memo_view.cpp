@@ -34,11 +34,10 @@ TsgPoint TsgMemo::GetPositionPoint(TCaretPosition P) {
     TsgPoint result{content.Left,
                     content.Top + GetLineHeight() * static_cast<float>(P.Line) - VScrollBarValue()};
     if (Canvas() && P.Line >= 0 && P.Line < GetLineCount()) {
-        const UnicodeString s = GetLine(P.Line);
         if (P.Pos > 0)
-            result.X += TextWidth(s.SubString(1, std::min(P.Pos, s.Length())));
+            result.X += PrefixWidth(P.Line, P.Pos);
         if (FTextAlign != sgTextAlignNear)
-            result.X += AlignShift(TextWidth(s), content.Right - content.Left);
+            result.X += AlignShift(GetLineWidth(P.Line), content.Right - content.Left);
     }
     result.X -= HScrollBarValue();
     return result;
@@ -61,19 +60,21 @@ TCaretPosition TsgMemo::GetPointPosition(TsgPoint Pt) {
 // The character boundary nearest to X on a line: a character counts as passed once X is beyond
 // its middle. Widths only grow with the prefix, so the boundary is found by halving.
 int TsgMemo::PosAtX(int Line, float X) {
-    const UnicodeString s = GetLine(Line);
-    const int n = s.Length();
+    int begin = 0;
+    int n = 0;
+    if (Line >= 0 && Line < GetLineCount())
+        GetShownBounds(Line, begin, n);
     if (n == 0 || !Canvas())
         return 0;
     const TsgRect content = ContentRect();
     float target = X + HScrollBarValue();
     if (FTextAlign != sgTextAlignNear)
-        target -= AlignShift(TextWidth(s), content.Right - content.Left);
+        target -= AlignShift(GetLineWidth(Line), content.Right - content.Left);
     const float limit = HScrollBarValue() + content.Right;
     auto edge = [&](int pos) {
         if (pos == 0)
-            return content.Left + TextWidth(s.SubString(1, 1)) / 2;
-        return content.Left + TextWidth(s.SubString(1, pos)) + FFont->Size() / 4;
+            return content.Left + PrefixWidth(Line, 1) / 2;
+        return content.Left + PrefixWidth(Line, pos) + FFont->Size() / 4;
     };
     auto passes = [&](int pos) {
         const float e = edge(pos);
@@ -105,6 +106,8 @@ void TsgMemo::UpdateCaretPosition(bool Track) {
     if (Track) {
         UpdateVScrlBarByCaretPos();
         UpdateHScrlBarByCaretPos();
+        // Moving the bar just now cleared it; the next layout may still have to follow.
+        FTrackCaret = true;
     }
     if (!IsFocused())
         return;
@@ -200,6 +203,7 @@ void TsgMemo::VScrollChange(TObject* Sender) {
 
 void TsgMemo::HScrollChange(TObject* Sender) {
     TsgScrollBox::HScrollChange(Sender);
+    FTrackCaret = false;
     Repaint();
     UpdateCaretPosition(false);
 }
@@ -228,7 +232,10 @@ TsgRect TsgMemo::GetContentBounds() {
         if (widest > r.Right - r.Left)
             r.Right = r.Left + widest + 10;
     }
-    UpdateHScrlBarByCaretPos();
+    // The content may only now be wide enough to scroll to a caret an edit moved; a caret that
+    // merely sits somewhere (select-all on focus puts it at the end) leaves the view alone.
+    if (FTrackCaret)
+        UpdateHScrlBarByCaretPos();
     return r;
 }
 
@@ -265,11 +272,44 @@ void TsgMemo::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARect) 
         }
         Canvas->Fill()->Assign(FFontFill);
     }
+    const float h = HScrollBarValue();
+    // Unwrapped lines are measured as they come into view: one wider than the line taken for
+    // the widest so far widens the content.
+    if (!FWordWrap && FWidestLine < count) {
+        int widest = FWidestLine;
+        float widestWidth = GetLineWidth(widest);
+        for (int line = first; line <= last; ++line)
+            if (const float w = GetLineWidth(line); w > widestWidth) {
+                widest = line;
+                widestWidth = w;
+            }
+        if (widest != FWidestLine) {
+            FWidestLine = widest;
+            Realign();
+        }
+    }
     for (int line = first; line <= last; ++line) {
         const TsgPoint p = GetPositionPoint({line, 0});
-        const TsgRect r{p.X - content.Left, p.Y - content.Top, 65535,
-                        p.Y - content.Top + lh * 1.25f};
-        Canvas->FillText(r, ARect, GetLine(line), false, 1, sgTextAlignNear, sgTextAlignNear);
+        TsgRect r{p.X - content.Left, p.Y - content.Top, 65535, p.Y - content.Top + lh * 1.25f};
+        UnicodeString shown = GetLine(line);
+        // A long line is drawn from the piece the view begins in to the one it ends in: the
+        // drawing layer garbles text millions of units long, and shaping it all costs seconds.
+        if (const TPieceWidths* pieces = PieceWidths(line)) {
+            const auto firstPiece = std::upper_bound(pieces->Ends.begin(), pieces->Ends.end(), h);
+            const auto lastPiece = std::lower_bound(pieces->Ends.begin(), pieces->Ends.end(),
+                                                    h + content.Right - content.Left);
+            const size_t a = size_t(firstPiece - pieces->Ends.begin());
+            if (a >= pieces->Ends.size())
+                continue;
+            const size_t b =
+                std::clamp(size_t(lastPiece - pieces->Ends.begin()), a, pieces->Ends.size() - 1);
+            const int from = a > 0 ? pieces->Stops[a - 1] : 0;
+            const float skipped = a > 0 ? pieces->Ends[a - 1] : 0;
+            r.Left += skipped;
+            r.Right = r.Left + (pieces->Ends[b] - skipped) + 100;
+            shown = shown.SubString(from + 1, pieces->Stops[b] - from);
+        }
+        Canvas->FillText(r, ARect, shown, false, 1, sgTextAlignNear, sgTextAlignNear);
     }
     Canvas->RestoreCanvas(state);
 }

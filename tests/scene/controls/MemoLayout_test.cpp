@@ -273,3 +273,42 @@ TEST_F(MemoTest, ShorteningTheWidestLineDoesNotMeasureEveryLine) {
     EXPECT_EQ(memo->GetLine(2500).ToUtf8(), "a ");
     EXPECT_FLOAT_EQ(memo->GetLineWidth(memo->WidestLine()), 40);
 }
+
+// A key typed into a line of a million characters, and the caret placed, measured and painted
+// after it, measure a few pieces of the line around the edit, not the whole line again.
+TEST_F(MemoTest, TypingInAHugeLineMeasuresOnlyAroundTheEdit) {
+    std::u16string text;
+    for (int i = 0; i < 1000000 / 5; ++i)
+        text += u"word ";
+    memo->SetWordWrap(false);
+    memo->SetText(UnicodeString(text));
+    Focus();
+    memo->SetCaretPosition({0, 500000});
+    RecordingCanvas canvas;
+    memo->PaintContent(&canvas, {0, 0, 200, 100});
+    scene.Canvas.MeasuredUnits = 0;
+    Type(u"x");
+    memo->Realign();
+    memo->PaintContent(&canvas, {0, 0, 200, 100});
+    EXPECT_LT(scene.Canvas.MeasuredUnits, 50000);
+    EXPECT_EQ(Caret(), (TCaretPosition{0, 500001}));
+    EXPECT_FLOAT_EQ(memo->GetLineWidth(0), 10.0f * 1000001);
+    EXPECT_FLOAT_EQ(memo->GetPositionPoint(Caret()).X + memo->HScrollBarValue(), 10.0f * 500001);
+}
+
+// Unwrapped text is shown without measuring every line: loading and painting a long text
+// measures the lines in view and the longest one, not the other hundred thousand.
+TEST_F(MemoTest, LoadingMeasuresOnlyTheLinesShown) {
+    std::u16string text;
+    for (int i = 0; i < 100000; ++i)
+        text += i == 70000 ? u"the longest line of them all\r\n" : u"line\r\n";
+    memo->SetWordWrap(false);
+    scene.Canvas.Measures = 0;
+    memo->SetText(UnicodeString(text));
+    memo->Realign();
+    RecordingCanvas canvas;
+    memo->PaintContent(&canvas, {0, 0, 200, 100});
+    EXPECT_LT(scene.Canvas.Measures, 100);
+    EXPECT_EQ(memo->WidestLine(), 70000);
+    EXPECT_FLOAT_EQ(memo->GetLineWidth(memo->WidestLine()), 280);
+}

@@ -67,6 +67,32 @@ TEST_F(MemoScrolling, TakingTheFocusDoesNotScroll) {
     EXPECT_FLOAT_EQ(VValue(), 0);
 }
 
+// The same sideways: the caret that select-all puts at the end of a line far wider than the
+// viewport does not drag the view there, neither at once nor when the memo is laid out and
+// painted next; the first line's text stays where the user saw it.
+TEST_F(MemoScrolling, TakingTheFocusDoesNotScrollSideways) {
+    UnicodeString text = NumberedLines(200);
+    text += UnicodeString(std::u16string(400, u'W'));
+    memo->SetWordWrap(false);
+    memo->SetText(text);
+    ASSERT_NE(memo->HScrollBar(), nullptr);
+    ASSERT_TRUE(memo->HScrollBar()->Visible());
+    memo->SetFocus();
+    ASSERT_TRUE(memo->IsFocused());
+    EXPECT_EQ(memo->SelLength(), memo->Text().Length()) << "focus selects all";
+    EXPECT_FLOAT_EQ(memo->HScrollBar()->Value(), 0);
+    scene.InvalidateAll();
+    scene.PaintScene(0xFFFFFFFF);
+    EXPECT_FLOAT_EQ(memo->HScrollBar()->Value(), 0);
+    EXPECT_FLOAT_EQ(VValue(), 0);
+    sheetrender::Keep(scene, "memo_focus_sideways");
+    const TsgRect content = memo->ContentRect();
+    const TsgRect firstLine{10 + content.Left, 10 + content.Top, 10 + content.Left + 40,
+                            10 + content.Top + memo->GetLineHeight()};
+    EXPECT_GT(sheetrender::CountNear(scene, firstLine, memo->FontFill()->SolidColor(), 0x60), 5)
+        << "the start of the first line is still in view";
+}
+
 // A click on the third line of an unfocused memo focuses it and puts the caret there, so what is
 // typed next lands on that line.
 TEST_F(MemoScrolling, AClickThatFocusesPlacesTheCaretUnderThePointer) {
@@ -122,6 +148,38 @@ TEST_F(MemoScrolling, AVeryLongLineGetsTheHorizontalBar) {
     ASSERT_NE(memo->HScrollBar(), nullptr);
     EXPECT_TRUE(memo->HScrollBar()->Visible());
     EXPECT_GT(memo->GetLineWidth(0), 450000.0f);
+}
+
+// A paragraph of five million characters (beyond where the drawing layer's units overflow) gets
+// the horizontal bar, and wherever it is scrolled the line shows as much text as at its start.
+TEST_F(MemoScrolling, AHugeLineIsDrawnWhereverItIsScrolled) {
+    std::u16string text;
+    for (int i = 0; i < 5000000 / 5; ++i)
+        text += u"word ";
+    memo->SetWordWrap(false);
+    memo->SetAutoSelect(false);
+    memo->SetText(UnicodeString(text));
+    ASSERT_NE(memo->HScrollBar(), nullptr);
+    EXPECT_TRUE(memo->HScrollBar()->Visible());
+    memo->SetFocus();
+    const TsgRect content = memo->ContentRect();
+    const TsgRect band{10 + content.Left, 10 + content.Top, 10 + content.Right,
+                       10 + content.Top + memo->GetLineHeight()};
+    const uint32_t ink = memo->FontFill()->SolidColor();
+    scene.InvalidateAll();
+    scene.PaintScene(0xFFFFFFFF);
+    const int atStart = sheetrender::CountNear(scene, band, ink, 0x60);
+    ASSERT_GT(atStart, 100);
+    for (int at : {2500000, 4999990}) {
+        memo->SetCaretPosition({0, at});
+        ASSERT_GT(memo->HScrollBar()->Value(), 1000000.0f);
+        scene.InvalidateAll();
+        scene.PaintScene(0xFFFFFFFF);
+        sheetrender::Keep(scene, "memo_huge_line_" + std::to_string(at));
+        const int shown = sheetrender::CountNear(scene, band, ink, 0x60);
+        EXPECT_GT(shown, atStart * 2 / 3) << at;
+        EXPECT_LT(shown, atStart * 4 / 3) << at;
+    }
 }
 
 // The selection of a wide memo is painted across all of it, not only its first 1000 units.

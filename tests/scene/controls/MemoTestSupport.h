@@ -15,16 +15,19 @@
 
 #include <string>
 
-// Measures without logging (the layout tests measure a great deal), but counts the measures.
+// Measures without logging (the layout tests measure a great deal), but counts the measures
+// and the characters they were given.
 class FixedAdvanceCanvas : public RecordingCanvas {
 public:
     void MeasureText(TsgRect& r, const TsgRect&, const UnicodeString& text, bool, TsgTextAlign,
                      TsgTextAlign) override {
         ++Measures;
+        MeasuredUnits += text.Length();
         r.Right = r.Left + CharWidth * float(text.Length());
         r.Bottom = r.Top + LineHeight;
     }
     int Measures = 0;
+    long long MeasuredUnits = 0;
 };
 
 class FixedAdvanceScene : public TsgOffscreenScene {
