@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,12 +22,12 @@ struct ChildRun {
     bool ok = false;
 };
 
-// DBI_SOURCE_DIR, else the tree this file stands in.
+// DBI_SOURCE_DIR, else the tree the benchmark was built from.
 inline std::filesystem::path SourceTree() {
     if (const char* dir = std::getenv("DBI_SOURCE_DIR")) {
         return dir;
     }
-    return std::filesystem::path(__FILE__).parent_path().parent_path();
+    return DBI_BENCH_SOURCE_DIR;
 }
 
 inline double Since(Clock::time_point start) {
@@ -46,7 +47,8 @@ inline ChildRun Wait(pid_t child, Clock::time_point start) {
     return run;
 }
 
-inline ChildRun RunProgram(const std::vector<std::string>& arguments) {
+// Runs the program as a whole process; its standard output goes to `output` when one is named.
+inline ChildRun RunProgram(const std::vector<std::string>& arguments, const char* output = nullptr) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -55,6 +57,13 @@ inline ChildRun RunProgram(const std::vector<std::string>& arguments) {
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        if (output) {
+            const int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+                _exit(127);
+            }
+            close(fd);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

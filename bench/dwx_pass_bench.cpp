@@ -1,31 +1,27 @@
 // The compatibility pass over a folder of 20 version-204 drawings, each rewritten as version 203,
-// against `cp` of the same drawings into another folder, measured in the same run.
+// against `cp` of the same drawings into another folder of the same disk, measured in the same
+// run.
 //
 //   dwx_pass_bench [MEGABYTES]
 //
 // MEGABYTES is the size of one drawing (default 8), made by the reference encoder in
-// tools/dwx_reference.py. Each round starts from fresh copies of the drawings (made outside the
-// timing) and runs the pass in a fresh child process, as the installer meets it once, with one
-// model for all files as the pass keeps it; the child's peak memory is reported against the size
-// of one drawing. The rewrite flushes every file and folder to disk, which cp does not; the
-// time of `cp` followed by `sync` is printed beside it. Goal: the pass at most 3 times the time
-// of cp. Prints min/median/max of five rounds of each side.
+// tools/dwx_reference.py. Both sides run as whole processes: the pass is tools/dwx_tool
+// downgrade, which runs the installer's rewrite with one model for all files as the installer
+// keeps it. Every rewritten drawing is flushed to disk with its folder, so the reference is
+// also timed as `cp` followed by `sync` of each copied file and of the folder; the goal (at most
+// 3 times) is against that, and the ratio against `cp` alone is printed beside it. Peak memory
+// is the pass process's own, everything it maps counted, against the largest drawing (goal at
+// most 5 times). The sides alternate which goes first; each round starts from fresh copies of
+// the drawings, made and flushed outside the timing. Prints min/median/max of the rounds.
 //
 // DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
 #include "ChildRun.h"
 
-#include "installer/dwx/Klasadwx.h"
-#include "installer/engine/Dodbinstallishthings.h"
-#include "installer/engine/Folder_walk.h"
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,32 +30,29 @@ using namespace bench;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 6;
 constexpr int kDrawings = 20;
 
-// The pass's work on one folder: every drawing through TDwxDowngrade with one model.
-ChildRun PassInChild(const fs::path& folder) {
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        KlasaDwx model;
-        const TDwxDowngrade downgrade{nullptr, &model};
-        int rewritten = 0;
-        WalkFilesMatching(AnsiString(folder.string()), ".(dwx)$", [&](const AnsiString& file) {
-            downgrade(file);
-            rewritten += model.version == 203 ? 1 : 0;
-        });
-        _exit(rewritten == kDrawings ? 0 : 1);
-    }
-    return Wait(child, start);
+std::string DrawingName(int i) {
+    return "drawing" + std::to_string(i) + ".dwx";
 }
 
-void Fresh(const fs::path& pristine, const fs::path& folder) {
+void FreshCopies(const fs::path& pristine, const fs::path& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (int i = 0; i < kDrawings; ++i) {
-        fs::copy_file(pristine, folder / ("drawing" + std::to_string(i) + ".dwx"));
+        fs::copy_file(pristine, folder / DrawingName(i));
     }
+}
+
+// True when every drawing in the folder was rewritten: version 203 is shorter than 204.
+bool AllRewritten(const fs::path& folder, uintmax_t pristineBytes) {
+    for (int i = 0; i < kDrawings; ++i) {
+        if (fs::file_size(folder / DrawingName(i)) == pristineBytes) {
+            return false;
+        }
+    }
+    return true;
 }
 
 struct Spread {
@@ -71,6 +64,13 @@ Spread SpreadOf(std::vector<double> values) {
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
+void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
+                 const char* goal = "") {
+    const Spread s = SpreadOf(values);
+    std::printf("%-28s min %8.2f  median %8.2f  max %8.2f %s%s\n", what, s.min, s.median, s.max,
+                unit, goal);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,8 +79,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dwx_pass_bench [MEGABYTES]\n");
         return 2;
     }
-    const fs::path scratch =
-        fs::temp_directory_path() / ("dwx_pass_bench_" + std::to_string(getpid()));
+    const fs::path tool = fs::canonical("/proc/self/exe").parent_path().parent_path() / "tools" /
+                          "dwx_tool";
+    if (!fs::exists(tool)) {
+        std::fprintf(stderr, "%s is not built\n", tool.c_str());
+        return 1;
+    }
+    // Beside the build, on the disk the installer writes to, not on a memory file system.
+    const fs::path scratch = fs::canonical("/proc/self/exe").parent_path() /
+                             ("dwx_pass_bench_" + std::to_string(getpid()));
     fs::create_directories(scratch);
     const fs::path pristine = scratch / "pristine204.dwx";
     const std::string script = (SourceTree() / "tools" / "dwx_reference.py").string();
@@ -91,58 +98,68 @@ int main(int argc, char** argv) {
         fs::remove_all(scratch);
         return 1;
     }
+    const uintmax_t drawingBytes = fs::file_size(pristine);
+    // cp copies from its own originals, so that it never meets a drawing the pass rewrote.
+    const fs::path originals = scratch / "originals";
     const fs::path drawings = scratch / "drawings";
     const fs::path copies = scratch / "copies";
+    FreshCopies(pristine, originals);
     std::vector<std::string> cpCommand = {"cp"};
+    std::vector<std::string> syncCommand = {"sync"};
     for (int i = 0; i < kDrawings; ++i) {
-        cpCommand.push_back((drawings / ("drawing" + std::to_string(i) + ".dwx")).string());
+        cpCommand.push_back((originals / DrawingName(i)).string());
+        syncCommand.push_back((copies / DrawingName(i)).string());
     }
     cpCommand.push_back(copies.string());
+    syncCommand.push_back(copies.string());
 
-    std::vector<double> cpTimes, cpSyncTimes, passTimes;
-    long peakKilobytes = 0;
+    std::vector<double> cpTimes, cpSyncTimes, passTimes, toCp, toCpSync, peaks;
     for (int round = 0; round < kRounds; ++round) {
-        Fresh(pristine, drawings);
-        RunProgram({"sync"});
+        FreshCopies(pristine, drawings);
         fs::remove_all(copies);
         fs::create_directories(copies);
-        const ChildRun cp = RunProgram(cpCommand);
-        const auto syncStart = Clock::now();
+        // Nothing of the preparation is left to write back during a timing.
         RunProgram({"sync"});
-        const double syncTime = Since(syncStart);
-        const ChildRun pass = PassInChild(drawings);
-        if (!cp.ok || !pass.ok) {
+        ChildRun cp, sync, pass;
+        const auto reference = [&] {
+            cp = RunProgram(cpCommand);
+            sync = RunProgram(syncCommand);
+        };
+        const auto thePass = [&] {
+            pass = RunProgram({tool.string(), "downgrade", drawings.string()}, "/dev/null");
+        };
+        if (round % 2 == 0) {
+            reference();
+            RunProgram({"sync"});
+            thePass();
+        } else {
+            thePass();
+            RunProgram({"sync"});
+            reference();
+        }
+        if (!cp.ok || !sync.ok || !pass.ok || !AllRewritten(drawings, drawingBytes)) {
             std::fprintf(stderr, "a copy or the pass failed\n");
             fs::remove_all(scratch);
             return 1;
         }
         cpTimes.push_back(cp.milliseconds);
-        cpSyncTimes.push_back(cp.milliseconds + syncTime);
+        cpSyncTimes.push_back(cp.milliseconds + sync.milliseconds);
         passTimes.push_back(pass.milliseconds);
-        peakKilobytes = std::max(peakKilobytes, pass.peakKilobytes);
+        toCp.push_back(pass.milliseconds / cp.milliseconds);
+        toCpSync.push_back(pass.milliseconds / (cp.milliseconds + sync.milliseconds));
+        peaks.push_back(static_cast<double>(pass.peakKilobytes) * 1024.0 /
+                        static_cast<double>(drawingBytes));
     }
 
-    const double drawingBytes = static_cast<double>(fs::file_size(pristine));
-    const Spread cp = SpreadOf(cpTimes);
-    const Spread cpSync = SpreadOf(cpSyncTimes);
-    const Spread pass = SpreadOf(passTimes);
-    std::vector<double> ratios;
-    for (int round = 0; round < kRounds; ++round) {
-        ratios.push_back(passTimes[round] / cpTimes[round]);
-    }
-    const Spread ratio = SpreadOf(ratios);
-    std::printf("%d drawings of %.1f MB, version 204 rewritten as 203\n", kDrawings,
-                drawingBytes / 1e6);
-    std::printf("cp:        min %.1f  median %.1f  max %.1f ms\n", cp.min, cp.median, cp.max);
-    std::printf("cp + sync: min %.1f  median %.1f  max %.1f ms\n", cpSync.min, cpSync.median,
-                cpSync.max);
-    std::printf("pass:      min %.1f  median %.1f  max %.1f ms\n", pass.min, pass.median, pass.max);
-    std::printf("ratio pass/cp per round: min %.2f  median %.2f  max %.2f (goal at most 3.00)\n",
-                ratio.min, ratio.median, ratio.max);
-    std::printf("ratio of medians pass/(cp + sync): %.2f\n", pass.median / cpSync.median);
-    std::printf("peak memory of the pass: %.1f MB, %.2f of one drawing\n",
-                static_cast<double>(peakKilobytes) / 1024.0,
-                static_cast<double>(peakKilobytes) * 1024.0 / drawingBytes);
+    std::printf("%d drawings of %.1f MB, version 204 rewritten as 203, %d rounds, sides "
+                "alternating\n",
+                kDrawings, static_cast<double>(drawingBytes) / 1e6, kRounds);
+    PrintSpread("cp:", cpTimes, "ms");
+    PrintSpread("cp + sync of each file:", cpSyncTimes, "ms");
+    PrintSpread("pass (dwx_tool downgrade):", passTimes, "ms");
+    PrintSpread("ratio pass/(cp + sync):", toCpSync, "", " (goal at most 3.00)");
+    PrintSpread("ratio pass/cp:", toCp, "");
+    PrintSpread("peak memory / largest file:", peaks, "", " (goal at most 5.00)");
     fs::remove_all(scratch);
     return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The wizard on a real display (a private Xvfb), measured two ways in the same run:
+"""The wizard on a real display, measured two ways in the same run:
 
 1. Start-up: the time from starting the installer to its first painted wizard frame, against
    tools/sg_view showing an empty scene of the same size; the installer should take at most
@@ -8,9 +8,14 @@
    installed, as a share of the window; a progress step should repaint at most 10 % of it.
    This is counted, not timed: with DBI_TRACE on, every scene repaint writes
    "sgscene paint W H AREA", and the wizard writes "wizard: state N" as it enters a state.
-   The frames up to the page change (the first that covers most of the window) are left out.
+   The page change is left out as one change: the frames before its first frame that covers
+   most of the window, and every such frame that follows at once (the page may be painted in
+   more than one frame).
 
-    wizard_bench.py [--build build/default] [--rounds 5]
+    wizard_bench.py [--build build/default] [--rounds 5] [--display :N]
+
+The windows open on the display given by --display, or else by DISPLAY; a private Xvfb
+(`Xvfb :N -screen 0 1024x768x24 -nolisten tcp -noreset &`) keeps other windows out of the way.
 
 Prints both measurements and their goals; exit code 0 when they were measured (meeting the
 goals or not), 1 when something could not be run.
@@ -70,11 +75,20 @@ def startup(build, env, rounds, scratch):
     with open(scene, "w", encoding="utf-8") as out:
         out.write(EMPTY_SCENE)
     wizard, reference = [], []
-    for _ in range(rounds):  # interleaved, so both meet the same load
-        reference.append(first_paint_ms([viewer, scene, "--exit-after", "60000"], env,
-                                         (WIDTH, HEIGHT)))
-        wizard.append(first_paint_ms([program], env, (WIDTH, HEIGHT)))
-    return statistics.median(wizard), statistics.median(reference)
+    for round_number in range(rounds):
+        # Interleaved, so both meet the same load, and each goes first in every other round.
+        sides = [lambda: reference.append(first_paint_ms(
+                     [viewer, scene, "--exit-after", "60000"], env, (WIDTH, HEIGHT))),
+                 lambda: wizard.append(first_paint_ms([program], env, (WIDTH, HEIGHT)))]
+        for side in (sides if round_number % 2 == 0 else reversed(sides)):
+            side()
+    return wizard, reference
+
+
+def spread(values, digits=0):
+    """min/median/max of the values."""
+    return "/".join(f"{v:.{digits}f}" for v in
+                    (min(values), statistics.median(values), max(values)))
 
 
 def repaint_shares(build, env, scratch):
@@ -86,34 +100,50 @@ def repaint_shares(build, env, scratch):
         wizard.stop()
     if code != 0:
         raise RuntimeError(f"the walk ended with {code}\n{wizard.output()}")
-    whole = WIDTH * HEIGHT
     frames = [area for state, w, h, area in wizard.paints
               if state == walk.INSTALL and (w, h) == (WIDTH, HEIGHT)]
-    # The progress frames follow the page change, the first frame that covers most of the
-    # window (the buttons' changes before it belong to the change too).
-    page = next((i for i, area in enumerate(frames) if area > whole // 2), 0)
-    return [area / whole for area in frames[page + 1:]]
+    return progress_shares(frames, WIDTH * HEIGHT)
+
+
+def progress_shares(frames, whole):
+    """The shares of the window the progress frames repaint, the page change left out. The
+    change is every frame up to its first that covers most of the window (the buttons' changes
+    come before it) and the large frames right after it: a page painted in two frames is one
+    change, not a progress step of most of the window."""
+    page = next((i for i, area in enumerate(frames) if area > whole // 2), None)
+    if page is None:
+        return [area / whole for area in frames]
+    end = page + 1
+    while end < len(frames) and frames[end] > whole // 2:
+        end += 1
+    return [area / whole for area in frames[end:]]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(SOURCE, "build", "default"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--display", default=os.environ.get("DISPLAY"),
+                        help="the X display the windows open on (default: DISPLAY)")
     args = parser.parse_args()
+    if args.rounds < 5:
+        parser.error("--rounds: at least 5, for a median that means something")
     problem = walk.missing_tools()
+    if not problem and not args.display:
+        problem = "no display: give --display :N or set DISPLAY"
     if problem:
         print(f"wizard_bench: {problem}", file=sys.stderr)
         return 1
     try:
-        with walk.xh.Display(walk.SCREEN) as display, \
-                tempfile.TemporaryDirectory(prefix="dbi-bench-") as scratch:
+        with tempfile.TemporaryDirectory(prefix="dbi-bench-") as scratch:
             machine = walk.make_machine(os.path.join(scratch, "machine"))
-            env = dict(display.env, DBI_LANGUAGE_ID="1033", **machine)
+            env = dict(walk.xh.on_display(os.environ, args.display), DBI_LANGUAGE_ID="1033",
+                       **machine)
             wizard_ms, reference_ms = startup(args.build, env, args.rounds, scratch)
-            ratio = wizard_ms / reference_ms
-            print(f"first painted frame: wizard {wizard_ms:.0f} ms, empty scene in sg_view "
-                  f"{reference_ms:.0f} ms, ratio {ratio:.2f} (goal at most 3) "
-                  f"[median of {args.rounds}]")
+            ratios = [w / r for w, r in zip(wizard_ms, reference_ms)]
+            print(f"first painted frame (min/median/max of {args.rounds} rounds): wizard "
+                  f"{spread(wizard_ms)} ms, empty scene in sg_view {spread(reference_ms)} ms, "
+                  f"ratio {spread(ratios, 2)} (goal at most 3)")
             shares = repaint_shares(args.build, env, scratch)
             if shares:
                 print(f"repaint per progress frame during the installation: "

@@ -3,7 +3,13 @@
 //   dwx_tool info FILE                 version, dimensions, scale and the counts of every list
 //   dwx_tool convert FILE OUT VERSION  load FILE and save it as VERSION (202, 203 or 204) to OUT;
 //                                      OUT may be FILE itself, which is then replaced safely
+//   dwx_tool downgrade FOLDER          every drawing at or below FOLDER through the installer's
+//                                      compatibility rewrite, with one model for all of them as
+//                                      the installer keeps it; prints how many became version 203
 #include "installer/dwx/Klasadwx.h"
+#include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Folder_walk.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +20,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: dwx_tool info FILE\n"
-                         "       dwx_tool convert FILE OUT VERSION\n");
+                         "       dwx_tool convert FILE OUT VERSION\n"
+                         "       dwx_tool downgrade FOLDER\n");
     return 2;
 }
 
@@ -85,6 +92,25 @@ int Convert(const char* file, const char* out, const char* versionText) {
     return 0;
 }
 
+int Downgrade(const char* folder) {
+    KlasaDwx model;
+    const TDwxDowngrade downgrade{nullptr, &model};
+    int drawings = 0;
+    int rewritten = 0;
+    try {
+        WalkFilesMatching(AnsiString(std::string(folder)), ".(dwx)$", [&](const AnsiString& file) {
+            ++drawings;
+            downgrade(file);
+            rewritten += model.version == 203 ? 1 : 0;
+        });
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "%s: not searched: %s\n", folder, error.what());
+        return 1;
+    }
+    std::printf("%d drawings, %d rewritten as version 203\n", drawings, rewritten);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +119,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 5 && std::strcmp(argv[1], "convert") == 0) {
         return Convert(argv[2], argv[3], argv[4]);
+    }
+    if (argc == 3 && std::strcmp(argv[1], "downgrade") == 0) {
+        return Downgrade(argv[2]);
     }
     return Usage();
 }
