@@ -268,6 +268,7 @@ void TsgSceneDesign::Press(TShiftState Shift, const TsgPoint& P) {
             o->Visual()->Repaint();
     FSelection.clear();
     ChangeSelection(hit);
+    RunDesignSelectHook(hit);
     if (sgDesigner)
         sgDesigner->SelectObject(owner, hit, {});
     FireChangeSelection();
@@ -573,6 +574,7 @@ void TsgSceneDesign::InsertObject(const AnsiString& AClassName) {
         sgDesigner->SelectObject(owner, instance, {});
         sgDesigner->AddObject(instance);
     }
+    RunDesignInsertHook(instance);
     FireChangeSelection();
     if (sgDesigner)
         sgDesigner->Modified(owner);
