@@ -58,8 +58,8 @@ void RegisterSgDesignUnit() {
     sgInspectorEditors().Bitmap = [](TPersistent* Object, TComponent*) {
         return sgEditBitmap(dynamic_cast<TsgBitmap*>(Object));
     };
-    sgInspectorEditors().Brush = [](TPersistent* Object, TComponent*) {
-        return ShowBrushDialog(dynamic_cast<TsgBrush*>(Object), sgAllBrushStyles, false);
+    sgInspectorEditors().Brush = [](TPersistent* Object, TComponent* Component) {
+        return ShowBrushDialog(dynamic_cast<TsgBrush*>(Object), sgAllBrushStyles, false, Component);
     };
     sgColorButtonDialog() = ShowColorButtonDialog;
     sgInspectorEditors().Gradient = [](TPersistent* Object, TComponent*) {
