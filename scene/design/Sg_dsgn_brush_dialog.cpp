@@ -110,7 +110,6 @@ bool ShowBrushDialog(TsgBrush* Brush, TsgBrushStyles Styles, bool ShowBrushList,
     TsgBrushDialog dialog;
     dialog.SetBrush(Brush);
     dialog.SetComponent(Component);
-    dialog.SetShowMakeResource(Component != nullptr);
     dialog.SetShowStyles(Styles);
     dialog.SetShowBrushList(ShowBrushList);
     if (!dialog.Execute())

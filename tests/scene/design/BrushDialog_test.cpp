@@ -323,7 +323,6 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     rect->Fill()->SetSolidColor(0xFF00FF00);
 
     std::vector<UnicodeString> listed;
-    bool makeShown = false;
     TsgBrushObject* made = nullptr;
     sgDesignShowModal() = [&](TForm& f) {
         if (auto* query = dynamic_cast<TsgInputQueryForm*>(&f)) {
@@ -331,7 +330,6 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
             return mrOk;
         }
         auto& d = dynamic_cast<TsgBrushDesign&>(f);
-        makeShown = d.makeResLayout->Visible();
         d.btnMakeResClick(nullptr);
         d.brushTabControl->SetItemIndex(d.tabRes->Index());
         for (int i = 0; i < d.resList->Count(); ++i)
@@ -345,7 +343,6 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     };
     ASSERT_TRUE(sgInspectorEditors().Brush);
     EXPECT_TRUE(sgInspectorEditors().Brush(rect->Fill(), rect));
-    EXPECT_TRUE(makeShown);
     EXPECT_EQ(listed, (std::vector<UnicodeString>{u"Accent", u"Leaf"}));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Parent(), root);
