@@ -242,16 +242,21 @@ void TsgBrushDesign::SetBrush(TsgBrush* Value) {
         }
 }
 
-void TsgBrushDesign::SetComp(TPersistent* Value) {
+void TsgBrushDesign::SetEditedObject(TPersistent* Value) {
     if (auto* old = dynamic_cast<TComponent*>(FComp))
         RemoveFreeNotification(old);
     FComp = Value;
+    FScene = nullptr;
     if (auto* scene = dynamic_cast<TsgCustomScene*>(Value))
         FScene = scene;
     else if (auto* object = dynamic_cast<TsgObject*>(Value))
         FScene = object->Scene();
     if (auto* c = dynamic_cast<TComponent*>(FComp))
         FreeNotification(c);
+}
+
+void TsgBrushDesign::SetComp(TPersistent* Value) {
+    SetEditedObject(Value);
     FBrush = nullptr;
     brushList->BeginUpdate();
     brushList->Clear();
@@ -568,6 +573,9 @@ void TsgBrushDesign::btnMakeResClick(TObject*) {
     res->SetName(AnsiString(name));
     res->SetBrush(FBrush);
     RebuildResList();
+    // The scene has one object more, whatever becomes of the brush being edited.
+    if (sgDesigner && FScene->GetOwner())
+        sgDesigner->Modified(FScene->GetOwner());
 }
 
 // The shared designer.

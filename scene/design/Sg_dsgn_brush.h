@@ -90,6 +90,9 @@ class TsgBrushDesign : public TForm {
     TPersistent* Comp() const { return FComp; }
     // The object whose brush properties the brush list shows; the first becomes the brush.
     void SetComp(TPersistent* Value);
+    // The object being edited, and through it its scene, for the resource page and the names of
+    // new resources; its brushes are not listed.
+    void SetEditedObject(TPersistent* Value);
     IsgScene* Scene() const { return FScene; }
     // A name for a new brush resource: the designer's, or Base and a running number.
     UnicodeString UniqueName(const UnicodeString& Base);
@@ -223,8 +226,10 @@ private:
     UnicodeString FTxtCancel = u"Cancel";
 };
 
-// Edits a copy of Brush; on OK the brush takes it. True on OK.
-bool ShowBrushDialog(TsgBrush* Brush, TsgBrushStyles Styles, bool ShowBrushList);
+// Edits a copy of Brush; on OK the brush takes it. True on OK. With the Component whose brush it
+// is, the resource page offers its scene's brush resources and "Make a resource" adds one.
+bool ShowBrushDialog(TsgBrush* Brush, TsgBrushStyles Styles, bool ShowBrushList,
+                     TComponent* Component = nullptr);
 // Edits a copy of Gradient on the gradient page alone; on OK the gradient takes it.
 bool ShowGradientDialog(TsgGradient* Gradient);
 // Edits a colour (colour text) on the solid page alone; the edited colour text on OK, nothing

@@ -68,6 +68,9 @@ void TsgBrushDialog::Notification(TComponent* AComponent, TOperation Operation) 
 bool TsgBrushDialog::Execute() {
     auto form = std::make_unique<TsgBrushDesign>();
     form->brushList->SetVisible(FShowBrushList);
+    // The resource page lists the scene of the component, with or without the brush list.
+    if (FComponent)
+        form->SetEditedObject(FComponent);
     if (FShowBrushList && FComponent)
         form->SetComp(FComponent);
     else
@@ -100,11 +103,13 @@ bool TsgBrushDialog::Execute() {
     return sgDesignShowModal()(*form) == mrOk;
 }
 
-bool ShowBrushDialog(TsgBrush* Brush, TsgBrushStyles Styles, bool ShowBrushList) {
+bool ShowBrushDialog(TsgBrush* Brush, TsgBrushStyles Styles, bool ShowBrushList,
+                     TComponent* Component) {
     if (!Brush)
         return false;
     TsgBrushDialog dialog;
     dialog.SetBrush(Brush);
+    dialog.SetComponent(Component);
     dialog.SetShowStyles(Styles);
     dialog.SetShowBrushList(ShowBrushList);
     if (!dialog.Execute())

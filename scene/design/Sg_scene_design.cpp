@@ -58,8 +58,8 @@ void RegisterSgDesignUnit() {
     sgInspectorEditors().Bitmap = [](TPersistent* Object, TComponent*) {
         return sgEditBitmap(dynamic_cast<TsgBitmap*>(Object));
     };
-    sgInspectorEditors().Brush = [](TPersistent* Object, TComponent*) {
-        return ShowBrushDialog(dynamic_cast<TsgBrush*>(Object), sgAllBrushStyles, false);
+    sgInspectorEditors().Brush = [](TPersistent* Object, TComponent* Component) {
+        return ShowBrushDialog(dynamic_cast<TsgBrush*>(Object), sgAllBrushStyles, false, Component);
     };
     sgColorButtonDialog() = ShowColorButtonDialog;
     sgInspectorEditors().Gradient = [](TPersistent* Object, TComponent*) {
@@ -268,6 +268,7 @@ void TsgSceneDesign::Press(TShiftState Shift, const TsgPoint& P) {
             o->Visual()->Repaint();
     FSelection.clear();
     ChangeSelection(hit);
+    RunDesignSelectHook(hit);
     if (sgDesigner)
         sgDesigner->SelectObject(owner, hit, {});
     FireChangeSelection();
@@ -573,6 +574,7 @@ void TsgSceneDesign::InsertObject(const AnsiString& AClassName) {
         sgDesigner->SelectObject(owner, instance, {});
         sgDesigner->AddObject(instance);
     }
+    RunDesignInsertHook(instance);
     FireChangeSelection();
     if (sgDesigner)
         sgDesigner->Modified(owner);

@@ -15,9 +15,12 @@
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_background.h"
 #include "scene/design/DesignToolUnits.h"
 #include "scene/design/Sg_dsgn_brush.h"
 #include "scene/design/Sg_dsgn_form.h"
+#include "scene/design/Sg_dsgn_input.h"
+#include "scene/design/Sg_inspector.h"
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/classes/ObjectText.h"
@@ -301,6 +304,52 @@ TEST_F(BrushDialog, AColourButtonOffersTheSolidPageBelowItself) {
         EXPECT_EQ(button.Color(), UnicodeString(c.color));
         EXPECT_EQ(watch.closings, 1);
     }
+}
+
+// The inspector's "Edit..." of a brush: the dialog knows the edited object, so its resource page
+// lists the scene's brush resources and "Make a resource" adds one to the scene, which the
+// edited brush can then refer to.
+TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
+    ASSERT_TRUE(EnsureVideo());
+    TComponent owner(nullptr);
+    auto* scene = new TsgScene(&owner);
+    auto* root = new TsgBackground(&owner);
+    auto* rect = new TsgRectangle(&owner);
+    auto* accent = new TsgBrushObject(&owner);
+    scene->AddObject(root);
+    root->AddObject(rect);
+    root->AddObject(accent);
+    accent->SetResourceName(u"Accent");
+    rect->Fill()->SetSolidColor(0xFF00FF00);
+
+    std::vector<UnicodeString> listed;
+    TsgBrushObject* made = nullptr;
+    sgDesignShowModal() = [&](TForm& f) {
+        if (auto* query = dynamic_cast<TsgInputQueryForm*>(&f)) {
+            query->Edit->SetText(u"Leaf");
+            return mrOk;
+        }
+        auto& d = dynamic_cast<TsgBrushDesign&>(f);
+        d.btnMakeResClick(nullptr);
+        d.brushTabControl->SetItemIndex(d.tabRes->Index());
+        for (int i = 0; i < d.resList->Count(); ++i)
+            if (auto* res = dynamic_cast<TsgBrushObject*>(d.resList->ItemByIndex(i)->TagObject))
+                listed.push_back(res->ResourceName());
+        d.resList->SetItemIndex(d.resList->Count() - 1);
+        made = d.resList->Selected()
+                   ? dynamic_cast<TsgBrushObject*>(d.resList->Selected()->TagObject)
+                   : nullptr;
+        return mrOk;
+    };
+    ASSERT_TRUE(sgInspectorEditors().Brush);
+    EXPECT_TRUE(sgInspectorEditors().Brush(rect->Fill(), rect));
+    EXPECT_EQ(listed, (std::vector<UnicodeString>{u"Accent", u"Leaf"}));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Parent(), root);
+    EXPECT_EQ(made->Owner(), &owner);
+    EXPECT_EQ(made->Brush()->SolidColor(), 0xFF00FF00u);
+    EXPECT_EQ(rect->Fill()->Style(), sgBrushResource);
+    EXPECT_EQ(rect->Fill()->Resource()->Resource(), made);
 }
 
 } // namespace
