@@ -154,6 +154,14 @@ public:
         TPoint screen;
         if (!form || !form->Enabled() || IsHeadless() || !PointerOnScreen(&screen))
             return;
+        // Moves the display did report come in order; one made up here from where the pointer
+        // is now would overtake them. Everything the display sent before the pointer was asked
+        // for is read by the pump.
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0) {
+            followed = screen;
+            return;
+        }
         if (screen.X == followed.X && screen.Y == followed.Y)
             return;
         followed = screen;

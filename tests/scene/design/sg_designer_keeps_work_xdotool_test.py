@@ -90,7 +90,10 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
         self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
         self.tool.wait_idle()
+        shown = len(self.tool.windows())
         self.xdotool("click", "1")
+        # The question is over when its window is gone; a key before that still meets it.
+        self.tool.wait_windows(lambda count: count < shown, what="the message window closing")
         self.tool.wait_idle()
 
     def test_open_and_save_keeps_every_name(self):

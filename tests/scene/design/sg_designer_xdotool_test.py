@@ -166,13 +166,13 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         geometry = self.xdotool("getwindowgeometry", editor)
         self.assertIn("400x300", geometry)
         self.tool.wait_idle()
-        # "Down" at (330, 90), 50 x 26; then the window's close button at its right edge,
-        # below the caption.
+        # "Down" at (330, 90), 50 x 26; then the window's close button, at the caption's right
+        # end.
         self.xdotool("mousemove", "--window", editor, "355", "103")
         self.tool.wait_idle()
         self.xdotool("click", "1")
         self.tool.wait_idle()
-        self.xdotool("mousemove", "--window", editor, "392", "40")
+        self.xdotool("mousemove", "--window", editor, "388", "11")
         self.tool.wait_idle()
         self.xdotool("click", "1")
         self.wait_for_windows(lambda count: count == shown)
