@@ -3,8 +3,8 @@
 #pragma once
 
 #include <chrono>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -48,7 +48,8 @@ inline ChildRun Wait(pid_t child, Clock::time_point start) {
 }
 
 // Runs the program as a whole process; its standard output goes to `output` when one is named.
-inline ChildRun RunProgram(const std::vector<std::string>& arguments, const char* output = nullptr) {
+inline ChildRun RunProgram(const std::vector<std::string>& arguments,
+                           const char* output = nullptr) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));

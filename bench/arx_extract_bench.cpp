@@ -16,6 +16,7 @@
 // peak memory ratio over N runs (default 5). The archives of empty files are written here
 // directly in the 7z format (an uncompressed header of names, times and attributes), since
 // millions of files on disk only to pack them would cost more than the measurement.
+#include "Spread.h"
 #include "installer/archive/ArxCompression.h"
 #include "installer/archive/sevenzip.h"
 #include "platform/rtl/FileStream.h"
@@ -40,6 +41,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 const char* const kPassword = "kura_pomorska_zielona";
 
@@ -237,17 +241,6 @@ Run RunLibrary(const fs::path& archivePath, const char* password,
             return false;
         }
     });
-}
-
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
 }
 
 // Runs the pair `runs` times, alternating, and prints each run and the spread of the ratios.

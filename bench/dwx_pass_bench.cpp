@@ -16,6 +16,7 @@
 //
 // DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
 #include "ChildRun.h"
+#include "Spread.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +30,9 @@ namespace fs = std::filesystem;
 using namespace bench;
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 constexpr int kRounds = 6;
 constexpr int kDrawings = 20;
@@ -55,15 +59,6 @@ bool AllRewritten(const fs::path& folder, uintmax_t pristineBytes) {
     return true;
 }
 
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
-}
-
 void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
                  const char* goal = "") {
     const Spread s = SpreadOf(values);
@@ -79,8 +74,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dwx_pass_bench [MEGABYTES]\n");
         return 2;
     }
-    const fs::path tool = fs::canonical("/proc/self/exe").parent_path().parent_path() / "tools" /
-                          "dwx_tool";
+    const fs::path tool =
+        fs::canonical("/proc/self/exe").parent_path().parent_path() / "tools" / "dwx_tool";
     if (!fs::exists(tool)) {
         std::fprintf(stderr, "%s is not built\n", tool.c_str());
         return 1;

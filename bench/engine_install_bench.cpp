@@ -9,6 +9,7 @@
 // (default /usr/lib/p7zip/7z.so). The catalogue is made in a scratch folder with the 7z command
 // and removed at the end; five rounds alternate the sides, and the min, median and max of each
 // side and of the per-round ratio are printed.
+#include "Spread.h"
 #include "installer/archive/sevenzip.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Dodbinstallishthings.h"
@@ -33,6 +34,9 @@
 #include <vector>
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -106,15 +110,6 @@ int64_t WriteFiles(const fs::path& folder, const Database& db, int64_t bytes,
 std::vector<uint8_t> Utf16Ini(const std::string& text) {
     const std::string bytes = EncodeText(UnicodeString(text), TTextEncoding::Utf16LE);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
 }
 
 class ProgressBar : public TsgProgressBar {

@@ -11,6 +11,7 @@
 //    cost independent of the radius, so the ratio should stay at or below 1.5.
 //
 //   sg_effects_bench [frames] [scene.txt]   (default: tools/scenes/sample.txt of the source tree)
+#include "Spread.h"
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_canvas_gdip.h"
@@ -33,6 +34,9 @@
 #include <vector>
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 constexpr int kWidth = 660;
 constexpr int kHeight = 516;
@@ -99,17 +103,6 @@ void AddEffects(TsgOffscreenScene* scene) {
     on(6, new TsgBlurEffect(scene));
 }
 
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
-}
-
 // The sample of the source tree: beside this file, or above the build folder of the program.
 std::string DefaultScene() {
     namespace fs = std::filesystem;
@@ -152,21 +145,11 @@ int main(int argc, char** argv) {
     const int perRound = frames / kRounds + 1;
     auto withFrame = [&] { PaintFrame(effects.get()); };
     auto withoutFrame = [&] { PaintFrame(plain.get()); };
-    std::vector<double> with, without, ratios;
-    for (int round = 0; round < kRounds; ++round) {
-        double w = 0, o = 0;
-        if (round % 2 == 0) {
-            w = MillisecondsPer(perRound, withFrame);
-            o = MillisecondsPer(perRound, withoutFrame);
-        } else {
-            o = MillisecondsPer(perRound, withoutFrame);
-            w = MillisecondsPer(perRound, withFrame);
-        }
-        with.push_back(w);
-        without.push_back(o);
-        ratios.push_back(w / o);
-    }
-    const Spread a = SpreadOf(with), b = SpreadOf(without), q = SpreadOf(ratios);
+    const bench::PairedRounds rounds = bench::AlternateRounds(
+        kRounds, [&] { return MillisecondsPer(perRound, withFrame); },
+        [&] { return MillisecondsPer(perRound, withoutFrame); });
+    const Spread a = SpreadOf(rounds.first), b = SpreadOf(rounds.second),
+                 q = SpreadOf(rounds.ratios);
     std::printf("steady repaint of %s with %zu effects, %d rounds of %d frames per scene\n",
                 file.c_str(), EffectsOf(effects.get()).size(), kRounds, perRound);
     std::printf("with effects    ms/frame min/median/max: %.3f %.3f %.3f\n", a.min, a.median,

@@ -6,6 +6,7 @@
 // many pixels of the two pictures differ visibly.
 //
 //   sg_repaint_bench [frames] [folder]   (with a folder: also writes both pictures there)
+#include "Spread.h"
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+using bench::Spread;
+using bench::SpreadOf;
 
 constexpr int kWidth = 660;
 constexpr int kHeight = 516;
@@ -303,17 +307,6 @@ double MillisecondsPerFrame(int frames, F&& frame) {
     return spent.count() / frames;
 }
 
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {values.front(), median, values.back()};
-}
-
 // Pixels whose channels differ by more than 16 levels in one of the two pictures (same size).
 int VisiblyDifferent(TsgCanvas* toolkitCanvas, cairo_surface_t* direct) {
     std::vector<uint32_t> toolkit(size_t(kWidth) * kHeight);
@@ -354,24 +347,13 @@ int main(int argc, char** argv) {
         scene->PaintScene(0xFFFFFFFF);
     };
     auto directFrame = [&] { direct.Frame(); };
-    // Rounds take turns at going first, so that neither side always meets a warmer machine.
     constexpr int kRounds = 7;
     const int perRound = frames / kRounds + 1;
-    std::vector<double> toolkit, reference, ratios;
-    for (int round = 0; round < kRounds; ++round) {
-        double t = 0, r = 0;
-        if (round % 2 == 0) {
-            t = MillisecondsPerFrame(perRound, toolkitFrame);
-            r = MillisecondsPerFrame(perRound, directFrame);
-        } else {
-            r = MillisecondsPerFrame(perRound, directFrame);
-            t = MillisecondsPerFrame(perRound, toolkitFrame);
-        }
-        toolkit.push_back(t);
-        reference.push_back(r);
-        ratios.push_back(t / r);
-    }
-    const Spread t = SpreadOf(toolkit), r = SpreadOf(reference), q = SpreadOf(ratios);
+    const bench::PairedRounds rounds = bench::AlternateRounds(
+        kRounds, [&] { return MillisecondsPerFrame(perRound, toolkitFrame); },
+        [&] { return MillisecondsPerFrame(perRound, directFrame); });
+    const Spread t = SpreadOf(rounds.first), r = SpreadOf(rounds.second),
+                 q = SpreadOf(rounds.ratios);
     std::printf("scene %dx%d, %d cards, %d rounds of %d frames per painter\n", kWidth, kHeight,
                 kColumns * kRows, kRounds, perRound);
     std::printf("toolkit ms/frame min/median/max: %.3f %.3f %.3f\n", t.min, t.median, t.max);
