@@ -367,6 +367,8 @@ TEST_F(EffectsInScene, EveryKindKeepsItsPictureUntilTheObjectOrTheEffectChanges)
     }
 }
 
+// The address sanitizer's shadow memory needs far more address space than any cap leaves.
+#if !defined(__SANITIZE_ADDRESS__)
 // An effect picture within the bound that the memory still cannot hold is left out: the scene
 // is painted without it, and the program goes on. The child runs with its address space capped
 // a little above what it uses, below what the reflection's 9004 x 9004 picture needs.
@@ -411,6 +413,7 @@ void PaintWithCappedMemory() {
 TEST(Effects, APictureTheMemoryCannotHoldIsLeftOut) {
     EXPECT_EXIT(PaintWithCappedMemory(), testing::ExitedWithCode(0), "");
 }
+#endif
 
 // An object far larger than the window casts its shadow where the window shows it, from a
 // picture no larger than the window plus the shadow's reach; moving it brings the right part
