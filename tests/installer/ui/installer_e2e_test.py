@@ -67,8 +67,8 @@ FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
 FINAL_TEXT_NUMBER = 77
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
-# to be made and installed in seconds.
-LARGE_MEGABYTES = 300
+# to be made and installed in seconds (a fast machine installs 300 MB in well under one).
+LARGE_MEGABYTES = 600
 
 
 def missing():
@@ -409,7 +409,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press("next")
         wizard.wait_for(lambda: wizard.state in (walk.INSTALL, walk.FINAL), TIMEOUT,
                         "the installation")
-        shots = walk.installation_shots(wizard, every=0.2, most=40)
+        shots = walk.installation_shots(wizard, every=0.05, most=80)
         fills = [filled for _, filled in shots]
         self.assertGreaterEqual(len(shots), 2, "the installation page is seen on its way")
         self.assertIsNone(pages.compare_with_reference(shots[0][0], "installation",
