@@ -1,7 +1,8 @@
-// The "Path" stream block: any bytes read within their size, and what was read writes back to
-// a block that reads the same.
+// The "Path" stream block: any bytes read within their size or refused as damaged, and what was
+// read writes back to a block that reads the same.
 #include "scene/core/Sg_scene.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <cstdint>
@@ -14,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     TBytesStream block(std::vector<uint8_t>(data, data + size));
     TsgPathData path;
-    path.ReadPath(block);
+    try {
+        path.ReadPath(block);
+    } catch (const EReadError&) {
+        return 0; // points that are no finite numbers
+    }
     if (path.PathData.size() * 9 > size)
         std::abort();
     if (path.PathData.empty())
