@@ -1,12 +1,14 @@
 #include "installer/engine/Database_staging.h"
 
 #include "installer/engine/Own_folders.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WindowsPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,128 @@ namespace {
 
 constexpr const char* kStagingPrefix = ".dbi-stage-";
 constexpr const char* kBackupPrefix = ".dbi-backup-";
+constexpr const char* kPlanName = "plan";
+// A plan larger than this was not written by us.
+constexpr off_t kPlanLimit = 256 * 1024 * 1024;
+
+// The plan is a list of records, each a kind and two paths: the place in the database folder and
+// the item's own name, which is its place in the staging and the backup folder. Every field ends
+// with a NUL, as item names may hold any other byte. The first record names the run's staging
+// folder.
+enum TPlanKind : char { kStaging = 's', kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
+
+struct TPlanRecord {
+    char kind;
+    std::string target;
+    std::string backup;
+};
+
+void AppendRecord(std::string& plan, char kind, const std::string& target,
+                  const std::string& backup) {
+    plan += kind;
+    plan += '\0';
+    plan += target;
+    plan += '\0';
+    plan += backup;
+    plan += '\0';
+}
+
+// A path a plan may name: relative, and never climbing out of the folder it is relative to.
+bool IsInside(const std::string& relative) {
+    if (relative.empty() || relative.front() == '/')
+        return false;
+    for (size_t start = 0; start <= relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        if (relative.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The records of the plan file in `backup`; false when there is none or it is not one of ours.
+bool ReadPlan(const std::string& backup, std::vector<TPlanRecord>& records) {
+    const int fd = ::open((backup + "/" + kPlanName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    std::string text;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kPlanLimit;
+    if (ok) {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    std::vector<std::string> fields;
+    for (size_t start = 0; ok && start < text.size();) {
+        const size_t end = text.find('\0', start);
+        if (end == std::string::npos)
+            return false;
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!ok || fields.size() % 3 != 0)
+        return false;
+    for (size_t i = 0; i < fields.size(); i += 3) {
+        const std::string& kind = fields[i];
+        if (kind.size() != 1 || !IsInside(fields[i + 1]) ||
+            ((kind[0] == kReplaceFile || kind[0] == kAddFile) && !IsInside(fields[i + 2])) ||
+            (kind[0] == kStaging && fields[i + 1].find('/') != std::string::npos))
+            return false;
+        records.push_back({kind[0], fields[i + 1], fields[i + 2]});
+    }
+    return true;
+}
+
+// Undoes, last step first, what the run that saved the plan in `backup` did to `folder` before
+// it was killed: every old file waiting in the backup goes back, every added file and made
+// folder goes. A step the run never reached finds nothing to undo: its file still waits in the
+// staging folder, or in its old place. True when everything is back.
+bool UndoKilledRun(const std::string& folder, const std::string& backup) {
+    std::vector<TPlanRecord> records;
+    if (!ReadPlan(backup, records) || records.empty() || records.front().kind != kStaging)
+        return false;
+    const std::string staging = folder + "/" + records.front().target;
+    bool restored = true;
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        const std::string target = folder + "/" + record->target;
+        struct stat info {};
+        switch (record->kind) {
+        case kMakeFolder:
+            ::rmdir(target.c_str()); // only when nothing else was put in it since
+            break;
+        case kAddFile:
+            if (::lstat((staging + "/" + record->backup).c_str(), &info) != 0)
+                ::unlink(target.c_str());
+            break;
+        case kReplaceFile: {
+            const std::string saved = backup + "/" + record->backup;
+            if (::lstat(saved.c_str(), &info) != 0)
+                break; // never moved: the old file still stands at its place
+            ::unlink(target.c_str());
+            if (::rename(saved.c_str(), target.c_str()) != 0)
+                restored = false;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return restored;
+}
+
+// A folder of ours that a killed run left: a real folder (not a link) that this user owns.
+bool IsLeftOver(const fs::directory_entry& entry, const char* prefix) {
+    struct stat info {};
+    return entry.path().filename().string().rfind(prefix, 0) == 0 &&
+           ::lstat(entry.path().c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
 
 // Makes a new hidden folder of ours in `folder`; its path, or "" with errno set.
 std::string MakeOwnFolder(const std::string& folder, const char* prefix) {
@@ -41,24 +165,58 @@ TDatabaseStaging::TDatabaseStaging(std::string folder) : folder_(std::move(folde
 TDatabaseStaging::~TDatabaseStaging() {
     ownfolders::Forget(staging_);
     RemoveOwnFolder(staging_);
-    // A backup whose files could not all be put back is left for the user rather than lost.
+    // A backup whose files could not all be put back is left, with its plan, for the next run.
     if (error_ == 0 || journal_.empty())
         RemoveOwnFolder(backup_);
 }
 
 bool TDatabaseStaging::Prepare() {
-    // An ended run (killed, or the machine stopped) leaves its staging folder: only unpacked
-    // copies, never the user's files.
+    // An ended run (killed, or the machine stopped) leaves its staging folder, holding only
+    // unpacked copies, and, when it was putting files in place, its backup folder with its plan.
     std::error_code error;
+    std::vector<std::string> staged, backups;
     for (const auto& entry : fs::directory_iterator(folder_, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kStagingPrefix, 0) == 0 && entry.is_directory(error) &&
-            !entry.is_symlink(error))
-            RemoveOwnFolder(entry.path().string());
+        if (IsLeftOver(entry, kStagingPrefix))
+            staged.push_back(entry.path().string());
+        else if (IsLeftOver(entry, kBackupPrefix))
+            backups.push_back(entry.path().string());
     }
+    // A backup folder without a plan is from a run that had moved nothing yet, or had finished.
+    for (const std::string& backup : backups)
+        if (!fs::exists(backup + "/" + kPlanName, error) || UndoKilledRun(folder_, backup))
+            RemoveOwnFolder(backup);
+    for (const std::string& folder : staged)
+        RemoveOwnFolder(folder);
     staging_ = MakeOwnFolder(folder_, kStagingPrefix);
     ownfolders::Add(staging_);
     return !staging_.empty();
+}
+
+bool TDatabaseStaging::SavePlan(const std::vector<std::pair<std::string, bool>>& entries) {
+    if ((backup_ = MakeOwnFolder(folder_, kBackupPrefix)).empty())
+        return Fail(folder_, errno);
+    std::string plan;
+    const std::string prefix = folder_ + "/";
+    AppendRecord(plan, kStaging, staging_.substr(prefix.size()), std::string());
+    for (const auto& [relative, isFolder] : entries) {
+        const std::string target = win::ResolvePath(prefix + relative);
+        if (target.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string inFolder = target.substr(prefix.size());
+        struct stat info {};
+        const bool exists = ::lstat(target.c_str(), &info) == 0;
+        if (isFolder) {
+            if (!exists)
+                AppendRecord(plan, kMakeFolder, inFolder, std::string());
+        } else if (!exists) {
+            AppendRecord(plan, kAddFile, inFolder, relative);
+        } else if (!S_ISDIR(info.st_mode) && !(S_ISREG(info.st_mode) && win::IsReadOnly(target))) {
+            AppendRecord(plan, kReplaceFile, inFolder, relative);
+        }
+    }
+    if (!WriteFileAtomically(backup_ + "/" + kPlanName, plan.data(), plan.size()))
+        return Fail(backup_ + "/" + kPlanName, errno);
+    return true;
 }
 
 bool TDatabaseStaging::Fail(const std::string& path, int error) {
@@ -93,8 +251,6 @@ bool TDatabaseStaging::PlaceFile(const std::string& relative) {
     // A file the platform would refuse to delete keeps its content.
     if (S_ISREG(info.st_mode) && win::IsReadOnly(target))
         return true;
-    if (backup_.empty() && (backup_ = MakeOwnFolder(folder_, kBackupPrefix)).empty())
-        return Fail(folder_, errno);
     const std::string backup = backup_ + "/" + relative;
     std::error_code made;
     fs::create_directories(fs::path(backup).parent_path(), made);
@@ -122,12 +278,20 @@ bool TDatabaseStaging::Commit() {
         return Fail(staging_, error.value());
     // A folder sorts before everything inside it, so it stands before its files are placed.
     std::sort(entries.begin(), entries.end());
-    for (const auto& [relative, isFolder] : entries)
+    if (!SavePlan(entries))
+        return false;
+    for (const auto& [relative, isFolder] : entries) {
         if (!(isFolder ? PlaceFolder(relative) : PlaceFile(relative))) {
             Undo();
             return false;
         }
+        OnStepTaken();
+    }
     journal_.clear();
+    // Without its plan the backup is known to be of a finished run, whenever it goes.
+    ::unlink((backup_ + "/" + kPlanName).c_str());
+    RemoveOwnFolder(backup_);
+    backup_.clear();
     return true;
 }
 

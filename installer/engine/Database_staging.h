@@ -8,11 +8,17 @@
 // the archive does not name are never touched, and no folder is ever swapped or deleted whole, as
 // the database folders may hold the user's own files.
 //
+// Before the first step, the whole plan (every folder to make, every file to add or replace) is
+// saved in the backup folder. A run killed while it puts files in place leaves its backup folder
+// with that plan, and the next run that installs into the folder undoes the killed run's steps
+// from it before anything else, so the folder holds the old database whole again.
+//
 // Names are matched against what stands in the folder whatever their case, as the platform does,
 // and a read-only file keeps its content (the unpacking into the folder itself always did so).
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDatabaseStaging {
@@ -20,12 +26,13 @@ public:
     // `folder`: the database folder, a native path that exists.
     explicit TDatabaseStaging(std::string folder);
     // Removes this run's staging and backup folders (after a success or an undone failure).
-    ~TDatabaseStaging();
+    virtual ~TDatabaseStaging();
     TDatabaseStaging(const TDatabaseStaging&) = delete;
     TDatabaseStaging& operator=(const TDatabaseStaging&) = delete;
 
-    // Removes the staging folders an earlier, ended run left in the folder, then makes this run's;
-    // false with errno set when it cannot be made.
+    // Removes the staging folders an earlier, ended run left in the folder and undoes what a run
+    // killed while putting files in place had done, then makes this run's staging folder; false
+    // with errno set when it cannot be made.
     bool Prepare();
     // Where the archive is to be unpacked (with a trailing '/').
     std::string StagingFolder() const { return staging_ + "/"; }
@@ -36,12 +43,18 @@ public:
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
 
+protected:
+    // Called after each step of Commit is taken and written down; lets a test end the process
+    // between two steps.
+    virtual void OnStepTaken() {}
+
 private:
     struct TStep {
         std::string target; // the file or folder put in place
         std::string backup; // where the file it replaced waits, empty when there was none
         bool folder = false;
     };
+    bool SavePlan(const std::vector<std::pair<std::string, bool>>& entries);
     bool PlaceFolder(const std::string& relative);
     bool PlaceFile(const std::string& relative);
     bool Fail(const std::string& path, int error);

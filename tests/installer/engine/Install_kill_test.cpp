@@ -1,7 +1,10 @@
 // An installation ended from outside in the middle, as a confirmed Cancel ends the process:
 // whatever moment it happens, every file in the target is the one the user had or the whole
-// new one (the unpacking's own temporary files aside).
+// new one (the unpacking's own temporary files aside), and the next run that installs into the
+// folder first brings back the old database whole, leaving nothing of the killed run behind.
 #include "InstallTestSupport.h"
+
+#include "installer/engine/Database_staging.h"
 
 #include "scene/controls/Sg_progressbar.h"
 
@@ -118,6 +121,96 @@ TEST_P(InstallKillTest, EveryFileIsTheOldOneOrTheWholeNewOne) {
     }
     EXPECT_EQ(ReadTree(folder).size(), old.size());
     std::printf("killed at %d %%: %d of %zu files new\n", BlockPercent(), newer, NewFiles().size());
+
+    {
+        TDatabaseStaging next(folder.string());
+        ASSERT_TRUE(next.Prepare());
+    }
+    EXPECT_TRUE(ReadTree(folder) == old) << "the next run did not bring back the old database";
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind(".dbi-", 0), 0u)
+            << entry.path() << " was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, InstallKillTest, ::testing::Values(20, 50, 80));
+
+// A run killed between any two of its steps, made exact: the process ends after the given number
+// of steps, with no destructor run, as SIGKILL would end it.
+class StagingKilledAfter : public TDatabaseStaging {
+public:
+    StagingKilledAfter(const std::string& folder, int steps)
+        : TDatabaseStaging(folder), steps_(steps) {}
+
+protected:
+    void OnStepTaken() override {
+        if (--steps_ == 0)
+            ::_exit(0);
+    }
+
+private:
+    int steps_;
+};
+
+TEST(InstallKillStepsTest, TheNextRunUndoesEveryStepAKilledRunTook) {
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("kill-steps-" + std::to_string(::getpid()));
+    const Tree old = {{"a.txt", "old a"}, {"sub/b.txt", "old b"}, {"mine.txt", "user's file"}};
+    // Replaces a.txt and sub/b.txt, adds c.txt and the folder new with d.txt in it.
+    const Tree staged = {
+        {"a.txt", "new a"}, {"sub/b.txt", "new b"}, {"c.txt", "new c"}, {"new/d.txt", "new d"}};
+    const int kSteps = 6; // its four files and the two folders they stand in
+    for (int steps = 1; steps <= kSteps + 1; ++steps) {
+        const bool killed = steps <= kSteps;
+        SCOPED_TRACE("killed after step " + std::to_string(steps));
+        fs::remove_all(folder);
+        WriteTree(folder, old);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StagingKilledAfter run(folder.string(), steps);
+            if (!run.Prepare())
+                ::_exit(2);
+            WriteTree(run.StagingFolder(), staged);
+            ::_exit(run.Commit() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (const auto& [name, content] : ReadTree(folder))
+            EXPECT_TRUE((old.count(name) && old.at(name) == content) ||
+                        (staged.count(name) && staged.at(name) == content))
+                << name;
+
+        {
+            TDatabaseStaging next(folder.string());
+            ASSERT_TRUE(next.Prepare());
+        }
+        Tree installed = staged;
+        installed["mine.txt"] = "user's file";
+        EXPECT_TRUE(ReadTree(folder) == (killed ? old : installed));
+        EXPECT_EQ(fs::exists(folder / "new"), !killed);
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string().rfind(".dbi-", 0), 0u)
+                << entry.path() << " was left behind";
+    }
+    fs::remove_all(folder);
+}
+
+// A backup folder planted in the database folder cannot make the next run touch anything
+// outside it: a plan naming a place that climbs out of the folder is not followed.
+TEST(InstallKillStepsTest, APlanNamingAPlaceOutsideTheFolderIsNotFollowed) {
+    const fs::path root =
+        fs::path(::testing::TempDir()) / ("planted-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path folder = root / "db";
+    WriteTree(root, {{"victim.txt", "the user's file"}, {"db/mine.txt", "mine"}});
+    WriteTree(folder / ".dbi-backup-planted", {{"a", "planted"}});
+    const char planned[] = "s\0.dbi-stage-x\0\0r\0../victim.txt\0a\0n\0../victim.txt\0a\0";
+    WriteTree(folder / ".dbi-backup-planted", {{"plan", std::string(planned, sizeof planned - 1)}});
+    {
+        TDatabaseStaging next(folder.string());
+        ASSERT_TRUE(next.Prepare());
+    }
+    EXPECT_EQ(ReadTree(root)["victim.txt"], "the user's file");
+    fs::remove_all(root);
+}
