@@ -6,6 +6,7 @@
 #include "scene/core/Sg_objects_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -546,17 +547,32 @@ TEST_F(InstallTest, WithoutATemporaryFolderTheLogSaysSoInsteadOfNamingNoFolder) 
     EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: there is no temporary folder");
 }
 
-TEST_F(InstallTest, AFolderThatCannotBeMadeIsRecordedAsNotWritable) {
-    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 1), Pack7z(Tree{{"f.txt", "f"}}));
-    WriteTree(Program(), {{"dodatki/Meble", "a file"}});
-    TDoDbInstallThings& engine = rig.Start();
-    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(
-        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
-    const std::string folder = Program() + "/dodatki/Meble";
-    const TInstallFailure& failure = engine.LastFailure();
-    EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable);
-    EXPECT_EQ(failure.database, u"Meble");
-    EXPECT_EQ(failure.path, UnicodeString(folder));
-    EXPECT_EQ(failure.systemError, UnicodeString("the file " + folder + " stands in its place"));
+TEST(InstallFolderInTheWay, IsRecordedAsTheFileInTheWayThatCannotBeAFolder) {
+    // The log names the database's folder and the file; the failure the windows word names the
+    // file in the way, with the system's reason for it, never a sentence of the log's own.
+    const struct {
+        const char* blocked;  // what stands as a file below the program
+        const char* inTheWay; // the path the failure names
+    } cases[] = {{"dodatki/Meble", "dodatki/Meble"}, {"dodatki", "dodatki"}};
+    for (const auto& c : cases) {
+        EngineRig rig;
+        rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 1), Pack7z(Tree{{"f.txt", "f"}}));
+        const std::string program = rig.Path("program");
+        WriteTree(program, {{c.blocked, "a file"}});
+        TDoDbInstallThings& engine = rig.Start();
+        ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+        EXPECT_FALSE(
+            engine.InstallDatabases(UnicodeString(program), nullptr, nullptr, nullptr, false));
+        const std::string folder = program + "/dodatki/Meble";
+        const std::string inTheWay = program + "/" + c.inTheWay;
+        EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: " + folder + ": the file " +
+                                               inTheWay + " stands in its place")
+            << c.blocked;
+        const TInstallFailure& failure = engine.LastFailure();
+        EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable) << c.blocked;
+        EXPECT_EQ(failure.database, u"Meble") << c.blocked;
+        EXPECT_EQ(failure.path, UnicodeString(inTheWay)) << c.blocked;
+        EXPECT_EQ(failure.systemError, UnicodeString(std::strerror(ENOTDIR))) << c.blocked;
+        EXPECT_EQ(ReadTree(program), (Tree{{c.blocked, "a file"}})) << c.blocked;
+    }
 }
