@@ -307,7 +307,7 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         // The unpacking wrote into the staging folder; the user knows the database's folder.
         const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
         if (!stagingFolder.IsEmpty() && failure.path.Pos(stagingFolder) == 1)
-            failure.path = ExcludeTrailingPathDelimiter(folder) +
+            failure.path = IncludeTrailingPathDelimiter(folder) +
                            failure.path.SubString(stagingFolder.Length() + 1,
                                                   failure.path.Length() - stagingFolder.Length());
         RecordFailure(failure);

@@ -431,13 +431,21 @@ TEST_F(InstallOverOlderTest, AFullDiskInTheMiddleLeavesTheOldFilesWhole) {
                                           {"a.txt", "new a"},
                                           {"new.txt", "added"},
                                           {"sub/b.txt", "new b"},
-                                          {"zz.bin", std::string(60000, 'z')}});
-    // The process may write no file longer than the last one: the disk fills up at it.
+                                          {"sub/zz.bin", std::string(60000, 'z')}});
+    // The process may write no file longer than the last one: the disk fills up at it. The
+    // failure names that file where the user would look for it, in the database's folder.
+    const UnicodeString refused((Folder() / "sub/zz.bin").string());
     EXPECT_EXIT(WithFileSizeLimit(40000,
                                   [&] {
-                                      return engine.InstallDatabases(UnicodeString(Program()),
-                                                                     nullptr, nullptr, nullptr,
-                                                                     false);
+                                      const bool installed =
+                                          engine.InstallDatabases(UnicodeString(Program()), nullptr,
+                                                                  nullptr, nullptr, false);
+                                      const TInstallFailure& failure = engine.LastFailure();
+                                      return installed ||
+                                             failure.kind != TInstallFailureKind::WriteFailed ||
+                                             failure.path != refused ||
+                                             failure.systemError !=
+                                                 UnicodeString(std::strerror(EFBIG));
                                   }),
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadTree(Folder()), old);
