@@ -22,8 +22,9 @@
 //                          --layout says), then ExtractArchives, InstallDatabases and
 //                          RunCompatibilityPass with real progress bars and status text,
 //                          printing a line whenever a bar's percent or the text changes, then
-//                          each step's result and the installation log; exit code 2 when a
-//                          step failed
+//                          each step's result, the first failure the engine recorded (its
+//                          kind, database, path and the system's reason) and the installation
+//                          log; exit code 2 when a step failed
 //   drives                 the drive scan: the usable drives and the scan's log lines
 //
 // The resources come from DBI_RESOURCE_FILE or this program itself, unless --resources names a
@@ -185,6 +186,36 @@ int Programs(TDoDbInstallThings& engine) {
     return 0;
 }
 
+// The facts of a recorded failure on one line, as the windows get them before they word them.
+std::string FailureLine(const TInstallFailure& failure) {
+    const char* kind = "other";
+    switch (failure.kind) {
+    case TInstallFailureKind::NotEnoughSpace:
+        kind = "not enough space";
+        break;
+    case TInstallFailureKind::FolderNotWritable:
+        kind = "folder not writable";
+        break;
+    case TInstallFailureKind::ArchiveDamaged:
+        kind = "archive damaged";
+        break;
+    case TInstallFailureKind::WriteFailed:
+        kind = "write failed";
+        break;
+    case TInstallFailureKind::Other:
+    case TInstallFailureKind::None:
+        break;
+    }
+    std::string line = std::string(kind) + "; database \"" + Utf8(failure.database) + "\"; path " +
+                       Utf8(failure.path);
+    if (failure.kind == TInstallFailureKind::NotEnoughSpace)
+        line += "; " + std::to_string(failure.neededBytes) + " bytes needed, " +
+                std::to_string(failure.freeBytes) + " bytes free";
+    if (!failure.systemError.IsEmpty())
+        line += "; " + Utf8(failure.systemError);
+    return line + "\n";
+}
+
 int Present(TDoDbInstallThings& engine, const std::string& folder) {
     for (const auto& [entry, date] : engine.FindInstalledDatabases(UnicodeString(folder)))
         std::printf("%s %s \"%s\" installed %s\n", TypeWord(entry.type),
@@ -296,6 +327,8 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
     std::printf("install: %s\n", installed ? "ok" : "failed");
     engine.RunCompatibilityPass(target);
     std::printf("compatibility pass done\n");
+    if (const TInstallFailure& failure = engine.LastFailure())
+        std::printf("failure: %s", FailureLine(failure).c_str());
     for (int i = 0; i < GeneralMod->installLog->Count(); ++i)
         std::printf("log: %s\n", Utf8((*GeneralMod->installLog)[i]).c_str());
     for (const auto& [type, entries] : engine.GetCatalogue())

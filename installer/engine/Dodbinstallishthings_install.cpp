@@ -249,17 +249,27 @@ UnicodeString TDoDbInstallThings::GetDatabaseTargetFolder(const UnicodeString& t
 
 namespace {
 
-// Why a folder could not be made: a file in the way, else the system's reason.
-UnicodeString WhyNoFolder(const UnicodeString& folder, int error) {
+// Why a folder could not be made: the file standing where a folder of its path was to be (the
+// folder then reported is that file, the reason the system's "Not a directory"), else the
+// folder with the system's reason.
+struct TFolderRefusal {
+    UnicodeString path;
+    UnicodeString reason;
+    UnicodeString logged;
+};
+
+TFolderRefusal WhyNoFolder(const UnicodeString& folder, int error) {
     for (UnicodeString path = folder; !path.IsEmpty();) {
         if (FileExists(path))
-            return u"the file " + path + u" stands in its place";
+            return {path, UnicodeString(std::strerror(ENOTDIR)),
+                    u"the file " + path + u" stands in its place"};
         const UnicodeString parent = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
         if (parent == path)
             break;
         path = parent;
     }
-    return UnicodeString(std::strerror(error != 0 ? error : EIO));
+    const UnicodeString reason(std::strerror(error != 0 ? error : EIO));
+    return {folder, reason, reason};
 }
 
 } // namespace
@@ -297,7 +307,7 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         // The unpacking wrote into the staging folder; the user knows the database's folder.
         const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
         if (!stagingFolder.IsEmpty() && failure.path.Pos(stagingFolder) == 1)
-            failure.path = ExcludeTrailingPathDelimiter(folder) +
+            failure.path = IncludeTrailingPathDelimiter(folder) +
                            failure.path.SubString(stagingFolder.Length() + 1,
                                                   failure.path.Length() - stagingFolder.Length());
         RecordFailure(failure);
@@ -365,10 +375,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             if (!DirectoryExists(bare)) {
                 errno = 0;
                 if (!ForceDirectories(bare)) {
-                    const UnicodeString why = WhyNoFolder(bare, errno);
-                    InstallLog(u"Couldn't create the dir: " + bare + u": " + why);
+                    const TFolderRefusal why = WhyNoFolder(bare, errno);
+                    InstallLog(u"Couldn't create the dir: " + bare + u": " + why.logged);
                     RecordFailure({TInstallFailureKind::FolderNotWritable,
-                                   GetDatabaseDisplayName(entry), bare, 0, 0, why});
+                                   GetDatabaseDisplayName(entry), why.path, 0, 0, why.reason});
                     return false;
                 }
             }

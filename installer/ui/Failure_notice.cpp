@@ -58,10 +58,11 @@ UnicodeString SystemReasonInWords(const UnicodeString& systemError, const TTextL
     const struct {
         int error;
         int number;
-    } known[] = {{EACCES, kPermissionDeniedText},
-                 {EPERM, kPermissionDeniedText},
-                 {ENOSPC, kDiskFullText},
-                 {EROFS, kReadOnlyDiskText}};
+    } known[] = {{EACCES, kPermissionDeniedText}, {EPERM, kPermissionDeniedText},
+                 {ENOSPC, kDiskFullText},         {EROFS, kReadOnlyDiskText},
+                 {ENOTDIR, kFileInTheWayText},    {EEXIST, kFileInTheWayText},
+                 {EISDIR, kFolderInTheWayText},   {ELOOP, kLinkInTheWayText},
+                 {EFBIG, kFileTooLargeText}};
     const UnicodeString given = WithoutFullStop(systemError);
     for (const auto& [error, number] : known)
         if (!given.IsEmpty() && SameText(given, UnicodeString::FromUtf8(std::strerror(error))))

@@ -25,6 +25,10 @@ constexpr int kLastLogLineText = 312;
 constexpr int kPermissionDeniedText = 313;
 constexpr int kDiskFullText = 314;
 constexpr int kReadOnlyDiskText = 315;
+constexpr int kFileInTheWayText = 321;
+constexpr int kFolderInTheWayText = 322;
+constexpr int kLinkInTheWayText = 323;
+constexpr int kFileTooLargeText = 324;
 
 // The notice: the sentence of the failed step (preparing the carried archives, or installing
 // them), the database that could not be installed when one is named and its cause is not
@@ -33,7 +37,8 @@ UnicodeString BuildFailureReport(bool extracting, const TInstallFailure& failure
                                  const UnicodeString& lastLogLine, const TTextLookup& text);
 
 // The system's reason in the user's language when it is one of the common ones (permission
-// denied, disk full, read-only disk), else as the system gave it.
+// denied, disk full, read-only disk, a file, folder or link standing where something else was to
+// be made, a file too large), else as the system gave it.
 UnicodeString SystemReasonInWords(const UnicodeString& systemError, const TTextLookup& text);
 
 // Whole megabytes as a notice gives them: rounded up for what is needed, down for what is free,

@@ -4,8 +4,10 @@
 // converter, and the progress blocks are read back by an independent reader in another process.
 #include "InstallTestSupport.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace installtest;
 
@@ -106,6 +108,25 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ToolInstallTest,
                                            LayoutCase{"NormalOld", "2.0.5.0", false, true},
                                            LayoutCase{"Legacy", "2.0.4.0", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using ToolInstallFailureTest = EngineToolFixture<::testing::Test>;
+
+TEST_F(ToolInstallFailureTest, AFailedStepPrintsTheFactsTheEngineRecorded) {
+    EngineMachine machine;
+    const fs::path program = machine.Path("program");
+    // A file stands where the tiles folder belongs.
+    WriteTree(program, {{"Plytki", "the user's own file"}});
+    const CommandOutput run = CaptureCommand(
+        Quote(EngineToolPath().string()) + " --blocks " + kToolUpdateBlock + " " +
+        kToolInstallBlock + " " + Catalogue().manifests + "install " + Quote(program.string()));
+    EXPECT_EQ(run.exitCode, 2) << run.text;
+    EXPECT_NE(run.text.find("install: failed\n"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("failure: folder not writable; database \"Probne Plytki\"; path " +
+                            (program / "Plytki").string() + "; " + std::strerror(ENOTDIR) + "\n"),
+              std::string::npos)
+        << run.text;
+    EXPECT_EQ(ReadBytes(program / "Plytki"), "the user's own file");
+}
 
 TEST(ToolDrives, PrintsTheScanOfTheDriveMap) {
     if (!fs::exists(EngineToolPath()))

@@ -6,6 +6,7 @@
 #include "scene/core/Sg_objects_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -430,13 +431,21 @@ TEST_F(InstallOverOlderTest, AFullDiskInTheMiddleLeavesTheOldFilesWhole) {
                                           {"a.txt", "new a"},
                                           {"new.txt", "added"},
                                           {"sub/b.txt", "new b"},
-                                          {"zz.bin", std::string(60000, 'z')}});
-    // The process may write no file longer than the last one: the disk fills up at it.
+                                          {"sub/zz.bin", std::string(60000, 'z')}});
+    // The process may write no file longer than the last one: the disk fills up at it. The
+    // failure names that file where the user would look for it, in the database's folder.
+    const UnicodeString refused((Folder() / "sub/zz.bin").string());
     EXPECT_EXIT(WithFileSizeLimit(40000,
                                   [&] {
-                                      return engine.InstallDatabases(UnicodeString(Program()),
-                                                                     nullptr, nullptr, nullptr,
-                                                                     false);
+                                      const bool installed =
+                                          engine.InstallDatabases(UnicodeString(Program()), nullptr,
+                                                                  nullptr, nullptr, false);
+                                      const TInstallFailure& failure = engine.LastFailure();
+                                      return installed ||
+                                             failure.kind != TInstallFailureKind::WriteFailed ||
+                                             failure.path != refused ||
+                                             failure.systemError !=
+                                                 UnicodeString(std::strerror(EFBIG));
                                   }),
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadTree(Folder()), old);
@@ -546,17 +555,32 @@ TEST_F(InstallTest, WithoutATemporaryFolderTheLogSaysSoInsteadOfNamingNoFolder) 
     EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: there is no temporary folder");
 }
 
-TEST_F(InstallTest, AFolderThatCannotBeMadeIsRecordedAsNotWritable) {
-    rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 1), Pack7z(Tree{{"f.txt", "f"}}));
-    WriteTree(Program(), {{"dodatki/Meble", "a file"}});
-    TDoDbInstallThings& engine = rig.Start();
-    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(
-        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
-    const std::string folder = Program() + "/dodatki/Meble";
-    const TInstallFailure& failure = engine.LastFailure();
-    EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable);
-    EXPECT_EQ(failure.database, u"Meble");
-    EXPECT_EQ(failure.path, UnicodeString(folder));
-    EXPECT_EQ(failure.systemError, UnicodeString("the file " + folder + " stands in its place"));
+TEST(InstallFolderInTheWay, IsRecordedAsTheFileInTheWayThatCannotBeAFolder) {
+    // The log names the database's folder and the file; the failure the windows word names the
+    // file in the way, with the system's reason for it, never a sentence of the log's own.
+    const struct {
+        const char* blocked;  // what stands as a file below the program
+        const char* inTheWay; // the path the failure names
+    } cases[] = {{"dodatki/Meble", "dodatki/Meble"}, {"dodatki", "dodatki"}};
+    for (const auto& c : cases) {
+        EngineRig rig;
+        rig.bundle.AddPair(1, Ini("Meble", "INTERIOR", "Meble", 1), Pack7z(Tree{{"f.txt", "f"}}));
+        const std::string program = rig.Path("program");
+        WriteTree(program, {{c.blocked, "a file"}});
+        TDoDbInstallThings& engine = rig.Start();
+        ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+        EXPECT_FALSE(
+            engine.InstallDatabases(UnicodeString(program), nullptr, nullptr, nullptr, false));
+        const std::string folder = program + "/dodatki/Meble";
+        const std::string inTheWay = program + "/" + c.inTheWay;
+        EXPECT_EQ(rig.InstallLog().back(), "Couldn't create the dir: " + folder + ": the file " +
+                                               inTheWay + " stands in its place")
+            << c.blocked;
+        const TInstallFailure& failure = engine.LastFailure();
+        EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable) << c.blocked;
+        EXPECT_EQ(failure.database, u"Meble") << c.blocked;
+        EXPECT_EQ(failure.path, UnicodeString(inTheWay)) << c.blocked;
+        EXPECT_EQ(failure.systemError, UnicodeString(std::strerror(ENOTDIR))) << c.blocked;
+        EXPECT_EQ(ReadTree(program), (Tree{{c.blocked, "a file"}})) << c.blocked;
+    }
 }

@@ -28,6 +28,10 @@ const TTable kEnglish = {
     {313, u"permission denied"},
     {314, u"the disk is full"},
     {315, u"the disk is read-only"},
+    {321, u"a file stands in its place"},
+    {322, u"a folder stands in its place"},
+    {323, u"a link stands in its place"},
+    {324, u"the file is larger than the file system allows"},
 };
 
 const TTable kGerman = {
@@ -45,6 +49,10 @@ const TTable kGerman = {
     {313, u"Zugriff verweigert"},
     {314, u"der Datenträger ist voll"},
     {315, u"der Datenträger ist schreibgeschützt"},
+    {321, u"an seiner Stelle steht eine Datei"},
+    {322, u"an seiner Stelle steht ein Ordner"},
+    {323, u"an seiner Stelle steht eine Verknüpfung"},
+    {324, u"die Datei ist größer, als das Dateisystem erlaubt"},
 };
 
 TTextLookup Lookup(const TTable& table) {
@@ -121,6 +129,38 @@ TEST(FailureNotice, EachKindNamesItsObjectAndCauseInTheUsersLanguage) {
          u"Die Datenbank Probne Plytki konnte nicht installiert werden.\n"
          u"Die Datei /data/Lumora/Tiles/a.jpg konnte nicht geschrieben werden: der Datenträger "
          u"ist voll."},
+        {"a file where a folder is to be made",
+         Failure(K::FolderNotWritable, u"Meble", u"/data/Lumora/dodatki", SystemText(ENOTDIR)),
+         false,
+         u"The installation failed: not every database could be installed.\n\n"
+         u"The database Meble could not be installed.\n"
+         u"The folder /data/Lumora/dodatki cannot be written: a file stands in its place.",
+         u"Die Installation ist fehlgeschlagen: nicht jede Datenbank wurde installiert.\n\n"
+         u"Die Datenbank Meble konnte nicht installiert werden.\n"
+         u"In den Ordner /data/Lumora/dodatki kann nicht geschrieben werden: an seiner Stelle "
+         u"steht eine Datei."},
+        {"a folder, a link or a size limit where a file is to be written",
+         Failure(K::WriteFailed, u"", u"/d/a.jpg", SystemText(EISDIR)), false,
+         u"The installation failed: not every database could be installed.\n\n"
+         u"The file /d/a.jpg could not be written: a folder stands in its place.",
+         u"Die Installation ist fehlgeschlagen: nicht jede Datenbank wurde installiert.\n\n"
+         u"Die Datei /d/a.jpg konnte nicht geschrieben werden: an seiner Stelle steht ein "
+         u"Ordner."},
+        {"a link where a folder is to be opened",
+         Failure(K::WriteFailed, u"", u"/d/sub/a.jpg", SystemText(ELOOP)), false,
+         u"The installation failed: not every database could be installed.\n\n"
+         u"The file /d/sub/a.jpg could not be written: a link stands in its place.",
+         u"Die Installation ist fehlgeschlagen: nicht jede Datenbank wurde installiert.\n\n"
+         u"Die Datei /d/sub/a.jpg konnte nicht geschrieben werden: an seiner Stelle steht eine "
+         u"Verknüpfung."},
+        {"a file larger than allowed", Failure(K::WriteFailed, u"", u"/d/a.jpg", SystemText(EFBIG)),
+         false,
+         u"The installation failed: not every database could be installed.\n\n"
+         u"The file /d/a.jpg could not be written: the file is larger than the file system "
+         u"allows.",
+         u"Die Installation ist fehlgeschlagen: nicht jede Datenbank wurde installiert.\n\n"
+         u"Die Datei /d/a.jpg konnte nicht geschrieben werden: die Datei ist größer, als das "
+         u"Dateisystem erlaubt."},
         {"a reason the table does not know stays as the system gave it",
          Failure(K::WriteFailed, u"", u"/d/a.jpg", u"Input/output error."), false,
          u"The installation failed: not every database could be installed.\n\n"

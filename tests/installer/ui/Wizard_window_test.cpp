@@ -426,14 +426,17 @@ TEST_F(WizardInstall, TheFailureNoticeSpeaksTheUsersLanguageAndGivesTheReason) {
     const std::string notice = shown[0];
     const std::string head = GetTranslatedText(GeneralMod, kFailedInstallingText).ToUtf8();
     EXPECT_EQ(notice.rfind(head + "\n\n", 0), 0u) << notice;
-    // The reason follows in German: the facts the engine kept, or (when it kept none) the
-    // generic sentence with the last line of the configuration's installation log.
+    // The reason follows in German, from the facts the engine kept: the file standing where
+    // the tiles folder belongs, in the table's words, never the log's English line about it.
     const std::string reason = notice.substr(std::min(notice.size(), head.size() + 2));
-    const bool named = reason.find(tiles) != std::string::npos;
-    const bool generic =
-        reason.rfind(GetTranslatedText(GeneralMod, kUnknownReasonText).ToUtf8() + "\n", 0) == 0 &&
-        GeneralMod->installLog->Count() > 0;
-    EXPECT_TRUE(named || generic) << notice;
+    EXPECT_NE(reason.find(tiles), std::string::npos) << notice;
+    EXPECT_NE(reason.find(GetTranslatedText(GeneralMod, kFileInTheWayText).ToUtf8()),
+              std::string::npos)
+        << notice;
+    EXPECT_EQ(reason.find("stands in its place"), std::string::npos) << notice;
+    EXPECT_EQ(reason.find(GetTranslatedText(GeneralMod, kUnknownReasonText).ToUtf8()),
+              std::string::npos)
+        << notice;
     EXPECT_EQ(notice.find(Path("temp")), std::string::npos) << "no temporary path: " << notice;
 }
 
