@@ -40,7 +40,8 @@ public:
     bool CancelCurrentOperation = false;
 
     // The item object of a listed item is made on the first call for it and lives until the
-    // items are cleared.
+    // items are cleared; so, though const, this changes the archive and is for one thread at a
+    // time, like the rest of it.
     TArxCompressionItem* Items(int Index) const;
     TArxCompressionVolume* Volumes(int Index) const;
     int ItemCount() const { return static_cast<int>(std::max(items_.size(), listed_.Count())); }
