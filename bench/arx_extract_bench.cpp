@@ -11,11 +11,14 @@
 //                     [--items N] [--files N] [--library PATH]
 //
 // Each run of a case measures the command and the library one after the other, each in a child
-// process of its own so that peak memory is measured the same way for both; a case prints every
-// run and the minimum, median and maximum of the time ratio (library time / 7z time) and of the
-// peak memory ratio over N runs (default 5). The archives of empty files are written here
-// directly in the 7z format (an uncompressed header of names, times and attributes), since
-// millions of files on disk only to pack them would cost more than the measurement.
+// process of its own so that peak memory is measured the same way for both, the two taking turns
+// at going first; a case prints every run and the minimum, median and maximum of the time ratio
+// (library time / 7z time) and of the peak memory ratio over N runs (default 5). The command's
+// output always goes to /dev/null; `7z l` still formats a line per item, which the library's
+// listing does not, so the listing's time ratio is printed for information only. The archives of
+// empty files are written here directly in the 7z format (an uncompressed header of names, times
+// and attributes), since millions of files on disk only to pack them would cost more than the
+// measurement.
 #include "Spread.h"
 #include "installer/archive/ArxCompression.h"
 #include "installer/archive/sevenzip.h"
@@ -243,27 +246,62 @@ Run RunLibrary(const fs::path& archivePath, const char* password,
     });
 }
 
-// Runs the pair `runs` times, alternating, and prints each run and the spread of the ratios.
+// What a case says besides its ratios.
+struct Report {
+    // Printed under the title: what the comparison does and does not cover.
+    const char* note = nullptr;
+    // The two sides do different work, so their time ratio is printed for information only.
+    bool timeForInformation = false;
+    // When set, peak memory is also printed per item, for either side.
+    uint64_t items = 0;
+};
+
+void PrintSpread(const char* what, const std::vector<double>& values, const char* tail = "") {
+    Spread spread = SpreadOf(values);
+    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what, spread.min, spread.median,
+                spread.max, tail);
+}
+
+// Runs the pair `runs` times, the two sides taking turns at going first, and prints each run
+// and the spread of the ratios.
 bool Measure(const char* title, const char* reference, int runs, const std::function<Run()>& ours,
-             const std::function<Run()>& theirs) {
-    std::vector<double> timeRatios, memoryRatios;
+             const std::function<Run()>& theirs, const Report& report = {}) {
+    std::vector<double> timeRatios, memoryRatios, ourBytes, theirBytes;
     bool ok = true;
     std::printf("%s\n", title);
+    if (report.note)
+        std::printf("  (%s)\n", report.note);
     for (int i = 0; i < runs; ++i) {
-        Run r = theirs();
-        Run o = ours();
+        Run r, o;
+        if (i % 2 == 0) {
+            r = theirs();
+            o = ours();
+        } else {
+            o = ours();
+            r = theirs();
+        }
         ok = ok && r.ok && o.ok;
         timeRatios.push_back(o.seconds / r.seconds);
         memoryRatios.push_back(o.peakMiB / r.peakMiB);
-        std::printf("  run %d: %s %.3f s, %.1f MiB; library %.3f s, %.1f MiB%s\n", i + 1, reference,
-                    r.seconds, r.peakMiB, o.seconds, o.peakMiB, r.ok && o.ok ? "" : " (FAILED)");
+        std::printf("  run %d (%s first): %s %.3f s, %.1f MiB; library %.3f s, %.1f MiB%s\n", i + 1,
+                    i % 2 == 0 ? reference : "library", reference, r.seconds, r.peakMiB, o.seconds,
+                    o.peakMiB, r.ok && o.ok ? "" : " (FAILED)");
+        if (report.items) {
+            ourBytes.push_back(o.peakMiB * 1048576.0 / static_cast<double>(report.items));
+            theirBytes.push_back(r.peakMiB * 1048576.0 / static_cast<double>(report.items));
+        }
         std::fflush(stdout);
     }
-    Spread time = SpreadOf(timeRatios), memory = SpreadOf(memoryRatios);
-    std::printf("  time ratio (library / %s): min %.3f, median %.3f, max %.3f\n", reference,
-                time.min, time.median, time.max);
-    std::printf("  peak memory ratio (library / %s): min %.3f, median %.3f, max %.3f\n", reference,
-                memory.min, memory.median, memory.max);
+    std::string what = std::string("time ratio (library / ") + reference + ")";
+    PrintSpread(what.c_str(), timeRatios,
+                report.timeForInformation ? " (for information; no goal)" : "");
+    what = std::string("peak memory ratio (library / ") + reference + ")";
+    PrintSpread(what.c_str(), memoryRatios);
+    if (report.items) {
+        PrintSpread("library peak bytes per item", ourBytes);
+        what = std::string(reference) + " peak bytes per item";
+        PrintSpread(what.c_str(), theirBytes);
+    }
     return ok;
 }
 
@@ -314,6 +352,11 @@ bool ListingCase(const fs::path& work, const Options& options) {
     WriteEmptyFilesArchive(archive, options.items);
     std::string title = "listing: " + std::to_string(options.items) + " empty files (" +
                         std::to_string(fs::file_size(archive) >> 20) + " MiB archive), listed";
+    Report report;
+    report.note = "7z l's output is discarded (sent to /dev/null), but it still formats a line "
+                  "per item, which the library's listing does not";
+    report.timeForInformation = true;
+    report.items = options.items;
     return Measure(
         title.c_str(), "7z l", options.runs,
         [&] {
@@ -323,7 +366,8 @@ bool ListingCase(const fs::path& work, const Options& options) {
         },
         [&] {
             return RunCommand({"7z", "l", archive.string()});
-        });
+        },
+        report);
 }
 
 bool EmptyFilesCase(const fs::path& work, const Options& options) {

@@ -42,7 +42,51 @@ bool TArxCompressionArchive::SupportsNestedArchive() {
 TArxCompressionItem* TArxCompressionArchive::Items(int Index) const {
     if (Index < 0 || Index >= ItemCount())
         throw EListError(Format(u"List index out of bounds (%d)", Index));
-    return items_[static_cast<size_t>(Index)].get();
+    const auto index = static_cast<size_t>(Index);
+    if (TArxCompressionItem* made = MadeItem(index))
+        return made;
+    // Making the object changes nothing the archive shows: it answers as the listing did.
+    auto item = const_cast<TArxCompressionArchive*>(this)->MakeListedItem(index);
+    if (items_.size() <= index)
+        items_.resize(index + 1);
+    items_[index] = std::move(item);
+    return items_[index].get();
+}
+
+std::unique_ptr<TArxCompressionItem> TArxCompressionArchive::MakeListedItem(size_t Index) {
+    // The fields are filled directly: the setters' checks are for changes a caller makes.
+    TArxItemFacts facts;
+    listed_.Read(Index, facts);
+    auto item = CreateArchiveItem();
+    item->validProperties_ = facts.valid;
+    item->modifiedProperties_.Clear();
+    item->packedIndex_ = static_cast<uint32_t>(Index);
+    item->packedName_ = std::move(facts.packedName);
+    item->packedSize_ = facts.packedSize;
+    item->fileSize_ = facts.fileSize;
+    item->attributes_ = facts.attributes;
+    item->crc_ = facts.crc;
+    item->posixAttrib_ = facts.posixAttrib;
+    item->encrypted_ = facts.encrypted;
+    item->creationTime_ = facts.creationTime;
+    item->lastAccessTime_ = facts.lastAccessTime;
+    item->lastWriteTime_ = facts.lastWriteTime;
+    using Texts = TArxCompressionItem::Texts;
+    static constexpr UnicodeString Texts::*kTextFields[] = {
+        &Texts::packedExtension, &Texts::comment, &Texts::hostOS, &Texts::hostFS, &Texts::user,
+        &Texts::group,           &Texts::method,  &Texts::link};
+    static_assert(std::size(kTextFields) == kArxItemTextProperties.size());
+    for (size_t t = 0; t < kArxItemTextProperties.size(); ++t)
+        item->SetText(kTextFields[t], facts.texts[t]);
+    item->selected_ = listed_.Selected(Index);
+    return item;
+}
+
+bool TArxCompressionArchive::ItemSelected(int Index) const {
+    const auto index = static_cast<size_t>(Index);
+    if (const TArxCompressionItem* made = MadeItem(index))
+        return made->Selected();
+    return listed_.Selected(index);
 }
 
 TArxCompressionVolume* TArxCompressionArchive::Volumes(int Index) const {
@@ -84,29 +128,39 @@ void TArxCompressionArchive::ClearVolumes() {
 
 void TArxCompressionArchive::ClearItems() {
     items_.clear();
+    listed_.Clear();
 }
 
 void TArxCompressionArchive::AppendItem(std::unique_ptr<TArxCompressionItem> item) {
+    items_.resize(static_cast<size_t>(ItemCount()));
     items_.push_back(std::move(item));
 }
 
 void TArxCompressionArchive::SelectAll() {
+    listed_.SetAllSelected(true);
     for (auto& item : items_)
-        item->SetSelected(true);
+        if (item)
+            item->SetSelected(true);
 }
 
 void TArxCompressionArchive::UnselectAll() {
+    listed_.SetAllSelected(false);
     for (auto& item : items_)
-        item->SetSelected(false);
+        if (item)
+            item->SetSelected(false);
 }
 
+// A listed item without an object has not been worked on: it has no result to clear or check.
 void TArxCompressionArchive::ClearOperationSuccess() {
     for (auto& item : items_)
-        item->SetOperationSuccess(osNoOperation);
+        if (item)
+            item->SetOperationSuccess(osNoOperation);
 }
 
 void TArxCompressionArchive::CheckOperationSuccess() const {
     for (const auto& item : items_) {
+        if (!item)
+            continue;
         switch (item->OperationSuccess()) {
         case osUnsupportedMethod:
             throw EArxCompressionError("Unsupported method");
@@ -167,9 +221,12 @@ void TArxCompressionArchive::NoteItemFailure(int Index, std::exception_ptr error
         }
         UnicodeString name;
         if (Index >= 0 && Index < ItemCount()) {
-            const TArxCompressionItem* item = items_[static_cast<size_t>(Index)].get();
-            name = item->ValidProperties().Contains(ipPackedName) ? item->PackedName()
-                                                                  : item->FileName();
+            const auto index = static_cast<size_t>(Index);
+            if (const TArxCompressionItem* item = MadeItem(index))
+                name = item->ValidProperties().Contains(ipPackedName) ? item->PackedName()
+                                                                      : item->FileName();
+            else if (listed_.Valid(index).Contains(ipPackedName))
+                name = listed_.PackedName(index);
         }
         itemFailureFacts_.index = Index;
         itemFailure_ = Format(u"Sevenzip: Item \"%s\" could not be extracted: %s", name, cause);

@@ -7,8 +7,10 @@
 #include "installer/archive/ArxCompressionItem.h"
 #include "installer/archive/ArxCompressionVolume.h"
 #include "installer/archive/ArxItemFiles.h"
+#include "installer/archive/ArxListedItems.h"
 #include "installer/archive/ArxSafecallObject.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -37,9 +39,12 @@ public:
     // Set by an event handler to stop the running operation at its next progress report.
     bool CancelCurrentOperation = false;
 
+    // The item object of a listed item is made on the first call for it and lives until the
+    // items are cleared; so, though const, this changes the archive and is for one thread at a
+    // time, like the rest of it.
     TArxCompressionItem* Items(int Index) const;
     TArxCompressionVolume* Volumes(int Index) const;
-    int ItemCount() const { return static_cast<int>(items_.size()); }
+    int ItemCount() const { return static_cast<int>(std::max(items_.size(), listed_.Count())); }
     int VolumeCount() const { return static_cast<int>(volumes_.size()); }
     // The item whose stream was last used; -1 after an extraction.
     int CurrentItemIndex() const { return currentItemIndex_; }
@@ -111,17 +116,29 @@ protected:
 
     IUnknown* FindInterface(const sevenzip::TGUID& iid) override;
     void AppendItem(std::unique_ptr<TArxCompressionItem> item);
+    // The object of item Index when one was made; null for a listed item not asked for yet.
+    TArxCompressionItem* MadeItem(size_t Index) const {
+        return Index < items_.size() ? items_[Index].get() : nullptr;
+    }
+    bool ItemSelected(int Index) const;
     UnicodeString VolumeNameFromMask(int Index) const;
     // Appends placeholder volumes until the list holds `count` volumes.
     void PadVolumes(int count);
 
     std::vector<std::unique_ptr<TArxCompressionVolume>> volumes_;
-    std::vector<std::unique_ptr<TArxCompressionItem>> items_;
+    // The items as listed, and the objects made of them by index; an archive whose items are
+    // added rather than listed has an object for each.
+    TArxListedItems listed_;
+    mutable std::vector<std::unique_ptr<TArxCompressionItem>> items_;
     int volumeIndex_ = -1;
     UnicodeString itemFailure_;
     TItemFailureFacts itemFailureFacts_;
     int64_t progressMax_ = 0;
     int currentItemIndex_ = -1;
+
+private:
+    // An object for listed item Index, with what the listing knows of it.
+    std::unique_ptr<TArxCompressionItem> MakeListedItem(size_t Index);
 };
 
 // As ArxGuardedCall, for work on item Index of the archive: a failure is also noted on it.

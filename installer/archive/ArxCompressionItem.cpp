@@ -123,11 +123,6 @@ void TArxCompressionItem::Unmark(TArxCompressionItemProperty property) {
     modifiedProperties_.Exclude(property);
 }
 
-void TArxCompressionItem::ResetProperties() {
-    validProperties_.Clear();
-    modifiedProperties_.Clear();
-}
-
 TStream* TArxCompressionItem::OpenItemFile() {
     return OpenStreamForAccess(FileNameText(), archive_ ? archive_->ItemAccess() : saReadOnly);
 }

@@ -99,14 +99,13 @@ protected:
     // Opens the item's file for Stream(); the decompressing side writes beside it instead.
     virtual TStream* OpenItemFile();
 
+    friend class TArxCompressionArchive;
     friend class TArxSevenzipDecompressArchive;
     friend class TArxDecompressArchive;
     friend class TArxSevenzipExtractCallback;
 
     void Mark(TArxCompressionItemProperty property);
     void Unmark(TArxCompressionItemProperty property);
-    void SetPackedIndex(uint32_t value) { packedIndex_ = value; }
-    void ResetProperties();
 
     // The names on disk, made on first use: most items of a listing never need them.
     struct DiskNames {

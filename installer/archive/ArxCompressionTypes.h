@@ -48,6 +48,13 @@ public:
     void Exclude(TArxCompressionItemProperty p) { bits_.reset(p); }
     bool IsEmpty() const { return bits_.none(); }
     void Clear() { bits_.reset(); }
+    // The set as bits, property p at bit p, for keeping it in a plain number.
+    uint32_t Bits() const { return static_cast<uint32_t>(bits_.to_ulong()); }
+    static TArxCompressionItemProperties FromBits(uint32_t bits) {
+        TArxCompressionItemProperties set;
+        set.bits_ = std::bitset<kArxItemPropertyCount>(bits);
+        return set;
+    }
     friend bool operator==(const TArxCompressionItemProperties&,
                            const TArxCompressionItemProperties&) = default;
 

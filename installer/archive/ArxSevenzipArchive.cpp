@@ -43,9 +43,6 @@ enum : PROPID {
 // Handler property ids.
 enum : PROPID { kHandlerClassID = 1, kHandlerSignature = 6 };
 
-// Items reserved for before the listing shows how many there really are.
-constexpr uint32_t kMaxItemReservation = 65536;
-
 // The start of an archive may be searched this far into the stream.
 constexpr uint64_t kMaxCheckStartPosition = 0x400000;
 
@@ -189,57 +186,49 @@ void TArxSevenzipDecompressArchive::OpenInArchive() {
     opened_ = true;
 }
 
-void TArxSevenzipDecompressArchive::FillItem(TArxCompressionItem& item, uint32_t index) {
-    // The fields are filled directly: listing is not an extraction, so the setters' checks
-    // would only cost time on archives of millions of items.
+void TArxSevenzipDecompressArchive::ReadFacts(TArxItemFacts& facts, uint32_t index) {
     TArxPropertyReader read{inArchive_.Get(), index};
-    item.ResetProperties();
-    item.SetPackedIndex(index);
-    item.diskNames_.reset();
-    item.stream_ = nullptr;
-    item.ownsStream_ = false;
-    auto take = [&item](auto& field, auto&& value, TArxCompressionItemProperty property) {
+    facts.valid.Clear();
+    auto take = [&facts](auto& field, auto&& value, TArxCompressionItemProperty property) {
         if (value) {
             field = std::move(*value);
-            item.validProperties_.Include(property);
+            facts.valid.Include(property);
         }
     };
-    auto takeText = [&item](UnicodeString TArxCompressionItem::Texts::*field,
-                            std::optional<UnicodeString>&& value,
-                            TArxCompressionItemProperty property) {
-        if (value) {
-            item.SetText(field, *value);
-            item.validProperties_.Include(property);
-        }
+    auto text = [&facts](TArxCompressionItemProperty property) -> UnicodeString& {
+        auto at = std::find(kArxItemTextProperties.begin(), kArxItemTextProperties.end(), property);
+        return facts.texts[static_cast<size_t>(at - kArxItemTextProperties.begin())];
     };
-    using Texts = TArxCompressionItem::Texts;
-    take(item.packedName_, read.Text(kpidPath), ipPackedName);
+    auto takeText = [&](TArxCompressionItemProperty property,
+                        std::optional<UnicodeString>&& value) {
+        take(text(property), std::move(value), property);
+    };
+    take(facts.packedName, read.Text(kpidPath), ipPackedName);
     if (auto v = read.Text(kpidExtension))
-        takeText(&Texts::packedExtension,
-                 (!v->IsEmpty() && (*v)[1] != u'.') ? UnicodeString(u".") + *v : *v,
-                 ipPackedExtension);
-    take(item.attributes_, read.UInt32(kpidAttrib), ipAttributes);
+        takeText(ipPackedExtension,
+                 (!v->IsEmpty() && (*v)[1] != u'.') ? UnicodeString(u".") + *v : *v);
+    facts.attributes = 0;
+    take(facts.attributes, read.UInt32(kpidAttrib), ipAttributes);
     if (auto v = read.Boolean(kpidIsDir)) {
-        item.attributes_ = *v ? (item.attributes_ | kArxFolderAttribute)
-                              : (item.attributes_ & ~kArxFolderAttribute);
-        item.validProperties_.Include(ipAttributes);
+        facts.attributes = *v ? (facts.attributes | kArxFolderAttribute)
+                              : (facts.attributes & ~kArxFolderAttribute);
+        facts.valid.Include(ipAttributes);
     }
-    take(item.fileSize_, read.Int64(kpidSize), ipFileSize);
-    take(item.packedSize_, read.Int64(kpidPackSize), ipPackedSize);
-    take(item.creationTime_, read.FileTime(kpidCTime), ipCreationTime);
-    take(item.lastAccessTime_, read.FileTime(kpidATime), ipLastAccessTime);
-    take(item.lastWriteTime_, read.FileTime(kpidMTime), ipLastWriteTime);
-    takeText(&Texts::comment, read.Text(kpidComment), ipComment);
-    takeText(&Texts::hostOS, read.Text(kpidHostOS), ipHostOS);
-    takeText(&Texts::hostFS, read.Text(kpidFileSystem), ipHostFS);
-    takeText(&Texts::user, read.Text(kpidUser), ipUser);
-    takeText(&Texts::group, read.Text(kpidGroup), ipGroup);
-    take(item.crc_, read.UInt32(kpidCRC), ipCRC);
-    takeText(&Texts::method, read.Text(kpidMethod), ipMethod);
-    take(item.encrypted_, read.Boolean(kpidEncrypted), ipEncrypted);
-    take(item.posixAttrib_, read.UInt32(kpidPosixAttrib), ipPosixAttrib);
-    takeText(&Texts::link, read.Text(kpidSymLink), ipLink);
-    item.modifiedProperties_.Clear();
+    take(facts.fileSize, read.Int64(kpidSize), ipFileSize);
+    take(facts.packedSize, read.Int64(kpidPackSize), ipPackedSize);
+    take(facts.creationTime, read.FileTime(kpidCTime), ipCreationTime);
+    take(facts.lastAccessTime, read.FileTime(kpidATime), ipLastAccessTime);
+    take(facts.lastWriteTime, read.FileTime(kpidMTime), ipLastWriteTime);
+    takeText(ipComment, read.Text(kpidComment));
+    takeText(ipHostOS, read.Text(kpidHostOS));
+    takeText(ipHostFS, read.Text(kpidFileSystem));
+    takeText(ipUser, read.Text(kpidUser));
+    takeText(ipGroup, read.Text(kpidGroup));
+    take(facts.crc, read.UInt32(kpidCRC), ipCRC);
+    takeText(ipMethod, read.Text(kpidMethod));
+    take(facts.encrypted, read.Boolean(kpidEncrypted), ipEncrypted);
+    take(facts.posixAttrib, read.UInt32(kpidPosixAttrib), ipPosixAttrib);
+    takeText(ipLink, read.Text(kpidSymLink));
 }
 
 void TArxSevenzipDecompressArchive::ListFiles() {
@@ -248,27 +237,27 @@ void TArxSevenzipDecompressArchive::ListFiles() {
     OpenInArchive();
     uint32_t count = 0;
     SafecallCheck(inArchive_->GetNumberOfItems(&count));
-    // Items are counted in signed 32 bits; and the count only guides the first reservation, so
-    // a count the archive does not back up costs no more than the items really listed.
+    // Items are counted in signed 32 bits. The listing grows block by block as items are really
+    // read, so a count the archive does not back up costs nothing by itself.
     if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         throw EArxCompressionError(Format(u"Sevenzip: The archive holds too many items (%s)",
                                           UnicodeString(std::to_string(count))));
-    items_.reserve(std::min<uint32_t>(count, kMaxItemReservation));
+    // One record serves every item: the values of one item never reach the next, since only
+    // the properties it has are kept.
+    TArxItemFacts facts;
     for (uint32_t i = 0; i < count; ++i) {
-        auto item = CreateArchiveItem();
-        FillItem(*item, i);
-        AppendItem(std::move(item));
+        ReadFacts(facts, i);
+        listed_.Append(facts);
     }
 }
 
 void TArxSevenzipDecompressArchive::ExtractAll(const UnicodeString& ADestinationDir,
                                                bool AAutoCreateSubDir) {
     CheckNotDecompressing();
+    SelectAll();
     std::vector<uint32_t> indices;
-    for (int i = 0; i < ItemCount(); ++i) {
-        Items(i)->SetSelected(true);
+    for (int i = 0; i < ItemCount(); ++i)
         indices.push_back(static_cast<uint32_t>(i));
-    }
     Extract(std::move(indices), ADestinationDir, AAutoCreateSubDir);
 }
 
@@ -277,7 +266,7 @@ void TArxSevenzipDecompressArchive::ExtractSelected(const UnicodeString& ADestin
     CheckNotDecompressing();
     std::vector<uint32_t> indices;
     for (int i = 0; i < ItemCount(); ++i)
-        if (Items(i)->Selected())
+        if (ItemSelected(i))
             indices.push_back(static_cast<uint32_t>(i));
     Extract(std::move(indices), ADestinationDir, AAutoCreateSubDir);
 }
@@ -293,6 +282,7 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
     autoCreateSubDir_ = AAutoCreateSubDir;
     itemWriter_.Begin(destinationDir_, AAutoCreateSubDir);
     decompressing_ = true;
+    // Items without an object were never asked for: they are made as the decoder asks.
     for (auto& item : items_)
         if (auto* d = dynamic_cast<TArxDecompressItem*>(item.get()))
             d->extraction_ = TArxItemExtraction::NotAsked;

@@ -32,7 +32,8 @@ protected:
 private:
     void RequireLibrary();
     void ApplyArchiveSettings();
-    void FillItem(TArxCompressionItem& item, uint32_t index);
+    // Reads what the decoder tells of item index into `facts`.
+    void ReadFacts(TArxItemFacts& facts, uint32_t index);
     void Extract(std::vector<uint32_t> indices, const UnicodeString& ADestinationDir,
                  bool AAutoCreateSubDir);
     // The message for the first item refused as unsafe in this run; empty when none was.

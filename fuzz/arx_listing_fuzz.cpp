@@ -1,0 +1,91 @@
+// The archive library's listing of arbitrary bytes taken as a 7z archive: the decoder refuses
+// them or lists them, and every listed item, made into an object afterwards, answers what the
+// decoder itself says of it.
+#include "installer/archive/ArxCompression.h"
+#include "installer/archive/ArxSevenzipProperties.h"
+#include "installer/archive/sevenzip.h"
+#include "platform/rtl/MemoryStream.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <iterator>
+
+namespace {
+
+// Decoder property ids of an item.
+constexpr sevenzip::PROPID kpidPath = 3, kpidSize = 7;
+// Items compared with the decoder; a header may claim many more.
+constexpr int kItemsChecked = 4096;
+
+void Check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+// True when an archive start anywhere in the bytes points at a packed header. The decoder sizes
+// a packed header's dictionary from its coder properties before it reads a byte of data, so a
+// few bytes ask it for gigabytes; that is the decoder's own doing, the same under the 7z command,
+// and no part of the listing this target is about.
+bool HasPackedHeader(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
+    constexpr size_t kStartHeader = 32;
+    constexpr uint8_t kEncodedHeader = 0x17;
+    for (size_t at = 0; at + kStartHeader <= size; ++at) {
+        if (!std::equal(std::begin(kSignature), std::end(kSignature), data + at))
+            continue;
+        uint64_t offset = 0;
+        for (int i = 7; i >= 0; --i)
+            offset = (offset << 8) | data[at + 12 + static_cast<size_t>(i)];
+        if (offset < size - at - kStartHeader && data[at + kStartHeader + offset] == kEncodedHeader)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 65536 || HasPackedHeader(data, size))
+        return 0;
+    // The decoder the package installs, the one the tests use.
+    static const bool named = (SetSevenZipLibraryFileName(u"/usr/lib/p7zip/7z.so"), true);
+    (void)named;
+    TMemoryStream stream;
+    stream.Write(data, static_cast<int32_t>(size));
+    stream.Seek(0, soBeginning);
+    TArx7zDecompressArchive archive(&stream, 0, false);
+    try {
+        archive.ListFiles();
+    } catch (const EArxCompressionError& e) {
+        // A missing decoder would turn every input away unread.
+        Check(e.Message().Pos(u"Failed to load") == 0);
+        return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    const int count = archive.ItemCount();
+    // From the last item back, so that the objects are made out of order.
+    for (int i = count - 1; i >= std::max(0, count - kItemsChecked); --i) {
+        TArxCompressionItem* item = archive.Items(i);
+        Check(archive.Items(i) == item);
+        Check(item->PackedIndex() == static_cast<uint32_t>(i));
+        try {
+            TArxPropertyReader decoder{archive.InArchive(), static_cast<uint32_t>(i)};
+            auto name = decoder.Text(kpidPath);
+            Check(item->ValidProperties().Contains(ipPackedName) == name.has_value());
+            Check(!name || item->PackedName() == *name);
+            auto fileSize = decoder.Int64(kpidSize);
+            Check(item->ValidProperties().Contains(ipFileSize) == fileSize.has_value());
+            Check(!fileSize || item->FileSize() == *fileSize);
+        } catch (const std::exception&) {
+            // The listing would have raised for the same value.
+            __builtin_trap();
+        }
+    }
+    archive.SelectAll();
+    archive.ClearOperationSuccess();
+    archive.CheckOperationSuccess();
+    return 0;
+}
