@@ -50,6 +50,27 @@ class LongListsInARealWindow(xh.XvfbTestCase):
         at = after("root.2 change 2", at)
         after("root.2 change %d" % ITEMS, at)
 
+    def test_keys_choose_in_the_open_drop_down(self):
+        """The dark combo box opened by a click, then Down, Down, Up and Return on the real
+        keyboard: each move is a reported choice, and Return takes it and closes the list."""
+        shot = os.path.join(SHOTS, "sg_view_combo_keys.png")
+        lines = self.run_view(SCENE, shot, [
+            ("mousemove", "--window", "WINDOW", "300", "101", "click", "1"),
+            lambda: self.view.wait_windows(lambda count: count == 2),
+            ("key", "Down"),
+            ("key", "Down"),
+            ("key", "Up"),
+            lambda: self.view.wait_idle(),
+            # Still open: the keys moved the choice and closed nothing.
+            lambda: self.assertEqual(len(self.view.windows()), 2),
+            ("key", "Return"),
+            lambda: self.view.wait_windows(lambda count: count == 1),
+        ], "--list-items", "5")
+        # The dark combo box is root.3; its two items of the scene come first, then five more.
+        changes = [line for line in lines if line.startswith("root.3 change")]
+        self.assertEqual(changes, ["root.3 change 1", "root.3 change 2", "root.3 change 1"],
+                         "\n".join(lines))
+
 
 if __name__ == "__main__":
     unittest.main()
