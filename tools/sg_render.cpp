@@ -1,13 +1,15 @@
 // Development tool: renders a scene given in the component text form (a tree of visual
 // objects) into a PNG through the toolkit's canvas, headless.
 //
-//   sg_render <scene.txt> <out.png> [--size WxH] [--background #AARRGGBB]
+//   sg_render <scene.txt> <out.png> [--sheet FILE] [--size WxH] [--background #AARRGGBB]
 //   sg_render --style NAME <out.png> [--sheet FILE] [--size WxH] [--background #AARRGGBB]
 //
 // The root object's class must be a visual object known to the toolkit (TsgPreviewShape draws
 // the canvas primitives: rectangles, ellipses, lines, paths, text and pictures); below it any of
-// the toolkit's shapes may appear. Relative picture
-// file names are read from the working folder. The size defaults to the root's Width x Height.
+// the toolkit's shapes may appear. Controls draw themselves from a style sheet: with --sheet FILE
+// (text or binary form) they look as the programs show them; without one they are left bare.
+// Relative picture file names are read from the working folder. The size defaults to the root's
+// Width x Height.
 //
 // With --style, a control wearing the style NAME of the default style sheet is rendered: the
 // sheet is FILE (text or binary form) or else the resource "defaultsgstyle" of the program that
@@ -43,10 +45,10 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: sg_render <scene.txt> <out.png> [--size WxH] [--background #AARRGGBB]\n"
-                 "       sg_render --style NAME <out.png> [--sheet FILE] [--size WxH]"
-                 " [--background #AARRGGBB]\n");
+    std::fprintf(stderr, "usage: sg_render <scene.txt> <out.png> [--sheet FILE] [--size WxH]"
+                         " [--background #AARRGGBB]\n"
+                         "       sg_render --style NAME <out.png> [--sheet FILE] [--size WxH]"
+                         " [--background #AARRGGBB]\n");
     return 2;
 }
 
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     TsgColor background = 0xFFFFFFFF;
     for (int i = first; i < argc; ++i) {
-        if (styleMode && std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--sheet") == 0 && i + 1 < argc) {
             sheet = argv[++i];
         } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
         if (styleMode)
             return RenderStyle(argv[2], argv[3], sheet, width, height, background);
 
+        if (sheet)
+            LoadSheetFile(sheet);
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
         // The root's size decides the picture's size; read it once into a probe, of the class

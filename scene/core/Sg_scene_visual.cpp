@@ -187,6 +187,8 @@ void TsgVisualObject::SetBounds(float X, float Y, float AWidth, float AHeight) {
         FPosition->SetPointNoChange({X, Y});
         MatrixChanged(this);
     }
+    if (sized)
+        RecalcUpdateRect();
     if (!Loading() && sized) {
         if (TsgVisualObject* parent = Parent() ? Parent()->Visual() : nullptr)
             if (FAlign != vaNone)

@@ -296,6 +296,37 @@ TEST_F(MemoTest, TypingInAHugeLineMeasuresOnlyAroundTheEdit) {
     EXPECT_FLOAT_EQ(memo->GetPositionPoint(Caret()).X + memo->HScrollBarValue(), 10.0f * 500001);
 }
 
+// With wrapping, keys typed into the middle of a paragraph of 250,000 characters (over 10,000
+// display lines) re-wraps the lines around the edit, not the whole paragraph again, and leaves
+// the lines a fresh layout gives.
+TEST_F(MemoTest, TypingInAWrappedParagraphRewrapsOnlyAroundTheEdit) {
+    static const std::u16string words[] = {u"the ",  u"quick ", u"brown ", u"fox ",  u"jumps ",
+                                           u"over ", u"a ",     u"lazy ",  u"dog, ", u"again "};
+    std::u16string text;
+    for (size_t i = 0; text.size() < 250000; ++i)
+        text += words[i % 10];
+    memo->SetWordWrap(true);
+    memo->SetText(UnicodeString(text));
+    ASSERT_GT(memo->GetLineCount(), 10000);
+    Focus();
+    memo->SetCaretPosition(memo->TextPosToPos(125002));
+    RecordingCanvas canvas;
+    memo->PaintContent(&canvas, {0, 0, 200, 100});
+    scene.Canvas.MeasuredUnits = 0;
+    Type(u"xx x");
+    memo->Realign();
+    memo->PaintContent(&canvas, {0, 0, 200, 100});
+    EXPECT_LT(scene.Canvas.MeasuredUnits, 20000);
+    TsgPaintableMemo fresh(nullptr);
+    scene.AddObject(&fresh);
+    fresh.SetBounds(0, 0, 200, 100);
+    fresh.Font()->SetSize(8);
+    fresh.SetWordWrap(true);
+    fresh.SetText(memo->Text());
+    EXPECT_TRUE(fresh.LinesBegs() == memo->LinesBegs());
+    scene.RemoveObject(&fresh);
+}
+
 // Unwrapped text is shown without measuring every line: loading and painting a long text
 // measures the lines in view and the longest one, not the other hundred thousand.
 TEST_F(MemoTest, LoadingMeasuresOnlyTheLinesShown) {

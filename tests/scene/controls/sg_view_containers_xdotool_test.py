@@ -75,6 +75,20 @@ class ContainersInARealWindow(xh.XvfbTestCase):
         self.assertFalse([l for l in lines if "check Lumora 7" in l or "check Programs" in l],
                          text)
 
+    def test_two_quick_clicks_apart_are_two_single_clicks(self):
+        """Two clicks 20 pixels apart on the text box, in quick succession, are no double
+        click: the typed letter goes after the text instead of replacing it all."""
+        shot = os.path.join(SHOTS, "sg_view_containers_clicks.png")
+        lines = self.run_view(SCENE, shot, [
+            ("mousemove", "--window", "WINDOW", "106", "22", "click", "1"),
+            ("mousemove", "--window", "WINDOW", "150", "59", "click", "1",
+             "mousemove", "--window", "WINDOW", "170", "59", "click", "1"),
+            ("type", "x"),
+        ])
+        changes = [line.split(" ", 1)[1] for line in lines if line.endswith("change abcx")
+                   or line.endswith("change x")]
+        self.assertEqual(changes, ["change abcx"], "\n".join(lines))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,14 +10,19 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
+from xwd_screen import read_xwd, write_png  # noqa: E402
 
 SCENE = os.path.join(xh.SOURCE_DIR, "tools/scenes/lists.txt")
 SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 ITEMS = 20000
+# The dark drop-down's selection colour.
+HUD_SELECTION = (61, 111, 175)
 
 
 @unittest.skipIf(xh.missing(xh.SG_VIEW), xh.missing(xh.SG_VIEW))
 class LongListsInARealWindow(xh.XvfbTestCase):
+    FBDIR = True
+
     def test_a_long_list_and_a_combo_box_answer_the_mouse_and_the_keys(self):
         shot = os.path.join(SHOTS, "sg_view_lists.png")
         # Filling the long list takes a while on a loaded (or sanitized) build: the harness
@@ -49,6 +54,40 @@ class LongListsInARealWindow(xh.XvfbTestCase):
         self.assertIn("root.1 wheel -120", lines[at:], text)
         at = after("root.2 change 2", at)
         after("root.2 change %d" % ITEMS, at)
+
+    def one_row_selected(self):
+        """The pixels in the selection colour lie within one row of 19 (the screen is kept as
+        sg_view_combo_keys_open.png)."""
+        width, height, rows = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
+        write_png(os.path.join(SHOTS, "sg_view_combo_keys_open.png"), width, height, rows)
+        marked = [y for y, row in enumerate(rows) if HUD_SELECTION in row]
+        self.assertTrue(marked, "no row shows the selection")
+        self.assertLessEqual(marked[-1] - marked[0] + 1, 19,
+                             "rows %d..%d show the selection colour" % (marked[0], marked[-1]))
+
+    def test_keys_choose_in_the_open_drop_down(self):
+        """The dark combo box opened by a click, then Down, Down, Up and Return on the real
+        keyboard: each move is a reported choice, the screen shows the chosen row alone in the
+        selection colour (the rows left keep no strip of it), and Return takes it and closes the
+        list."""
+        shot = os.path.join(SHOTS, "sg_view_combo_keys.png")
+        lines = self.run_view(SCENE, shot, [
+            ("mousemove", "--window", "WINDOW", "300", "101", "click", "1"),
+            lambda: self.view.wait_windows(lambda count: count == 2),
+            ("key", "Down"),
+            ("key", "Down"),
+            ("key", "Up"),
+            lambda: self.view.wait_idle(),
+            # Still open: the keys moved the choice and closed nothing.
+            lambda: self.assertEqual(len(self.view.windows()), 2),
+            self.one_row_selected,
+            ("key", "Return"),
+            lambda: self.view.wait_windows(lambda count: count == 1),
+        ], "--list-items", "5")
+        # The dark combo box is root.3; its two items of the scene come first, then five more.
+        changes = [line for line in lines if line.startswith("root.3 change")]
+        self.assertEqual(changes, ["root.3 change 1", "root.3 change 2", "root.3 change 1"],
+                         "\n".join(lines))
 
 
 if __name__ == "__main__":

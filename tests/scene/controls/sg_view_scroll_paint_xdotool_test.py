@@ -1,8 +1,11 @@
 """Content scrolled into view is painted at once in a real window under Xvfb: the view tool
 shows a scroll box whose red rows start below its viewport; the wheel, turned over the box
 with xdotool, brings them into view, and the screen (read from the server's frame buffer, with
-no click or other repaint in between) shows them. A PNG of the screen is kept for looking at."""
+no click or other repaint in between) shows them. A tree view whose last rows start below its
+viewport shows their text once End brings them in. PNGs of the screen are kept for looking
+at."""
 import os
+import re
 import sys
 import tempfile
 import time
@@ -13,8 +16,13 @@ import xvfb_harness as xh  # noqa: E402
 from xwd_screen import read_xwd, write_png  # noqa: E402
 
 SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/controls/data/scroll_rows_scene.txt")
+TREE_SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/controls/data/scroll_tree_scene.txt")
 SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 SCREEN_TIMEOUT = 10
+
+
+def dark(px):
+    return max(px) < 110
 
 
 def red(px):
@@ -27,19 +35,23 @@ class ScrolledRowsInARealWindow(xh.XvfbTestCase):
     SCREEN = "640x480x24"
     FBDIR = True
 
-    def reds(self, name, enough):
-        """Red pixels on the screen once there are enough of them (or the time ran out), with
-        the screen saved as PNG."""
+    def count(self, name, enough, kind=red, area=None):
+        """Pixels of the kind on the screen (or in its area: left, top, right, bottom) once
+        there are enough of them (or the time ran out), with the screen saved as PNG."""
         dump = os.path.join(self.fbdir, "Xvfb_screen0")
         deadline = time.monotonic() + SCREEN_TIMEOUT
         while True:
             width, height, rows = read_xwd(dump)
-            count = sum(1 for row in rows for px in row if red(px))
+            left, top, right, bottom = area or (0, 0, width, height)
+            count = sum(1 for row in rows[top:bottom] for px in row[left:right] if kind(px))
             if count >= enough or time.monotonic() > deadline:
                 break
             time.sleep(0.1)
         write_png(os.path.join(SHOTS, name), width, height, rows)
         return count
+
+    def reds(self, name, enough):
+        return self.count(name, enough)
 
     def test_the_wheel_brings_rows_from_below_into_view_painted(self):
         view, window = self.open_view(SCENE, exit_after=60000)
@@ -54,6 +66,25 @@ class ScrolledRowsInARealWindow(xh.XvfbTestCase):
         # The viewport is about 186 x 136; most of it red.
         count = self.reds("sg_view_scroll_rows_after.png", 100 * 100)
         self.assertGreaterEqual(count, 100 * 100)
+        self.xdotool("key", "Escape")
+        self.assertEqual(view.finish(), 0, view.said())
+
+    def test_end_brings_the_last_rows_of_a_tree_into_view_painted(self):
+        view, window = self.open_view(TREE_SCENE, exit_after=60000)
+        where = re.search(r"Position: (\d+),(\d+)", self.xdotool("getwindowgeometry", window))
+        x, y = int(where.group(1)), int(where.group(2))
+        # The rows' text inside the tree at (20, 20), 200 x 150, left of its scroll bar.
+        rows = (x + 24, y + 24, x + 200, y + 166)
+        before = self.count("sg_view_tree_rows_before.png", 1, dark, rows)
+        self.assertGreater(before, 200)
+        # A click on the first row focuses the tree; End chooses the last row, 21 rows further
+        # down than the viewport reaches.
+        self.xdotool("mousemove", "--window", window, "120", "30", "click", "1")
+        view.wait_idle()
+        self.xdotool("key", "End")
+        view.wait_idle()
+        after = self.count("sg_view_tree_rows_after.png", before * 2 // 3, dark, rows)
+        self.assertGreaterEqual(after, before * 2 // 3)
         self.xdotool("key", "Escape")
         self.assertEqual(view.finish(), 0, view.said())
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,28 @@ TEST_F(PaintTest, ChildrenOutsideThePendingRectanglesAreSkipped) {
     EXPECT_EQ(left->Paints, 3);
     EXPECT_EQ(right->Paints, 2);
     EXPECT_GT(effect->Processed, processed); // the after-paint effect still applies
+}
+
+// An object given a new size through SetBounds (as layouts size list rows) repaints its whole
+// new extent afterwards, not the rectangle it had: a row widened once a scroll bar hid must not
+// leave a strip of its old look when it changes.
+TEST_F(PaintTest, ARepaintAfterSetBoundsCoversTheNewSize) {
+    auto* row = Add<TsgPreviewShape>(root, 10, 10, 20, 20, kPaintRed);
+    auto* child = Add<TsgPreviewShape>(row, 0, 0, 20, 10, kPaintRed);
+    Paint();
+    row->SetBounds(10, 10, 60, 20);
+    child->SetBounds(0, 0, 60, 10);
+    scene->PaintScene(kPaintWhite);
+    // The child covers the row's upper half.
+    for (auto [shape, y] : {std::pair{row, 25}, std::pair{child, 15}}) {
+        SCOPED_TRACE(shape == row ? "the object" : "its child");
+        shape->Fill()->SetSolidColor(kBlue);
+        scene->PaintScene(kPaintWhite);
+        EXPECT_EQ(At(65, y), kBlue);
+        shape->Fill()->SetSolidColor(kPaintRed);
+        scene->PaintScene(kPaintWhite);
+        EXPECT_EQ(At(65, y), kPaintRed);
+    }
 }
 
 TEST_F(PaintTest, ClippingChildrenUnlessTheyRefuse) {
