@@ -18,7 +18,7 @@
 #include "scene/core/Sg_objects_selection.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_msgpopup.h"
-#include "scene/design/DesignToolUnits.h"
+#include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_bmp.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_scene_design.h"
@@ -63,7 +63,7 @@ int Oracle(const std::string& args) {
 class BitmapEditor : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterDesignToolUnits();
+        RegisterSgDesignLibrary();
         ASSERT_TRUE(EnsureVideo());
         editor = std::make_unique<TsgBitmapEditor>();
     }

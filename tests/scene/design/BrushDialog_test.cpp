@@ -16,7 +16,7 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_background.h"
-#include "scene/design/DesignToolUnits.h"
+#include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_brush.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_input.h"
@@ -40,7 +40,7 @@ namespace {
 
 class BrushDialog : public testing::Test {
 protected:
-    void SetUp() override { RegisterDesignToolUnits(); }
+    void SetUp() override { RegisterSgDesignLibrary(); }
     void TearDown() override {
         sgDesignShowModal() = [](TForm& f) { return f.ShowModal(); };
         Application->Reset();
