@@ -415,7 +415,7 @@ int main(int argc, char** argv) {
         structureForm->SetBorderStyle(bsSizeable);
         structureForm->SetBounds(std::max(0, form->Left() - kStructureWidth - 8), form->Top(),
                                  kStructureWidth, std::max(height, kInspectorHeight));
-        auto structureScene = std::make_unique<TSideScene>(nullptr, scene.get());
+        auto structureScene = std::make_unique<TSideScene>(structureForm, scene.get());
         structureScene->SetParent(structureForm);
         structureScene->SetAlign(alClient);
         auto* structure = new TsgStructureView(structureScene.get());
@@ -432,7 +432,9 @@ int main(int argc, char** argv) {
         inspectorForm->SetBorderStyle(bsSizeable);
         inspectorForm->SetBounds(form->Left() + form->Width() + 8, form->Top(), kInspectorWidth,
                                  std::max(height, kInspectorHeight));
-        auto inspectorScene = std::make_unique<TSideScene>(nullptr, scene.get());
+        // The form owns its scene too, so the tool's messages (a failed save, the question
+        // about unsaved edits) open at the top of this window.
+        auto inspectorScene = std::make_unique<TSideScene>(inspectorForm, scene.get());
         inspectorScene->SetParent(inspectorForm);
         inspectorScene->SetAlign(alClient);
         auto* inspector = new TsgInspector(inspectorScene.get());

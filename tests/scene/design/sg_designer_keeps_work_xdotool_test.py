@@ -64,6 +64,8 @@ def headers(path):
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
 class DesignerKeepsWork(xh.XvfbTestCase):
+    # Room for the three windows side by side and the messages over the inspector's.
+    SCREEN = "1280x800x24"
     maxDiff = None
 
     def setUp(self):
