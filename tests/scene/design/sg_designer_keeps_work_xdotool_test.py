@@ -8,6 +8,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
@@ -125,7 +126,14 @@ class DesignerKeepsWork(xh.XvfbTestCase):
 
     def answer(self, buttons, index):
         """Clicks button `index` of a message with `buttons` buttons, in its own window."""
-        popups = [w for w in self.tool.windows() if not self.xdotool("getwindowname", w).strip()]
+        # The tool reports the question before its window is mapped: wait for the window.
+        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+        while True:
+            popups = [w for w in self.tool.windows()
+                      if not self.xdotool("getwindowname", w).strip()]
+            if popups or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         self.assertEqual(len(popups), 1, "no message window")
         geometry = self.xdotool("getwindowgeometry", popups[0])
         x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
