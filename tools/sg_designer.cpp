@@ -7,7 +7,10 @@
 //               [--exit-after MS]
 //
 // A second window beside it ("Properties") holds the property inspector, which lists the
-// published properties of the selected object and edits them in place.
+// published properties of the selected object and edits them in place. A third one
+// ("Structure") lists the scene's objects by name as the file nests them; choosing a row selects
+// its object, so an object no click reaches (hidden in the designer, covered, of no size) is
+// still selected and edited.
 //
 // The scene opens whole, with every name, or not at all: a file the stream reader cannot read
 // whole is refused with the reason. Ctrl+S writes the tree to --save (else back to the scene
@@ -15,8 +18,9 @@
 // save is shown in the inspector's window. F12 writes the scene's buffer as PNG to --screenshot
 // (and the inspector's beside it, the name ending in "-properties"). Escape in the design window
 // or closing it ends the tool; with unsaved edits it first asks whether to save them
-// (Yes saves, No discards, Cancel goes on editing). Escape in the inspector's window belongs to
-// its editors and drop-downs: it closes the one it is in and never ends the tool.
+// (Yes saves, No discards, Cancel goes on editing). Escape in the inspector's and the structure's
+// windows belongs to their editors and drop-downs: it closes the one it is in and never ends the
+// tool.
 // Selections, modifications, saves and questions are reported on standard output, one line each
 // ("select <name>", "modified", "saved <file>", "save failed <reason>", "ask save"); so is the
 // inspector's selected row ("inspect <property> = <value>"). Exit code 0 on success, 1 on bad input
@@ -36,6 +40,7 @@
 #include "scene/core/Sg_scene_resources.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_document.h"
+#include "scene/design/Sg_dsgn_structure.h"
 #include "scene/design/Sg_inspector.h"
 #include "scene/design/Sg_scene_design.h"
 
@@ -61,6 +66,7 @@ namespace {
 
 constexpr int kInspectorWidth = 300;
 constexpr int kInspectorHeight = 420;
+constexpr int kStructureWidth = 220;
 
 int Usage() {
     std::fprintf(stderr, "usage: sg_designer <scene.txt> [--save out] [--binary] [--size WxH] "
@@ -95,6 +101,7 @@ class TToolDesigner : public TsgDesigner {
 public:
     TsgCustomScene* Scene = nullptr;
     TsgInspector* Inspector = nullptr;
+    TsgStructureView* Structure = nullptr;
     bool IsModified = false;
     std::vector<TsgObject*> Selection;
 
@@ -105,6 +112,8 @@ public:
         Report("select " + NameOf(AObject));
         if (Inspector)
             Inspector->SetSelectedObject(AObject);
+        if (Structure)
+            Structure->ShowObject(AObject);
     }
     void Modified(TComponent*) override {
         IsModified = true;
@@ -113,6 +122,11 @@ public:
         if (Inspector && !Inspector->Writing()) {
             Inspector->RebuildList();
             Inspector->RebuildEditor();
+        }
+        // An object inserted, deleted, moved into another or renamed changes the rows.
+        if (Structure) {
+            Structure->Rebuild();
+            Structure->ShowObject(Selection.empty() ? nullptr : Selection.front());
         }
     }
     AnsiString UniqueName(TComponent* ADesigner, const AnsiString& ClassName) override {
@@ -265,14 +279,14 @@ protected:
     }
 };
 
-// The inspector's window: its scene passes the tool's keys on to the design scene.
-class TInspectorScene : public TsgScene {
+// The scene of the inspector's or the structure's window: it passes the tool's keys on to the
+// design scene.
+class TSideScene : public TsgScene {
 public:
-    TInspectorScene(TComponent* AOwner, TDesignScene* ADesign)
-        : TsgScene(AOwner), FDesign(ADesign) {}
+    TSideScene(TComponent* AOwner, TDesignScene* ADesign) : TsgScene(AOwner), FDesign(ADesign) {}
 
 protected:
-    // Escape here belongs to the inspector's editors and drop-downs, never to the tool.
+    // Escape here belongs to the window's editors and drop-downs, never to the tool.
     void KeyDown(uint16_t& key, TShiftState shift) override {
         if (key != VK_ESCAPE)
             FDesign->ToolKey(key, shift);
@@ -393,6 +407,24 @@ int main(int argc, char** argv) {
         form->OnCloseQuery = [&](TForm&, bool& canClose) { canClose = scene->MayQuit(); };
         form->Show();
 
+        // The structure's window, left of the design window; shown before the inspector's, which
+        // is to have the keyboard.
+        TForm* structureForm = nullptr;
+        Application->CreateForm(structureForm);
+        structureForm->SetCaption(u"Structure");
+        structureForm->SetBorderStyle(bsSizeable);
+        structureForm->SetBounds(std::max(0, form->Left() - kStructureWidth - 8), form->Top(),
+                                 kStructureWidth, std::max(height, kInspectorHeight));
+        auto structureScene = std::make_unique<TSideScene>(structureForm, scene.get());
+        structureScene->SetParent(structureForm);
+        structureScene->SetAlign(alClient);
+        auto* structure = new TsgStructureView(structureScene.get());
+        structureScene->AddObject(structure);
+        structure->SetAlign(vaClient);
+        structure->SetDesignScene(scene.get());
+        designer.Structure = structure;
+        structureForm->Show();
+
         // The inspector's window, beside the design window.
         TForm* inspectorForm = nullptr;
         Application->CreateForm(inspectorForm);
@@ -400,7 +432,9 @@ int main(int argc, char** argv) {
         inspectorForm->SetBorderStyle(bsSizeable);
         inspectorForm->SetBounds(form->Left() + form->Width() + 8, form->Top(), kInspectorWidth,
                                  std::max(height, kInspectorHeight));
-        auto inspectorScene = std::make_unique<TInspectorScene>(nullptr, scene.get());
+        // The form owns its scene too, so the tool's messages (a failed save, the question
+        // about unsaved edits) open at the top of this window.
+        auto inspectorScene = std::make_unique<TSideScene>(inspectorForm, scene.get());
         inspectorScene->SetParent(inspectorForm);
         inspectorScene->SetAlign(alClient);
         auto* inspector = new TsgInspector(inspectorScene.get());
@@ -410,6 +444,7 @@ int main(int argc, char** argv) {
         TInspectorReport report{inspector};
         inspector->OnChange = TNotifyEvent::Bind<&TInspectorReport::Changed>(&report);
         inspectorForm->Show();
+
         // Without a window manager the window shown last has the keyboard: the tool's keys work
         // there as well.
         inspectorScene->SetFocus();
@@ -418,7 +453,9 @@ int main(int argc, char** argv) {
         Application->Run();
         result = scene->SaveFailed ? 1 : 0;
         designer.Inspector = nullptr;
+        designer.Structure = nullptr;
         scene->InspectorScene = nullptr;
+        structureScene.reset();
         inspectorScene.reset();
         scene.reset();
     } catch (const Exception& e) {

@@ -13,10 +13,12 @@
 #include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_filter.h"
 #include "scene/core/Sg_scene_geometry.h"
+#include "scene/core/Sg_scene_msgpopup.h"
 #include "scene/design/Sg_dsgn_form.h"
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 
@@ -165,8 +167,16 @@ void TsgBitmapEditor::Button1Click(TObject*) {
     TOpenDialog dialog;
     dialog.Filter = UnicodeString(u"Images|") +
                     (DefaultFilterClass ? DefaultFilterClass->GetFileTypes() : UnicodeString());
-    if (dialog.Execute())
-        LoadPicture(dialog.FileName);
+    if (!dialog.Execute())
+        return;
+    UnicodeString reason;
+    try {
+        if (LoadPicture(dialog.FileName))
+            return;
+    } catch (const Exception& e) {
+        reason = e.Message();
+    }
+    ShowFailure(u"Load failed", u"The picture could not be read from " + dialog.FileName, reason);
 }
 
 void TsgBitmapEditor::btnSaveClick(TObject*) {
@@ -174,8 +184,23 @@ void TsgBitmapEditor::btnSaveClick(TObject*) {
     dialog.DefaultExt = u"png";
     dialog.Filter = u"PNG Image|*.png|JPEG Image|*.jpeg|BMP Image|*.bmp";
     dialog.FileName = FFileName;
-    if (dialog.Execute())
-        SavePicture(dialog.FileName);
+    if (!dialog.Execute())
+        return;
+    UnicodeString reason;
+    try {
+        if (SavePicture(dialog.FileName))
+            return;
+    } catch (const Exception& e) {
+        reason = e.Message();
+    }
+    ShowFailure(u"Save failed", u"The picture could not be written to " + dialog.FileName, reason);
+}
+
+// Shown in the editor's own window: whoever chose the file is looking there, not at a terminal.
+void TsgBitmapEditor::ShowFailure(const UnicodeString& Caption, const UnicodeString& Text,
+                                  const UnicodeString& Reason) {
+    MessagePopup(Caption, Reason.IsEmpty() ? Text : Text + u":\n" + Reason, sgMessageError,
+                 sgButtons({sgButtonOK}), sgScene1);
 }
 
 void TsgBitmapEditor::btnPasteClick(TObject*) {

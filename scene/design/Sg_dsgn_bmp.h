@@ -61,9 +61,11 @@ class TsgBitmapEditor : public TForm {
     TsgSelection* CropRect() const { return FCropRect; }
     float Scale() const;
 
-    // Loads a picture file as "Load..." does once a file is chosen; false when it cannot be read.
+    // Loads a picture file as "Load..." does once a file is chosen; false (or Exception) when it
+    // cannot be read ("Load..." then says so in the editor's window).
     bool LoadPicture(const UnicodeString& AFileName);
-    // Saves the picture as "Save..." does once a file is chosen (format by extension).
+    // Saves the picture as "Save..." does once a file is chosen (format by extension); false (or
+    // Exception) when it cannot be written ("Save..." then says so in the editor's window).
     bool SavePicture(const UnicodeString& AFileName);
 
     void FormCreate(TObject* Sender);
@@ -90,6 +92,9 @@ private:
     void PictureTaken();
     void RemoveCrop();
     void SlidePanel(bool In);
+    // Shows why a file could not be read or written in a message over the editor's window.
+    void ShowFailure(const UnicodeString& Caption, const UnicodeString& Text,
+                     const UnicodeString& Reason);
 
     std::unique_ptr<TsgBitmap> FBitmap;
     TsgRect FSourceRect{};

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The height of the row of "Make a resource" in the designer's layout, padding included.
+constexpr int kMakeResourceRowHeight = 30;
+
 // The set's elements are the brush's own style names, so the two never drift apart.
 std::vector<AnsiString> BrushStyleNames() {
     return TsgBrush::StaticClassInfo().FindProperty("Style")->ElementNames;
@@ -110,6 +113,12 @@ bool ShowBrushDialog(TsgBrush* Brush, TsgBrushStyles Styles, bool ShowBrushList,
     TsgBrushDialog dialog;
     dialog.SetBrush(Brush);
     dialog.SetComponent(Component);
+    // The new resource goes into the component's scene: without one there is nowhere to put it.
+    // Its row is added below the others, so the pages keep their room.
+    if (Component) {
+        dialog.SetShowMakeResource(true);
+        dialog.SetDialogHeight(dialog.DialogHeight() + kMakeResourceRowHeight);
+    }
     dialog.SetShowStyles(Styles);
     dialog.SetShowBrushList(ShowBrushList);
     if (!dialog.Execute())

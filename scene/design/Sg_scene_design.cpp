@@ -235,6 +235,7 @@ void TsgSceneDesign::DesignMouseDown(TMouseButton Button, TShiftState Shift, con
 
 void TsgSceneDesign::Press(TShiftState Shift, const TsgPoint& P) {
     FUnsnapMousePos = FMousePos = FDownPos = P;
+    FDragged = false;
     FDesignGridLines.clear();
     EnsureRoot();
     TComponent* owner = FScene->GetOwner();
@@ -296,6 +297,7 @@ void TsgSceneDesign::DesignMouseMove(TShiftState Shift, const TsgPoint& P) {
     }
     if (!Shift.Contains(ssLeft) || !s)
         return;
+    FDragged = FDragged || FMoving || FDrag != hNone;
     if (FMoving)
         Move(Shift);
     else if (FDrag == hRotate)
@@ -400,8 +402,8 @@ void TsgSceneDesign::DesignMouseUp(TMouseButton, TShiftState, const TsgPoint&) {
     FDesignGridLines.clear();
     TsgVisualObject* s = Selected();
     // Every drag that changed the object is reported, edge handles and rotation included, so
-    // the tool knows there is something to save.
-    if (s && (FMoving || FDrag != hNone)) {
+    // the tool knows there is something to save; a click that dragged nothing changed nothing.
+    if (s && FDragged && (FMoving || FDrag != hNone)) {
         if (TsgVisualObject* parent = SelectionParent())
             parent->Realign();
         if (sgDesigner)
@@ -411,6 +413,7 @@ void TsgSceneDesign::DesignMouseUp(TMouseButton, TShiftState, const TsgPoint&) {
     }
     FMoving = false;
     FDrag = hNone;
+    FDragged = false;
 }
 
 void TsgSceneDesign::DesignKeyUp(uint16_t Key, TShiftState) {

@@ -152,6 +152,8 @@ private:
     TsgPoint FMousePos{}, FUnsnapMousePos{}, FDownPos{};
     bool FMoving = false;
     THandle FDrag = hNone;
+    // Whether the pointer moved the selection, or a handle of it, since the press.
+    bool FDragged = false;
     bool FHot[hNone] = {};
     float FSnapGridSize = 1;
     std::unique_ptr<TPopupMenu> FDesignPopup;

@@ -17,7 +17,8 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_objects_selection.h"
 #include "scene/core/Sg_scene.h"
-#include "scene/design/DesignToolUnits.h"
+#include "scene/core/Sg_scene_msgpopup.h"
+#include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_bmp.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_scene_design.h"
@@ -26,7 +27,9 @@
 #include "support/XvfbServer.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/SdlVideo.h"
+#include "platform/ui/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,7 +63,7 @@ int Oracle(const std::string& args) {
 class BitmapEditor : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterDesignToolUnits();
+        RegisterSgDesignLibrary();
         ASSERT_TRUE(EnsureVideo());
         editor = std::make_unique<TsgBitmapEditor>();
     }
@@ -275,6 +280,55 @@ TEST_F(BitmapEditor, TheEditEntryCopiesBackOnlyOnOk) {
     EXPECT_FALSE(sgEditBitmap(&edited));
     EXPECT_NEAR(edited.Width(), 160, 1);
     EXPECT_EQ(sgBitmapEditor, nullptr);
+}
+
+// The texts of the message popups shown; each is closed as soon as it is open.
+struct TShownMessages {
+    static inline std::vector<std::string> texts;
+    static inline TsgMessagePopup* open = nullptr;
+    static void Note(TsgMessagePopup* popup) {
+        for (int i = 0; i < popup->ChildrenCount(); ++i)
+            if (auto* label = dynamic_cast<TsgLabel*>(popup->GetChild(i)))
+                texts.push_back(AnsiString(label->Text()).c_str());
+        open = popup;
+    }
+    static void CloseOpen() {
+        if (TsgMessagePopup* popup = std::exchange(open, nullptr))
+            popup->PopupModal();
+    }
+};
+
+TEST_F(BitmapEditor, FailedLoadsAndSavesAreShownInTheEditorsWindow) {
+    editor->Show();
+    Application->ProcessMessages();
+    const std::string missingFolder = folder / "no-such-folder";
+    const std::string unreachable = missingFolder + "/picture.png";
+    SetDialogRunner([&](const std::vector<std::string>&) { return unreachable; });
+    sgMessagePopupShown = &TShownMessages::Note;
+    TTimer closer;
+    closer.SetInterval(20);
+    closer.SetOnTimer([](TTimer&) { TShownMessages::CloseOpen(); });
+    closer.SetEnabled(true);
+    const struct {
+        void (TsgBitmapEditor::*click)(TObject*);
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {&TsgBitmapEditor::Button1Click, "Load failed", "The picture could not be read from "},
+        {&TsgBitmapEditor::btnSaveClick, "Save failed", "The picture could not be written to "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TShownMessages::texts.clear();
+        (editor.get()->*c.click)(nullptr);
+        ASSERT_EQ(TShownMessages::texts.size(), 2u);
+        EXPECT_EQ(TShownMessages::texts[0], c.caption);
+        EXPECT_EQ(TShownMessages::texts[1].rfind(c.text + unreachable, 0), 0u)
+            << TShownMessages::texts[1];
+    }
+    sgMessagePopupShown = nullptr;
+    SetDialogRunner(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(missingFolder));
 }
 
 // The editor's Paste takes the picture an owner thread holds on the clipboard of a private Xvfb

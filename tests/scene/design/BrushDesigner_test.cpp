@@ -21,8 +21,8 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_background.h"
 #include "scene/core/Sg_scene_color.h"
-#include "scene/design/DesignToolUnits.h"
 #include "scene/design/Sg_colors.h"
+#include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_brush.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_input.h"
@@ -41,7 +41,7 @@ namespace {
 class BrushDesigner : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterDesignToolUnits();
+        RegisterSgDesignLibrary();
         ASSERT_TRUE(EnsureVideo());
         form = std::make_unique<TsgBrushDesign>();
     }

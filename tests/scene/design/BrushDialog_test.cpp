@@ -16,7 +16,7 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_background.h"
-#include "scene/design/DesignToolUnits.h"
+#include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_brush.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_input.h"
@@ -40,7 +40,7 @@ namespace {
 
 class BrushDialog : public testing::Test {
 protected:
-    void SetUp() override { RegisterDesignToolUnits(); }
+    void SetUp() override { RegisterSgDesignLibrary(); }
     void TearDown() override {
         sgDesignShowModal() = [](TForm& f) { return f.ShowModal(); };
         Application->Reset();
@@ -323,6 +323,7 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     rect->Fill()->SetSolidColor(0xFF00FF00);
 
     std::vector<UnicodeString> listed;
+    bool makeShown = false;
     TsgBrushObject* made = nullptr;
     sgDesignShowModal() = [&](TForm& f) {
         if (auto* query = dynamic_cast<TsgInputQueryForm*>(&f)) {
@@ -330,6 +331,9 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
             return mrOk;
         }
         auto& d = dynamic_cast<TsgBrushDesign&>(f);
+        makeShown = d.makeResLayout->Visible() && d.btnMakeRes->Visible();
+        // The row comes on top of the dialog's usual height; the pages keep theirs.
+        EXPECT_EQ(d.ClientHeight(), TsgBrushDialog().DialogHeight() + d.makeResLayout->Height());
         d.btnMakeResClick(nullptr);
         d.brushTabControl->SetItemIndex(d.tabRes->Index());
         for (int i = 0; i < d.resList->Count(); ++i)
@@ -343,6 +347,7 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     };
     ASSERT_TRUE(sgInspectorEditors().Brush);
     EXPECT_TRUE(sgInspectorEditors().Brush(rect->Fill(), rect));
+    EXPECT_TRUE(makeShown);
     EXPECT_EQ(listed, (std::vector<UnicodeString>{u"Accent", u"Leaf"}));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Parent(), root);

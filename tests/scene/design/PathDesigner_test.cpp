@@ -16,7 +16,7 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_paint.h"
 #include "scene/core/Sg_scene_path.h"
-#include "scene/design/DesignToolUnits.h"
+#include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_path.h"
 #include "scene/design/Sg_scene_design.h"
@@ -38,7 +38,7 @@ namespace {
 class PathDesigner : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterDesignToolUnits();
+        RegisterSgDesignLibrary();
         ASSERT_TRUE(EnsureVideo());
         form = std::make_unique<TsgPathDataDesigner>();
     }

@@ -151,6 +151,13 @@ TEST_F(SceneDesign, HandlesAreHitInTableOrder) {
 
 TEST_F(SceneDesign, ClickSelectsDragMovesAndHandlesResize) {
     TsgVisualObject* box = Add(root, 40, 40, 60, 40);
+    // A click selects and changes nothing, on the object or on a handle of it.
+    for (const TsgPoint at : {TsgPoint{70, 60}, TsgPoint{100, 80}}) {
+        design->DesignMouseDown(mbLeft, {}, at);
+        design->DesignMouseUp(mbLeft, {}, at);
+    }
+    EXPECT_EQ(design->Selected(), box);
+    EXPECT_EQ(designer.ModifiedCount, 0);
     Drag(70, 60, 90, 70);
     EXPECT_EQ(design->Selected(), box);
     ASSERT_FALSE(designer.Selected.empty());

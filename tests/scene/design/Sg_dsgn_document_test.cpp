@@ -2,12 +2,15 @@
 // and the object trees of both installer windows read back with the same tree, names and
 // values. A file that cannot be read whole is refused, and a failed save leaves the file as it
 // was.
+#include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_preview.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/classes/ObjectText.h"
+#include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
@@ -170,6 +173,35 @@ TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
         EXPECT_EQ(std::string(binaryText.DataString().c_str()), ReadFile(saved));
     }
     EXPECT_EQ(designer.NamesAsked, 0);
+}
+
+TEST_F(DesignedSceneDocument, ASavedTabControlSwitchesPagesWhenTheProgramReadsIt) {
+    TsgObject* opened = Open(ReadFile(testsupport::SourceDir() / "tools/scenes/containers.txt"));
+    const std::string saved = work / "containers.txt";
+    ASSERT_NO_THROW(document.Save(opened, saved, false));
+
+    // Read as the program the scene is made for reads it: no designer, no design state.
+    TStringStream source{AnsiString(ReadFile(saved).c_str())};
+    TMemoryStream binary;
+    ObjectTextToBinary(source, binary);
+    binary.SetPosition(0);
+    auto root = std::make_unique<TsgPreviewShape>(nullptr);
+    TReader reader(binary);
+    reader.ReadRootComponent(root.get());
+    auto* tabs = dynamic_cast<TsgTabControl*>(root->FindComponent("Pages"));
+    ASSERT_NE(tabs, nullptr);
+    const char* pages[] = {"TreePage", "TextPage", "ScrollPage"};
+    for (int chosen = 0; chosen < 3; ++chosen) {
+        SCOPED_TRACE(pages[chosen]);
+        tabs->SetItemIndex(chosen);
+        for (int i = 0; i < 3; ++i) {
+            TsgTabItem* item = tabs->TabItem(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->Layout(), nullptr);
+            EXPECT_EQ(item->Layout()->Name(), AnsiString(pages[i]));
+            EXPECT_EQ(item->Layout()->Visible(), i == chosen) << pages[i];
+        }
+    }
 }
 
 // A chain of nested objects `depth` deep below the root.

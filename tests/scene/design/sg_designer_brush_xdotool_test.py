@@ -67,7 +67,7 @@ class BrushDialogUnderXvfb(DesignerWindowsCase):
         inspector, window = self.open_dialog()
         self.click(window, *TAB_GRADIENT)
         self.click(window, *BUTTON_CANCEL)
-        self.tool.wait_windows(lambda count: count == 2, what="the dialog closing")
+        self.tool.wait_windows(lambda count: count == 3, what="the dialog closing")
         self.tool.wait_idle()
         block = self.save_and_read(inspector)
         self.assertIn("Fill.Color = '#FF3B6FB6'", block)

@@ -1,11 +1,14 @@
 """The designer tool never loses a user's scene, in a real window under Xvfb driven through
 xdotool: a scene opened and saved with no edit keeps every object's name, the root's too;
 Delete on the root leaves the scene whole; Escape with unsaved edits asks first (Cancel goes on
-editing, Yes saves); a failed save is shown in the window and a later good save clears it."""
+editing, Yes saves), and so does closing the window (No discards); a failed save is shown in
+the window and a later good save clears it."""
+import ctypes
 import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
@@ -16,6 +19,44 @@ SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
 SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/design/data/designer_scene.txt")
 
 
+def close_window(display, window):
+    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW), which
+    xdotool cannot send."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display " + display)
+    try:
+        event = Event()
+        event.client.type = 33  # ClientMessage
+        event.client.window = int(window)
+        event.client.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
 def headers(path):
     """The "object Name: Class" lines of a text-form scene, in order."""
     with open(path) as f:
@@ -24,6 +65,8 @@ def headers(path):
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
 class DesignerKeepsWork(xh.XvfbTestCase):
+    # Room for the three windows side by side and the messages over the inspector's.
+    SCREEN = "1280x800x24"
     maxDiff = None
 
     def setUp(self):
@@ -83,7 +126,14 @@ class DesignerKeepsWork(xh.XvfbTestCase):
 
     def answer(self, buttons, index):
         """Clicks button `index` of a message with `buttons` buttons, in its own window."""
-        popups = [w for w in self.tool.windows() if not self.xdotool("getwindowname", w).strip()]
+        # The tool reports the question before its window is mapped: wait for the window.
+        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+        while True:
+            popups = [w for w in self.tool.windows()
+                      if not self.xdotool("getwindowname", w).strip()]
+            if popups or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         self.assertEqual(len(popups), 1, "no message window")
         geometry = self.xdotool("getwindowgeometry", popups[0])
         x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
@@ -153,6 +203,18 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.assertIn("saved " + saved, list(self.tool.out))
         with open(saved) as f:
             self.assertIn("Position.Point = '(60,50)'", f.read())
+
+    def test_closing_the_window_with_unsaved_edits_asks_first(self):
+        saved = os.path.join(self.work, "scene.txt")
+        window = self.start(SCENE, "--save", saved)
+        self.move_box(window)
+        seen = len(self.tool.out)
+        close_window(self.env["DISPLAY"], window)
+        self.tool.wait_line(lambda line: line == "ask save", seen)
+        # No: the edit is discarded, nothing is written and the tool ends.
+        self.answer(3, 1)
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertFalse(os.path.exists(saved))
 
     def test_a_failed_save_is_shown_and_a_good_one_clears_it(self):
         target = os.path.join(self.work, "target")

@@ -72,8 +72,8 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
     def expected_text(self):
         with open(SCENE) as f:
             text = f.read()
-        # The scene file is in the form the tool writes (the designer names the nested
-        # objects as they load), so only the edited lines differ.
+        # The scene file is in the form the tool writes (every name kept, values as the writer
+        # puts them), so only the edited lines differ.
         return (text.replace("Position.Point = '(40,40)'", "Position.Point = '(60,50)'")
                 .replace("    Width = 60.0\n    Height = 40.0\n",
                          "    Width = 80.0\n    Height = 60.0\n"))
