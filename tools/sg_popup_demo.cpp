@@ -17,6 +17,7 @@
 // modal result) and, once it has slid out and gone, "closed"; the window stays for the hold
 // time, then the program ends.
 #include "scene/controls/Sg_controls.h"
+#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
@@ -214,13 +215,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        RegisterSgSceneUnit();
-        RegisterSgAniUnit();
-        RegisterSgEffectsUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgControlsUnit();
-        RegisterSgLayoutsUnit();
-        InitSgCanvasUnit();
+        RegisterSgControlsLibrary();
         Application->Initialize();
         if (message)
             return RunMessage(buttons, type, hold);

@@ -14,10 +14,11 @@
 // With --style, a control wearing the style NAME of the default style sheet is rendered: the
 // sheet is FILE (text or binary form) or else the resource "defaultsgstyle" of the program that
 // $DBI_RESOURCE_FILE names (the built installer carries it). The size defaults to the style's
-// design size. Objects of classes this build does not have are left out (DBI_TRACE=1 lists them).
-// The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a root of a
-// class the toolkit does not know, a picture of no pixels) or a failed write, with a message on
-// standard error, 2 on usage.
+// design size. A named brush of the sheet is rendered as a swatch it fills (64 x 64 by default).
+// Objects of classes this build does not have are left out (DBI_TRACE=1 lists them). The picture is
+// written whole or not at all. Exit code 0 on success, 1 on bad input (a root of a class the
+// toolkit does not know, a picture of no pixels) or a failed write, with a message on standard
+// error, 2 on usage.
 #include "scene/controls/Sg_controls_library.h"
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
@@ -26,6 +27,7 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_preview.h"
+#include "scene/core/Sg_scene_resourceobjects.h"
 #include "scene/core/Sg_utils_size.h"
 
 #include "platform/classes/ObjectText.h"
@@ -83,6 +85,9 @@ void CheckSize(int width, int height) {
                          AnsiString(std::to_string(height).c_str()) + " pixels");
 }
 
+// The side of a brush's swatch when no size is given.
+constexpr int kSwatchSide = 64;
+
 int RenderStyle(const char* name, const char* out, const char* sheet, int width, int height,
                 TsgColor background) {
     if (sheet)
@@ -93,6 +98,22 @@ int RenderStyle(const char* name, const char* out, const char* sheet, int width,
     TsgObject* style = DefaultStyles->FindResource(styleName);
     if (!style)
         throw EReadError(AnsiString("The sheet has no style ") + name);
+    // A named brush of the sheet is shown as a swatch: a rectangle it fills.
+    if (auto* brush = dynamic_cast<TsgBrushObject*>(style)) {
+        if (width == 0)
+            width = height = kSwatchSide;
+        CheckSize(width, height);
+        auto scene = std::make_unique<TsgOffscreenScene>(nullptr, width, height);
+        auto* swatch = new TsgRectangle(scene.get());
+        scene->AddObject(swatch);
+        swatch->SetBounds(0, 0, static_cast<float>(width), static_cast<float>(height));
+        swatch->Stroke()->SetStyle(sgBrushNone);
+        swatch->Fill()->Assign(brush->Brush());
+        scene->InvalidateAll();
+        scene->PaintScene(sgPremultyAlpha(background));
+        Save(*scene, out);
+        return 0;
+    }
     TsgVisualObject* visual = style->Visual();
     if (!visual)
         throw EReadError(AnsiString("The style ") + name + " is no visual object");

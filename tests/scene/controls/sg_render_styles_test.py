@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Every style of the default sheet renders through sg_render --style: the tool knows every
-control class a style may hold, so no style a control wears is refused."""
+control class a style may hold, so no style is refused, and the sheet's named brushes render as
+swatches."""
 import os
 import re
 import subprocess
@@ -12,24 +13,13 @@ SG_RENDER = os.path.join(BINARY, "tools", "sg_render")
 SHEET = os.path.join(BINARY, "resources", "styles", "defaultsgstyle.txt")
 
 
-# Resources of the sheet that no control wears: its named brushes.
-NOT_WORN = {"TsgBrushObject"}
-
-
 def style_names():
-    """The names of the sheet's styles: the ResourceName of each object right below its root,
-    leaving out the sheet's brushes."""
+    """The names of the sheet's styles: the ResourceName of each object right below its root."""
     names = []
-    kind = None
     with open(SHEET, encoding="utf-8") as f:
         for line in f:
-            line = line.rstrip("\n")
-            header = re.match(r"^  object (?:\w+: )?(\w+)$", line)
-            if header:
-                kind = header.group(1)
-                continue
-            name = re.match(r"^    ResourceName = '([^']*)'$", line)
-            if name and kind not in NOT_WORN:
+            name = re.match(r"^    ResourceName = '([^']*)'$", line.rstrip("\n"))
+            if name:
                 names.append(name.group(1))
     return names
 
