@@ -101,12 +101,14 @@ cairo_pattern_t* tiledEllipseGradient(const PathGradientBrush& b, cairo_pattern_
 // ellipse's own box (toBox maps user space there): the tiling then shows only the box's first,
 // unmirrored copy, which is the single ellipse. Pixels take their colour at their centres, so
 // the path's device extents are rounded out to whole pixels and their outermost centres tested.
+// The extents are the path's own (its curves' bounds), which hold its filled area: they cost no
+// tessellation, which the fill itself does once more.
 bool fillStaysInBox(cairo_t* fill, const cairo_matrix_t& toBox, double w, double h) {
     cairo_matrix_t userToDevice;
     cairo_get_matrix(fill, &userToDevice);
     cairo_identity_matrix(fill);
     double x1, y1, x2, y2;
-    cairo_fill_extents(fill, &x1, &y1, &x2, &y2);
+    cairo_path_extents(fill, &x1, &y1, &x2, &y2);
     cairo_set_matrix(fill, &userToDevice);
     if (!(x2 > x1 && y2 > y1))
         return false;

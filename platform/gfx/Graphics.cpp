@@ -371,6 +371,14 @@ void Graphics::strokeCurrentPath(const Pen& pen) {
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr_, pen.GetMiterLimit());
     }
+    // The path is kept in device space and the source is locked to the user space it was set
+    // in, so under a transform that only moves, the stroke is the same pixel for pixel in device
+    // space, where cairo's stroker works faster (every shape call sets its transform again).
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(cr_, &userToDevice);
+    if (userToDevice.xx == 1 && userToDevice.yx == 0 && userToDevice.xy == 0 &&
+        userToDevice.yy == 1)
+        cairo_identity_matrix(cr_);
     cairo_stroke(cr_);
 }
 

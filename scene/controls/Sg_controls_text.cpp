@@ -31,19 +31,31 @@ DBI_PUBLISH(TsgValueLabel) {
 
 DBI_PUBLISH(TsgHudLabel) {}
 
-TsgTextControl::TsgTextControl(TComponent* AOwner)
-    : TsgControl(AOwner), FFont(new TsgFont()), FFontFill(new TsgBrush(sgBrushSolid, 0xFF000000)) {
-    FFont->OnChanged = TNotifyEvent::Bind<&TsgTextControl::FontChanged>(this);
-    FFontFill->OnChanged = TNotifyEvent::Bind<&TsgTextControl::FontFillChanged>(this);
-}
+TsgTextControl::TsgTextControl(TComponent* AOwner) : TsgControl(AOwner) {}
 
 TsgTextControl::~TsgTextControl() {
     // The clone's parts are gone by the time the owned objects are, so nothing may notify.
     BeforeDestruction();
-    FFont->OnChanged = {};
-    FFontFill->OnChanged = {};
+    if (FFont)
+        FFont->OnChanged = {};
+    if (FFontFill)
+        FFontFill->OnChanged = {};
     delete FFont;
     delete FFontFill;
+}
+
+TsgFont* TsgTextControl::MakeFont() const {
+    FFont = new TsgFont();
+    FFont->OnChanged =
+        TNotifyEvent::Bind<&TsgTextControl::FontChanged>(const_cast<TsgTextControl*>(this));
+    return FFont;
+}
+
+TsgBrush* TsgTextControl::MakeFontFill() const {
+    FFontFill = new TsgBrush(sgBrushSolid, 0xFF000000);
+    FFontFill->OnChanged =
+        TNotifyEvent::Bind<&TsgTextControl::FontFillChanged>(const_cast<TsgTextControl*>(this));
+    return FFontFill;
 }
 
 TsgText* TsgTextControl::TextPart() {
@@ -79,18 +91,18 @@ void TsgTextControl::SetVertTextAlign(TsgTextAlign Value) {
 
 void TsgTextControl::FontChanged(TObject*) {
     if (TsgText* part = TextPart())
-        part->SetFont(FFont);
+        part->SetFont(Font());
 }
 
 void TsgTextControl::FontFillChanged(TObject*) {
     if (TsgText* part = TextPart())
-        part->Fill()->Assign(FFontFill);
+        part->Fill()->Assign(FontFill());
 }
 
 void TsgTextControl::ApplyStyle() {
     TsgControl::ApplyStyle();
     if (auto* foreground = dynamic_cast<TsgBrushObject*>(FindResource(u"foreground")))
-        FFontFill->Assign(foreground->Brush());
+        FontFill()->Assign(foreground->Brush());
     // The part may have been cloned after the fill last changed.
     FontFillChanged(this);
     SetText(FText);

@@ -25,10 +25,11 @@ class TsgTextControl : public TsgControl {
     const UnicodeString& Text() const { return FText; }
     UnicodeString GetText() const { return FText; }
     virtual void SetText(const UnicodeString& Value);
-    TsgFont* Font() const { return FFont; }
-    void SetFont(TsgFont* Value) { FFont->Assign(Value); }
-    TsgBrush* FontFill() const { return FFontFill; }
-    void SetFontFill(TsgBrush* Value) { FFontFill->Assign(Value); }
+    // Made on first use: a long list holds many items that are never styled.
+    TsgFont* Font() const { return FFont ? FFont : MakeFont(); }
+    void SetFont(TsgFont* Value) { Font()->Assign(Value); }
+    TsgBrush* FontFill() const { return FFontFill ? FFontFill : MakeFontFill(); }
+    void SetFontFill(TsgBrush* Value) { FontFill()->Assign(Value); }
     TsgTextAlign TextAlign() const { return FTextAlign; }
     void SetTextAlign(TsgTextAlign Value);
     TsgTextAlign VertTextAlign() const { return FVertTextAlign; }
@@ -47,10 +48,13 @@ protected:
     void ApplyStyle() override;
 
 private:
-    TsgFont* FFont;
+    TsgFont* MakeFont() const;
+    TsgBrush* MakeFontFill() const;
+
+    mutable TsgFont* FFont = nullptr;
     TsgTextAlign FTextAlign = sgTextAlignCenter;
     TsgTextAlign FVertTextAlign = sgTextAlignCenter;
-    TsgBrush* FFontFill;
+    mutable TsgBrush* FFontFill = nullptr;
     UnicodeString FText;
 };
 

@@ -214,9 +214,13 @@ uint32_t TsgCanvasGdiPlus::SaveCanvas() {
     TsgSaveData& d = FSaveData[slot];
     d.Index = FGraphics->Save();
     d.Matrix = FMatrix;
-    d.Stroke = std::make_unique<TsgBrush>(sgBrushSolid, 0xFF000000);
+    // A slot keeps its brushes and font from one save to the next: painting saves and restores
+    // around most objects, every frame.
+    if (!d.Stroke)
+        d.Stroke = std::make_unique<TsgBrush>(sgBrushSolid, 0xFF000000);
     d.Stroke->Assign(FStroke.get());
-    d.Fill = std::make_unique<TsgBrush>(sgBrushSolid, 0xFFFFFFFF);
+    if (!d.Fill)
+        d.Fill = std::make_unique<TsgBrush>(sgBrushSolid, 0xFFFFFFFF);
     d.Fill->Assign(FFill.get());
     d.StrokeThickness = StrokeThickness;
     d.StrokeCap = StrokeCap;
@@ -226,7 +230,8 @@ uint32_t TsgCanvasGdiPlus::SaveCanvas() {
     if (FStrokeDash != sgDashSolid)
         d.Dash = FDash;
     d.DashOffset = FDashOffset;
-    d.Font = std::make_unique<TsgFont>();
+    if (!d.Font)
+        d.Font = std::make_unique<TsgFont>();
     d.Font->Assign(FFont.get());
     return static_cast<uint32_t>(slot);
 }
@@ -241,8 +246,6 @@ void TsgCanvasGdiPlus::RestoreCanvas(uint32_t AState) {
     FMatrix = d.Matrix;
     FStroke->Assign(d.Stroke.get());
     FFill->Assign(d.Fill.get());
-    d.Stroke.reset();
-    d.Fill.reset();
     SetMatrix(FMatrix);
     StrokeThickness = d.StrokeThickness;
     StrokeCap = d.StrokeCap;
@@ -254,7 +257,6 @@ void TsgCanvasGdiPlus::RestoreCanvas(uint32_t AState) {
         FDash.clear();
     FDashOffset = d.DashOffset;
     FFont->Assign(d.Font.get());
-    d.Font.reset();
 }
 
 // Clipping.

@@ -182,7 +182,15 @@ void TsgGradient::Assign(TPersistent* Source) {
     const TNotifyEvent saved = OnChanged;
     OnChanged = nullptr;
     try {
-        FPoints->Assign(source->FPoints);
+        // Canvases take their shapes' gradients at every paint: points already there are
+        // overwritten rather than made anew.
+        const int count = source->FPoints->Count();
+        if (count == FPoints->Count()) {
+            for (int i = 0; i < count; ++i)
+                FPoints->Points(i)->Assign(source->FPoints->Points(i));
+        } else {
+            FPoints->Assign(source->FPoints);
+        }
         FStyle = source->FStyle;
         if (FStyle == sgRadialGradient) {
             FRadialTransform->Assign(source->FRadialTransform);
@@ -313,14 +321,35 @@ void TsgVisual::Assign(TPersistent* Source) {
 // Brush.
 
 TsgBrush::TsgBrush(TsgBrushStyle ADefaultStyle, TsgColor ADefaultColor)
-    : FColor(ADefaultColor), FStyle(ADefaultStyle), FGradient(new TsgGradient()),
-      FVisual(new TsgVisual()), FDefaultStyle(ADefaultStyle), FDefaultColor(ADefaultColor),
-      FResource(new TsgBrushResource()), FBitmap(new TsgBrushBitmap()) {
-    const auto changed = TNotifyEvent::Bind<&TsgBrush::PartChanged>(this);
-    FGradient->OnChanged = changed;
-    FVisual->OnChanged = changed;
-    FResource->OnChanged = changed;
-    FBitmap->OnChanged = changed;
+    : FColor(ADefaultColor), FStyle(ADefaultStyle), FDefaultStyle(ADefaultStyle),
+      FDefaultColor(ADefaultColor) {}
+
+// The parts are made on first use, already told to report their changes as the brush's own;
+// the brush's own pointers change, its value does not.
+TsgGradient* TsgBrush::MakeGradient() const {
+    FGradient = new TsgGradient();
+    FGradient->OnChanged = TNotifyEvent::Bind<&TsgBrush::PartChanged>(const_cast<TsgBrush*>(this));
+    return FGradient;
+}
+
+TsgBrushBitmap* TsgBrush::MakeBitmap() const {
+    FBitmap = new TsgBrushBitmap();
+    FBitmap->OnChanged = TNotifyEvent::Bind<&TsgBrush::PartChanged>(const_cast<TsgBrush*>(this));
+    return FBitmap;
+}
+
+TsgBrushResource* TsgBrush::MakeResource() const {
+    FResource = new TsgBrushResource();
+    FResource->OnChanged =
+        TNotifyEvent::Bind<&TsgBrush::PartChanged>(const_cast<TsgBrush*>(this));
+    FResource->SetParentObject(FParentObject);
+    return FResource;
+}
+
+TsgVisual* TsgBrush::MakeVisual() const {
+    FVisual = new TsgVisual();
+    FVisual->OnChanged = TNotifyEvent::Bind<&TsgBrush::PartChanged>(const_cast<TsgBrush*>(this));
+    return FVisual;
 }
 
 TsgBrush::~TsgBrush() {
@@ -347,7 +376,7 @@ TsgColor TsgBrush::GetSolidColor() {
     // followed only so far.
     static int depth = 0;
     if (FStyle == sgBrushResource && depth < 16)
-        if (TsgBrush* brush = FResource->GetBrush(); brush && brush != this) {
+        if (TsgBrush* brush = Resource()->GetBrush(); brush && brush != this) {
             ++depth;
             const TsgColor c = brush->GetSolidColor();
             --depth;
@@ -370,12 +399,13 @@ UnicodeString TsgBrush::Color() const {
 void TsgBrush::SetColor(const UnicodeString& Value) {
     SetSolidColor(sgStrToColor(Value));
     if (FStyle == sgBrushGradient)
-        FGradient->SetColor(Value);
+        Gradient()->SetColor(Value);
 }
 
 void TsgBrush::SetParentObject(TsgObject* Value) {
     FParentObject = Value;
-    FResource->SetParentObject(Value);
+    if (FResource)
+        FResource->SetParentObject(Value);
 }
 
 void TsgBrush::Assign(TPersistent* Source) {
@@ -393,16 +423,16 @@ void TsgBrush::Assign(TPersistent* Source) {
         FStyle = source->FStyle;
         switch (FStyle) {
         case sgBrushGradient:
-            FGradient->Assign(source->FGradient);
+            Gradient()->Assign(source->Gradient());
             break;
         case sgBrushBitmap:
-            FBitmap->Assign(source->FBitmap);
+            Bitmap()->Assign(source->Bitmap());
             break;
         case sgBrushResource:
-            FResource->Assign(source->FResource);
+            Resource()->Assign(source->Resource());
             break;
         case sgBrushVisual:
-            FVisual->Assign(source->FVisual);
+            Visual()->Assign(source->Visual());
             break;
         default:
             break;

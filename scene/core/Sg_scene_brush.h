@@ -2,8 +2,9 @@
 // named brush resource, or another visual object.
 //
 // A brush is a description only; the canvas turns it into drawing. It owns its gradient,
-// bitmap, resource link and visual link for its whole life and copies into them (Assign) when
-// they are set, and streams only what its present style uses. Colours are straight ARGB.
+// bitmap, resource link and visual link, each made on its first use (most brushes are solid, and
+// every control and shape holds some), kept for the brush's life and copied into (Assign) when
+// set; it streams only what its present style uses. Colours are straight ARGB.
 #pragma once
 
 #include "scene/core/Sg_scene_bounds.h"
@@ -182,14 +183,14 @@ class TsgBrush : public TPersistent {
     UnicodeString Color() const;
     // Sets the solid colour and, for a gradient brush, the colour of the first point.
     void SetColor(const UnicodeString& Value);
-    TsgGradient* Gradient() const { return FGradient; }
-    void SetGradient(TsgGradient* Value) { FGradient->Assign(Value); }
-    TsgBrushBitmap* Bitmap() const { return FBitmap; }
-    void SetBitmap(TsgBrushBitmap* Value) { FBitmap->Assign(Value); }
-    TsgBrushResource* Resource() const { return FResource; }
-    void SetResource(TsgBrushResource* Value) { FResource->Assign(Value); }
-    TsgVisual* Visual() const { return FVisual; }
-    void SetVisual(TsgVisual* Value) { FVisual->Assign(Value); }
+    TsgGradient* Gradient() const { return FGradient ? FGradient : MakeGradient(); }
+    void SetGradient(TsgGradient* Value) { Gradient()->Assign(Value); }
+    TsgBrushBitmap* Bitmap() const { return FBitmap ? FBitmap : MakeBitmap(); }
+    void SetBitmap(TsgBrushBitmap* Value) { Bitmap()->Assign(Value); }
+    TsgBrushResource* Resource() const { return FResource ? FResource : MakeResource(); }
+    void SetResource(TsgBrushResource* Value) { Resource()->Assign(Value); }
+    TsgVisual* Visual() const { return FVisual ? FVisual : MakeVisual(); }
+    void SetVisual(TsgVisual* Value) { Visual()->Assign(Value); }
     TsgBrushStyle DefaultStyle() const { return FDefaultStyle; }
     TsgColor DefaultColor() const { return FDefaultColor; }
     TsgObject* ParentObject() const { return FParentObject; }
@@ -202,15 +203,19 @@ class TsgBrush : public TPersistent {
 private:
     void Changed();
     void PartChanged(TObject*) { Changed(); }
+    TsgGradient* MakeGradient() const;
+    TsgBrushBitmap* MakeBitmap() const;
+    TsgBrushResource* MakeResource() const;
+    TsgVisual* MakeVisual() const;
 
     TsgColor FColor;
     TsgBrushStyle FStyle;
-    TsgGradient* FGradient;
-    TsgVisual* FVisual;
+    mutable TsgGradient* FGradient = nullptr;
+    mutable TsgVisual* FVisual = nullptr;
     TsgBrushStyle FDefaultStyle;
     TsgColor FDefaultColor;
-    TsgBrushResource* FResource;
-    TsgBrushBitmap* FBitmap;
+    mutable TsgBrushResource* FResource = nullptr;
+    mutable TsgBrushBitmap* FBitmap = nullptr;
     TsgObject* FParentObject = nullptr;
 };
 

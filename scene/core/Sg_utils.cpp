@@ -144,9 +144,22 @@ void FillLongwordRect(uint32_t* Dst, int W, int H, int X1, int Y1, int X2, int Y
     Y2 = std::min(Y2, H);
     X1 = std::clamp(X1, 0, std::max(X2, 0));
     Y1 = std::clamp(Y1, 0, std::max(Y2, 0));
-    for (int y = Y1; y < Y2; ++y)
-        for (int x = X1; x < X2; ++x)
-            Dst[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] = Value;
+    if (X1 >= X2 || Y1 >= Y2)
+        return;
+    // A whole-screen clear runs every frame: a value of four equal bytes (white, transparent)
+    // is one byte fill, of the whole block when the rows are whole.
+    const size_t w = static_cast<size_t>(W), span = static_cast<size_t>(X2 - X1);
+    uint32_t* first = Dst + static_cast<size_t>(Y1) * w + static_cast<size_t>(X1);
+    const bool byteFill = (Value & 0xFF) * 0x01010101u == Value;
+    if (byteFill && span == w) {
+        std::memset(first, int(Value & 0xFF), span * static_cast<size_t>(Y2 - Y1) * 4);
+        return;
+    }
+    for (int y = Y1; y < Y2; ++y, first += w)
+        if (byteFill)
+            std::memset(first, int(Value & 0xFF), span * 4);
+        else
+            std::fill_n(first, span, Value);
 }
 
 void ReverseBytes(uint16_t* P, int Count) {

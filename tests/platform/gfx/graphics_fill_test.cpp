@@ -290,6 +290,44 @@ TEST_F(GraphicsFill, DashesRunInMultiplesOfTheWidth) {
     EXPECT_EQ(runs, "######..######..####");
 }
 
+// Outlines under a transform that only moves them, with a gradient pen that is locked to the
+// moved space and dashes, land on exactly the pixels of the same outlines drawn in place.
+TEST(GraphicsStroke, AMovedOutlineIsTheOutlineDrawnInPlace) {
+    const float dx = 7.25f, dy = 5.5f;
+    auto draw = [](Graphics& g, float x, float y) {
+        Pen pen(LinearGradientBrush(PointF(x, y), PointF(x + 20, y + 9), Color(0xFFFF0000),
+                                    Color(0x800000FF)),
+                2.5f);
+        pen.SetDashStyle(DashStyle::DashDot);
+        g.DrawEllipse(pen, RectF(x + 1.5f, y + 2, 21, 17));
+        g.DrawBezier(Pen(Color(0xC000A000), 1.25f), PointF(x, y + 25), PointF(x + 8, y + 12),
+                     PointF(x + 16, y + 38), PointF(x + 26, y + 22));
+    };
+    Bitmap moved(40, 40), inPlace(40, 40);
+    Graphics gm(&moved), gp(&inPlace);
+    UseCanvasSettings(gm);
+    UseCanvasSettings(gp);
+    gm.TranslateTransform(dx, dy);
+    draw(gm, 0, 0);
+    draw(gp, dx, dy);
+    int painted = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(PixelAt(moved, x, y), PixelAt(inPlace, x, y)) << "pixel " << x << "," << y;
+            painted += PixelAt(moved, x, y) != 0;
+        }
+    EXPECT_GT(painted, 100);
+
+    // A transform that scales keeps the scaled pen: a 1-wide line three times over.
+    Bitmap scaled(40, 20);
+    Graphics gs(&scaled);
+    UseCanvasSettings(gs);
+    gs.ScaleTransform(3, 3);
+    gs.DrawLine(Pen(Color(0xFFFF0000), 1), PointF(1, 3), PointF(12, 3));
+    for (int y : {8, 9})
+        EXPECT_EQ(PixelAt(scaled, 20, y), 0xFFFF0000u) << "row " << y;
+}
+
 TEST(Pen, DashStylesSetTheirPatterns) {
     Pen pen(Color(0xFF000000), 1);
     const std::pair<DashStyle, std::vector<float>> table[] = {

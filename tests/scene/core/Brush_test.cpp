@@ -95,6 +95,50 @@ TEST_F(Brushes, AssignNotifiesOnceAndTakesTheResolvedColour) {
     EXPECT_EQ(target.Gradient()->Points()->Points(1)->IntColor(), 0xFF123456u);
 }
 
+// A brush makes its parts on first use: a part made after the brush was set up must still know
+// the brush's owner and report its changes as the brush's.
+TEST_F(Brushes, PartsMadeLateKnowTheOwnerAndReportTheirChanges) {
+    TsgTestShape shape(nullptr);
+    TsgBrush brush(sgBrushSolid, 0xFFFFFFFF);
+    brush.SetParentObject(&shape);
+    EXPECT_EQ(brush.Resource()->ParentObject(), &shape);
+    int changes = 0;
+    struct Hit {
+        int* n;
+        void On(TObject*) { ++*n; }
+    } hit{&changes};
+    brush.OnChanged = TNotifyEvent::Bind<&Hit::On>(&hit);
+    brush.Gradient()->StopPosition()->SetPoint({1, 1});
+    brush.Bitmap()->SetWrapMode(sgWrapTileStretch);
+    TsgTestShape other(nullptr);
+    brush.Visual()->SetVisualObject(&other);
+    EXPECT_EQ(changes, 3);
+    brush.Visual()->SetVisualObject(nullptr);
+}
+
+// Copying a gradient overwrites the points it has when the counts agree, else takes the
+// source's list; either way the copy shows the source's points and no others.
+TEST_F(Brushes, GradientCopiesTakeTheSourcePoints) {
+    TsgGradient three;
+    auto* mid = static_cast<TsgGradientPoint*>(three.Points()->Insert(1));
+    mid->SetIntColor(0xFFFF0000);
+    mid->SetOffset(0.25f);
+    TsgGradient two;
+    two.Points()->Points(0)->SetIntColor(0xFF00FF00);
+    two.Points()->Points(1)->SetOffset(0.75f);
+    for (TsgGradient* source : {&three, &two}) {
+        TsgGradient copy;
+        copy.Points()->Points(0)->SetIntColor(0xFF0000FF);
+        copy.Assign(source);
+        ASSERT_EQ(copy.Points()->Count(), source->Points()->Count());
+        for (int i = 0; i < source->Points()->Count(); ++i) {
+            EXPECT_EQ(copy.Points()->Points(i)->IntColor(),
+                      source->Points()->Points(i)->IntColor());
+            EXPECT_EQ(copy.Points()->Points(i)->Offset(), source->Points()->Points(i)->Offset());
+        }
+    }
+}
+
 TEST_F(Brushes, ResourceLinkFollowsTheNameAndClearsWhenTheObjectGoes) {
     TsgBrush brush(sgBrushSolid, 0xFF010203);
     brush.SetStyle(sgBrushResource);
