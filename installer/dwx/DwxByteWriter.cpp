@@ -1,6 +1,7 @@
 #include "installer/dwx/DwxByteWriter.h"
 
 #include <cstring>
+#include <fcntl.h>
 
 DwxByteWriter::DwxByteWriter(std::FILE* stream)
     : stream_(stream), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)) {}
@@ -9,7 +10,20 @@ void DwxByteWriter::Drain() {
     if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, stream_) != used_) {
         throw DwxError("the file could not be written");
     }
+    written_ += used_;
     used_ = 0;
+    StartWriteBack();
+}
+
+void DwxByteWriter::StartWriteBack() {
+    // The disk starts on what is written while the rest is still being encoded, so the flush
+    // before the rename waits only for the last stretch. Only a start: the flush still decides.
+    if (written_ - writeBackStarted_ < kWriteBackStretch || std::fflush(stream_) != 0) {
+        return;
+    }
+    ::sync_file_range(::fileno(stream_), static_cast<off_t>(writeBackStarted_),
+                      static_cast<off_t>(written_ - writeBackStarted_), SYNC_FILE_RANGE_WRITE);
+    writeBackStarted_ = written_;
 }
 
 void DwxByteWriter::Bytes(const void* data, size_t n) {
@@ -22,6 +36,8 @@ void DwxByteWriter::Bytes(const void* data, size_t n) {
         if (std::fwrite(data, 1, n, stream_) != n) {
             throw DwxError("the file could not be written");
         }
+        written_ += n;
+        StartWriteBack();
         return;
     }
     std::memcpy(Room(n), data, n);

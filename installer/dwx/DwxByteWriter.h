@@ -75,11 +75,15 @@ public:
 
 private:
     void Drain();
+    void StartWriteBack();
 
-    std::FILE* stream_;
     static constexpr size_t kBufferBytes = 256 * 1024;
+    static constexpr uint64_t kWriteBackStretch = 1024 * 1024;
+    std::FILE* stream_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t used_ = 0;
+    uint64_t written_ = 0;          // bytes handed to the stream
+    uint64_t writeBackStarted_ = 0; // bytes the disk was asked to start on
 };
 
 // Calls encode(bytes, first, n) to fill runs of n consecutive records out of `count`, record
