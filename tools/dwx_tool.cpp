@@ -6,8 +6,8 @@
 //   dwx_tool downgrade FOLDER          every drawing at or below FOLDER through the installer's
 //                                      compatibility rewrite, with one model for all of them as
 //                                      the installer keeps it; prints how many became version 203
+#include "installer/dwx/DwxDowngrade.h"
 #include "installer/dwx/Klasadwx.h"
-#include "installer/engine/Dodbinstallishthings.h"
 #include "installer/engine/Folder_walk.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -94,14 +94,22 @@ int Convert(const char* file, const char* out, const char* versionText) {
 
 int Downgrade(const char* folder) {
     KlasaDwx model;
-    const TDwxDowngrade downgrade{nullptr, &model};
     int drawings = 0;
     int rewritten = 0;
     try {
         WalkFilesMatching(AnsiString(std::string(folder)), ".(dwx)$", [&](const AnsiString& file) {
             ++drawings;
-            downgrade(file);
-            rewritten += model.version == 203 ? 1 : 0;
+            switch (DowngradeDwxFile(model, UnicodeString(file))) {
+            case DwxDowngradeResult::Rewritten:
+                ++rewritten;
+                break;
+            case DwxDowngradeResult::Failed:
+                std::fprintf(stderr, "%s: not written: %s\n", file.c_str(),
+                             model.lastProblem.c_str());
+                break;
+            case DwxDowngradeResult::Kept:
+                break;
+            }
         });
     } catch (const Exception& error) {
         std::fprintf(stderr, "%s: not searched: %s\n", folder, error.what());

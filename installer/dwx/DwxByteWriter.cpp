@@ -1,42 +1,43 @@
 #include "installer/dwx/DwxByteWriter.h"
 
-#include <algorithm>
 #include <cstring>
-#include <new>
-#include <string>
+#include <fcntl.h>
 
 DwxByteWriter::DwxByteWriter(std::FILE* stream)
-    : stream_(stream), buffer_(std::make_unique_for_overwrite<uint8_t[]>(capacity_)) {}
+    : stream_(stream), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)) {}
 
 void DwxByteWriter::Drain() {
     if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, stream_) != used_) {
         throw DwxError("the file could not be written");
     }
+    written_ += used_;
     used_ = 0;
+    StartWriteBack();
 }
 
-void DwxByteWriter::MakeRoom(size_t n) {
-    Drain();
-    if (n > capacity_) {
-        try {
-            buffer_ = std::make_unique_for_overwrite<uint8_t[]>(n);
-        } catch (const std::bad_alloc&) {
-            throw DwxError("no memory for a block of " + std::to_string(n) + " bytes");
-        }
-        capacity_ = n;
+void DwxByteWriter::StartWriteBack() {
+    // The disk starts on what is written while the rest is still being encoded, so the flush
+    // before the rename waits only for the last stretch. Only a start: the flush still decides.
+    if (written_ - writeBackStarted_ < kWriteBackStretch || std::fflush(stream_) != 0) {
+        return;
     }
+    ::sync_file_range(::fileno(stream_), static_cast<off_t>(writeBackStarted_),
+                      static_cast<off_t>(written_ - writeBackStarted_), SYNC_FILE_RANGE_WRITE);
+    writeBackStarted_ = written_;
 }
 
 void DwxByteWriter::Bytes(const void* data, size_t n) {
     if (n == 0) {
         return;
     }
-    if (n >= capacity_) {
+    if (n >= kBufferBytes) {
         // A block this long would only pass through the buffer.
         Drain();
         if (std::fwrite(data, 1, n, stream_) != n) {
             throw DwxError("the file could not be written");
         }
+        written_ += n;
+        StartWriteBack();
         return;
     }
     std::memcpy(Room(n), data, n);

@@ -17,12 +17,10 @@ public:
     DwxByteWriter(const DwxByteWriter&) = delete;
     DwxByteWriter& operator=(const DwxByteWriter&) = delete;
 
-    // Room for the next n bytes, to be filled by the caller. A request larger than the buffer
-    // grows it (a mesh's flag and index blocks are filled together in one pass over its faces,
-    // at most a quarter of the memory of the faces themselves); DwxError when memory runs out.
+    // Room for the next n bytes (n at most kMaxRecord), to be filled by the caller.
     uint8_t* Room(size_t n) {
-        if (capacity_ - used_ < n) {
-            MakeRoom(n);
+        if (kBufferBytes - used_ < n) {
+            Drain();
         }
         uint8_t* bytes = buffer_.get() + used_;
         used_ += n;
@@ -31,11 +29,11 @@ public:
     // Room for as many of the next `wanted` records of recordBytes each (at most kMaxRecord)
     // as fit the buffer, at least one; `granted` tells how many.
     uint8_t* RoomForRecords(uint64_t wanted, size_t recordBytes, size_t& granted) {
-        if (capacity_ - used_ < recordBytes) {
+        if (kBufferBytes - used_ < recordBytes) {
             Drain();
         }
         granted =
-            static_cast<size_t>(std::min<uint64_t>(wanted, (capacity_ - used_) / recordBytes));
+            static_cast<size_t>(std::min<uint64_t>(wanted, (kBufferBytes - used_) / recordBytes));
         uint8_t* bytes = buffer_.get() + used_;
         used_ += granted * recordBytes;
         return bytes;
@@ -77,12 +75,15 @@ public:
 
 private:
     void Drain();
-    void MakeRoom(size_t n);
+    void StartWriteBack();
 
+    static constexpr size_t kBufferBytes = 256 * 1024;
+    static constexpr uint64_t kWriteBackStretch = 1024 * 1024;
     std::FILE* stream_;
-    size_t capacity_ = 256 * 1024; // before buffer_, which is made with this size
     std::unique_ptr<uint8_t[]> buffer_;
     size_t used_ = 0;
+    uint64_t written_ = 0;          // bytes handed to the stream
+    uint64_t writeBackStarted_ = 0; // bytes the disk was asked to start on
 };
 
 // Calls encode(bytes, first, n) to fill runs of n consecutive records out of `count`, record

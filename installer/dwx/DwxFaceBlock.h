@@ -6,6 +6,7 @@
 #include "installer/dwx/DefinicjaObiektu.h"
 #include "installer/dwx/DwxByteReader.h"
 #include "installer/dwx/DwxFields.h"
+#include "installer/dwx/DwxListMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,7 @@ inline uint32_t LoadIndex(const uint8_t* p) {
 
 // Version 204: three float32 a point, their bits as they are.
 inline void ReadFloatPoints(DwxByteReader& in, size_t pointCount, vcV& vertices) {
-    vertices.reserve(pointCount);
+    ReserveToFill(vertices, pointCount);
     ForEachRecordRun(in, pointCount, 3 * 4, [&](const uint8_t* p, size_t, size_t n) {
         for (size_t i = 0; i < n; ++i, p += 3 * 4) {
             vertices.push_back({DwxByteReader::LoadF32(p), DwxByteReader::LoadF32(p + 4),
@@ -47,7 +48,7 @@ inline void ReadFloatPoints(DwxByteReader& in, size_t pointCount, vcV& vertices)
 
 // Versions 201 to 203: three int16 a point, each divided by the scale.
 inline void ReadScaledPoints(DwxByteReader& in, size_t pointCount, float scale, vcV& vertices) {
-    vertices.reserve(pointCount);
+    ReserveToFill(vertices, pointCount);
     ForEachRecordRun(in, pointCount, 3 * 2, [&](const uint8_t* p, size_t, size_t n) {
         for (size_t i = 0; i < n; ++i, p += 3 * 2) {
             vertices.push_back(UnscaledPoint(p, scale));
@@ -63,7 +64,7 @@ void ReadFaceIndices(DwxByteReader& in, size_t mesh, const std::vector<uint8_t>&
     const size_t pointCount = vertices.size();
     const CpunktF* points = vertices.data();
     // Each face is made in place as it is read, so the fresh memory is written once.
-    faces.reserve(flags.size());
+    ReserveToFill(faces, flags.size());
     ForEachRecordRun(in, flags.size(), 4 * W, [&](const uint8_t* p, size_t first, size_t n) {
         for (size_t f = first; f < first + n; ++f, p += 4 * W) {
             const uint32_t indices[4] = {LoadIndex<W>(p), LoadIndex<W>(p + W),

@@ -39,35 +39,37 @@ template <int W, bool Warn>
     }
 }
 
-// The flag block and the index block of a mesh, filled together in one pass over its faces:
-// the faces are the bulk of the model, and a pass over them costs more than the bytes written.
-// Every point count was checked to fit its field, so an index below it fits its width too.
+// The flag block and then the index block of a mesh, each in runs of the writer's buffer: a
+// block of the whole mesh in memory at once would add a quarter of the faces' own memory to the
+// peak of a rewrite. Every point count was checked to fit its field, so an index below it fits
+// its width too.
 template <int W, bool Warn>
 void WriteFaceBlocks(DwxByteWriter& out, const vcF& faces, size_t pointCount) {
-    const size_t faceCount = faces.size();
-    uint8_t* flags = out.Room(faceCount * (1 + 4 * W));
-    uint8_t* indices = flags + faceCount;
     const CfaceF* in = faces.data();
-    for (size_t f = 0; f < faceCount; ++f, indices += 4 * W) {
-        // Everything is loaded before the first store, which may alias the faces.
-        const uint8_t flag = in[f].flag;
-        uint32_t index[4];
-        for (int k = 0; k < 4; ++k) {
-            index[k] = static_cast<uint32_t>(in[f].indices[k]);
+    ForEachRoomRun(out, faces.size(), 1, [in](uint8_t* flags, size_t first, size_t n) {
+        for (size_t f = first; f < first + n; ++f) {
+            *flags++ = in[f].flag;
         }
-        flags[f] = flag;
-        if ((index[0] >= pointCount) | (index[1] >= pointCount) | (index[2] >= pointCount) |
-            (index[3] >= pointCount)) {
-            for (const uint32_t stray : index) {
-                if (stray >= pointCount) {
-                    CheckStrayIndex<W, Warn>(stray, pointCount);
+    });
+    ForEachRoomRun(out, faces.size(), 4 * W, [&](uint8_t* p, size_t first, size_t n) {
+        for (size_t f = first; f < first + n; ++f, p += 4 * W) {
+            uint32_t index[4];
+            for (int k = 0; k < 4; ++k) {
+                index[k] = static_cast<uint32_t>(in[f].indices[k]);
+            }
+            if ((index[0] >= pointCount) | (index[1] >= pointCount) | (index[2] >= pointCount) |
+                (index[3] >= pointCount)) {
+                for (const uint32_t stray : index) {
+                    if (stray >= pointCount) {
+                        CheckStrayIndex<W, Warn>(stray, pointCount);
+                    }
                 }
             }
+            for (int k = 0; k < 4; ++k) {
+                StoreIndex<W>(p + k * W, index[k]);
+            }
         }
-        for (int k = 0; k < 4; ++k) {
-            StoreIndex<W>(indices + k * W, index[k]);
-        }
-    }
+    });
 }
 
 void WriteScaledPoints(DwxByteWriter& out, const vcV& vertices, float scale) {

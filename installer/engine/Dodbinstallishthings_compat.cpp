@@ -1,5 +1,6 @@
 // Adapting the installed files to the target program: older drawing-file versions, one of the
 // two tiles formats, and the newer PDF sheets of one materials database.
+#include "installer/dwx/DwxDowngrade.h"
 #include "installer/dwx/DwxFileReplacement.h"
 #include "installer/dwx/Klasadwx.h"
 #include "installer/engine/Dodbinstallishthings.h"
@@ -64,8 +65,6 @@ const char* const kDwxPattern = ".(dwx)$";
 // A drawing, or a file that may be the temporary file of a rewrite killed before its rename.
 const char* const kDwxOrTemporaryPattern = ".(dwx)$|/\\.[^/]+\\.tmp[0-9]+$";
 const char* const kPdfPattern = ".(pdf)$";
-constexpr int kNewestReadableVersion = 204;
-constexpr uint8_t kOlderTargetsVersion = 203;
 
 } // namespace
 
@@ -166,9 +165,7 @@ void TDwxDowngrade::operator()(const AnsiString& file) const {
         KlasaDwx& drawing = model ? *model : fresh;
         // Only a drawing that loaded completely in a version newer than the target reads is
         // written back; anything else stays exactly as it is.
-        if (drawing.LoadFromFile(UnicodeString(file)) != kNewestReadableVersion)
-            return;
-        if (!drawing.SaveToFile(UnicodeString(file), kOlderTargetsVersion) && engine)
+        if (DowngradeDwxFile(drawing, UnicodeString(file)) == DwxDowngradeResult::Failed && engine)
             engine->FileOps().Log(u"Zapis " + UnicodeString(file) + u" nie powiódł się: " +
                                   UnicodeString(drawing.lastProblem));
     } catch (const std::bad_alloc&) {

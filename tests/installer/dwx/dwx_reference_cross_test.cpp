@@ -78,3 +78,37 @@ TEST(DwxReferenceCross, VersionTwoHundredTwoRefusesDimensionsItsTenthsCannotHold
     ASSERT_EQ(back.LoadFromFile(PathText(ScratchFile("wide203.dwx"))), 203);
     EXPECT_EQ(back.dimensions[0], 4000.0f);
 }
+
+TEST(DwxReferenceCross, AMeshLongerThanTheWriteBufferMatchesTheReference) {
+    // The writer sends a block in runs of its buffer (256 KiB): 30000 faces make index blocks of
+    // 240 and 360 KiB, cut between runs in the middle of a face in the wider one.
+    KlasaDwx dwx;
+    DefinicjaObiektu& d = dwx.definition;
+    d.meshNames = {"long"};
+    d.meshValues = {9};
+    constexpr size_t kPoints = 30000;
+    d.meshVertices.resize(1);
+    d.meshFaces.resize(1);
+    for (size_t i = 0; i < kPoints; ++i) {
+        d.meshVertices[0].push_back({static_cast<float>(i % 300) * 0.5f,
+                                     static_cast<float>(i / 300) * 0.25f, -1.5f});
+        CfaceF face;
+        face.flag = static_cast<uint8_t>(i * 7);
+        face.indices = {static_cast<int32_t>(i), static_cast<int32_t>((i + 1) % kPoints),
+                        static_cast<int32_t>((i * 13) % kPoints),
+                        static_cast<int32_t>((i * 29 + 5) % kPoints)};
+        d.meshFaces[0].push_back(face);
+    }
+    const auto source = ScratchFile("long204.dwx");
+    ASSERT_TRUE(dwx.SaveToFile(PathText(source), 204)) << dwx.lastProblem;
+    KlasaDwx loaded;
+    ASSERT_EQ(loaded.LoadFromFile(PathText(source)), 204) << loaded.lastProblem;
+    const auto ours = ScratchFile("long203.dwx");
+    ASSERT_TRUE(loaded.SaveToFile(PathText(ours), 203)) << loaded.lastProblem;
+    const auto reference = ReferenceConverted(source, 203, "long_ref203.dwx");
+    ASSERT_FALSE(reference.empty());
+    EXPECT_TRUE(ReadBytes(ours) == ReadBytes(reference));
+    const auto again = ScratchFile("long204_again.dwx");
+    ASSERT_TRUE(loaded.SaveToFile(PathText(again), 204)) << loaded.lastProblem;
+    EXPECT_TRUE(ReadBytes(again) == ReadBytes(source));
+}
