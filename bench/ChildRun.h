@@ -1,5 +1,5 @@
-// Running a benchmark's work in a child process: wall time and peak memory of the child, so that
-// every round starts as fresh as the installer's own process does.
+// Running a benchmark's work in a child process: wall time, processor time and peak memory of the
+// child, so that every round starts as fresh as the installer's own process does.
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 struct ChildRun {
     double milliseconds = 0.0;
+    // User and system time of the child and of the children it waited for.
+    double cpuSeconds = 0.0;
     long peakKilobytes = 0;
     bool ok = false;
 };
@@ -41,6 +43,8 @@ inline ChildRun Wait(pid_t child, Clock::time_point start) {
     rusage usage{};
     if (wait4(child, &status, 0, &usage) == child) {
         run.milliseconds = Since(start);
+        run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         run.peakKilobytes = usage.ru_maxrss;
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }

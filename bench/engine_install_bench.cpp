@@ -1,28 +1,26 @@
-// How long the engine takes to install a catalogue of several hundred megabytes (archive
-// copies out of the resources, unpacking into the database folders with progress, the
-// compatibility pass), against `cp` of the same archives plus `7z x -mmt=1` of each into the
-// same folders, measured in the same run. The target is a ratio of at most 1.3.
+// How long the installation takes as the installer runs it (a process of its own: the archive
+// copies out of the resources, the unpacking into the database folders with progress, the
+// compatibility pass; tools/engine_tool install), against `cp` of the same archives plus
+// `7z x -mmt=1` of each into the same folders, each command a process of its own, measured in
+// the same run. The target is a ratio of at most 1.3.
 //
 //   engine_install_bench [MEGABYTES [DECODER]]
 //
-// MEGABYTES is the unpacked size of the catalogue (default 300); DECODER the decoder library
-// (default /usr/lib/p7zip/7z.so). The catalogue is made in a scratch folder with the 7z command
-// and removed at the end; five rounds alternate the sides, and the min, median and max of each
-// side and of the per-round ratio are printed.
+// MEGABYTES is the unpacked size of the catalogue (default 300; 1200 is the large case); DECODER
+// the decoder library (default /usr/lib/p7zip/7z.so), carried in the bundle as the installer
+// carries it. The catalogue is made in a scratch folder beside the build, on the disk the
+// installer writes to, and removed at the end; both sides write below it. Every round starts
+// from the same deletions and a `sync`, the sides take turns at going first, and the min,
+// median and max of each side's wall and processor time, and of the per-round ratios, are
+// printed.
+//
+// DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
+#include "ChildRun.h"
 #include "Spread.h"
-#include "installer/archive/sevenzip.h"
-#include "installer/config/General_module.h"
-#include "installer/engine/Dodbinstallishthings.h"
-#include "installer/engine/MMFile.h"
 #include "platform/rtl/TextEncoding.h"
 #include "platform/win/ResourceBundle.h"
-#include "platform/win/Resources.h"
-#include "platform/win/SharedMemory.h"
-#include "scene/controls/Sg_progressbar.h"
-#include "scene/core/Sg_objects_text.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,28 +33,17 @@
 
 namespace {
 
-using bench::Spread;
-using bench::SpreadOf;
-
+using namespace bench;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPassword = "kura_pomorska_zielona";
-constexpr int kRounds = 5;
+constexpr int kRounds = 6;
 
 std::string Quote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-bool Run(const std::string& command) {
-    return std::system(command.c_str()) == 0;
-}
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // One database of the catalogue: where its files go, and how.
@@ -112,15 +99,27 @@ std::vector<uint8_t> Utf16Ini(const std::string& text) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-class ProgressBar : public TsgProgressBar {
-public:
-    ProgressBar() : TsgProgressBar(nullptr) {}
+// One side's whole processes of a round: the sum of their wall and processor times.
+struct SideRun {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKilobytes = 0;
+    bool ok = true;
+
+    void Add(const ChildRun& run) {
+        seconds += run.milliseconds / 1000.0;
+        cpuSeconds += run.cpuSeconds;
+        peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
+        ok = ok && run.ok;
+    }
 };
 
-class StatusText : public TsgText {
-public:
-    StatusText() : TsgText(nullptr) {}
-};
+void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
+                 const char* goal = "") {
+    const Spread s = SpreadOf(values);
+    std::printf("%-30s min %8.3f  median %8.3f  max %8.3f %s%s\n", what, s.min, s.median, s.max,
+                unit, goal);
+}
 
 } // namespace
 
@@ -131,19 +130,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: engine_install_bench [MEGABYTES [DECODER]]\n");
         return 1;
     }
-    char pattern[] = "/tmp/engine-install-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("engine_install_bench");
+    const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
+    const fs::path tool = build / "tools" / "engine_tool";
+    if (!fs::exists(tool)) {
+        std::fprintf(stderr, "%s is not built\n", tool.c_str());
         return 1;
     }
-    const fs::path scratch = pattern;
+    // Beside the build, on the disk the installer writes to, not on a memory file system.
+    const fs::path scratch =
+        build / "bench" / ("engine_install_bench_" + std::to_string(::getpid()));
+    fs::create_directories(scratch / "temp");
     const std::string pid = std::to_string(::getpid());
+    // The engine's process finds its folders and hives here, as the tests give them.
     ::setenv("DBI_TEMP_DIR", (scratch / "temp").c_str(), 1);
     ::setenv("DBI_SYSTEM_DIR", (scratch / "system32").c_str(), 1);
     ::setenv("DBI_REGISTRY_MACHINE", (scratch / "machine.reg").c_str(), 1);
     ::setenv("DBI_REGISTRY_USER", (scratch / "user.reg").c_str(), 1);
-    fs::create_directories(scratch / "temp");
-    SetProgressBlockNames("dbi-bench-" + pid + "-update", "dbi-bench-" + pid + "-install");
+    const std::string updateBlock = "dbi-bench-" + pid + "-update";
+    const std::string installBlock = "dbi-bench-" + pid + "-install";
+    auto cleanUp = [&] {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        fs::remove(fs::path("/dev/shm") / updateBlock, ignored);
+        fs::remove(fs::path("/dev/shm") / installBlock, ignored);
+    };
+    auto fail = [&](const char* why) {
+        std::fprintf(stderr, "engine_install_bench: %s\n", why);
+        cleanUp();
+        return 1;
+    };
 
     // The catalogue: files, archives, INIs, the bundle.
     std::printf("making a catalogue of %lld MB...\n", static_cast<long long>(megabytes));
@@ -160,11 +175,10 @@ int main(int argc, char** argv) {
             rng);
         const fs::path archive = scratch / ("archives/DB" + std::to_string(n) + ".7z");
         fs::create_directories(archive.parent_path());
-        if (!Run("cd " + Quote(source.string()) + " && 7z a -bd -mx=1 -p" + kPassword + " " +
-                 Quote(archive.string()) + " . >/dev/null")) {
-            std::fprintf(stderr, "engine_install_bench: 7z a failed\n");
-            return 1;
-        }
+        if (std::system(("cd " + Quote(source.string()) + " && 7z a -bd -mx=1 -p" + kPassword +
+                         " " + Quote(archive.string()) + " . >/dev/null")
+                            .c_str()) != 0)
+            return fail("7z a failed");
         fs::remove_all(source);
         archives.push_back(archive);
         char name[16];
@@ -176,108 +190,93 @@ int main(int argc, char** argv) {
         resources.push_back({std::string(name) + "INI", "RCDATA", Utf16Ini(ini), ""});
         resources.push_back({std::string(name) + "FULL", "RCDATA", {}, archive.string()});
     }
-    const char* source = std::getenv("DBI_SOURCE_DIR");
-    const fs::path sourceDir =
-        source ? fs::path(source) : fs::path(__FILE__).parent_path().parent_path();
-    const fs::path texts = sourceDir / "resources/TxtTransl.txt";
-    resources.push_back({"TXTTRANSL", "RCDATA", {}, texts.string()});
+    resources.push_back(
+        {"TXTTRANSL", "RCDATA", {}, (SourceTree() / "resources/TxtTransl.txt").string()});
+    // The runtime library is only placed beside the decoder, never loaded: any file stands in.
+    resources.push_back({"LIB7Z", "RCDATA", {}, decoder});
+    resources.push_back({"LIBB1", "RCDATA", {}, decoder});
     const fs::path bundle = scratch / "bundle.res";
     {
         std::ofstream out(bundle, std::ios::binary);
         std::string error;
-        if (!win::WriteResourceBundle(out, resources, 0, error)) {
-            std::fprintf(stderr, "engine_install_bench: %s\n", error.c_str());
-            return 1;
-        }
+        if (!win::WriteResourceBundle(out, resources, 0, error))
+            return fail(error.c_str());
     }
-    win::SetResourceFile(bundle.string());
-    SetSevenZipLibraryFileName(UnicodeString(decoder));
+    const std::vector<std::string> engineTool = {tool.string(), "--resources", bundle.string(),
+                                                 "--blocks",    updateBlock,   installBlock};
+    // The decoder is placed at the wizard's start-up, before the installation page.
+    std::vector<std::string> libraries = engineTool;
+    libraries.push_back("libraries");
+    if (!RunProgram(libraries, "/dev/null").ok)
+        return fail("the decoder library could not be placed");
 
-    // Per round: the whole of each side and their archive copies.
-    std::vector<double> engineTimes, referenceTimes, engineCopyTimes, referenceCopyTimes;
-    {
-        TGeneralMod module(nullptr);
-        GeneralMod = &module;
-        TDoDbInstallThings engine;
-        if (engine.GetDatabaseCount() != static_cast<int>(std::size(kDatabases))) {
-            std::fprintf(stderr, "engine_install_bench: the catalogue was not read\n");
-            return 1;
-        }
-        for (int round = 0; round < kRounds; ++round) {
-            // The reference: copies of the archives, then the 7z command into the same folders.
-            // Both sides write into folders of their own per round; the previous round's trees
-            // go first, so both sides create their files after the same deletions.
-            const std::string suffix = std::to_string(round);
-            fs::remove_all(scratch / ("reference" + std::to_string(round - 1)));
-            fs::remove_all(scratch / ("program" + std::to_string(round - 1)));
-            fs::remove_all(scratch / "copies");
-            const fs::path referenceTarget = scratch / ("reference" + suffix);
-            fs::create_directories(scratch / "copies");
-            // What the previous round left unwritten must not be paid for by this one.
-            Run("sync");
-            Clock::time_point start = Clock::now();
-            bool ok = true;
-            double copies = 0;
+    std::vector<double> engineTimes, referenceTimes, ratios;
+    std::vector<double> engineCpu, referenceCpu, cpuRatios, enginePeaks;
+    for (int round = 0; round < kRounds; ++round) {
+        // Both sides write into folders of their own per round; the previous round's trees go
+        // first, so both sides create their files after the same deletions.
+        fs::remove_all(scratch / ("reference" + std::to_string(round - 1)));
+        fs::remove_all(scratch / ("program" + std::to_string(round - 1)));
+        fs::remove_all(scratch / "copies");
+        fs::create_directories(scratch / "copies");
+        const fs::path referenceTarget = scratch / ("reference" + std::to_string(round));
+        const fs::path target = scratch / ("program" + std::to_string(round));
+        fs::create_directories(target);
+
+        SideRun reference, engine;
+        const auto runReference = [&] {
             for (size_t i = 0; i < archives.size(); ++i) {
                 const fs::path copy = scratch / "copies" / archives[i].filename();
-                const Clock::time_point copyStart = Clock::now();
-                ok = ok && Run("cp " + Quote(archives[i].string()) + " " + Quote(copy.string()));
-                copies += Seconds(copyStart);
-                ok = ok && Run("7z x -bd -y -mmt=1 -p" + std::string(kPassword) + " -o" +
-                               Quote((referenceTarget / kDatabases[i].folder).string()) + " " +
-                               Quote(copy.string()) + " >/dev/null");
+                reference.Add(RunProgram({"cp", archives[i].string(), copy.string()}));
+                reference.Add(RunProgram(
+                    {"7z", "x", "-bd", "-y", "-mmt=1", std::string("-p") + kPassword,
+                     "-o" + (referenceTarget / kDatabases[i].folder).string(), copy.string()},
+                    "/dev/null"));
             }
-            referenceTimes.push_back(Seconds(start));
-            referenceCopyTimes.push_back(copies);
-            if (!ok) {
-                std::fprintf(stderr, "engine_install_bench: the reference run failed\n");
-                return 1;
-            }
-
-            const fs::path target = scratch / ("program" + suffix);
-            fs::create_directories(target);
-            ProgressBar mainBar, subBar;
-            StatusText status;
-            Run("sync");
-            start = Clock::now();
-            ok = engine.ExtractArchives(&mainBar, &subBar, &status);
-            const double copied = Seconds(start);
-            ok = engine.InstallDatabases(UnicodeString(target.string()), &mainBar, &subBar, &status,
-                                         false) &&
-                 ok;
-            engine.RunCompatibilityPass(UnicodeString(target.string()));
-            engineTimes.push_back(Seconds(start));
-            engineCopyTimes.push_back(copied);
-            if (!ok || !Run("diff -rq " + Quote(referenceTarget.string()) + " " +
-                            Quote(target.string()) + " >/dev/null")) {
-                std::fprintf(stderr, "engine_install_bench: the installation differs from the "
-                                     "reference\n");
-                return 1;
-            }
+        };
+        const auto runEngine = [&] {
+            std::vector<std::string> install = engineTool;
+            install.insert(install.end(), {"install", target.string(), "--layout", "normal"});
+            engine.Add(RunProgram(install, (scratch / "engine.out").c_str()));
+        };
+        // What the previous side left unwritten must not be paid for by the next one.
+        RunProgram({"sync"});
+        if (round % 2 == 0) {
+            runReference();
+            RunProgram({"sync"});
+            runEngine();
+        } else {
+            runEngine();
+            RunProgram({"sync"});
+            runReference();
         }
-        GeneralMod = nullptr;
+        if (!reference.ok)
+            return fail("the reference run failed");
+        if (!engine.ok)
+            return fail("the engine's installation failed (see engine.out)");
+        if (std::system(("diff -rq " + Quote(referenceTarget.string()) + " " +
+                         Quote(target.string()) + " >/dev/null")
+                            .c_str()) != 0)
+            return fail("the installation differs from the reference");
+        engineTimes.push_back(engine.seconds);
+        referenceTimes.push_back(reference.seconds);
+        ratios.push_back(engine.seconds / reference.seconds);
+        engineCpu.push_back(engine.cpuSeconds);
+        referenceCpu.push_back(reference.cpuSeconds);
+        cpuRatios.push_back(engine.cpuSeconds / reference.cpuSeconds);
+        enginePeaks.push_back(static_cast<double>(engine.peakKilobytes) / 1024.0);
     }
 
-    std::vector<double> ratios;
-    for (size_t i = 0; i < engineTimes.size(); ++i)
-        ratios.push_back(engineTimes[i] / referenceTimes[i]);
-    const Spread engineSpread = SpreadOf(engineTimes), referenceSpread = SpreadOf(referenceTimes);
-    const Spread engineCopies = SpreadOf(engineCopyTimes);
-    const Spread referenceCopies = SpreadOf(referenceCopyTimes);
-    const Spread ratio = SpreadOf(ratios);
-    std::printf("copies:         engine min %.3f median %.3f max %.3f s; cp min %.3f median %.3f "
-                "max %.3f s\n",
-                engineCopies.min, engineCopies.median, engineCopies.max, referenceCopies.min,
-                referenceCopies.median, referenceCopies.max);
-    std::printf("engine install: min %.3f median %.3f max %.3f s\n", engineSpread.min,
-                engineSpread.median, engineSpread.max);
-    std::printf("cp + 7z x -mmt=1: min %.3f median %.3f max %.3f s\n", referenceSpread.min,
-                referenceSpread.median, referenceSpread.max);
-    std::printf("ratio per round: min %.3f median %.3f max %.3f (target <= 1.3) %s\n", ratio.min,
-                ratio.median, ratio.max, ratio.median <= 1.3 ? "ok" : "SLOW");
-    win::SharedMemoryBlock::Unlink("dbi-bench-" + pid + "-update");
-    win::SharedMemoryBlock::Unlink("dbi-bench-" + pid + "-install");
-    win::SetResourceFile("");
-    fs::remove_all(scratch);
+    std::printf("%lld MB catalogue, %d rounds, sides alternating\n",
+                static_cast<long long>(megabytes), kRounds);
+    PrintSpread("engine install, wall:", engineTimes, "s");
+    PrintSpread("cp + 7z x -mmt=1, wall:", referenceTimes, "s");
+    PrintSpread("ratio per round, wall:", ratios, "",
+                SpreadOf(ratios).median <= 1.3 ? " (target <= 1.3) ok" : " (target <= 1.3) SLOW");
+    PrintSpread("engine install, cpu:", engineCpu, "s");
+    PrintSpread("cp + 7z x -mmt=1, cpu:", referenceCpu, "s");
+    PrintSpread("ratio per round, cpu:", cpuRatios, "");
+    PrintSpread("engine peak memory:", enginePeaks, "MB");
+    cleanUp();
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include "installer/engine/Own_folders.h"
 #include "platform/rtl/AtomicFile.h"
+#include "platform/win/CaseFold.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/WindowsPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -149,6 +151,13 @@ std::string MakeOwnFolder(const std::string& folder, const char* prefix) {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
+// Several names may fold to one; the least of them is the one the platform's lookup finds.
+void NoteName(std::map<std::u16string, std::string>& names, const std::string& name) {
+    auto [slot, added] = names.try_emplace(win::FoldCase(name), name);
+    if (!added && name < slot->second)
+        slot->second = name;
+}
+
 void RemoveOwnFolder(const std::string& path) {
     std::error_code ignored;
     if (!path.empty())
@@ -199,7 +208,9 @@ bool TDatabaseStaging::SavePlan(const std::vector<std::pair<std::string, bool>>&
     const std::string prefix = folder_ + "/";
     AppendRecord(plan, kStaging, staging_.substr(prefix.size()), std::string());
     for (const auto& [relative, isFolder] : entries) {
-        const std::string target = win::ResolvePath(prefix + relative);
+        const std::string target = Resolve(relative);
+        if (isFolder)
+            resolvedFolders_[relative] = target;
         if (target.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string inFolder = target.substr(prefix.size());
@@ -225,25 +236,72 @@ bool TDatabaseStaging::Fail(const std::string& path, int error) {
     return false;
 }
 
-bool TDatabaseStaging::PlaceFolder(const std::string& relative) {
-    const std::string target = win::ResolvePath(folder_ + "/" + relative);
+std::string TDatabaseStaging::Resolve(const std::string& relative) {
+    // A folder is resolved before everything inside it, so the parent is known unless it is the
+    // database folder itself, which exists as named.
+    const size_t slash = relative.find_last_of('/');
+    const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    std::string parent = folder_;
+    if (slash != std::string::npos) {
+        const auto known = resolvedFolders_.find(relative.substr(0, slash));
+        if (known == resolvedFolders_.end())
+            return win::ResolvePath(folder_ + "/" + relative);
+        parent = known->second;
+    }
+    const std::string exact = parent + "/" + leaf;
     struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode) ? true : Fail(target, ENOTDIR);
+    if (::lstat(exact.c_str(), &info) == 0)
+        return exact;
+    // Reading the folder once, rather than once per name, keeps a folder of thousands of files
+    // from costing a listing per file. A folder not made yet lists as empty, as it then is.
+    auto [names, fresh] = listings_.try_emplace(parent);
+    if (fresh) {
+        if (DIR* dir = ::opendir(parent.c_str())) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    NoteName(names->second, name);
+            }
+            ::closedir(dir);
+        }
+    }
+    const auto found = names->second.find(win::FoldCase(leaf));
+    return found == names->second.end() ? exact : parent + "/" + found->second;
+}
+
+void TDatabaseStaging::Added(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    const auto listing = listings_.find(target.substr(0, slash));
+    if (listing != listings_.end())
+        NoteName(listing->second, target.substr(slash + 1));
+}
+
+bool TDatabaseStaging::PlaceFolder(const std::string& relative) {
+    const std::string target = Resolve(relative);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            return Fail(target, ENOTDIR);
+        resolvedFolders_[relative] = target;
+        return true;
+    }
     if (errno != ENOENT || ::mkdir(target.c_str(), 0777) != 0)
         return Fail(target, errno);
     journal_.push_back({target, std::string(), true});
+    Added(target);
+    resolvedFolders_[relative] = target;
     return true;
 }
 
 bool TDatabaseStaging::PlaceFile(const std::string& relative) {
     const std::string source = staging_ + "/" + relative;
-    const std::string target = win::ResolvePath(folder_ + "/" + relative);
+    const std::string target = Resolve(relative);
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0) {
         if (errno != ENOENT || ::rename(source.c_str(), target.c_str()) != 0)
             return Fail(target, errno);
         journal_.push_back({target, std::string(), false});
+        Added(target);
         return true;
     }
     if (S_ISDIR(info.st_mode))
@@ -270,9 +328,11 @@ bool TDatabaseStaging::PlaceFile(const std::string& relative) {
 bool TDatabaseStaging::Commit() {
     std::vector<std::pair<std::string, bool>> entries; // relative path, is a folder
     std::error_code error;
+    // The walk names every entry below the staging folder by the folder's path and a '/'.
+    const size_t prefix = staging_.size() + 1;
     for (fs::recursive_directory_iterator walk(staging_, error), end; !error && walk != end;
          walk.increment(error))
-        entries.emplace_back(fs::relative(walk->path(), staging_).string(),
+        entries.emplace_back(walk->path().string().substr(prefix),
                              walk->is_directory() && !walk->is_symlink());
     if (error)
         return Fail(staging_, error.value());
@@ -280,6 +340,8 @@ bool TDatabaseStaging::Commit() {
     std::sort(entries.begin(), entries.end());
     if (!SavePlan(entries))
         return false;
+    // The plan saw the folders it adds as missing; placed, they are where their files go.
+    resolvedFolders_.clear();
     for (const auto& [relative, isFolder] : entries) {
         if (!(isFolder ? PlaceFolder(relative) : PlaceFile(relative))) {
             Undo();

@@ -17,6 +17,7 @@
 // and a read-only file keeps its content (the unpacking into the folder itself always did so).
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,11 @@ private:
     bool SavePlan(const std::vector<std::pair<std::string, bool>>& entries);
     bool PlaceFolder(const std::string& relative);
     bool PlaceFile(const std::string& relative);
+    // The path in the database folder that `relative` names, matched whatever its case as
+    // win::ResolvePath matches it; each folder is listed once per commit.
+    std::string Resolve(const std::string& relative);
+    // Notes a name this run put into a folder already listed.
+    void Added(const std::string& target);
     bool Fail(const std::string& path, int error);
     void Undo();
 
@@ -64,6 +70,10 @@ private:
     std::string staging_;
     std::string backup_;
     std::vector<TStep> journal_;
+    // Per resolved folder: its entries' folded names, each with the least of the names that fold
+    // to it; and the resolved path of every folder of the archive placed so far.
+    std::map<std::string, std::map<std::u16string, std::string>> listings_;
+    std::map<std::string, std::string> resolvedFolders_;
     std::string failedPath_;
     int error_ = 0;
 };

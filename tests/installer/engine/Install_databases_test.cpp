@@ -456,18 +456,25 @@ TEST_F(InstallOverOlderTest, ASuccessReplacesAndAddsAndLeavesTheUsersFilesAlone)
     const Tree files = {{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
                         {"A.TXT", "new a"},
                         {"sub/b.txt", "new b"},
-                        {"sub/c/d.txt", "added deeper"}};
+                        {"sub/c/d.txt", "added deeper"},
+                        {"SUB/x.txt", "added to the old folder"},
+                        {"NEW/one.txt", "one"},
+                        {"New/two.txt", "two"}};
     TDoDbInstallThings& engine = Prepare(files);
     ::chmod((Folder() / "sub/b.txt").c_str(), 0444);
     // A staging folder an ended run left behind goes.
     WriteTree(Folder(), {{".dbi-stage-OLDRUN/a.txt", "stale"}});
     EXPECT_TRUE(
         engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
-    // Names are matched whatever their case, as the platform does.
+    // Names are matched whatever their case, as the platform does, folders included, and the
+    // folders the installation makes among them too.
     EXPECT_EQ(ReadTree(Folder()), (Tree{{"Meble.ini", "[info]\r\nBAZA=Meble\r\n"},
                                         {"a.txt", "new a"},
                                         {"sub/b.txt", "old b"},
                                         {"sub/c/d.txt", "added deeper"},
+                                        {"sub/x.txt", "added to the old folder"},
+                                        {"NEW/one.txt", "one"},
+                                        {"NEW/two.txt", "two"},
                                         {"mine.txt", "the user's own file"}}));
     EXPECT_EQ(OwnLeftovers(Folder()), std::vector<std::string>());
 }
