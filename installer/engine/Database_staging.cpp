@@ -216,6 +216,10 @@ bool TDatabaseStaging::SavePlan(const std::vector<std::pair<std::string, bool>>&
         const std::string inFolder = target.substr(prefix.size());
         struct stat info {};
         const bool exists = ::lstat(target.c_str(), &info) == 0;
+        // A name the run will add is noted, so a later name that differs only in case is
+        // planned where the run will put it.
+        if (!exists)
+            Added(target);
         if (isFolder) {
             if (!exists)
                 AppendRecord(plan, kMakeFolder, inFolder, std::string());

@@ -196,6 +196,37 @@ TEST(InstallKillStepsTest, TheNextRunUndoesEveryStepAKilledRunTook) {
     fs::remove_all(folder);
 }
 
+// Folders of the archive whose names differ only in case are one folder here, as on the
+// platform: the plan names the files where the run puts them, so nothing is left after the undo.
+TEST(InstallKillStepsTest, NamesThatDifferOnlyInCaseAreUndoneWhereTheyWerePut) {
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("kill-case-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const Tree old = {{"mine.txt", "user's file"}};
+    WriteTree(folder, old);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // NEW, NEW/one.txt, New, New/two.txt: killed after the last step.
+        StagingKilledAfter run(folder.string(), 4);
+        if (!run.Prepare())
+            ::_exit(2);
+        WriteTree(run.StagingFolder(), {{"NEW/one.txt", "1"}, {"New/two.txt", "2"}});
+        ::_exit(run.Commit() ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(folder / "NEW/two.txt"));
+    {
+        TDatabaseStaging next(folder.string());
+        ASSERT_TRUE(next.Prepare());
+    }
+    EXPECT_TRUE(ReadTree(folder) == old);
+    EXPECT_FALSE(fs::exists(folder / "NEW"));
+    fs::remove_all(folder);
+}
+
 // A backup folder planted in the database folder cannot make the next run touch anything
 // outside it: a plan naming a place that climbs out of the folder is not followed.
 TEST(InstallKillStepsTest, APlanNamingAPlaceOutsideTheFolderIsNotFollowed) {
