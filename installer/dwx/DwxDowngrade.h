@@ -14,7 +14,7 @@ inline constexpr uint8_t kDwxOlderTargetsVersion = 203;
 enum class DwxDowngradeResult {
     Kept,      // not a complete version-204 drawing: left exactly as it is
     Rewritten, // now version 203
-    Failed,    // a version-204 drawing that could not be written; `lastProblem` of the model says why
+    Failed, // a version-204 drawing that could not be written; `lastProblem` of the model says why
 };
 
 // Loads the file into `drawing` (which keeps its memory from one file to the next) and writes it

@@ -340,8 +340,7 @@ TsgBrushBitmap* TsgBrush::MakeBitmap() const {
 
 TsgBrushResource* TsgBrush::MakeResource() const {
     FResource = new TsgBrushResource();
-    FResource->OnChanged =
-        TNotifyEvent::Bind<&TsgBrush::PartChanged>(const_cast<TsgBrush*>(this));
+    FResource->OnChanged = TNotifyEvent::Bind<&TsgBrush::PartChanged>(const_cast<TsgBrush*>(this));
     FResource->SetParentObject(FParentObject);
     return FResource;
 }

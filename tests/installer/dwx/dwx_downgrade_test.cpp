@@ -20,7 +20,8 @@ constexpr const char* kMesh = R"("meshes":[{"name":"m","value":2,"points":[[1,-2
 std::string Drawing(int version, const std::string& points = "") {
     if (!points.empty()) {
         return R"({"version":)" + std::to_string(version) + R"(,"meshes":[{"name":"m",
-            "points":)" + points + R"(,"faces":[]}]})";
+            "points":)" +
+               points + R"(,"faces":[]}]})";
     }
     return R"({"version":)" + std::to_string(version) + "," + kMesh + "}";
 }
@@ -47,8 +48,7 @@ TEST(DwxDowngrade, OnlyACompleteVersion204DrawingIsRewritten) {
         {"no drawing", BytesOf("DWY\xcc and more"), DwxDowngradeResult::Kept},
         // A coordinate of 40000 has no 16-bit form in version 203.
         {"version 204 that 203 cannot hold",
-         ReadBytes(Encoded(Drawing(204, "[[40000,0,0]]"), "far.dwx")),
-         DwxDowngradeResult::Failed},
+         ReadBytes(Encoded(Drawing(204, "[[40000,0,0]]"), "far.dwx")), DwxDowngradeResult::Failed},
     };
     // One model for every file, as the pass keeps it.
     KlasaDwx model;

@@ -90,8 +90,8 @@ TEST(DwxReferenceCross, AMeshLongerThanTheWriteBufferMatchesTheReference) {
     d.meshVertices.resize(1);
     d.meshFaces.resize(1);
     for (size_t i = 0; i < kPoints; ++i) {
-        d.meshVertices[0].push_back({static_cast<float>(i % 300) * 0.5f,
-                                     static_cast<float>(i / 300) * 0.25f, -1.5f});
+        d.meshVertices[0].push_back(
+            {static_cast<float>(i % 300) * 0.5f, static_cast<float>(i / 300) * 0.25f, -1.5f});
         CfaceF face;
         face.flag = static_cast<uint8_t>(i * 7);
         face.indices = {static_cast<int32_t>(i), static_cast<int32_t>((i + 1) % kPoints),
