@@ -8,6 +8,7 @@
 // and a long list no more per item than a short one.
 //
 //   sg_listbox_scroll_bench [rounds]
+#include "Spread.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_listbox.h"
 #include "scene/core/Sg_canvas_gdip.h"
@@ -171,27 +172,15 @@ int main(int argc, char** argv) {
     delete longList.list;
     delete shortList.list;
 
-    std::vector<double> shortBytes, longBytes, memoryRatios;
-    for (int r = 0; r < rounds; ++r) {
-        double small = 0;
-        double large = 0;
-        if (r % 2) {
-            large = BytesPerItem(100000);
-            small = BytesPerItem(1000);
-        } else {
-            small = BytesPerItem(1000);
-            large = BytesPerItem(100000);
-        }
-        shortBytes.push_back(small);
-        longBytes.push_back(large);
-        memoryRatios.push_back(large / small);
-    }
-    std::sort(memoryRatios.begin(), memoryRatios.end());
-    const double bytes = Median(longBytes);
+    // Each round's long list over its short one: the rounds alternate which goes first.
+    const bench::PairedRounds memory = bench::AlternateRounds(
+        rounds, [] { return BytesPerItem(100000); }, [] { return BytesPerItem(1000); });
+    const bench::Spread memoryRatios = bench::SpreadOf(memory.ratios);
+    const double bytes = Median(memory.first);
     std::printf("heap per item (median of %d rounds): %.0f bytes at 1,000 items, %.0f bytes at "
                 "100,000 items (goal at most 1024) %s\n",
-                rounds, Median(shortBytes), bytes, bytes <= 1024 ? "ok" : "OVER");
-    std::printf("ratio 100,000 / 1,000 items: min %.2f median %.2f max %.2f\n",
-                memoryRatios.front(), Median(memoryRatios), memoryRatios.back());
+                rounds, Median(memory.second), bytes, bytes <= 1024 ? "ok" : "OVER");
+    std::printf("ratio 100,000 / 1,000 items: min %.2f median %.2f max %.2f\n", memoryRatios.min,
+                memoryRatios.median, memoryRatios.max);
     return 0;
 }

@@ -10,6 +10,7 @@
 // text should be shown within 0.2 s.
 //
 //   sg_memo_bench [repeats] [rounds]
+#include "Spread.h"
 #include "scene/controls/Sg_memo.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "tests/scene/controls/ScrollStyles.h"
@@ -182,30 +183,17 @@ int main(int argc, char** argv) {
     std::printf("paragraph:  %.4f ms at 1,000 characters, %.4f ms at 250,000 characters (mean of "
                 "%d rounds), ratio min %.2f median %.2f max %.2f\n",
                 shortMs, longMs, rounds, ratios.front(), median, ratios.back());
-    std::vector<double> loadRatios;
-    std::vector<double> loadLarge;
+    // Each round's 100,000 lines over its 1,000: the rounds alternate which goes first.
+    const bench::PairedRounds loading = bench::AlternateRounds(
+        rounds, [] { return Loading(100000); }, [] { return Loading(1000); });
+    const bench::Spread loadRatios = bench::SpreadOf(loading.ratios);
+    const double loadMedian = bench::SpreadOf(loading.first).median;
     double loadSmallMs = 0;
-    for (int r = 0; r < rounds; ++r) {
-        double a = 0;
-        double b = 0;
-        if (r % 2) {
-            b = Loading(100000);
-            a = Loading(1000);
-        } else {
-            a = Loading(1000);
-            b = Loading(100000);
-        }
-        loadSmallMs += a / rounds;
-        loadLarge.push_back(b);
-        loadRatios.push_back(b / a);
-    }
-    std::sort(loadRatios.begin(), loadRatios.end());
-    std::sort(loadLarge.begin(), loadLarge.end());
-    const double loadMedian = loadLarge[loadLarge.size() / 2];
+    for (double ms : loading.second)
+        loadSmallMs += ms / rounds;
     std::printf("loading:    %.2f ms at 1,000 lines (mean), %.2f ms at 100,000 lines (median of %d "
                 "rounds, goal at most 200 ms), ratio min %.2f median %.2f max %.2f\n",
-                loadSmallMs, loadMedian, rounds, loadRatios.front(),
-                loadRatios[loadRatios.size() / 2], loadRatios.back());
+                loadSmallMs, loadMedian, rounds, loadRatios.min, loadRatios.median, loadRatios.max);
     const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing &&
                     median <= 2 && loadMedian <= 200;
     std::printf("%s\n", ok ? "all within their goals" : "over a goal");

@@ -2,6 +2,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include "support/TestSupport.h"
+#include "support/WholeFileSaves.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The entries of a folder, sorted, links marked with "@".
-std::string FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string() + (entry.is_symlink() ? "@" : ""));
-    std::sort(names.begin(), names.end());
-    std::string joined;
-    for (const auto& name : names)
-        joined += name + " ";
-    return joined;
-}
 
 // Runs `body` in a child process and answers its exit code (-1 when it did not exit normally),
 // so that limits and identities set there leave the test process alone.
@@ -72,7 +61,7 @@ TEST_P(AtomicFileTest, ReplacesTheTargetWholeAndLeavesNoTemporary) {
     EXPECT_EQ(Save(GetParam(), target, "new bytes"), 0);
     EXPECT_EQ(testsupport::ReadFile(target), "new bytes");
     EXPECT_EQ(Save(GetParam(), folder / "db/fresh.txt", ""), 0);
-    EXPECT_EQ(FolderEntries(folder / "db"), "fresh.txt setup.ini ");
+    EXPECT_EQ(testsupport::NamesIn(folder / "db"), "fresh.txt setup.ini ");
 }
 
 TEST_P(AtomicFileTest, ALinkAtTheFinalNameIsReplacedNotFollowed) {
@@ -83,7 +72,7 @@ TEST_P(AtomicFileTest, ALinkAtTheFinalNameIsReplacedNotFollowed) {
     EXPECT_EQ(testsupport::ReadFile(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(folder / "db/setup.ini"));
     EXPECT_EQ(testsupport::ReadFile(folder / "db/setup.ini"), "new");
-    EXPECT_EQ(FolderEntries(folder / "db"), "setup.ini ");
+    EXPECT_EQ(testsupport::NamesIn(folder / "db"), "setup.ini ");
 }
 
 TEST_P(AtomicFileTest, AFileSizeLimitLeavesTheOldTargetWholeAndNoTemporary) {
@@ -96,7 +85,7 @@ TEST_P(AtomicFileTest, AFileSizeLimitLeavesTheOldTargetWholeAndNoTemporary) {
     });
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(testsupport::ReadFile(target), "old bytes");
-    EXPECT_EQ(FolderEntries(folder / "db"), "big.bin ");
+    EXPECT_EQ(testsupport::NamesIn(folder / "db"), "big.bin ");
 }
 
 TEST_P(AtomicFileTest, AReadOnlyFolderFailsWithAccessDeniedAndNothingIsWritten) {
@@ -112,7 +101,7 @@ TEST_P(AtomicFileTest, AReadOnlyFolderFailsWithAccessDeniedAndNothingIsWritten) 
     });
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(testsupport::ReadFile(target), "old");
-    EXPECT_EQ(FolderEntries(folder / "ro"), "setup.ini ");
+    EXPECT_EQ(testsupport::NamesIn(folder / "ro"), "setup.ini ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileTest, ::testing::Values(Way::Stream, Way::Function),
@@ -132,7 +121,7 @@ TEST(AtomicFileStream, WritesGoToATemporaryUntilCommitted) {
     }
     // Never committed: the target stays, the temporary goes.
     EXPECT_EQ(testsupport::ReadFile(target), "old");
-    EXPECT_EQ(FolderEntries(folder.Path()), "a.txt ");
+    EXPECT_EQ(testsupport::NamesIn(folder.Path()), "a.txt ");
 }
 
 TEST(AtomicFileStream, TemporaryNamesAreUnpredictable) {
@@ -182,7 +171,7 @@ TEST(AtomicFileStream, AFailedWriteIsRaisedWithTheSystemsReasonAndCommitRefuses)
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(testsupport::ReadFile(target), "old");
-    EXPECT_EQ(FolderEntries(folder.Path()), "a.txt ");
+    EXPECT_EQ(testsupport::NamesIn(folder.Path()), "a.txt ");
 }
 
 } // namespace
