@@ -35,7 +35,7 @@ SECTIONS = [
     ("LANG14", "Slovak"),
 ]
 REFERENCE = "LANG1"
-TEXT_COUNT = 325
+TEXT_COUNT = 327
 # The one text that only the Polish section fills (a note for its own market).
 POLISH_ONLY = {54}
 

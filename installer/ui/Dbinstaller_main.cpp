@@ -30,6 +30,8 @@ int main() {
         if (!CreateInstallerWindows())
             return 0;
         Application->Run();
+    } catch (const ERegistryException& error) {
+        ShowStartFailureAndExit(RegistryFailureReason(error.Message(), StartupTexts()));
     } catch (const Exception& error) {
         ShowStartFailureAndExit(error.Message());
     } catch (...) {

@@ -63,6 +63,28 @@ TFormMessage& EnsureMessageWindow() {
     return *FormMessage;
 }
 
+UnicodeString RegistryFailureReason(const UnicodeString& message, const TTextLookup& text) {
+    // The registry layer's sentences, each followed by the value's name in quotes.
+    static const struct {
+        const char16_t* words;
+        int translated;
+    } kKnown[] = {{u"Invalid data type for '", kRegistryWrongTypeText},
+                  {u"Failed to get data for '", kRegistryUnreadableText}};
+    for (const auto& known : kKnown) {
+        const UnicodeString words(known.words);
+        if (message.Length() <= words.Length() || message.SubString(1, words.Length()) != words ||
+            message.SubString(message.Length(), 1) != u"'")
+            continue;
+        const UnicodeString pattern = text(known.translated);
+        if (pattern.IsEmpty())
+            return message;
+        const UnicodeString name =
+            message.SubString(words.Length() + 1, message.Length() - words.Length() - 1);
+        return FormatTranslated(pattern, {name});
+    }
+    return message;
+}
+
 void ShowStartFailureAndExit(const UnicodeString& reason) {
     const TTextLookup text = StartupTexts();
     const UnicodeString sentence = text(kCannotStartText);

@@ -17,6 +17,11 @@ constexpr int kCannotStartText = 319;
 // running".
 constexpr int kAnotherInstallerText = 320;
 
+// Texts 325 and 326: "the registry value %s is of the wrong type" and "the registry value %s
+// cannot be read".
+constexpr int kRegistryWrongTypeText = 325;
+constexpr int kRegistryUnreadableText = 326;
+
 // The interface texts in the user's language: the configuration module's table once it exists,
 // else the section of the user's language read from the carried table (English when the
 // language has none), so that a stop during the module's own start is translated too.
@@ -25,6 +30,11 @@ TTextLookup StartupTexts();
 // The message window, made now if it does not exist yet (a stop while the wizard is being made
 // comes before the window would be).
 TFormMessage& EnsureMessageWindow();
+
+// The reason a registry error gives, in the user's language: the registry layer words its
+// errors for the log ("Invalid data type for 'PATH'"); the value's name is kept. Any other
+// message comes back as it is.
+UnicodeString RegistryFailureReason(const UnicodeString& message, const TTextLookup& text);
 
 // Shows the reason of a failed start ("The installer cannot start: reason") in the message
 // window and ends the process with exit code 3.

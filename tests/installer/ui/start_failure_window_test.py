@@ -76,9 +76,9 @@ class StartFailureWindow(walk.xh.SharedDisplay, unittest.TestCase):
              # The line may wrap between the two words.
              ["installationsprogramm", "keine", "datenbanken"]),
             ("wrong-registry-value-en", "1033", {"DBI_REGISTRY_MACHINE": WRONG_TYPE_HIVE},
-             ["the installer cannot start", "path"]),
+             ["the installer cannot start", "path", "wrong type"]),
             ("wrong-registry-value-de", "1031", {"DBI_REGISTRY_MACHINE": WRONG_TYPE_HIVE},
-             ["installationsprogramm kann nicht starten", "path"]),
+             ["installationsprogramm kann nicht starten", "path", "falschen"]),
         ]
         for name, language, extra, words in cases:
             with self.subTest(name):
