@@ -124,6 +124,21 @@ class DesignerKeepsWork(xh.XvfbTestCase):
     LAST_BUTTON_X = 430
     BUTTON_STEP = 87
 
+    def wait_still(self, box):
+        """Waits until the screen in `box` stops changing: the message slides into its window,
+        and a slow machine may still be moving it when the program looks idle."""
+        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+        previous = None
+        while time.monotonic() < deadline:
+            shot = self.screen()
+            if shot is None:
+                return
+            shot = shot.crop(box)
+            if previous is not None and shot.tobytes() == previous.tobytes():
+                return
+            previous = shot
+            time.sleep(0.15)
+
     def answer(self, buttons, index):
         """Clicks button `index` of a message with `buttons` buttons, in its own window."""
         # The tool reports the question before its window is mapped: wait for the window.
@@ -137,6 +152,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.assertEqual(len(popups), 1, "no message window")
         geometry = self.xdotool("getwindowgeometry", popups[0])
         x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
+        self.wait_still((x0, y0, x0 + 500, y0 + 150))
         x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
         self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
         self.tool.wait_idle()
