@@ -347,7 +347,6 @@ private:
     // view; cleared when the focus comes or the view is scrolled sideways.
     bool FTrackCaret = false;
     TCaretPosition FCaret{};
-    int FFirstVisibleChar = 1;
     TsgWideStringList* FUnwrapLines = nullptr;
     bool FAutoSelect = true;
     TEditCharCase FCharCase = ecNormal;
