@@ -1,6 +1,6 @@
 // The angle knob dragged round its centre in a real (offscreen) form, with its tick and texts,
 // and the activity indicator's highlight running on the injected clock.
-#include "SceneWindowTestSupport.h"
+#include "WindowAndNumberSheet.h"
 
 #include "scene/core/Sg_objects_text.h"
 #include "scene/core/Sg_scene_offscreen.h"

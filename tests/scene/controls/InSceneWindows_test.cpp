@@ -2,7 +2,7 @@
 // hides its close button and size grip, the HUD window pushes fill, frame and caption into its
 // parts, the close button runs the window's handler instead of closing the form, the grip sizes
 // the form, the window's own area drags it; the state button picks its bitmap by the pointer.
-#include "SceneWindowTestSupport.h"
+#include "WindowAndNumberSheet.h"
 
 #include "scene/core/Sg_scene_offscreen.h"
 

@@ -1,7 +1,7 @@
 // The number box and the spin box in a real (offscreen) form: the text a value is shown with,
 // typing committed by Enter within the bounds, dragging the pointer over a number box, the
 // Up and Down keys, the spin buttons held on the clock, and the suffix beside the number.
-#include "SceneWindowTestSupport.h"
+#include "WindowAndNumberSheet.h"
 
 #include "platform/rtl/FormatSettings.h"
 

@@ -3,149 +3,38 @@
 // survives the system clipboard both ways.
 #include "TextBoxTestSupport.h"
 
-#include "scene/core/Sg_objects.h"
+#include "support/SceneWindowTest.h"
 
-#include "platform/ui/Application.h"
 #include "platform/ui/Cursors.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/HintWindow.h"
 #include "platform/ui/InputMethod.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
-class TextBoxWindow : public testing::Test {
+class TextBoxWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
         RegisterSgTextboxUnit();
         TextBoxTestStyle();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 240, 120);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 240, 120);
+        OpenWindow({.Width = 240, .Height = 120});
         box = new TsgTextBox(nullptr);
         box->SetResource(u"testtextboxstyle");
         // The scene's first object is its root and covers the window; the box sits on it.
-        auto* root = new TsgRectangle(nullptr);
-        scene->AddObject(root);
+        auto* root = AddRoot<TsgRectangle>(true);
         root->AddObject(box);
         box->SetBounds(20, 30, 150, 21);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
+        ShowWindow();
         // The keyboard starts with no modifier held, whatever the test before released last.
-        SDL_Event release{};
-        release.type = SDL_KEYUP;
-        release.key.windowID = id;
-        release.key.state = SDL_RELEASED;
-        release.key.keysym.sym = SDLK_LCTRL;
-        release.key.keysym.mod = KMOD_NONE;
-        Push(release);
+        KeyEvent(false, SDLK_LCTRL);
         Click(30, 40);
         Run();
     }
     void TearDown() override {
-        CancelHint();
-        scene.reset();
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        TSceneWindowTest::TearDown();
         Clipboard()->Clear();
     }
-    void Run() { Application->ProcessMessages(); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-    void Click(int x, int y) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = id;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            Push(e);
-        }
-    }
-    void Button(bool down, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-    void Drag(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.state = SDL_BUTTON_LMASK;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-    void Editing(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTEDITING;
-        e.edit.windowID = id;
-        std::snprintf(e.edit.text, sizeof e.edit.text, "%s", utf8);
-        Push(e);
-    }
-    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.mod = mod;
-            Push(e);
-        }
-    }
-    void Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-        Push(e);
-    }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgTextBox* box = nullptr;
-    Uint32 id = 0;
 };
 
 TEST_F(TextBoxWindow, TextInputTypesIntoTheFocusedBoxAndKeysEditIt) {
@@ -225,8 +114,8 @@ TEST_F(TextBoxWindow, DraggingThePointerSelectsFromThePressToThePointer) {
     const int to = 20 + static_cast<int>(box->GetCharX(7)) + 1;
     Motion(from, y);
     Button(true, from, y);
-    Drag(from + 5, y);
-    Drag(to, y);
+    Motion(from + 5, y);
+    Motion(to, y);
     Run();
     EXPECT_EQ(box->SelText(), UnicodeString(u"ello w"));
     Button(false, to, y);
@@ -238,7 +127,7 @@ TEST_F(TextBoxWindow, DraggingThePointerSelectsFromThePressToThePointer) {
 
     // Leftwards from a press, the selection grows to the other side.
     Button(true, to, y);
-    Drag(from, y);
+    Motion(from, y);
     Button(false, from, y);
     Run();
     EXPECT_EQ(box->SelText(), UnicodeString(u"ello w"));

@@ -3,57 +3,20 @@
 // the form, dragging the form by empty space and sizing it by a grip.
 #include "InputTestNodes.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/HintWindow.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
+#include "support/SceneWindowTest.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class SceneInputWindow : public testing::Test {
+class SceneInputWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 200, 150);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 200, 150);
-        root = new TsgInputTestNode(nullptr);
+        OpenWindow({.Width = 200, .Height = 150});
+        root = AddRoot<TsgInputTestNode>(false);
         root->SetName("root");
-        root->SetHitTest(false);
-        scene->AddObject(root);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
-    }
-    void TearDown() override {
-        CancelHint();
-        scene.reset();
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        ShowWindow();
     }
     TsgInputTestNode* Add(const char* name, float x, float y, float w, float h) {
         auto* node = new TsgInputTestNode(nullptr);
@@ -64,55 +27,8 @@ protected:
         log.Watch(node);
         return node;
     }
-    void Run() { Application->ProcessMessages(); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-    void Button(bool down, int x, int y, Uint8 clicks = 1) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-    void Click(int x, int y, Uint8 clicks = 1) {
-        Button(true, x, y, clicks);
-        Button(false, x, y, clicks);
-    }
-    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.mod = mod;
-            Push(e);
-        }
-    }
-    void Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-        Push(e);
-    }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgInputTestNode* root = nullptr;
-    Uint32 id = 0;
     TsgInputLog log;
 };
 
@@ -238,13 +154,7 @@ TEST_F(SceneInputWindow, TheWheelAndHintsReachTheObjectUnderThePointer) {
     a->SetShowHint(true);
     log.WheelTakers = {"a"};
     Motion(40, 40);
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = id;
-    e.wheel.y = -1;
-    e.wheel.mouseX = 40;
-    e.wheel.mouseY = 40;
-    Push(e);
+    Wheel(-1, 40, 40);
     Run();
     EXPECT_EQ(log.Lines,
               (Lines{"inner enter", "inner wheel -120 at 40,40", "a wheel -120 at 40,40"}));

@@ -1,6 +1,5 @@
-// A scene in a real (offscreen) form for the windows, knobs and numeric boxes: a sheet of small
-// styles with the parts those controls fill, the pointer and keys as SDL events, and the timers
-// and the animation clock on the injected clock.
+// The windows, knobs and numeric boxes in a real (offscreen) form: a sheet of small styles with
+// the parts those controls fill, and a fixture that logs their events.
 #pragma once
 
 #include "scene/controls/Sg_controls.h"
@@ -9,11 +8,7 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 
-#include "platform/ui/Forms.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "support/SceneWindowTest.h"
 
 #include <memory>
 #include <string>
@@ -27,10 +22,11 @@ namespace scenewindowtest {
 // "spinboxstyle" (content; minusbutton and plusbutton on the left and right of the spin box).
 std::string SheetText();
 
-class SceneWindowTest : public testing::Test {
+// Windows, knobs and number boxes on the small sheet, in a 300 x 200 form that owns its scene,
+// with every press, click, key and text pumped at once.
+class SceneWindowTest : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     template <class T>
     T* Add(const char* name, float x, float y, float w, float h) {
@@ -40,14 +36,6 @@ protected:
         c->SetBounds(x, y, w, h);
         return c;
     }
-    void Run();
-    // Steps the clock in steps of at most 10 ms, pumping after each.
-    void Advance(uint64_t ms);
-    void Motion(int x, int y);
-    void Button(bool down, int x, int y);
-    void Click(int x, int y);
-    void Key(SDL_Keycode key);
-    void Text(const char* utf8);
     // Appends "<name> <what>" to the log; bind it to events with Watch.
     void Log(TObject* Sender, const std::string& what);
     TNotifyEvent Watcher(const char* what);
@@ -58,13 +46,7 @@ protected:
         void Fire(TObject* Sender) { Test->Log(Sender, What); }
     };
 
-    TManualClock clock{10000};
-    std::unique_ptr<TForm> form;
-    TsgScene* scene = nullptr;
     TsgBackground* root = nullptr;
-    Uint32 id = 0;
-    bool held = false;
-    std::pair<int, int> pointer{-1, -1};
     std::vector<std::string> log;
 
 private:
