@@ -64,13 +64,18 @@ protected:
         scene = ownedScene.get();
         PlaceScene(place);
     }
-    // The first object of the scene, which the scene sizes to itself; without its hit test a
-    // press on empty space goes through to the scene.
+    // The first object of the scene, which the scene sizes to itself.
+    template <class T>
+    T* AddRoot() {
+        auto* root = new T(nullptr);
+        scene->AddObject(root);
+        return root;
+    }
+    // Without its hit test, a press on the root's empty space goes through to the scene.
     template <class T>
     T* AddRoot(bool hitTest) {
-        auto* root = new T(nullptr);
+        auto* root = AddRoot<T>();
         root->SetHitTest(hitTest);
-        scene->AddObject(root);
         return root;
     }
     // The default styles read from a sheet in the text form of a component stream; they are

@@ -3,14 +3,7 @@
 // a splitter, and holding an arrow button with the clock stepped by hand.
 #include "RangeBarsTestSupport.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
+#include "support/SceneWindowTest.h"
 
 #include <cmath>
 #include <memory>
@@ -23,40 +16,16 @@ float BarValue(TObject* o) {
     return static_cast<TsgScrollBar*>(o)->Value();
 }
 
-class BarsWindow : public ::testing::Test {
+class BarsWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         rangetest::UseBuiltSheet();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 320, 240);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 320, 240);
-        root = new TsgVisualObject(nullptr);
-        root->SetHitTest(false);
+        FreeSheetAtTearDown();
+        OpenWindow({.Width = 320, .Height = 240});
+        root = AddRoot<TsgVisualObject>(false);
         root->SetBounds(0, 0, 320, 240);
         root->OnMouseWheel = TsgMouseWheelEvent::Bind<&BarsWindow::RootWheel>(this);
-        scene->AddObject(root);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
-    }
-    void TearDown() override {
-        scene.reset();
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
-        FreeDefaultStyles();
+        ShowWindow();
     }
     template <class T>
     T* Add(float x, float y, float w, float h) {
@@ -69,37 +38,6 @@ protected:
     void RootWheel(TObject*, TShiftState, int delta, const TsgPoint&, bool& handled) {
         wheel += delta;
         handled = true;
-    }
-    void Run() { Application->ProcessMessages(); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-    void Button(bool down, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-    void Key(SDL_Keycode key) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            Push(e);
-        }
     }
     // A press at (x, y), moves in steps to (x + dx, y + dy), a release there.
     void DragBy(int x, int y, int dx, int dy, int steps) {
@@ -114,11 +52,7 @@ protected:
         return v->LocalToAbsolute({v->Width() / 2, v->Height() / 2});
     }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgVisualObject* root = nullptr;
-    Uint32 id = 0;
     int wheel = 0;
 };
 
@@ -159,13 +93,7 @@ TEST_F(BarsWindow, TheWheelOverAScrollBarGoesOnToItsParent) {
     Run();
     const TsgPoint c = Centre(bar);
     Motion(int(c.X), int(c.Y));
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = id;
-    e.wheel.y = -1;
-    e.wheel.mouseX = int(c.X);
-    e.wheel.mouseY = int(c.Y);
-    Push(e);
+    Wheel(-1, int(c.X), int(c.Y));
     Run();
     EXPECT_EQ(wheel, -120);
     EXPECT_EQ(bar->Value(), 40.0f);

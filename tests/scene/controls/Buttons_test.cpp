@@ -2,16 +2,7 @@
 // into the queue as a user would make them, with timers on the injected clock.
 #include "ControlsTestSupport.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-#include "scene/core/Sg_timerheap.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "support/SceneWindowTest.h"
 
 #include <memory>
 #include <string>
@@ -21,40 +12,20 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Buttons : public testing::Test {
+class Buttons : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         controlstest::UseSmallSheet();
+        FreeSheetAtTearDown();
+        // The click times below are read from a clock that starts at 10 s.
+        clock.Advance(9000);
         clock.AutoAdvance = false;
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 300, 200);
+        PumpEachInput = true;
         // The form owns the scene, so buttons find it among the scene's owners.
-        scene = new TsgScene(form.get());
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 300, 200);
-        root = new TsgBackground(nullptr);
+        OpenWindow({.Width = 300, .Height = 200}, TSceneOwner::Form);
+        root = AddRoot<TsgBackground>();
         root->SetAlign(vaClient);
-        scene->AddObject(root);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
-    }
-    void TearDown() override {
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TsgTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
-        controlstest::DropSheet();
+        ShowWindow();
     }
     template <class T>
     T* Add(const char* name, float x, float y) {
@@ -80,59 +51,13 @@ protected:
         auto* c = static_cast<TsgCheckControl*>(static_cast<TsgObject*>(Sender));
         log.push_back(std::string(c->Name().c_str()) + " change " + (c->IsChecked() ? "1" : "0"));
     }
-    void Run() { Application->ProcessMessages(); }
     // Steps the clock; a due timer's message is posted on one pump and handled on the next.
     void Advance(uint64_t ms) {
         clock.Advance(ms);
         Run();
         Run();
     }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        Push(e);
-    }
-    void Button(bool down, int x, int y, Uint8 clicks = 1) {
-        Motion(x, y);
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-        held = down;
-    }
-    void Click(int x, int y) {
-        Button(true, x, y);
-        Button(false, x, y);
-        Run();
-    }
-    void Key(SDL_Keycode key) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            Push(e);
-        }
-        Run();
-    }
-
-    TManualClock clock{10000};
-    std::unique_ptr<TForm> form;
-    TsgScene* scene = nullptr;
     TsgBackground* root = nullptr;
-    Uint32 id = 0;
-    bool held = false;
     // With a press time, clicks are logged with the time since the press.
     uint64_t pressedAt = 0;
     Lines log;

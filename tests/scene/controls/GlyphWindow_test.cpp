@@ -9,14 +9,10 @@
 #include "scene/controls/Sg_controls_popupbox.h"
 #include "scene/core/Sg_timerheap.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
+#include "support/SceneWindowTest.h"
+
 #include "platform/ui/MenuWindow.h"
 #include "platform/ui/Menus.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,22 +21,15 @@
 
 namespace {
 
-class GlyphWindow : public testing::Test {
+class GlyphWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         rangetest::UseBuiltSheet();
+        FreeSheetAtTearDown();
         clock.AutoAdvance = false;
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 300, 200);
-        scene = new TsgScene(form.get());
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 300, 200);
-        root = new TsgBackground(nullptr);
+        OpenWindow({.Width = 300, .Height = 200}, TSceneOwner::Form);
+        root = AddRoot<TsgBackground>();
         root->SetAlign(vaClient);
-        scene->AddObject(root);
         expander = new TsgExpander(nullptr);
         root->AddObject(expander);
         expander->SetBounds(160, 0, 130, 130);
@@ -56,53 +45,25 @@ protected:
             box->Items()->Add(s);
         box->SetItemIndex(0);
         box->OnChange = changes.Event();
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-    }
-    void TearDown() override {
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TsgTimerHeap::Instance().Reset();
-        ResetPointerPosition();
-        SetUiClock(nullptr);
-        FreeDefaultStyles();
+        ShowWindow(false);
     }
     void Run() {
         Application->ProcessMessages();
         Application->ProcessMessages();
     }
+    // A click in a window of the test (the form's or a menu's), with what it set off handled.
     void Click(Uint32 window, int x, int y) {
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = window;
-        m.motion.x = x;
-        m.motion.y = y;
-        SDL_PushEvent(&m);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = window;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
+        testsupport::TPushedInput input;
+        input.id = window;
+        input.Click(x, y);
         Run();
     }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    TsgScene* scene = nullptr;
     TsgBackground* root = nullptr;
     TsgPopupBox* box = nullptr;
     TsgExpander* expander = nullptr;
     TsgBitmapButton* glyph = nullptr;
     rangetest::TEventLog changes, expands, clicks;
-    Uint32 id = 0;
 };
 
 TEST_F(GlyphWindow, AClickOpensTheListAndAClickOnARowChoosesIt) {

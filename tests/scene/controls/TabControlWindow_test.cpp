@@ -8,15 +8,7 @@
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_scene.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "support/SceneWindowTest.h"
 
 #include <memory>
 #include <vector>
@@ -54,7 +46,7 @@ std::unique_ptr<TsgObject> MakeTabItemStyle() {
     return std::unique_ptr<TsgObject>(root);
 }
 
-class TabControlWindow : public testing::Test {
+class TabControlWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
@@ -62,19 +54,12 @@ protected:
         RegisterSgLayoutsUnit();
         RegisterScrollTestUnits();
         RegisterSgTabControlUnit();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
+        PumpEachInput = true;
         tabStyle = MakeTabStyle();
         itemStyle = MakeTabItemStyle();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 400, 260);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 400, 260);
+        OpenWindow({.Width = 400, .Height = 260});
         // The scene's first object fills it; the controls sit on it.
-        auto* root = new TsgLayout(nullptr);
-        scene->AddObject(root);
+        auto* root = AddRoot<TsgLayout>();
         tabs = new TsgTabControl(nullptr);
         tabs->SetResource(u"windowtabstyle");
         root->AddObject(tabs);
@@ -98,54 +83,10 @@ protected:
         next->OnClick = TNotifyEvent::Bind<&TabControlWindow::NextPage>(this);
         root->AddObject(next);
         next->SetBounds(300, 220, 80, 24);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
-    }
-    void TearDown() override {
-        scene.reset();
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        ShowWindow();
     }
     void Changed(TObject*) { ++changes; }
     void NextPage(TObject*) { tabs->SetItemIndex(tabs->ItemIndex() + 1); }
-    void Run() { Application->ProcessMessages(); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = id;
-        m.motion.x = x;
-        m.motion.y = y;
-        Push(m);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = id;
-            e.button.button = button;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            Push(e);
-        }
-        Run();
-    }
-    void Key(SDL_Keycode key) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            Push(e);
-        }
-        Run();
-    }
     // The index of the one visible page, -1 when none or several are visible.
     int ShownPage() const {
         int shown = -1;
@@ -158,16 +99,12 @@ protected:
         return shown;
     }
 
-    TManualClock clock;
     std::unique_ptr<TsgObject> tabStyle, itemStyle;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgTabControl* tabs = nullptr;
     TsgButton* next = nullptr;
     std::vector<TsgTabItem*> items;
     std::vector<TsgLayout*> pages;
     int changes = 0;
-    Uint32 id = 0;
 };
 
 TEST_F(TabControlWindow, HeadersAndPagesAreLaidOutBelowTheStrip) {
@@ -201,7 +138,7 @@ TEST_F(TabControlWindow, LeftClickOnAHeaderShowsItsPageOtherButtonsDoNot) {
     Click(170, 10);
     EXPECT_EQ(changes, 1);
     for (Uint8 button : {Uint8(SDL_BUTTON_RIGHT), Uint8(SDL_BUTTON_MIDDLE)}) {
-        Click(90, 10, button);
+        Click(90, 10, 1, button);
         EXPECT_EQ(tabs->ItemIndex(), 2) << int(button);
     }
     Click(10, 10);

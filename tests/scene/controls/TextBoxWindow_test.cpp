@@ -20,7 +20,7 @@ protected:
         box = new TsgTextBox(nullptr);
         box->SetResource(u"testtextboxstyle");
         // The scene's first object is its root and covers the window; the box sits on it.
-        auto* root = AddRoot<TsgRectangle>(true);
+        auto* root = AddRoot<TsgRectangle>();
         root->AddObject(box);
         box->SetBounds(20, 30, 150, 21);
         ShowWindow();

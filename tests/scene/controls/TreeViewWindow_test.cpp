@@ -7,15 +7,7 @@
 #include "scene/controls/Sg_treeview.h"
 #include "scene/core/Sg_scene.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "support/SceneWindowTest.h"
 
 #include <memory>
 #include <string>
@@ -44,24 +36,18 @@ std::unique_ptr<TsgObject> MakeItemStyle() {
     return std::unique_ptr<TsgObject>(root);
 }
 
-class TreeViewWindow : public testing::Test {
+class TreeViewWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
         RegisterSgObjectsUnit();
         RegisterSgTreeViewUnit();
         RegisterScrollTestUnits();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
+        PumpEachInput = true;
         treeStyle = MakeScrollStyle(u"windowtreestyle", true);
         boxStyle = MakeScrollStyle(u"windowboxstyle");
         itemStyle = MakeItemStyle();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 400, 200);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 400, 200);
+        OpenWindow({.Width = 400, .Height = 200});
         tree = new TsgTreeView(nullptr);
         tree->SetResource(u"windowtreestyle");
         tree->SetAnimated(false);
@@ -80,18 +66,7 @@ protected:
         auto* tall = new TsgRectangle(nullptr);
         tall->SetBounds(0, 0, 50, 500);
         box->AddObject(tall);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
-    }
-    void TearDown() override {
-        scene.reset();
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        ShowWindow();
     }
     TsgTreeViewItem* Item(const char* text, TsgTreeViewItem* parent) {
         auto* item = new TsgTreeViewItem(nullptr);
@@ -103,79 +78,19 @@ protected:
         item->SetResource(u"windowtreeitemstyle");
         return item;
     }
-    void Run() { Application->ProcessMessages(); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Click(int x, int y) {
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = id;
-        m.motion.x = x;
-        m.motion.y = y;
-        Push(m);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = id;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            Push(e);
-        }
-        Run();
-    }
-    void Key(SDL_Keycode key) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            Push(e);
-        }
-        Run();
-    }
-    void Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-        Push(e);
-        Run();
-    }
-    void Wheel(int x, int y, int notches) {
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = id;
-        m.motion.x = x;
-        m.motion.y = y;
-        Push(m);
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = id;
-        e.wheel.y = notches;
-        e.wheel.mouseX = x;
-        e.wheel.mouseY = y;
-        Push(e);
-        Run();
-    }
     std::string Selected() {
         return tree->Selected() ? AnsiString(tree->Selected()->Text()).c_str() : "-";
     }
 
-    TManualClock clock;
     std::unique_ptr<TsgObject> treeStyle, boxStyle, itemStyle;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgTreeView* tree = nullptr;
     TsgScrollBox* box = nullptr;
-    Uint32 id = 0;
 };
 
 TEST_F(TreeViewWindow, MouseAndKeysDriveTheTreeAndTheWheelScrollsTheBox) {
     // Two notches down over the box: 2 x 3 x (100 / 5).
-    Wheel(280, 50, -2);
+    Motion(280, 50);
+    Wheel(-2, 280, 50);
     ASSERT_NE(box->VScrollBar(), nullptr);
     EXPECT_FLOAT_EQ(box->VScrollBar()->Value(), 120);
     EXPECT_FLOAT_EQ(box->Content()->Position()->Y(), -120);
