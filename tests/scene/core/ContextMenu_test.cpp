@@ -2,36 +2,21 @@
 // PopupMenu at the screen point for that object, and a menu that goes leaves no reference.
 #include "scene/core/Sg_scene.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
+#include "support/SceneWindowTest.h"
+
 #include "platform/ui/MenuWindow.h"
 #include "platform/ui/Menus.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-class ContextMenuWindow : public testing::Test {
+class ContextMenuWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 200, 150);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 200, 150);
-        root = new TsgVisualObject(nullptr);
-        scene->AddObject(root);
+        OpenWindow({.Width = 200, .Height = 150});
+        root = AddRoot<TsgVisualObject>();
         target = new TsgVisualObject(nullptr);
         target->SetBounds(20, 30, 60, 40);
         target->SetCanFocused(true);
@@ -40,47 +25,20 @@ protected:
         auto* item = new TMenuItem(menu.get());
         item->SetCaption(u"Only");
         menu->Items()->Add(item);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
-        scene->SetFocus();
+        ShowWindow();
     }
     void TearDown() override {
         menu.reset();
-        scene.reset();
-        form.reset();
-        Run();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        TSceneWindowTest::TearDown();
     }
-    void Run() { Application->ProcessMessages(); }
     void RightPress(int x, int y) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = id;
-            e.button.button = SDL_BUTTON_RIGHT;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
+        Click(x, y, 1, SDL_BUTTON_RIGHT);
         Run();
     }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     std::unique_ptr<TPopupMenu> menu;
     TsgVisualObject* root = nullptr;
     TsgVisualObject* target = nullptr;
-    Uint32 id = 0;
 };
 
 TEST_F(ContextMenuWindow, RightPressOpensTheMenuAtThePointer) {

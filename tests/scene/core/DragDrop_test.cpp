@@ -2,17 +2,7 @@
 // and an in-process drag of a toolkit object between objects, with Escape cancelling it.
 #include "scene/core/Sg_scene.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/DragManager.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "support/SceneWindowTest.h"
 
 #include <memory>
 #include <string>
@@ -59,41 +49,20 @@ private:
     }
 };
 
-class SceneDragDrop : public testing::Test {
+class SceneDragDrop : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 200, 150);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 200, 150);
-        root = new TsgVisualObject(nullptr);
-        root->SetHitTest(false);
-        scene->AddObject(root);
+        PumpEachInput = true;
+        OpenWindow({.Width = 200, .Height = 150});
+        root = AddRoot<TsgVisualObject>(false);
         left = Add("left", 10, 10);
         right = Add("right", 110, 10);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
+        ShowWindow(false);
     }
     void TearDown() override {
         CancelInProcessDrag();
-        scene.reset();
-        form.reset();
-        // Popup windows closed by the tests go once their release message is handled.
-        Application->ProcessMessages();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        TSceneWindowTest::TearDown();
     }
     TDropNode* Add(const char* name, float x, float y) {
         auto* node = new TDropNode(nullptr);
@@ -103,16 +72,6 @@ protected:
         root->AddObject(node);
         return node;
     }
-    void Run() { Application->ProcessMessages(); }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
-        Run();
-    }
     void Drop(Uint32 type, const std::string& file = std::string()) {
         SDL_Event e{};
         e.type = type;
@@ -120,43 +79,15 @@ protected:
         e.drop.file = file.empty() ? nullptr : SDL_strdup(file.c_str());
         SDL_PushEvent(&e);
     }
-    void Press(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-        Run();
-    }
-    void Release(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-        Run();
-    }
+    // Escape goes down while the pointer is still held.
     void Escape() {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = id;
-        e.key.keysym.sym = SDLK_ESCAPE;
-        SDL_PushEvent(&e);
+        KeyEvent(true, SDLK_ESCAPE);
         Run();
     }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgVisualObject* root = nullptr;
     TDropNode* left = nullptr;
     TDropNode* right = nullptr;
-    Uint32 id = 0;
     std::vector<std::string> log;
 };
 
@@ -207,7 +138,7 @@ TEST_F(SceneDragDrop, InProcessDragDropsOnAnotherObjectAndNeverOnItself) {
     EXPECT_TRUE(log.empty());
     Motion(150, 40);
     Motion(160, 50);
-    Release(160, 50);
+    Button(false, 160, 50);
     EXPECT_FALSE(InProcessDragging());
     EXPECT_EQ(log, (std::vector<std::string>{"right enter", "right drop"}));
     EXPECT_EQ(right->Last.Source, static_cast<TObject*>(left));
@@ -219,11 +150,11 @@ TEST_F(SceneDragDrop, ADraggedObjectThatCapturesOnPressLetsGoOfTheCapture) {
     left->SetAutoCapture(true);
     left->SetDragMode(sgDragAutomatic);
     Motion(30, 30);
-    Press(30, 30);
+    Button(true, 30, 30);
     ASSERT_TRUE(InProcessDragging());
     EXPECT_EQ(scene->Captured(), nullptr);
     Motion(150, 40);
-    Release(150, 40);
+    Button(false, 150, 40);
     EXPECT_FALSE(InProcessDragging());
     EXPECT_EQ(log, (std::vector<std::string>{"right enter", "right drop"}));
 
@@ -232,8 +163,8 @@ TEST_F(SceneDragDrop, ADraggedObjectThatCapturesOnPressLetsGoOfTheCapture) {
     EXPECT_TRUE(right->IsMouseOver());
     log.clear();
     left->LogUps = right->LogUps = true;
-    Press(155, 45);
-    Release(155, 45);
+    Button(true, 155, 45);
+    Button(false, 155, 45);
     EXPECT_EQ(log, (std::vector<std::string>{"right up"}));
 }
 
@@ -244,9 +175,9 @@ TEST_F(SceneDragDrop, ADragKeepsThePointerCaptureToItsRelease) {
     left->SetAutoCapture(true);
     left->SetDragMode(sgDragAutomatic);
     Motion(30, 30);
-    Press(30, 30);
+    Button(true, 30, 30);
     ASSERT_TRUE(InProcessDragging());
-    EXPECT_EQ(GetCapture(), scene.get());
+    EXPECT_EQ(GetCapture(), scene);
     NotePointerPosition(TPoint{600, 500});
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONUP;
@@ -269,7 +200,7 @@ TEST_F(SceneDragDrop, EscapeCancelsTheDragAndLeavesTheTarget) {
     EXPECT_FALSE(InProcessDragging());
     EXPECT_EQ(log, (std::vector<std::string>{"right enter", "right leave"}));
     // The release that follows drops nothing.
-    Release(160, 50);
+    Button(false, 160, 50);
     EXPECT_EQ(log, (std::vector<std::string>{"right enter", "right leave"}));
 }
 

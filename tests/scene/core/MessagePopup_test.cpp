@@ -6,15 +6,7 @@
 #include "scene/core/Sg_classes_timer.h"
 #include "scene/core/Sg_scene.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "support/SceneWindowTest.h"
 
 #include <memory>
 #include <string>
@@ -94,13 +86,9 @@ struct KeyTyper {
             top = Shown::popup->PopupForm()->Top();
         }
         if (ticks == 1) {
-            for (bool down : {true, false}) {
-                SDL_Event e{};
-                e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-                e.key.windowID = window;
-                e.key.keysym.sym = key;
-                SDL_PushEvent(&e);
-            }
+            testsupport::TPushedInput typist;
+            typist.id = window;
+            typist.Key(key);
         } else if (ticks == 5 && Shown::popup) {
             // Calling the loop again on a running popup cancels it.
             Shown::popup->PopupModal();
@@ -108,39 +96,20 @@ struct KeyTyper {
     }
 };
 
-class MessagePopupWindow : public testing::Test {
+class MessagePopupWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
         RegisterClass(TsgButton::StaticClassInfo());
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(50, 60, 600, 400);
-        scene = new TsgScene(form.get());
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 600, 400);
-        root = new TsgVisualObject(nullptr);
-        scene->AddObject(root);
-        form->Show();
-        Application->ProcessMessages();
+        OpenWindow({.Left = 50, .Top = 60, .Width = 600, .Height = 400}, TSceneOwner::Form);
+        root = AddRoot<TsgVisualObject>();
+        ShowWindow(false);
         sgMessagePopupShown = &Shown::Note;
     }
     void TearDown() override {
         sgMessagePopupShown = nullptr;
         Shown::popup = nullptr;
-        form.reset();
-        // Popup windows closed by the tests go once their release message is handled.
-        Application->ProcessMessages();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        TSceneWindowTest::TearDown();
     }
     int Run(TsgMessageButtons buttons, SDL_Keycode key) {
         KeyTyper typer{SDL_GetWindowID(form->PlatformWindow()), key};
@@ -154,9 +123,6 @@ protected:
     }
     TPoint placedAt{};
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    TsgScene* scene = nullptr;
     TsgVisualObject* root = nullptr;
 };
 

@@ -6,6 +6,8 @@
 #include "scene/core/Sg_classes_timer.h"
 #include "scene/core/Sg_scene.h"
 
+#include "support/SceneWindowTest.h"
+
 #include "platform/ui/Activation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -67,43 +69,22 @@ TEST(PopupPlacement, EveryModeAgainstTargetAndRectangle) {
     }
 }
 
-class PopupWindow : public testing::Test {
+class PopupWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(200, 300, 300, 200);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 300, 200);
-        root = new TsgVisualObject(nullptr);
-        scene->AddObject(root);
+        OpenWindow({.Left = 200, .Top = 300, .Width = 300, .Height = 200});
+        root = AddRoot<TsgVisualObject>();
         target = new TsgVisualObject(nullptr);
         target->SetBounds(10, 10, 100, 20);
         root->AddObject(target);
-        form->Show();
-        Run();
+        ShowWindow(false);
         ActivateLogically(form.get());
     }
     void TearDown() override {
         popups.clear();
-        scene.reset();
-        form.reset();
-        // Popup windows closed by the tests go once their release message is handled.
-        Application->ProcessMessages();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TMsg msg;
-        while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-               msg.message != WM_TIMER) {
-        }
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        TSceneWindowTest::TearDown();
     }
-    void Run() { Application->ProcessMessages(); }
     TsgPopup* NewPopup(const char* name, float w = 40, float h = 30) {
         auto* popup = new TsgPopup(nullptr);
         popup->SetName(name);
@@ -119,9 +100,6 @@ protected:
         closed.push_back(static_cast<TsgPopup*>(sender)->Name().c_str());
     }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgVisualObject* root = nullptr;
     TsgVisualObject* target = nullptr;
     std::vector<TsgPopup*> popups;
@@ -145,7 +123,7 @@ TEST_F(PopupWindow, NewSceneWindowGoesUnderItsTargetOnTheScreen) {
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_EQ(popup->PopupForm(), nullptr);
     EXPECT_EQ(popup->Parent(), root);
-    EXPECT_EQ(popup->Scene(), static_cast<IsgScene*>(scene.get()));
+    EXPECT_EQ(popup->Scene(), static_cast<IsgScene*>(scene));
     EXPECT_EQ(form->KeyForm(), nullptr);
     EXPECT_EQ(closed, (std::vector<std::string>{"a"}));
 }
@@ -219,17 +197,7 @@ TEST_F(PopupWindow, ActivatingPopupsAndOtherWindowsClosesByOpeningOrder) {
 TEST_F(PopupWindow, PressInTheOwnerClosesAnOpenPopup) {
     TsgPopup* a = NewPopup("a");
     a->Popup();
-    const Uint32 id = SDL_GetWindowID(form->PlatformWindow());
-    for (bool down : {true, false}) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.clicks = 1;
-        e.button.x = 200;
-        e.button.y = 150;
-        SDL_PushEvent(&e);
-    }
+    Click(200, 150);
     Run();
     EXPECT_FALSE(a->IsOpen());
     EXPECT_EQ(closed, (std::vector<std::string>{"a"}));

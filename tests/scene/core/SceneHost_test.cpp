@@ -5,6 +5,8 @@
 #include "SceneHostTestNodes.h"
 
 #include "platform/rtl/MemoryStream.h"
+#include "support/PushedInput.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Present.h"
@@ -397,17 +399,9 @@ TEST_F(SceneWindow, APressedEventChangesAChildAndTheWindowShowsIt) {
     };
     SDL_Window* window = form->PlatformWindow();
     ASSERT_NE(window, nullptr);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(window);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = 110;
-        e.button.y = 60;
-        SDL_PushEvent(&e);
-    }
+    testsupport::TPushedInput input;
+    input.id = SDL_GetWindowID(window);
+    input.Click(110, 60);
     Pump();
     EXPECT_EQ(WindowPixel(110, 60), 0xFFFFFF00u);
     EXPECT_EQ(WindowPixel(15, 15), 0xFFFF0000u);
