@@ -31,11 +31,8 @@
 
 namespace testsupport {
 
-class TSceneWindowTest : public testing::Test, public TPushedInput {
-protected:
-    // (testing::Test has a Run of its own)
-    using TPushedInput::Run;
-
+class TSceneWindow : public TPushedInput {
+public:
     struct TPlace {
         int Left = 100;
         int Top = 80;
@@ -106,7 +103,8 @@ protected:
             ms -= step;
         }
     }
-    void TearDown() override {
+    // Frees the window and everything it left queued or running.
+    void CloseWindow() {
         CancelHint();
         ownedScene.reset();
         form.reset();
@@ -146,6 +144,15 @@ private:
 
     std::unique_ptr<TsgScene> ownedScene;
     bool freesSheet = false;
+};
+
+// A test with the window of its own, closed at tear-down.
+class TSceneWindowTest : public testing::Test, public TSceneWindow {
+protected:
+    // (testing::Test has a Run of its own)
+    using TPushedInput::Run;
+
+    void TearDown() override { CloseWindow(); }
 };
 
 } // namespace testsupport

@@ -168,7 +168,7 @@ void WizardWindow::StartWizard() {
              message->Info(text, caption);
          }});
     wizard->CopyImagesToMessageForm();
-    windowId = SDL_GetWindowID(wizard->PlatformWindow());
+    input.id = SDL_GetWindowID(wizard->PlatformWindow());
     Run();
 }
 
@@ -184,23 +184,7 @@ void WizardWindow::Advance(int ms, int step) {
 }
 
 void WizardWindow::Click(int x, int y) {
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = windowId;
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-    for (bool down : {true, false}) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = windowId;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
+    input.Click(x, y);
     Run();
 }
 

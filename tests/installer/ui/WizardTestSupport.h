@@ -11,6 +11,7 @@
 #include "installer/ui/Maindbinstall_form.h"
 #include "installer/ui/Message_form.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/PushedInput.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -68,7 +69,8 @@ protected:
     std::map<EProductLine, std::string> installed;
     TFormMainDbInstall* wizard = nullptr;
     std::unique_ptr<TFormMessage> message;
-    Uint32 windowId = 0;
+    // The pointer and keys, addressed to the wizard's window.
+    testsupport::TPushedInput input;
 
     // What the message window showed, in order, and how it answers: the next answers are
     // taken from the front ("yes", "no", "ok"); with none left it answers "no".

@@ -14,6 +14,7 @@
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_scene_design.h"
 #include "scene/design/Sg_scene_design_taborder.h"
+#include "support/PushedInput.h"
 #include "support/TestSupport.h"
 
 #include "platform/rtl/MemoryStream.h"
@@ -387,27 +388,6 @@ TEST_F(TabOrderFixture, TheRootHasNoSiblingsToOrder) {
     EXPECT_FALSE(shown);
 }
 
-// A press and release at a window point, with the move that brings the pointer there.
-void PushClick(Uint32 window, int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = window;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-    for (bool down : {true, false}) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = window;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = 1;
-        b.button.x = x;
-        b.button.y = y;
-        SDL_PushEvent(&b);
-    }
-}
-
 TEST_F(TabOrderFixture, TheModalWindowTakesPointerClicksAndClosesWithItsCloseButton) {
     TTimer driver;
     driver.SetInterval(20);
@@ -431,13 +411,14 @@ TEST_F(TabOrderFixture, TheModalWindowTakesPointerClicksAndClosesWithItsCloseBut
         if (!close && ticks < 200)
             return;
         pushedAt = ticks;
-        const Uint32 id = SDL_GetWindowID(editor->PlatformWindow());
+        testsupport::TPushedInput input;
+        input.id = SDL_GetWindowID(editor->PlatformWindow());
         const TsgPoint down = editor->DownButton->LocalToAbsolute(TsgPoint{25, 13});
-        PushClick(id, int(down.X), int(down.Y));
+        input.Click(int(down.X), int(down.Y));
         if (close) {
             const TsgPoint p =
                 close->LocalToAbsolute(TsgPoint{close->Width() / 2, close->Height() / 2});
-            PushClick(id, int(p.X), int(p.Y));
+            input.Click(int(p.X), int(p.Y));
         } else {
             timer.SetEnabled(false);
             ADD_FAILURE() << "the window shows no close button";

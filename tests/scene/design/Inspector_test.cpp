@@ -24,6 +24,7 @@
 #include "scene/design/Sg_dsgn_path.h"
 #include "scene/design/Sg_inspector.h"
 #include "scene/design/Sg_scene_design.h"
+#include "support/SceneWindowTest.h"
 #include "support/TestSupport.h"
 
 #include "platform/ui/FontDialog.h"
@@ -451,79 +452,41 @@ class InspectorWindow : public Inspector {
 protected:
     void SetUp() override {
         Inspector::SetUp();
-        clock.AutoAdvance = false;
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 400, 500);
-        auto* windowScene = new TsgScene(form.get());
-        windowScene->SetParent(form.get());
-        windowScene->SetBounds(0, 0, 400, 500);
-        auto* root = new TsgBackground(nullptr);
+        window.clock.AutoAdvance = false;
+        window.OpenWindow({.Width = 400, .Height = 500},
+                          testsupport::TSceneWindow::TSceneOwner::Form);
+        auto* root = window.AddRoot<TsgBackground>();
         root->SetAlign(vaClient);
-        windowScene->AddObject(root);
         shown = new TsgInspector(nullptr);
         shown->SetAnimated(false);
         shown->SetAlign(vaClient);
         root->AddObject(shown);
         shown->SetSelectedObject(rect);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
+        window.ShowWindow(false);
+        id = window.id;
     }
     void TearDown() override {
         shown->SetSelectedObject(nullptr);
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TsgTimerHeap::Instance().Reset();
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        window.CloseWindow();
         Inspector::TearDown();
     }
     static void Run() {
         Application->ProcessMessages();
         Application->ProcessMessages();
     }
-    static void Click(Uint32 window, TsgPoint at) {
-        const int x = int(at.X), y = int(at.Y);
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = window;
-        m.motion.x = x;
-        m.motion.y = y;
-        SDL_PushEvent(&m);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = window;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
+    // A click in a window of the test (the form's or a menu's), with what it set off handled.
+    static void Click(Uint32 id, TsgPoint at) {
+        testsupport::TPushedInput input;
+        input.id = id;
+        input.Click(int(at.X), int(at.Y));
         Run();
     }
     void Key(SDL_Keycode sym) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = id;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = sym;
-            SDL_PushEvent(&e);
-        }
+        window.Key(sym);
         Run();
     }
     void TypeText(const char* text) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-        SDL_PushEvent(&e);
+        window.Text(text);
         Run();
     }
     // Clicks the name of a property's row.
@@ -533,8 +496,7 @@ protected:
         Click(id, row->LocalToAbsolute(TsgPoint{30, row->Height() / 2}));
     }
 
-    TManualClock clock;
-    std::unique_ptr<TForm> form;
+    testsupport::TSceneWindow window;
     TsgInspector* shown = nullptr;
     Uint32 id = 0;
 };

@@ -20,6 +20,7 @@
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_path.h"
 #include "scene/design/Sg_scene_design.h"
+#include "support/PushedInput.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipboard.h"
@@ -35,12 +36,16 @@
 
 namespace {
 
-class PathDesigner : public testing::Test {
+class PathDesigner : public testing::Test, public testsupport::TPushedInput {
 protected:
+    // (testing::Test has a Run of its own)
+    using TPushedInput::Run;
+
     void SetUp() override {
         RegisterSgDesignLibrary();
         ASSERT_TRUE(EnsureVideo());
         form = std::make_unique<TsgPathDataDesigner>();
+        PumpEachInput = true;
     }
     void TearDown() override {
         sgDesignShowModal() = [](TForm& f) { return f.ShowModal(); };
@@ -51,54 +56,19 @@ protected:
     // The window on screen (offscreen video), the pointer and keys as SDL events.
     void ShowWindow() {
         form->Show();
-        Application->ProcessMessages();
+        Run();
         id = SDL_GetWindowID(form->PlatformWindow());
         form->sgScene1->SetFocus();
     }
     void Click(TsgVisualObject* Target) {
         const TsgPoint p =
             Target->LocalToAbsolute(TsgPoint{Target->Width() / 2, Target->Height() / 2});
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = id;
-        m.motion.x = int(p.X);
-        m.motion.y = int(p.Y);
-        SDL_PushEvent(&m);
-        for (bool down : {true, false}) {
-            SDL_Event b{};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = id;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.clicks = 1;
-            b.button.x = int(p.X);
-            b.button.y = int(p.Y);
-            SDL_PushEvent(&b);
-        }
-        Application->ProcessMessages();
-    }
-    void Key(SDL_Keycode Key, Uint16 Mod = KMOD_NONE) {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = Key;
-            e.key.keysym.mod = Mod;
-            SDL_PushEvent(&e);
-        }
-        Application->ProcessMessages();
+        TPushedInput::Click(int(p.X), int(p.Y));
     }
     // Typed text arrives in pieces no longer than one text event holds.
     void Type(const std::string& Text) {
-        for (size_t at = 0; at < Text.size(); at += 16) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            e.text.windowID = id;
-            std::snprintf(e.text.text, sizeof e.text.text, "%s", Text.substr(at, 16).c_str());
-            SDL_PushEvent(&e);
-        }
-        Application->ProcessMessages();
+        for (size_t at = 0; at < Text.size(); at += 16)
+            TPushedInput::Text(Text.substr(at, 16).c_str());
     }
     // The preview path painted alone into a picture of its own size.
     std::unique_ptr<TsgBitmap> PaintPreview() {
@@ -111,7 +81,6 @@ protected:
     }
 
     std::unique_ptr<TsgPathDataDesigner> form;
-    Uint32 id = 0;
 };
 
 TEST_F(PathDesigner, TheTypedTextIsDrawnAsThePathItNames) {
