@@ -21,6 +21,13 @@ public:
     // program between two inputs; otherwise the test runs the loop when it wants to.
     bool PumpEachInput = false;
 
+    // Input addressed to a window of its own (a menu's, a dialog's).
+    static TPushedInput For(Uint32 window) {
+        TPushedInput input;
+        input.id = window;
+        return input;
+    }
+
     static void Push(SDL_Event e) { SDL_PushEvent(&e); }
     static void Run() { Application->ProcessMessages(); }
 

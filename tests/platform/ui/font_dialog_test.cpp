@@ -8,6 +8,7 @@
 #include "platform/ui/SdlVideo.h"
 
 #include "UiTestSupport.h"
+#include "support/PushedInput.h"
 
 #include <SDL.h>
 
@@ -28,34 +29,9 @@ protected:
     }
     // Queues a click; the modal loop of the dialog delivers it.
     static void Click(TForm& f, TPoint p, int clicks = 1) {
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = Id(f);
-        m.motion.x = p.X;
-        m.motion.y = p.Y;
-        SDL_PushEvent(&m);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = Id(f);
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = Uint8(clicks);
-            e.button.x = p.X;
-            e.button.y = p.Y;
-            SDL_PushEvent(&e);
-        }
+        testsupport::TPushedInput::For(Id(f)).Click(p.X, p.Y, Uint8(clicks));
     }
-    static void Key(TForm& f, SDL_Keycode sym) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = Id(f);
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = sym;
-            SDL_PushEvent(&e);
-        }
-    }
+    static void Key(TForm& f, SDL_Keycode sym) { testsupport::TPushedInput::For(Id(f)).Key(sym); }
     static TFont Start() {
         TFont font;
         font.SetName(u"Dbi No Such Family");
@@ -161,20 +137,9 @@ TEST_F(FontDialogTest, CancelLeavesTheFont) {
         [](TFontChooser& c) { Key(c, SDLK_ESCAPE); },
         // A press on OK released outside it does nothing; then the window is closed.
         [](TFontChooser& c) {
-            SDL_Event e{};
-            e.type = SDL_MOUSEBUTTONDOWN;
-            e.button.windowID = Id(c);
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = SDL_PRESSED;
-            e.button.clicks = 1;
-            e.button.x = Centre(c.OkRect()).X;
-            e.button.y = Centre(c.OkRect()).Y;
-            SDL_PushEvent(&e);
-            e.type = SDL_MOUSEBUTTONUP;
-            e.button.state = SDL_RELEASED;
-            e.button.x = 5;
-            e.button.y = 5;
-            SDL_PushEvent(&e);
+            auto input = testsupport::TPushedInput::For(Id(c));
+            input.Button(true, Centre(c.OkRect()).X, Centre(c.OkRect()).Y);
+            input.Button(false, 5, 5);
             Key(c, SDLK_ESCAPE);
         },
     };

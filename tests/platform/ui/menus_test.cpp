@@ -13,6 +13,7 @@
 #include "platform/ui/SdlVideo.h"
 
 #include "UiTestSupport.h"
+#include "support/PushedInput.h"
 
 #include <SDL.h>
 
@@ -229,23 +230,13 @@ protected:
         return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
     }
     static void Move(TForm* f, TPoint p) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = Id(f);
-        e.motion.x = p.X;
-        e.motion.y = p.Y;
-        SDL_PushEvent(&e);
+        testsupport::TPushedInput::For(Id(f)).Motion(p.X, p.Y);
         Run();
     }
     static void Press(TForm* f, TPoint p, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = Id(f);
-        e.button.button = button;
-        e.button.clicks = 1;
-        e.button.x = p.X;
-        e.button.y = p.Y;
-        SDL_PushEvent(&e);
+        auto input = testsupport::TPushedInput::For(Id(f));
+        input.pointer = {p.X, p.Y};
+        input.Button(down, p.X, p.Y, 1, button);
         Run();
     }
     static void ClickAt(TForm* f, TPoint p) {
@@ -255,13 +246,7 @@ protected:
     }
     // Keys go to the owner's window, as the system delivers them.
     void Key(SDL_Keycode sym) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = Id(form.get());
-            e.key.keysym.sym = sym;
-            SDL_PushEvent(&e);
-        }
+        testsupport::TPushedInput::For(Id(form.get())).Key(sym);
         Run();
     }
 

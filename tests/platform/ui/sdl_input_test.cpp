@@ -10,6 +10,7 @@
 #include "platform/ui/SdlVideo.h"
 
 #include "UiTestSupport.h"
+#include "support/PushedInput.h"
 
 #include <SDL.h>
 
@@ -84,7 +85,7 @@ public:
     ~RecorderForm() override { child.SetParent(nullptr); }
 };
 
-class SdlInput : public UiTest {
+class SdlInput : public UiTest, public testsupport::TPushedInput {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -92,7 +93,7 @@ protected:
         ResetPointerPosition();
         CancelHint();
         form.Show();
-        Application->ProcessMessages();
+        Run();
         id = SDL_GetWindowID(form.PlatformWindow());
         form.child.SetFocus();
     }
@@ -101,56 +102,20 @@ protected:
         ResetPointerPosition();
         UiTest::TearDown();
     }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Key(SDL_Keycode key, Uint16 mod, bool down = true) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = mod;
-        Push(e);
-    }
-    void Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = id;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-        Push(e);
-    }
-    void Button(bool down, int x, int y, Uint8 clicks = 1) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-    void Motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-    }
-    void Run() { Application->ProcessMessages(); }
+    // (testing::Test has a Run of its own)
+    using TPushedInput::Run;
 
     RecorderForm form;
-    Uint32 id = 0;
 };
 
 TEST_F(SdlInput, ModifiersComeFromTheKeyEventsNotFromTheKeyboardNow) {
-    Key(SDLK_TAB, KMOD_LSHIFT);
-    Key(SDLK_a, KMOD_LCTRL | KMOD_LALT);
-    Key(SDLK_LCTRL, KMOD_LCTRL);
+    KeyEvent(true, SDLK_TAB, KMOD_LSHIFT);
+    KeyEvent(true, SDLK_a, KMOD_LCTRL | KMOD_LALT);
+    KeyEvent(true, SDLK_LCTRL, KMOD_LCTRL);
     Text("x"); // typed with Ctrl held: the key made its character already
     Button(true, 50, 40);
     Button(false, 50, 40);
-    Key(SDLK_LCTRL, KMOD_NONE, false);
+    KeyEvent(false, SDLK_LCTRL, KMOD_NONE);
     Text("y");
     Run();
     EXPECT_EQ(form.child.log, (Lines{"keydown 9 S", "char 9", "keydown 65 CA", "keydown 17 C",
