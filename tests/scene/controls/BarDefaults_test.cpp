@@ -1,7 +1,7 @@
 // Constructor values against declared defaults: a new object has the constructor's value, an
 // object read from a stream that leaves the property out has the declared default, and a written
 // object reads back as it was. Also: the sheet's styles that embed these classes load complete.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "platform/classes/Reader.h"
 #include "platform/classes/TypInfo.h"

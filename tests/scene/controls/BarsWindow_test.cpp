@@ -1,7 +1,7 @@
 // The range controls in a real (offscreen) form, driven by SDL events pushed as a user makes
 // them: dragging a scroll bar's thumb, the wheel over a scroll bar, a track bar's keys, dragging
 // a splitter, and holding an arrow button with the clock stepped by hand.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "support/SceneWindowTest.h"
 

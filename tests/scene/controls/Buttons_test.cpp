@@ -1,6 +1,6 @@
 // Buttons, check boxes and radio buttons in a real (offscreen) form, driven by SDL events pushed
 // into the queue as a user would make them, with timers on the injected clock.
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "support/SceneWindowTest.h"
 

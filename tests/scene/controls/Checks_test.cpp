@@ -1,6 +1,6 @@
 // Check boxes, radio groups and corner buttons from code, and the default style sheet read with
 // this unit's classes registered.
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "platform/classes/Reader.h"
 #include "support/TestSupport.h"

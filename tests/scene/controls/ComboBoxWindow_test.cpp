@@ -2,7 +2,7 @@
 // Escape and a click elsewhere, choosing with the mouse (not on a disabled item), keys and the
 // wheel on the closed box, string combo boxes rebuilt from their strings, and streams that keep
 // the items under the combo box.
-#include "ScrollStyles.h"
+#include "ScrollStyleTrees.h"
 
 #include "scene/controls/Sg_stringlists.h"
 #include "scene/core/Sg_scene.h"

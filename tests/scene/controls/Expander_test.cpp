@@ -2,7 +2,7 @@
 // header button collapses and expands (its arrow turning on the clock), the header check box
 // enables the content, the content size streams; the image well scales its picture into its
 // part, loads a chosen file and takes drops it can read.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_expander.h"

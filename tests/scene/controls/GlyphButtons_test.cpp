@@ -2,8 +2,8 @@
 // glyph placement by layout, the highlight animations on the clock (also across a new style),
 // the picture a bitmap button takes from its action's image list, and the animated button's
 // cross-fades, toggle and disabled picture.
-#include "ControlsTestSupport.h"
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
+#include "SmallControlSheet.h"
 
 #include "scene/controls/Sg_controls_animatedbutton.h"
 #include "scene/controls/Sg_controls_expander.h"

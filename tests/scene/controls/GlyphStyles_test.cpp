@@ -1,7 +1,7 @@
 // The default sheet's styles of the glyph buttons, the expander and the image well load
 // complete: read with the toolkit's units registered, every class inside them is known, and each
 // control finds its style by its class name and the parts it fills.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_animatedbutton.h"

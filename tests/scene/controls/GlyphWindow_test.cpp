@@ -2,7 +2,7 @@
 // pushed as a user makes them: a bitmap button clicks, the expander's header button collapses
 // and expands it, and the popup box opens its list on a click and takes the entry of the row
 // clicked in the menu window.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "scene/controls/Sg_controls_expander.h"
 #include "scene/controls/Sg_controls_glyphbuttons.h"

@@ -1,7 +1,7 @@
 // The default sheet's HUD styles judged by what they draw, each at two sizes: item texts that
 // can be read on the dark lists and combo boxes, the HUD window's close button and size grip in
 // their corners, and the knob's tick pointing from the centre towards the value.
-#include "SheetRenderSupport.h"
+#include "DefaultSheetPixels.h"
 
 #include "scene/controls/Sg_combobox.h"
 #include "scene/controls/Sg_controls_angle.h"

@@ -1,7 +1,7 @@
 // List box: rows and columns, current item and selection (single and multiple, by code, keys
 // and mouse), type-ahead on the injected clock, sorting, clearing and removing, and painting
 // only the rows a long list shows.
-#include "ScrollStyles.h"
+#include "ScrollStyleTrees.h"
 
 #include "scene/controls/Sg_listbox.h"
 

@@ -1,6 +1,6 @@
 // Editing the memo: undo and redo against random edits, the merging of undo records, the keys,
 // the clipboard, read-only, the length limit and the change events.
-#include "MemoTestSupport.h"
+#include "FixedAdvanceMemo.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 // The memo's display lines: the table against an independent model on random texts, the partial
 // layout of edits against a full one, and the geometry of lines, caret and painting.
-#include "MemoTestSupport.h"
+#include "FixedAdvanceMemo.h"
 
 #include <cstdio>
 #include <cstdlib>

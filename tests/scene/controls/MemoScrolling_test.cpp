@@ -2,7 +2,7 @@
 // the focus leaves the view where it was, a click that brings the focus places the caret under
 // the pointer, paragraphs far wider than any screen are still wrapped or scrolled, and the
 // selection is painted wherever the memo reaches.
-#include "SheetRenderSupport.h"
+#include "DefaultSheetPixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The popup box: the caption follows the chosen entry and chooses the first equal entry, an
 // index past the list empties it, and the caption is not written to streams.
-#include "ControlsTestSupport.h"
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
+#include "SmallControlSheet.h"
 
 #include "scene/controls/Sg_controls_popupbox.h"
 #include "scene/core/Sg_classes_widestringlist.h"

@@ -1,7 +1,7 @@
 // The progress bar: the indicator part of its style sized to the value (read back from the part
 // and probed in the painted pixels), the orientation's parts, the installer's one-track style,
 // and the value rules the installation engine relies on.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include <cmath>
 #include <memory>

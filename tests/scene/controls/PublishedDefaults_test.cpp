@@ -2,7 +2,7 @@
 // published number, flag and choice, set alone to another value (0 included) on a new object,
 // survives writing and reading. A value left out because it equals the declared default must
 // be what a new object already has. Also the references and sub-objects streams name.
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_rangebars.h"

@@ -1,6 +1,6 @@
 // The scroll bar: its own range rules, the parts of its style shown by orientation, the range
 // copied into the visible track and the track's and arrow buttons' changes coming back.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Scroll boxes: the scrolled area against the viewport (bars enabled, shown, parked), the
 // second bar pass when one bar narrows the viewport, wheel steps, dragging with a fling, code
 // scrolling, update nesting and the clipping of scrolled-away children.
-#include "ScrollStyles.h"
+#include "ScrollStyleTrees.h"
 
 #include "scene/core/Sg_ani_kinds.h"
 

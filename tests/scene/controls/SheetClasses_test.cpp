@@ -2,7 +2,7 @@
 // into the class registry by some toolkit unit's registration, except those listed below as not
 // built yet. And the list unit's registration: its categories, the HUD forms and the class-name
 // styles.
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_layouts.h"

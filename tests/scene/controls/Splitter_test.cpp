@@ -1,6 +1,6 @@
 // The splitter: the neighbour found on its aligned side, the size set by the drag between MinSize
 // and the room the other side-aligned children leave, and the far edge kept for right and bottom.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 namespace {
 

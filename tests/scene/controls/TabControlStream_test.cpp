@@ -2,7 +2,7 @@
 // nested under its header loads with the pages handed to the control, switches pages by
 // ItemIndex, writes back with Layout references and reloads alike; and the default sheet's tab
 // styles dress a control and its headers with every part they name.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "scene/controls/Sg_layout.h"
 #include "scene/controls/Sg_tabcontrol.h"

@@ -1,7 +1,7 @@
 // A tab control of three pages in a real (offscreen) form, driven by pushed SDL events: a left
 // click on a header shows its page, other buttons do not, Enter on the default button steps to
 // the next page the way the installer's wizard does, and a hidden header gives up its number.
-#include "ScrollStyles.h"
+#include "ScrollStyleTrees.h"
 
 #include "scene/controls/Sg_controls_buttons.h"
 #include "scene/controls/Sg_layout.h"

@@ -1,6 +1,6 @@
 // Editing a text box by keys: events, selection, word moves, deleting, the filter, the maximum
 // length, read-only and password boxes, the clipboard and horizontal scrolling.
-#include "TextBoxTestSupport.h"
+#include "HeadlessTextBox.h"
 
 #include "scene/core/Sg_canvas_gdip.h"
 

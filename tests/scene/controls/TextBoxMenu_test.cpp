@@ -1,6 +1,6 @@
 // The text box's context menu: its five entries, which of them may run for the box's state,
 // what each does, and a root background's OnMenuPopup taking the menu over.
-#include "TextBoxTestSupport.h"
+#include "HeadlessTextBox.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuWindow.h"

@@ -1,6 +1,6 @@
 // The text boxes as the default sheet draws them: selected text stays readable on the sheet's
 // opaque selection colour, in every box that paints a selection.
-#include "SheetRenderSupport.h"
+#include "DefaultSheetPixels.h"
 
 #include <gtest/gtest.h>
 

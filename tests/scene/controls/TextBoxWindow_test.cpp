@@ -1,7 +1,7 @@
 // A text box in a real (offscreen) window: typing arrives as SDL text input, keys and Ctrl
 // shortcuts as SDL key events, the pointer shows the I-beam over the box, and non-ASCII text
 // survives the system clipboard both ways.
-#include "TextBoxTestSupport.h"
+#include "HeadlessTextBox.h"
 
 #include "support/SceneWindowTest.h"
 

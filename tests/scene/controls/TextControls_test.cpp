@@ -1,6 +1,6 @@
 // Captioned controls, labels and bars: what they push into the parts of their style clones,
 // their stream defaults, auto-size, translation, and the status bar's grip.
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "scene/core/Sg_scene_lang.h"
 

@@ -1,6 +1,6 @@
 // The track: value limits and snapping, the thumb's rectangle pushed into the style's "thumb"
 // part, presses, keys, a drag with Tracking off and the delayed notification of a track bar.
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"

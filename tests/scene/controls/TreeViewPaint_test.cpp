@@ -1,6 +1,6 @@
 // The tree view as the default sheet draws it: rows that start below the viewport are painted as
 // soon as End or the wheel brings them in, without a click or any other repaint.
-#include "SheetRenderSupport.h"
+#include "DefaultSheetPixels.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/TimerHeap.h"

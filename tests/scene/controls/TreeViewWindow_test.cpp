@@ -2,7 +2,7 @@
 // drives them: a click selects a row and takes the focus, arrows and letters move the
 // selection, the expander closes a branch, the check box reports to its item, and the wheel
 // scrolls the box by three small changes per notch.
-#include "ScrollStyles.h"
+#include "ScrollStyleTrees.h"
 
 #include "scene/controls/Sg_treeview.h"
 #include "scene/core/Sg_scene.h"

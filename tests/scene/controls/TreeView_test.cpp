@@ -1,7 +1,7 @@
 // Tree view: rows and indentation, global numbering through expanded parents, expanding and
 // collapsing, selection by code, mouse and keys (single and multiple), type-ahead on the
 // injected clock, check boxes, sorting three levels deep, clearing and removing.
-#include "ScrollStyles.h"
+#include "ScrollStyleTrees.h"
 
 #include "scene/controls/Sg_treeview.h"
 

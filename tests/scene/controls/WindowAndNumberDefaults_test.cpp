@@ -1,7 +1,7 @@
 // The windows, the state button, the knob, the indicator and the numeric boxes: what a new
 // object writes, what comes back from a stream, sizes and flags at construction, and the
 // categories they are offered under.
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "scene/controls/Sg_numberbox.h"
 #include "scene/controls/Sg_textbox.h"

@@ -1,4 +1,4 @@
-#include "TextBoxTestSupport.h"
+#include "HeadlessTextBox.h"
 
 #include "scene/core/Sg_objects.h"
 

@@ -1,4 +1,4 @@
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_layouts.h"

@@ -3,7 +3,7 @@
 // PNG of the scene kept beside the build for looking at.
 #pragma once
 
-#include "RangeBarsTestSupport.h"
+#include "DefaultSheetControls.h"
 
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_windows.h"

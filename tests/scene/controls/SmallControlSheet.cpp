@@ -1,4 +1,4 @@
-#include "ControlsTestSupport.h"
+#include "SmallControlSheet.h"
 
 #include "platform/rtl/MemoryStream.h"
 
