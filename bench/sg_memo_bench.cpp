@@ -13,7 +13,7 @@
 #include "Spread.h"
 #include "scene/controls/Sg_memo.h"
 #include "scene/core/Sg_scene_offscreen.h"
-#include "tests/scene/controls/ScrollStyles.h"
+#include "tests/scene/controls/ScrollStyleTrees.h"
 
 #include "platform/ui/Input.h"
 
