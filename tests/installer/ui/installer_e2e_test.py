@@ -261,7 +261,9 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(after, before)
 
     def test_a_folder_chosen_by_hand_that_does_not_exist_is_refused(self):
-        nowhere = os.path.join(self.scratch, "no such program") + "/"
+        # Longer than the notice is wide: the path always wraps, at a place that moves with
+        # the scratch folder's random name.
+        nowhere = os.path.join(self.scratch, "no such program", "in this folder") + "/"
         walk.folder_picker(self.picker, nowhere)
         wizard = self.start("manual-folder")
         self.to_target_page()
@@ -282,8 +284,10 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.settle()
         notice = self.look("refusal", kind="message")
         read = pages.read_text(notice, NOTICE_TEXT, lines=4)
-        # (OCR may misread the slash after the last word)
-        self.assertIn("no such progra", read, "the refusal names the folder chosen")
+        # (OCR may misread the slashes between the words)
+        for words in ("no such program", "in this folder"):
+            self.assertTrue(pages.names(read, words),
+                            f"the refusal names the folder chosen: {read!r}")
         wizard.press("ok")
         wizard.wait_no_window("message", TIMEOUT)
         self.assertEqual(wizard.state, walk.CHOOSE_PATH, "the wizard stays on the target page")

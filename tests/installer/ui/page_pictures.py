@@ -95,13 +95,23 @@ def drawn_in_margins(picture, area=PAGE_AREA, margins=SIDE_MARGINS):
 
 def read_text(picture, box, lines=1):
     """The text in box of the picture, by OCR (enlarged twice first, which small interface
-    fonts need); lines > 1 reads a block."""
+    fonts need); lines > 1 reads a block, its lines joined by one space each, so that a text
+    the window wrapped reads as one (where the wrap falls depends on the words' widths)."""
     part = picture.convert("L").crop(box)
     part = part.resize((part.width * 2, part.height * 2), Image.LANCZOS)
     env = dict(os.environ, OMP_THREAD_LIMIT="1")  # threads only slow it down on a busy machine
     run = subprocess.run(["tesseract", "stdin", "stdout", "--psm", "7" if lines == 1 else "6"],
                          input=_png_bytes(part), capture_output=True, env=env, timeout=120)
-    return run.stdout.decode("utf-8", "replace").strip()
+    read = run.stdout.decode("utf-8", "replace")
+    return " ".join(line.strip() for line in read.splitlines() if line.strip())
+
+
+def names(read, words):
+    """Whether an OCR reading holds the words, wherever the window wrapped them: white space
+    is left out of both, as a wrap inside a path leaves none or replaces a space."""
+    def bare(text):
+        return re.sub(r"\s+", "", text)
+    return bare(words) in bare(read)
 
 
 def _png_bytes(picture):
