@@ -7,6 +7,7 @@
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WinComponent.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/X11DragTarget.h"
 #include "platform/ui/X11Layered.h"
 
 #include <SDL.h>
@@ -117,6 +118,7 @@ void TForm::CreateWnd() {
         return;
     }
     SDL_SetWindowData(window_, "dbi.form", this);
+    x11::AcceptDesktopDrags(window_);
 }
 
 void TForm::DestroyWnd() {

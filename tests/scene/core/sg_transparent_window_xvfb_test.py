@@ -6,19 +6,15 @@ as it is drawn (composed over black). The screen is read back from Xvfb's frame 
 saved as PNG for a look (transparent_composited.png, transparent_shaped.png)."""
 import os
 import sys
-import tempfile
 import time
 import unittest
 
 SUPPORT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support")
 sys.path.insert(0, SUPPORT)
 import xvfb_harness as xh  # noqa: E402
-from xwd_screen import read_xwd, write_png, xwd_pixel  # noqa: E402
 
 SCENE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "layered_scene.txt")
 BACKDROP = os.path.join(SUPPORT, "x11_backdrop.py")
-SHOTS = os.path.join(xh.BINARY_DIR or tempfile.gettempdir(), "screenshots")
-SCREEN_TIMEOUT = 60
 
 # The 200 x 160 scene is centred on the 800 x 600 screen, at (300, 220): nothing is drawn in its
 # 20-pixel margin, an opaque red block fills (20..100, 20..140) and a half-transparent blue one
@@ -50,21 +46,15 @@ class TransparentWindows(xh.XvfbTestCase):
         if compositor:
             self.launch("xcompmgr")
             # The manager holds its selection once it runs; the scene asks for it at start.
-            deadline = time.monotonic() + SCREEN_TIMEOUT
+            deadline = time.monotonic() + xh.SCREEN_TIMEOUT
             while not self.compositor_running() and time.monotonic() < deadline:
                 time.sleep(0.05)
         view = self.launch(xh.SG_VIEW, SCENE, "--transparent", "--exit-after",
                            str(xh.EXIT_AFTER_MS))
         view.wait_window("sg_view")
-        dump = os.path.join(self.fbdir, "Xvfb_screen0")
-        deadline = time.monotonic() + SCREEN_TIMEOUT
-        while xwd_pixel(dump, *SOLID) != RED and time.monotonic() < deadline:
-            time.sleep(0.05)
+        self.screen(name, lambda pixel: pixel(*SOLID) == RED)
         view.wait_idle()
-        width, height, rows = read_xwd(dump)
-        os.makedirs(SHOTS, exist_ok=True)
-        write_png(os.path.join(SHOTS, name), width, height, rows)
-        return rows
+        return self.screen(name, lambda pixel: True)
 
     def compositor_running(self):
         """Whether a compositing manager holds its selection on the display's screen 0."""
