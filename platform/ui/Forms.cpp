@@ -133,7 +133,8 @@ void TForm::SetLayered(bool value) {
     if (value == layered_)
         return;
     layered_ = value;
-    if (!window_)
+    // Without a compositing manager a layered window is an ordinary one with a shape.
+    if (!window_ || (value && !x11::CompositorRunning(window_)))
         return;
     DestroyWnd();
     CreateWnd();

@@ -110,8 +110,9 @@ class TForm : public TComponent, public TWinControl {
 
     // The SDL window behind the form; nullptr until the handle exists.
     SDL_Window* PlatformWindow() const { return window_; }
-    // A layered form shows its picture with per-pixel transparency (PresentLayer). Its window
-    // is made again when this changes after it exists, as its kind is chosen when it is made.
+    // A layered form shows its picture with per-pixel transparency (PresentLayer). Where a
+    // compositing manager runs, its window is made again when this changes after it exists, as
+    // the kind of a window is chosen when it is made.
     bool Layered() const { return layered_; }
     void SetLayered(bool value);
 
