@@ -16,8 +16,9 @@ packages=(
   python3 python3-pefile python3-numpy python3-scipy python3-pil python3-webcolors python3-svg.path
   # shell helpers the program calls at run time (zenity shows the folder dialog)
   xdg-utils zenity
-  # a real window for looking at the scene without a desktop, driven by a real pointer
-  xvfb xdotool
+  # a real window for looking at the scene without a desktop, driven by a real pointer; a
+  # compositing manager behind windows with per-pixel transparency; the shape extension's headers
+  xvfb xdotool xcompmgr libxext-dev
   # reading the windows' texts back from their screenshots (end-to-end tests)
   tesseract-ocr tesseract-ocr-eng
 )

@@ -9,7 +9,8 @@
 // dropped on it.
 //
 // Lines on stdout: "ready" once both windows are up; "enter", "leave" and "drop" as the well
-// hears the drag; "click NAME" and
+// hears the drag (also one dragged in from another program, whose drop is followed by "files N
+// FIRST" with the number of files and the first name, or "text TEXT"); "click NAME" and
 // "dblclick NAME" for the objects' clicks; "moved X Y" (the source window's place on the screen)
 // after every release on its empty space.
 #include "scene/core/Sg_objects.h"
@@ -73,6 +74,10 @@ public:
         TsgRectangle::DragDrop(Data, Point);
         Colour(this, "#FF20A040");
         Say("drop\n");
+        if (!Data.Files.empty())
+            Say("files %zu %s\n", Data.Files.size(), Data.Files.front().ToUtf8().c_str());
+        else if (!Data.Data.IsEmpty())
+            Say("text %s\n", Data.Data.ToUtf8().c_str());
     }
     void DragLeave() override {
         TsgRectangle::DragLeave();

@@ -2,7 +2,7 @@
 // looking at it on a desktop or under Xvfb (xvfb-run -a sg_view scene.txt ...).
 //
 //   sg_view <scene.txt> [--size WxH] [--background #AARRGGBB] [--screenshot out.png]
-//           [--exit-after MS] [--print-events] [--list-items N]
+//           [--exit-after MS] [--print-events] [--list-items N] [--transparent]
 //
 // The root object's class must be a visual object known to the toolkit (TsgPreviewShape draws
 // the canvas primitives). The window takes the root's size unless --size says otherwise, and
@@ -21,6 +21,8 @@
 // The controls draw themselves from the default style sheet the build attaches to the program.
 // --list-items fills every list box and combo box of the scene with N numbered items
 // ("Item 1", ...), for trying long lists.
+// --transparent turns the scene's Transparency on: the window shows the scene's per-pixel
+// transparency over what lies behind it.
 // Escape or closing the window ends it.
 // A screenshot is written whole or not at all; one that cannot be written is reported on
 // standard error and the program ends with exit code 1 (at once for the first one).
@@ -70,7 +72,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: sg_view <scene.txt> [--size WxH] [--background #AARRGGBB] "
                          "[--screenshot out.png] [--exit-after MS] [--print-events] "
-                         "[--list-items N]\n");
+                         "[--list-items N] [--transparent]\n");
     return 2;
 }
 
@@ -321,6 +323,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     bool background = false;
     bool printEvents = false;
+    bool transparent = false;
     long listItems = 0;
     TsgColor backgroundColor = 0xFFFFFFFF;
     for (int i = 2; i < argc; ++i) {
@@ -332,6 +335,8 @@ int main(int argc, char** argv) {
             backgroundColor = sgStrToColor(UnicodeString::FromUtf8(argv[++i]));
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--transparent") == 0) {
+            transparent = true;
         } else if (std::strcmp(argv[i], "--print-events") == 0) {
             printEvents = true;
         } else if (std::strcmp(argv[i], "--list-items") == 0 && i + 1 < argc) {
@@ -372,6 +377,7 @@ int main(int argc, char** argv) {
 
         auto scene = std::make_unique<TViewScene>(nullptr);
         scene->ScreenshotFile = screenshot;
+        scene->SetTransparency(transparent);
         scene->SetParent(form);
         scene->SetBounds(0, 0, width, height);
         if (background) {

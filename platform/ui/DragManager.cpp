@@ -24,16 +24,6 @@ struct TDrag {
 
 TDrag drag;
 
-TWinControl* DeepestAt(TWinControl* window, TPoint p) {
-    const auto& children = window->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        TWinControl* child = *it;
-        if (child->Visible() && child->HandleAllocated() && child->BoundsRect().Contains(p))
-            return DeepestAt(child, TPoint{p.X - child->Left(), p.Y - child->Top()});
-    }
-    return window;
-}
-
 // The newest showing form under the screen point, and its deepest window there.
 TWinControl* WindowAtScreen(TPoint screen) {
     const auto& all = TWindowRegistry::All();
@@ -43,7 +33,7 @@ TWinControl* WindowAtScreen(TPoint screen) {
             continue;
         const TPoint local = form->ScreenToClient(screen);
         if (local.X >= 0 && local.Y >= 0 && local.X < form->Width() && local.Y < form->Height())
-            return DeepestAt(form, local);
+            return DeepestChildAt(form, local);
     }
     return nullptr;
 }

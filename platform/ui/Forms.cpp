@@ -7,10 +7,13 @@
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WinComponent.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/X11DragTarget.h"
+#include "platform/ui/X11Layered.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 DBI_PUBLISH(TForm) {
@@ -64,6 +67,25 @@ std::vector<TForm*> DisableOtherForms(TForm* modal) {
 }
 } // namespace
 
+namespace {
+// Where a compositing manager blends windows with what lies behind them, a layered form's
+// window is made again with a visual that carries an alpha channel.
+SDL_Window* CreatePlatformWindow(const char* title, int left, int top, int width, int height,
+                                 Uint32 flags, bool layered) {
+    SDL_Window* window = SDL_CreateWindow(title, left, top, width, height, flags);
+    if (!window || !layered || !x11::CompositorRunning(window))
+        return window;
+    const unsigned long visual = x11::ArgbVisualId(window);
+    if (visual == 0)
+        return window;
+    SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+    window = SDL_CreateWindow(title, left, top, width, height, flags);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
+    return window;
+}
+} // namespace
+
 TForm::TForm(TForm* owner) : TComponent(nullptr), owner_(owner) {
     visible_ = false;
     SetBounds(0, 0, 320, 240);
@@ -89,20 +111,35 @@ void TForm::CreateWnd() {
     if (popupWindow_)
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP |
                  SDL_WINDOW_SKIP_TASKBAR;
-    window_ = SDL_CreateWindow(caption_.ToUtf8().c_str(), Left(), Top(), std::max(Width(), 1),
-                               std::max(Height(), 1), flags);
+    window_ = CreatePlatformWindow(caption_.ToUtf8().c_str(), Left(), Top(), std::max(Width(), 1),
+                                   std::max(Height(), 1), flags, layered_);
     if (!window_) {
         SDL_Log("user interface: cannot create a window: %s", SDL_GetError());
         return;
     }
     SDL_SetWindowData(window_, "dbi.form", this);
+    x11::AcceptDesktopDrags(window_);
 }
 
 void TForm::DestroyWnd() {
     if (window_) {
+        x11::ForgetShape(window_);
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
+}
+
+void TForm::SetLayered(bool value) {
+    if (value == layered_)
+        return;
+    layered_ = value;
+    // Without a compositing manager a layered window is an ordinary one with a shape.
+    if (!window_ || (value && !x11::CompositorRunning(window_)))
+        return;
+    DestroyWnd();
+    CreateWnd();
+    if (window_ && Visible())
+        SDL_ShowWindow(window_);
 }
 
 void TForm::SetCaption(const UnicodeString& value) {

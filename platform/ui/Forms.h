@@ -110,6 +110,11 @@ class TForm : public TComponent, public TWinControl {
 
     // The SDL window behind the form; nullptr until the handle exists.
     SDL_Window* PlatformWindow() const { return window_; }
+    // A layered form shows its picture with per-pixel transparency (PresentLayer). Where a
+    // compositing manager runs, its window is made again when this changes after it exists, as
+    // the kind of a window is chosen when it is made.
+    bool Layered() const { return layered_; }
+    void SetLayered(bool value);
 
     // Answers true when the form may close; the default asks OnCloseQuery.
     virtual bool CloseQuery();
@@ -187,6 +192,7 @@ private:
     bool scaled_ = true;
     bool showWhenLoaded_ = false;
     bool popupWindow_ = false;
+    bool layered_ = false;
     TForm* keyForm_ = nullptr;
     TNotifyEvent onActivateMethod_;
     TNotifyEvent onDeactivateMethod_;

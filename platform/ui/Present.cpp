@@ -2,6 +2,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/X11Layered.h"
 
 #include <SDL.h>
 
@@ -84,6 +85,38 @@ bool PresentBuffer(HWND hwnd, const uint32_t* pixels, int width, int height, int
         return true;
     return SDL_UpdateWindowSurfaceRects(hwnd->ParentForm()->PlatformWindow(), updates.data(),
                                         static_cast<int>(updates.size())) == 0;
+}
+
+bool PresentLayer(HWND hwnd, const uint32_t* pixels, int width, int height, int strideBytes) {
+    TPoint origin;
+    SDL_Surface* surface = SurfaceOf(hwnd, origin);
+    if (!surface || !pixels)
+        return false;
+    SDL_Window* window = hwnd->ParentForm()->PlatformWindow();
+    if (!surface->format->Amask) {
+        x11::ShapeFromAlpha(window, pixels, width, height, strideBytes, origin.X, origin.Y);
+        return PresentBuffer(hwnd, pixels, width, height, strideBytes, TRect{0, 0, width, height});
+    }
+    // The whole window is the layer: what the buffer does not cover is transparent.
+    const TRect area = IntersectRects(Bounds(origin.X, origin.Y, width, height),
+                                      TRect{0, 0, surface->w, surface->h});
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    SDL_memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * surface->h);
+    int converted = 0;
+    if (!area.IsEmpty()) {
+        const auto* source = reinterpret_cast<const uint8_t*>(pixels) +
+                             static_cast<ptrdiff_t>(area.Top - origin.Y) * strideBytes +
+                             4 * (area.Left - origin.X);
+        auto* target = static_cast<uint8_t*>(surface->pixels) +
+                       static_cast<ptrdiff_t>(area.Top) * surface->pitch +
+                       static_cast<ptrdiff_t>(area.Left) * surface->format->BytesPerPixel;
+        converted = SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_ARGB8888, source,
+                                      strideBytes, surface->format->format, target, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return converted == 0 && SDL_UpdateWindowSurface(window) == 0;
 }
 
 bool ReadWindowPixels(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height) {

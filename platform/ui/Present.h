@@ -18,6 +18,13 @@
 bool PresentBuffer(HWND hwnd, const uint32_t* pixels, int width, int height, int strideBytes,
                    const TRect& rect);
 
+// Shows the whole width x height buffer in the window's layered form (TForm::SetLayered) with
+// its transparency: where the form's window has an alpha channel the premultiplied pixels go as
+// they are; elsewhere they go opaque and the window's shape is cut from their alpha, so that
+// what lies behind shows through the fully transparent parts. False when the window has no
+// surface.
+bool PresentLayer(HWND hwnd, const uint32_t* pixels, int width, int height, int strideBytes);
+
 // Reads back what the window shows, as opaque ARGB (alpha 0xFF) pixels of its client area, row
 // after row; empty when the window has no surface. For tests and screenshots of the real window.
 bool ReadWindowPixels(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height);

@@ -8,6 +8,7 @@
 #include "platform/ui/PointerPosition.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/X11DragTarget.h"
 
 #include <SDL.h>
 
@@ -88,16 +89,6 @@ WPARAM MouseKeyState() {
     return state;
 }
 
-TWinControl* DeepestChildAt(TWinControl* window, TPoint p) {
-    const auto& children = window->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        TWinControl* child = *it;
-        if (child->Visible() && child->HandleAllocated() && child->BoundsRect().Contains(p))
-            return DeepestChildAt(child, TPoint{p.X - child->Left(), p.Y - child->Top()});
-    }
-    return window;
-}
-
 TPoint FormToClient(TWinControl* window, TPoint formPoint) {
     TPoint origin = window->OriginInForm();
     return TPoint{formPoint.X - origin.X, formPoint.Y - origin.Y};
@@ -114,15 +105,27 @@ TCursor EffectiveCursor(TWinControl* window) {
 }
 } // namespace
 
+TForm* FormOfSdlWindow(uint32_t windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window)
+        return nullptr;
+    auto* form = static_cast<TForm*>(SDL_GetWindowData(window, "dbi.form"));
+    return TWindowRegistry::Contains(form) ? form : nullptr;
+}
+
+TWinControl* DeepestChildAt(TWinControl* window, TPoint p) {
+    const auto& children = window->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        TWinControl* child = *it;
+        if (child->Visible() && child->HandleAllocated() && child->BoundsRect().Contains(p))
+            return DeepestChildAt(child, TPoint{p.X - child->Left(), p.Y - child->Top()});
+    }
+    return window;
+}
+
 class TSdlEventTranslator {
 public:
-    static TForm* FormOf(Uint32 windowId) {
-        SDL_Window* window = SDL_GetWindowFromID(windowId);
-        if (!window)
-            return nullptr;
-        auto* form = static_cast<TForm*>(SDL_GetWindowData(window, "dbi.form"));
-        return TWindowRegistry::Contains(form) ? form : nullptr;
-    }
+    static TForm* FormOf(Uint32 windowId) { return FormOfSdlWindow(windowId); }
 
     // The form of a mouse event and the point in it. An event the display gives no window
     // (the pointer left the window that held it without a grab of its own) belongs to the
@@ -462,6 +465,8 @@ void PumpSdlEvents() {
                 SDL_free(e.drop.file);
             break;
         default:
+            if (x11::DesktopDragEventType() != 0 && e.type == x11::DesktopDragEventType())
+                x11::PumpDesktopDrags();
             break;
         }
     }

@@ -9,6 +9,13 @@
 // pixels of the press before it. Closing a window posts WM_CLOSE to its form.
 #pragma once
 
+#include "platform/ui/Geometry.h"
+
+#include <cstdint>
+
+class TForm;
+class TWinControl;
+
 // Moves the SDL events waiting now into the message queue, up to and including the first mouse
 // press or release (later input depends on how that is handled); nothing when video is not
 // started.
@@ -17,3 +24,8 @@ void PumpSdlEvents();
 constexpr int DoubleClickRadius = 4;
 // The next press starts a new series of clicks (a drag ran since the last one).
 void ForgetLastPress();
+
+// The live form behind an SDL window, or nullptr.
+TForm* FormOfSdlWindow(uint32_t windowId);
+// The deepest showing child of `window` at `p` (in `window`'s client coordinates), or `window`.
+TWinControl* DeepestChildAt(TWinControl* window, TPoint p);

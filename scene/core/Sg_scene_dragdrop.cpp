@@ -69,6 +69,7 @@ void SwitchTarget(TsgVisualObject* Target, const TsgDragObject& Record, const Ts
 void TsgCustomScene::DesktopDrag(TMessage& Message) {
     TsgVisualObject* root = Root() ? Root()->Visual() : nullptr;
     const TsgPoint p = ScenePointOf(MouseLParamPoint(Message.LParam));
+    Message.Result = 0;
     switch (Message.WParam) {
     case ddsEnter:
         // Nobody is told yet; the first move finds the target.
@@ -78,17 +79,21 @@ void TsgCustomScene::DesktopDrag(TMessage& Message) {
             const TsgDragObject record = DesktopRecord();
             SwitchTarget(root->FindTarget(p, record), record, p);
         }
+        Message.Result = Current().Get() ? 1 : 0;
         break;
     case ddsDrop:
         if (TsgVisualObject* target = Current().Get()) {
             Current().Set(nullptr);
             target->DragDrop(DesktopRecord(), p);
+            Message.Result = 1;
         }
+        break;
+    case ddsLeave:
+        SwitchTarget(nullptr, TsgDragObject{}, p);
         break;
     default:
         break;
     }
-    Message.Result = 0;
 }
 
 TCustomControl* TsgCustomScene::BeginNativeDrag(TObject* Source) {

@@ -189,9 +189,11 @@ void TsgCustomScene::FlushToWindow() {
 }
 
 void TsgCustomScene::UpdateLayer() {
-    // Per-pixel transparent windows are not available on every desktop: the whole buffer is
-    // shown opaque, composed over black.
-    if (FDesignTime || !HandleAllocated() || !Parent() || !Parent()->HandleAllocated())
+    if (FDesignTime || !HandleAllocated() || !Parent() || !Parent()->HandleAllocated() ||
+        !FCanvas->BufferBits())
         return;
-    FCanvas->FlushBuffer(0, 0, this);
+    FCanvas->BeginPixelAccess();
+    PresentLayer(this, FCanvas->BufferBits(), FCanvas->Width(), FCanvas->Height(),
+                 FCanvas->Width() * 4);
+    FCanvas->EndPixelAccess();
 }

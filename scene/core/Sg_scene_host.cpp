@@ -406,6 +406,7 @@ void TsgCustomScene::CreateWnd() {
     RealignRoot();
     InvalidateAll(static_cast<float>(Width()), static_cast<float>(Height()));
     if (FTransparency && !FDesignTime && ParentIsForm()) {
+        static_cast<TForm*>(Parent())->SetLayered(true);
         UpdateLayer();
         InvalidateAll(65535, 65535);
     }

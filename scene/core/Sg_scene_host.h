@@ -7,9 +7,9 @@
 // then every top-level object touching one of them) and copies them to the window. A scene that
 // is embedded (drawn for a host that reads its canvas) or makes its form transparent queues its
 // rectangles instead and posts itself one private message, so a burst of changes gives a single
-// Draw once the loop runs again. Transparent forms are shown opaque here: the whole buffer is
-// presented as it is, composed over black. A transparent scene inside another window draws over
-// that window's painting instead.
+// Draw once the loop runs again. A transparent scene makes its form layered: the whole buffer is
+// shown with its per-pixel transparency over what lies behind the window. A transparent scene
+// inside another window draws over that window's painting instead.
 //
 // The scene is a component (it has an owner, a style container reference and streams its tree)
 // and a child window of its form at the same time.

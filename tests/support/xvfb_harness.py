@@ -37,6 +37,10 @@ IDLE_TIMEOUT = 30
 XDOTOOL_TIMEOUT = 60
 # Safety net for a program left running by a failed test: it ends itself after this many ms.
 EXIT_AFTER_MS = 600000
+# Where the window tests save what the screen showed, for a look.
+SHOTS = os.path.join(BINARY_DIR or "/tmp", "screenshots")
+# How long a test waits for the screen to show what it expects.
+SCREEN_TIMEOUT = 60
 
 
 def missing(*binaries, tools=TOOLS):
@@ -317,6 +321,20 @@ class XvfbTestCase(unittest.TestCase):
 
     def xdotool(self, *args, **options):
         return xdotool(self.env, *args, **options)
+
+    def screen(self, name, shows):
+        """With FBDIR: the rows of (r, g, b) the screen shows once shows(pixel) holds for it,
+        polled from Xvfb's frame buffer file (or when the time runs out, for the checks to tell
+        what is wrong); also saved as PNG under SHOTS."""
+        from xwd_screen import read_xwd, write_png, xwd_pixel
+        dump = os.path.join(self.fbdir, "Xvfb_screen0")
+        deadline = time.monotonic() + SCREEN_TIMEOUT
+        while not shows(lambda x, y: xwd_pixel(dump, x, y)) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        width, height, rows = read_xwd(dump)
+        os.makedirs(SHOTS, exist_ok=True)
+        write_png(os.path.join(SHOTS, name), width, height, rows)
+        return rows
 
     def launch(self, *command, env=None):
         program = Program(list(command), env or self.env, self.display)

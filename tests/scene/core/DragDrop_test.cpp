@@ -1,8 +1,13 @@
-// Drag and drop on the scene: a desktop drop arriving as SDL events (begin, files, complete)
-// and an in-process drag of a toolkit object between objects, with Escape cancelling it.
+// Drag and drop on the scene: a desktop drop arriving as SDL events (begin, files, complete), a
+// desktop drag followed move by move as the display's drag protocol reports it, and an
+// in-process drag of a toolkit object between objects, with Escape cancelling it.
 #include "scene/core/Sg_scene.h"
 
 #include "support/SceneWindowTest.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/DesktopDrop.h"
+#include "platform/ui/DragManager.h"
 
 #include <memory>
 #include <string>
@@ -127,6 +132,43 @@ TEST_F(SceneDragDrop, DropOutsideEveryObjectTellsNobody) {
     Drop(SDL_DROPFILE, "/tmp/a.dwx");
     Drop(SDL_DROPCOMPLETE);
     Run();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SceneDragDrop, ADesktopDragIsFollowedMoveByMoveUntilItsDrop) {
+    TDesktopDrop files;
+    files.Files = {u"/tmp/a.dwx", u"/tmp/b.dwx"};
+    // Over an object that takes it, beside every object, over the other object.
+    EXPECT_TRUE(DesktopDragOver(id, TPoint{20, 20}, files));
+    EXPECT_FALSE(DesktopDragOver(id, TPoint{95, 120}, files));
+    EXPECT_TRUE(DesktopDragOver(id, TPoint{150, 40}, files));
+    EXPECT_EQ(log, (std::vector<std::string>{"left enter", "left leave", "right enter"}));
+    // Out of every window of ours, and back; then it is dropped where it is.
+    log.clear();
+    EXPECT_FALSE(DesktopDragOver(0, TPoint{}, files));
+    EXPECT_TRUE(DesktopDragOver(id, TPoint{150, 40}, files));
+    EXPECT_TRUE(DesktopDragDrop());
+    EXPECT_EQ(log, (std::vector<std::string>{"right leave", "right enter", "right drop"}));
+    EXPECT_EQ(right->Last.Files.size(), 2u);
+    EXPECT_EQ(right->Last.Data, UnicodeString(u"/tmp/a.dwx"));
+    EXPECT_FALSE(right->IsDragOver());
+
+    // Text called off over an object: it is left and nothing is dropped.
+    log.clear();
+    TDesktopDrop text;
+    text.Text = u"some text";
+    EXPECT_TRUE(DesktopDragOver(id, TPoint{20, 20}, text));
+    EXPECT_TRUE(left->IsDragOver());
+    DesktopDragLeave();
+    EXPECT_FALSE(DesktopDragDrop());
+    EXPECT_EQ(log, (std::vector<std::string>{"left enter", "left leave"}));
+    EXPECT_FALSE(left->IsDragOver());
+
+    // Nobody takes it over an object that refuses it.
+    log.clear();
+    left->Takes = false;
+    EXPECT_FALSE(DesktopDragOver(id, TPoint{20, 20}, text));
+    EXPECT_FALSE(DesktopDragDrop());
     EXPECT_TRUE(log.empty());
 }
 

@@ -3,8 +3,16 @@ object dragged from one window drops onto an object of the other; a drag release
 window ends and leaves the next click a single click of its own; a window dragged by its empty
 space follows the pointer to the pixel. The screen is read back from Xvfb's frame buffer file and
 saved as PNG files next to the build for a look (drag_dropped.png, drag_outside.png,
-drag_window_moved.png)."""
+drag_window_moved.png).
+
+Files and text dragged in from another program: a drag source of our own (xdnd_drag_source,
+speaking the display's drag-and-drop protocol as file managers do, moving the real pointer) drags
+over the demo's windows. The well hears the drag while it moves, not only at the drop: it shows
+the drag-over frame while the drag is over it and loses it when the drag moves off or is called
+off, and the source hears "link" over it and a refusal beside it. The drop hands over the files
+or the text (desktop_drag_over.png, desktop_drag_left.png, desktop_drag_dropped.png)."""
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -12,11 +20,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
-from xwd_screen import read_xwd, write_png, xwd_pixel  # noqa: E402
 
 BINARY = os.path.join(xh.BINARY_DIR, "tools", "sg_drag_demo")
-SHOTS = os.path.join(xh.BINARY_DIR or tempfile.gettempdir(), "screenshots")
-SCREEN_TIMEOUT = 60
+DRAG_SOURCE = os.path.join(xh.BINARY_DIR, "tools", "xdnd_drag_source")
 
 # Where the demo puts things (screen pixels): the source window's client area at (50, 50), its
 # piece at (70..150, 70..130) and its button at (230..330, 180..230); the target window's at
@@ -27,37 +33,35 @@ WELL = (550, 150)
 # A pixel of the well away from the pointer, which the frame buffer shows.
 WELL_PIXEL = (500, 120)
 EMPTY = (200, 110)
+# Beside the well in the target window, and bare screen.
+BESIDE_WELL = (420, 70)
+NOWHERE = (300, 320)
+# A pixel under the drag-over frame on the well's left edge.
+FRAME_PIXEL = (450, 150)
 GREY = (224, 224, 224)
 BLUE = (0x20, 0x50, 0xC0)
 GREEN = (0x20, 0xA0, 0x40)
 
 
-def missing():
-    return xh.missing(BINARY)
+def missing(*binaries):
+    return xh.missing(BINARY, *binaries)
 
 
-@unittest.skipIf(missing(), missing())
-class DragsWithARealPointer(xh.XvfbTestCase):
+class DemoOnADisplay(xh.XvfbTestCase):
+    """The demo's two windows up on a private screen."""
     SCREEN = "800x600x24"
     FBDIR = True
 
     def setUp(self):
         super().setUp()
-        os.makedirs(SHOTS, exist_ok=True)
         self.demo = self.launch(BINARY, "--exit-after", str(xh.EXIT_AFTER_MS))
         self.demo.wait_line("ready")
         self.demo.wait_windows(lambda n: n >= 2, what="both windows")
         self.demo.wait_idle()
 
-    def screen(self, name, shows):
-        """The screen once shows(pixel) holds (or the time ran out), also saved as PNG."""
-        dump = os.path.join(self.fbdir, "Xvfb_screen0")
-        deadline = time.monotonic() + SCREEN_TIMEOUT
-        while not shows(lambda x, y: xwd_pixel(dump, x, y)) and time.monotonic() < deadline:
-            time.sleep(0.02)
-        width, height, rows = read_xwd(dump)
-        write_png(os.path.join(SHOTS, name), width, height, rows)
-        return rows
+
+@unittest.skipIf(missing(), missing())
+class DragsWithARealPointer(DemoOnADisplay):
 
     def steps(self, *steps):
         self.play(self.demo, [[str(part) for part in step] for step in steps])
@@ -119,6 +123,98 @@ class DragsWithARealPointer(xh.XvfbTestCase):
         self.assertEqual(rows[150][350], GREY)
         # Where the window was, beside where it is now, the screen is bare.
         self.assertEqual(rows[60][60], (0, 0, 0))
+
+
+def orange(pixel):
+    """The drag-over frame's orange, mostly opaque over the well's edge."""
+    r, g, b = pixel
+    return r > 0x90 and r > g + 0x30 and b < 0x40
+
+
+class DragSource:
+    """xdnd_drag_source, driven one command at a time."""
+
+    def __init__(self, env, *arguments):
+        self.process = subprocess.Popen([DRAG_SOURCE, *arguments], env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+
+    def ask(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip()
+
+    def move(self, point):
+        return self.ask("move %d %d" % point)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=xh.EXIT_TIMEOUT)
+        self.process.stdout.close()
+
+
+@unittest.skipIf(missing(DRAG_SOURCE), missing(DRAG_SOURCE))
+class DragsFromOtherPrograms(DemoOnADisplay):
+    def setUp(self):
+        super().setUp()
+        # The well's edge as it is drawn without a drag.
+        rows = self.screen("desktop_drag_before.png", lambda pixel: pixel(*WELL_PIXEL) == BLUE)
+        self.edge = self.pixel(rows, FRAME_PIXEL)
+        self.assertFalse(orange(self.edge), self.edge)
+
+    def source(self, *arguments):
+        source = DragSource(self.env, *arguments)
+        self.addCleanup(source.close)
+        return source
+
+    def pixel(self, rows, at):
+        return rows[at[1]][at[0]]
+
+    def test_files_moving_over_an_object_show_it_the_drag_and_drop_on_it(self):
+        folder = tempfile.mkdtemp(prefix="desktop drag ")
+        self.addCleanup(os.rmdir, folder)
+        first = os.path.join(folder, "first file.txt")
+        second = os.path.join(folder, "second.txt")
+        source = self.source("--file", first, "--file", second)
+        self.assertEqual(source.move(NOWHERE), "status none")
+        self.assertEqual(source.move(BESIDE_WELL), "status refuse")
+        self.assertEqual(source.move(WELL), "status accept XdndActionLink")
+        self.demo.wait_line("enter", what="the well hearing the drag enter")
+        rows = self.screen("desktop_drag_over.png", lambda pixel: orange(pixel(*FRAME_PIXEL)))
+        self.assertTrue(orange(self.pixel(rows, FRAME_PIXEL)), self.pixel(rows, FRAME_PIXEL))
+        self.assertEqual(self.pixel(rows, WELL_PIXEL), BLUE)
+        self.assertNotIn("drop", self.demo.out)
+
+        self.assertEqual(source.move(BESIDE_WELL), "status refuse")
+        self.demo.wait_line("leave", what="the well hearing the drag leave")
+        rows = self.screen("desktop_drag_left.png",
+                           lambda pixel: pixel(*FRAME_PIXEL) == self.edge)
+        self.assertEqual(self.pixel(rows, FRAME_PIXEL), self.edge)
+
+        self.assertEqual(source.move(WELL), "status accept XdndActionLink")
+        self.assertEqual(source.ask("drop"), "finished accept XdndActionLink")
+        self.demo.wait_line("files 2 " + first, what="the dropped files")
+        rows = self.screen("desktop_drag_dropped.png",
+                           lambda pixel: pixel(*WELL_PIXEL) == GREEN and
+                           not orange(pixel(*FRAME_PIXEL)))
+        self.assertEqual(self.pixel(rows, WELL_PIXEL), GREEN)
+        self.assertEqual(self.pixel(rows, FRAME_PIXEL), self.edge)
+        self.assertEqual(self.demo.out[1:], ["enter", "leave", "enter", "drop",
+                                             "files 2 " + first])
+
+    def test_text_called_off_over_an_object_leaves_it_and_drops_nothing(self):
+        source = self.source("--text", "dragged text, \u00fcber alles")
+        self.assertEqual(source.move(WELL), "status accept XdndActionLink")
+        self.demo.wait_line("enter", what="the well hearing the drag enter")
+        self.assertEqual(source.ask("leave"), "left")
+        self.demo.wait_line("leave", what="the well hearing the drag called off")
+        rows = self.screen("desktop_drag_called_off.png",
+                           lambda pixel: pixel(*FRAME_PIXEL) == self.edge)
+        self.assertEqual(self.pixel(rows, FRAME_PIXEL), self.edge)
+        self.assertEqual(source.move(WELL), "status accept XdndActionLink")
+        self.assertEqual(source.ask("drop"), "finished accept XdndActionLink")
+        self.demo.wait_line("text dragged text, \u00fcber alles", what="the dropped text")
+        self.assertEqual(self.demo.out[1:], ["enter", "leave", "enter", "drop",
+                                             "text dragged text, \u00fcber alles"])
 
 
 if __name__ == "__main__":
