@@ -33,6 +33,7 @@ DBI_PUBLISH(TsgComboBox) {
     p.Boolean("DisableFocusEffect", &C::DisableFocusEffect, &C::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &C::TabOrder, &C::SetTabOrder, -1);
     p.String("Resource", &C::Resource, &C::SetResource);
+    p.Object("BindingSource", &C::BindingSource, &C::SetBindingSource);
     p.Event("OnChange", &C::OnChange);
 }
 
