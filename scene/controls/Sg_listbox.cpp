@@ -219,14 +219,14 @@ void TsgListBoxItem::DoCheckChange(TObject*) {
 
 void TsgListBoxItem::DesignSelect() {
     if (TsgComboBox* combo = ComboBox())
-        combo->DesignClick();
+        combo->DesignOpen();
     if (TsgListBox* list = ListBox())
         list->SetItemIndex(FIndex);
 }
 
 void TsgListBoxItem::DesignInsert() {
     if (TsgComboBox* combo = ComboBox())
-        combo->DesignClick();
+        combo->DesignOpen();
 }
 
 void TsgListBoxItem::EnterFocusChildren(TsgVisualObject* AObject) {
