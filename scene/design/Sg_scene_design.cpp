@@ -58,8 +58,11 @@ void RegisterSgDesignUnit() {
     sgInspectorEditors().Bitmap = [](TPersistent* Object, TComponent*) {
         return sgEditBitmap(dynamic_cast<TsgBitmap*>(Object));
     };
+    // A brush is edited in place in the shared designer window, which reports each edit; the
+    // inspector has nothing to write back.
     sgInspectorEditors().Brush = [](TPersistent* Object, TComponent* Component) {
-        return ShowBrushDialog(dynamic_cast<TsgBrush*>(Object), sgAllBrushStyles, false, Component);
+        SelectInDesign(dynamic_cast<TsgBrush*>(Object), Component);
+        return false;
     };
     sgColorButtonDialog() = ShowColorButtonDialog;
     sgInspectorEditors().Gradient = [](TPersistent* Object, TComponent*) {
