@@ -2,7 +2,9 @@
 through xdotool: a click on a combo box or an expander only selects it; a double click on the
 selected combo box shows its drop-down under it in the design window, and the next one hides it
 again; a double click on the selected expander folds it, hiding what it holds, and the next one
-unfolds it. Each step is read from the screen (kept as PNGs for looking at)."""
+unfolds it. An object hidden in the designer through the inspector hands the selection to its
+parent, in the design window too: the handles go round the parent. Each step is read from the
+screen (kept as PNGs for looking at)."""
 import os
 import sys
 import tempfile
@@ -14,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xwd_screen import read_xwd, write_png  # noqa: E402
 
 FOLD_SCENE = os.path.join(DATA, "designer_fold_scene.txt")
+NESTED_SCENE = os.path.join(DATA, "designer_nested_scene.txt")
 SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 BACKGROUND = (240, 240, 240)
 INSIDE = (192, 64, 64)
@@ -23,6 +26,16 @@ COMBO = (90, 41)
 BELOW_COMBO = (0, 60, 195, 255)
 EXPANDER_HEADER = (265, 40)
 EXPANDER = (200, 30, 330, 180)
+# The nested scene: Panel1 at (20,20) 200 x 150, grey, holding Inner1 at (40,40) 60 x 40.
+PANEL_CORNERS = ((20, 20), (220, 170))
+INNER_CORNER = (60, 60)
+INNER = (100, 90)
+HANDLE = (255, 255, 255)
+PANEL = (128, 128, 128)
+# In the inspector window: the value of the selected DesignHide row (its popup box), and in the
+# menu it opens, the row of True.
+DESIGN_HIDE_VALUE = (217, 161)
+MENU_TRUE = (40, 34)
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
@@ -87,6 +100,25 @@ class DesignClicksUnderXvfb(DesignerWindowsCase):
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
 
+
+    def test_an_object_hidden_in_the_inspector_hands_the_selection_to_its_parent(self):
+        design, inspector = self.start(scene=NESTED_SCENE)
+        self.click(design, *INNER)
+        self.wait_for(lambda line: line == "select Inner1")
+        pixel = self.look(design, "sg_designer_inner_selected.png")
+        self.assertEqual(pixel(*INNER_CORNER), HANDLE)
+        self.select_row(inspector, "DesignHide")
+        before = set(self.tool.windows())
+        self.click(inspector, *DESIGN_HIDE_VALUE)
+        menu = [w for w in self.tool.wait_windows(lambda count: count == len(before) + 1,
+                                                  what="the value menu")
+                if w not in before]
+        self.click(menu[0], *MENU_TRUE)
+        self.wait_for(lambda line: line == "select Panel1")
+        pixel = self.look(design, "sg_designer_inner_hidden.png")
+        for corner in PANEL_CORNERS:
+            self.assertEqual(pixel(*corner), HANDLE)
+        self.assertEqual(pixel(*INNER_CORNER), PANEL)
 
 if __name__ == "__main__":
     unittest.main()
