@@ -129,6 +129,8 @@ TsgListBoxItem* AddRow(TsgListBox* List, TObject* Tag, const UnicodeString& Text
     label->SetStored(false);
     label->SetAlign(vaClient);
     label->SetHitTest(false);
+    // Light text, as on the window's other dark parts.
+    label->SetResource(u"hudlabelstyle");
     label->SetText(Text);
     row->AddObject(label);
     List->AddObject(row);

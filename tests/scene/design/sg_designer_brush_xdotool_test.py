@@ -20,6 +20,11 @@ SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 # and the red channel of the solid page.
 TAB_GRADIENT = (151, 104)
 SOLID_RED = (254, 164)
+FILL_ROW = (40, 55)
+STROKE_ROW = (40, 78)
+# Where the rows are looked at, clear of their names and of the pointer.
+FILL_ROW_SEEN = (260, 55)
+STROKE_ROW_SEEN = (260, 78)
 # In the design window: Rectangle1 at (40,40) 60 x 40, blue; Rectangle2 at (200,140) 80 x 60.
 RECT1 = (70, 60)
 RECT2 = (240, 170)
@@ -67,6 +72,20 @@ class BrushDesignerUnderXvfb(DesignerWindowsCase):
         pixel = self.look(design, "sg_designer_brush_typed.png")
         self.assertEqual(pixel(*RECT1), (255, 111, 182))
         self.assertEqual(len(self.tool.windows()), 4)
+
+        # The list names the object's brushes and marks the one edited; choosing the stroke's
+        # row moves the mark there.
+        def marked(pixel):
+            red, _, blue = pixel
+            return blue - red > 60
+
+        rows = self.look(window, "sg_designer_brush_list.png")
+        self.assertEqual((marked(rows(*FILL_ROW_SEEN)), marked(rows(*STROKE_ROW_SEEN))),
+                         (True, False))
+        self.click(window, *STROKE_ROW)
+        rows = self.look(window, "sg_designer_brush_stroke.png")
+        self.assertEqual((marked(rows(*FILL_ROW_SEEN)), marked(rows(*STROKE_ROW_SEEN))),
+                         (False, True))
 
         # The design window answers while the brush designer is open; the second object's Fill
         # goes to the same window.
