@@ -110,6 +110,10 @@ public:
         Selection.assign(1, AObject);
         Selection.insert(Selection.end(), MultiSelection.begin(), MultiSelection.end());
         Report("select " + NameOf(AObject));
+        // A selection made outside the scene (an object hidden in the designer hands it to its
+        // parent) becomes the scene's too, with the control's part in it.
+        if (Scene && AObject && Scene->GetSelected() != AObject)
+            TsgDesigner::CallDesignSelect(AObject);
         if (Inspector)
             Inspector->SetSelectedObject(AObject);
         if (Structure)

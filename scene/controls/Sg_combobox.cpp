@@ -33,6 +33,7 @@ DBI_PUBLISH(TsgComboBox) {
     p.Boolean("DisableFocusEffect", &C::DisableFocusEffect, &C::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &C::TabOrder, &C::SetTabOrder, -1);
     p.String("Resource", &C::Resource, &C::SetResource);
+    p.Object("BindingSource", &C::BindingSource, &C::SetBindingSource);
     p.Event("OnChange", &C::OnChange);
 }
 
@@ -213,11 +214,20 @@ void TsgComboBox::DesignClick() {
     if (!FPopup || !FListBox)
         return;
     FPopup->SetDesignHide(!FPopup->DesignHide());
+    // A popup is locked and starts hidden, and the designer paints neither; it is shown while
+    // the designer holds it open.
+    FPopup->SetVisible(!FPopup->DesignHide());
     FPopup->SetWidth(Width());
     const float itemHeight = FListBox->ItemHeight();
     FPopup->SetHeight(itemHeight > 0 ? FDropDownCount * itemHeight
                                      : FDropDownCount * (Height() - 4));
-    FPopup->Position()->SetPoint({Position()->X(), Position()->Y() + Height()});
+    // The popup is the box's child: right under the box in its own coordinates.
+    FPopup->Position()->SetPoint({0, Height()});
+}
+
+void TsgComboBox::DesignOpen() {
+    if (FPopup && FPopup->DesignHide())
+        DesignClick();
 }
 
 void TsgComboBox::DoContentPaint(TObject* Sender, TsgCanvas* Canvas, const TsgRect& ARect) {

@@ -57,7 +57,10 @@ class TsgComboBox : public TsgControl {
 
     // Opens the drop-down, or closes it when it is open.
     void DropDown();
-    void DesignClick();
+    // In the designer the drop-down shows under the box (or hides again), to be edited there.
+    void DesignClick() override;
+    // Shows the drop-down in the designer when it is hidden there.
+    void DesignOpen();
     void DoContentPaint(TObject* Sender, TsgCanvas* Canvas, const TsgRect& ARect);
 
     void Realign() override;

@@ -100,6 +100,11 @@ void TsgExpander::ButtonClick(TObject*) {
     SetIsExpanded(!FIsExpanded);
 }
 
+void TsgExpander::DesignClick() {
+    TsgTextControl::DesignClick();
+    SetIsExpanded(!FIsExpanded);
+}
+
 void TsgExpander::CheckChange(TObject*) {
     if (!FCheck)
         return;

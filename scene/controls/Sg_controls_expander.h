@@ -34,6 +34,8 @@ class TsgExpander : public TsgTextControl {
     void AddObject(TsgObject* AObject) override;
     void Realign() override;
     void DefineProperties(TFiler& Filer) override;
+    // A double click in the designer folds or unfolds it, as the header button does.
+    void DesignClick() override;
 
 protected:
     void ApplyStyle() override;

@@ -64,6 +64,7 @@ DBI_PUBLISH(TsgListBox) {
     p.Boolean("DisableFocusEffect", &L::DisableFocusEffect, &L::SetDisableFocusEffect, false);
     p.Integer("TabOrder", &L::TabOrder, &L::SetTabOrder, -1);
     p.String("Resource", &L::Resource, &L::SetResource);
+    p.Object("BindingSource", &L::BindingSource, &L::SetBindingSource);
     p.Event("OnChange", &L::OnChange);
     p.Event("OnChangeCheck", &L::OnChangeCheck);
     p.Event("OnCompare", &L::OnCompare);
@@ -218,14 +219,14 @@ void TsgListBoxItem::DoCheckChange(TObject*) {
 
 void TsgListBoxItem::DesignSelect() {
     if (TsgComboBox* combo = ComboBox())
-        combo->DesignClick();
+        combo->DesignOpen();
     if (TsgListBox* list = ListBox())
         list->SetItemIndex(FIndex);
 }
 
 void TsgListBoxItem::DesignInsert() {
     if (TsgComboBox* combo = ComboBox())
-        combo->DesignClick();
+        combo->DesignOpen();
 }
 
 void TsgListBoxItem::EnterFocusChildren(TsgVisualObject* AObject) {

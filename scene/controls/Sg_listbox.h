@@ -62,8 +62,9 @@ class TsgListBoxItem : public TsgTextControl {
     void DoCheckClick(TObject* Sender);
     void DoCheckChange(TObject* Sender);
 
-    void DesignSelect();
-    void DesignInsert();
+    // In the designer the item becomes current; in a combo box its drop-down opens.
+    void DesignSelect() override;
+    void DesignInsert() override;
     void EnterFocusChildren(TsgVisualObject* AObject) override;
     void Realign() override;
 

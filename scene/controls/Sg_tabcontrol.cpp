@@ -140,6 +140,7 @@ void TsgTabItem::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TsgTabItem::DesignSelect() {
+    TsgTextControl::DesignSelect();
     if (auto* control = dynamic_cast<TsgTabControl*>(Parent()))
         control->SetItemIndex(FIndex);
 }
@@ -153,6 +154,9 @@ void TsgTabItem::DesignInsert() {
     if (sgDesigner && Owner())
         page->SetName(sgDesigner->UniqueName(Owner(), page->ClassInfo().ClassName()));
     SetLayout(page);
+    // The page belongs to the designed file as much as the header does.
+    if (sgDesigner)
+        sgDesigner->AddObject(page);
 }
 
 // ---- TsgTabControl ----

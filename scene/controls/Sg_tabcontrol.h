@@ -33,8 +33,8 @@ class TsgTabItem : public TsgTextControl {
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Design tools: selecting a header shows its page; inserting one gives it a fresh page.
-    void DesignSelect();
-    void DesignInsert();
+    void DesignSelect() override;
+    void DesignInsert() override;
 
 protected:
     void ApplyStyle() override;

@@ -197,6 +197,7 @@ void TsgTreeViewItem::Realign() {
 }
 
 void TsgTreeViewItem::DesignClick() {
+    TsgTextControl::DesignClick();
     SetIsExpanded(!FIsExpanded);
 }
 

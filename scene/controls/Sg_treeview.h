@@ -53,7 +53,7 @@ class TsgTreeViewItem : public TsgTextControl {
     bool PointInObject(float X, float Y) override;
     TsgVisualObject* FindTarget(const TsgPoint& APoint, const TsgDragObject& Data) override;
     void Realign() override;
-    void DesignClick();
+    void DesignClick() override;
 
     void DoButtonClick(TObject* Sender);
     void DoCheckClick(TObject* Sender);

@@ -137,6 +137,11 @@ class TsgVisualObject : public TsgObject {
     bool DesignHide() const { return FDesignHide; }
     void SetDesignHide(bool Value);
     void UpdateDesignHide(bool Value);
+    // What a control does in the designer when it becomes selected, is double-clicked while
+    // selected, or has just been inserted (a tab shows its page, a combo box opens its list).
+    virtual void DesignSelect() {}
+    virtual void DesignClick() {}
+    virtual void DesignInsert() {}
 
     bool HitTest() const { return FHitTest; }
     void SetHitTest(bool Value) { FHitTest = Value; }

@@ -129,6 +129,8 @@ TsgListBoxItem* AddRow(TsgListBox* List, TObject* Tag, const UnicodeString& Text
     label->SetStored(false);
     label->SetAlign(vaClient);
     label->SetHitTest(false);
+    // Light text, as on the window's other dark parts.
+    label->SetResource(u"hudlabelstyle");
     label->SetText(Text);
     row->AddObject(label);
     List->AddObject(row);
@@ -190,6 +192,12 @@ void TsgBrushDesign::SetBrush(TsgBrush* Value) {
     FBrush = Value;
     if (!FBrush)
         return;
+    // Showing a brush writes it as it is, which is no edit.
+    FShowing = true;
+    struct Shown {
+        bool& flag;
+        ~Shown() { flag = false; }
+    } shown{FShowing};
     switch (FBrush->Style()) {
     case sgBrushNone:
         brushTabControl->SetItemIndex(tabNone->Index());
@@ -303,6 +311,11 @@ UnicodeString TsgBrushDesign::UniqueName(const UnicodeString& Base) {
 void TsgBrushDesign::RepaintEdited() {
     if (auto* visual = dynamic_cast<TsgVisualObject*>(FComp))
         visual->Repaint();
+    // The shared window edits the designed object itself: the designer hears of each edit. A
+    // dialog edits a copy, which its caller writes back.
+    auto* component = dynamic_cast<TComponent*>(FComp);
+    if (sgDesign == this && !FShowing && sgDesigner && component && component->Owner())
+        sgDesigner->Modified(component->Owner());
 }
 
 void TsgBrushDesign::brushListChange(TObject*) {

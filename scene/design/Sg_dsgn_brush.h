@@ -136,6 +136,8 @@ private:
     // Set while the window writes its own controls, so that their change events do not write
     // the brush back half-done.
     bool FUpdating = false;
+    // Set while SetBrush shows a brush on the pages.
+    bool FShowing = false;
 };
 
 // The shared modeless designer, or nullptr.

@@ -99,6 +99,7 @@ void TsgStructureView::SetSelected(TsgTreeViewItem* Item) {
     if (!visual || !design || visual == design->Selected())
         return;
     design->SetSelected(visual);
+    visual->DesignSelect();
     if (sgDesigner)
         sgDesigner->SelectObject(FDesignScene->GetOwner(), visual, {});
 }

@@ -58,8 +58,11 @@ void RegisterSgDesignUnit() {
     sgInspectorEditors().Bitmap = [](TPersistent* Object, TComponent*) {
         return sgEditBitmap(dynamic_cast<TsgBitmap*>(Object));
     };
+    // A brush is edited in place in the shared designer window, which reports each edit; the
+    // inspector has nothing to write back.
     sgInspectorEditors().Brush = [](TPersistent* Object, TComponent* Component) {
-        return ShowBrushDialog(dynamic_cast<TsgBrush*>(Object), sgAllBrushStyles, false, Component);
+        SelectInDesign(dynamic_cast<TsgBrush*>(Object), Component);
+        return false;
     };
     sgColorButtonDialog() = ShowColorButtonDialog;
     sgInspectorEditors().Gradient = [](TPersistent* Object, TComponent*) {
@@ -122,6 +125,7 @@ void TsgSceneDesign::DoDesignSelect(TObject* AObject) {
     if (!visual || visual->Scene() != static_cast<IsgScene*>(FScene))
         return;
     ChangeSelection(visual);
+    visual->DesignSelect();
     FScene->AddUpdateRect(TsgRect{0, 0, 10000, 10000});
     FScene->Draw();
 }
@@ -251,6 +255,8 @@ void TsgSceneDesign::Press(TShiftState Shift, const TsgPoint& P) {
     TsgVisualObject* hit = FScene->ObjectByPoint(P.X, P.Y);
     if (!hit)
         return;
+    if (hit == Selected() && Shift.Contains(ssDouble))
+        hit->DesignClick();
     if (Shift.Contains(ssCtrl) && hit != Selected()) {
         auto at = std::find(FSelection.begin(), FSelection.end(), hit);
         if (at != FSelection.end())
@@ -269,7 +275,7 @@ void TsgSceneDesign::Press(TShiftState Shift, const TsgPoint& P) {
             o->Visual()->Repaint();
     FSelection.clear();
     ChangeSelection(hit);
-    RunDesignSelectHook(hit);
+    hit->DesignSelect();
     if (sgDesigner)
         sgDesigner->SelectObject(owner, hit, {});
     FireChangeSelection();
@@ -577,7 +583,6 @@ void TsgSceneDesign::InsertObject(const AnsiString& AClassName) {
         sgDesigner->SelectObject(owner, instance, {});
         sgDesigner->AddObject(instance);
     }
-    RunDesignInsertHook(instance);
     FireChangeSelection();
     if (sgDesigner)
         sgDesigner->Modified(owner);
@@ -597,4 +602,8 @@ void TsgSceneDesign::InsertObject(const AnsiString& AClassName) {
     }
     PopupPos = TPoint{-1, -1};
     ChangeSelection(visual);
+    // Inserted first: a new tab header makes its page, which selecting it then shows.
+    if (sel)
+        visual->DesignInsert();
+    visual->DesignSelect();
 }

@@ -127,10 +127,6 @@ private:
     void AddStreamedTree(TStream& Stream);
     void InvalidateAll();
 
-    // The controls' design hooks (Sg_scene_design_hooks.cpp): after a press selected AObject,
-    // and after InsertObject made it.
-    static void RunDesignSelectHook(TsgObject* AObject);
-    static void RunDesignInsertHook(TsgObject* AObject);
     // A press of any button: handles, selection and the start of a move.
     void Press(TShiftState Shift, const TsgPoint& P);
     bool Resizable() const;

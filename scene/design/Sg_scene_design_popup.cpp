@@ -161,6 +161,8 @@ void TsgSceneDesign::doDesignPopupDel(TObject*) {
     if (!next && FScene->Root())
         next = FScene->Root()->Visual();
     ChangeSelection(next);
+    if (next)
+        next->DesignSelect();
     if (sgDesigner)
         sgDesigner->DeleteObject(sel);
     sel->Free();
@@ -201,8 +203,10 @@ void TsgSceneDesign::doDesignPopupDesignHide(TObject*) {
         return;
     sel->SetDesignHide(!sel->DesignHide());
     if (sel->DesignHide())
-        if (TsgVisualObject* parent = sel->Parent() ? sel->Parent()->Visual() : nullptr)
+        if (TsgVisualObject* parent = sel->Parent() ? sel->Parent()->Visual() : nullptr) {
             ChangeSelection(parent);
+            parent->DesignSelect();
+        }
     InvalidateAll();
 }
 

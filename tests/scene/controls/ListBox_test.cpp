@@ -1,12 +1,17 @@
 // List box: rows and columns, current item and selection (single and multiple, by code, keys
 // and mouse), type-ahead on the injected clock, sorting, clearing and removing, and painting
-// only the rows a long list shows.
+// only the rows a long list shows; list controls bound to other controls.
 #include "ScrollStyleTrees.h"
 
+#include "scene/controls/Sg_combobox.h"
+#include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_listbox.h"
+#include "scene/core/Sg_scene.h"
+#include "support/ComponentText.h"
 
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/TimerHeap.h"
 #include "platform/ui/UiClock.h"
 
@@ -508,6 +513,78 @@ TEST_F(ListBox, ALongListScrolledPageByPageShowsAndHitsWhatItDoesScrolledThereAt
     const size_t n = size_t(a.Width()) * size_t(a.Height());
     EXPECT_TRUE(std::equal(a.BufferBits(), a.BufferBits() + n, b.BufferBits()));
     delete direct;
+}
+
+// Every list control takes a binding from its form's stream: its current text goes to the
+// controls bound to it, and the text of its source becomes its current item's.
+TEST(ListBinding, TheCurrentTextFlowsBothWaysAlongABindingReadFromTheStream) {
+    RegisterSgSceneUnit();
+    RegisterSgControlsUnit();
+    RegisterSgListBoxUnit();
+    struct Kind {
+        const char* name;
+        bool strings;
+    };
+    for (const Kind kind : {Kind{"TsgListBox", false}, Kind{"TsgComboBox", false},
+                            Kind{"TsgStringListBox", true}, Kind{"TsgStringComboBox", true},
+                            Kind{"TsgHudListBox", false}, Kind{"TsgHudStringComboBox", true}}) {
+        SCOPED_TRACE(kind.name);
+        auto items = [&](const char* prefix, std::initializer_list<const char*> texts) {
+            std::string out;
+            if (kind.strings) {
+                out = "        Items.strings = (";
+                for (const char* t : texts)
+                    out += std::string("\n          '") + t + "'";
+                return out + ")\n";
+            }
+            int n = 0;
+            for (const char* t : texts)
+                out += std::string("        object ") + prefix + std::to_string(++n) +
+                       ": TsgListBoxItem\n          Text = '" + t + "'\n        end\n";
+            return out;
+        };
+        const std::string text = std::string("object BindingForm: TForm\n"
+                                             "  object Scene1: TsgScene\n"
+                                             "    object Root1: TsgVisualObject\n"
+                                             "      object Source1: ") +
+                                 kind.name + "\n" + items("SourceItem", {"a", "b", "c"}) +
+                                 "      end\n"
+                                 "      object Shown1: TsgLabel\n"
+                                 "        BindingSource = Source1\n"
+                                 "      end\n"
+                                 "      object Typed1: TsgLabel\n"
+                                 "        Text = 'typed'\n"
+                                 "      end\n"
+                                 "      object Follower1: " +
+                                 kind.name + "\n        BindingSource = Typed1\n" +
+                                 items("FollowerItem", {"x", "y"}) +
+                                 "      end\n"
+                                 "    end\n"
+                                 "  end\n"
+                                 "end\n";
+        const auto form = testsupport::ReadComponentText<TForm>(AnsiString(text.c_str()));
+        auto* source = dynamic_cast<TsgControl*>(form->FindComponent("Source1"));
+        auto* shown = dynamic_cast<TsgLabel*>(form->FindComponent("Shown1"));
+        auto* typed = dynamic_cast<TsgLabel*>(form->FindComponent("Typed1"));
+        auto* follower = dynamic_cast<TsgControl*>(form->FindComponent("Follower1"));
+        ASSERT_TRUE(source && shown && typed && follower);
+        ASSERT_EQ(shown->BindingSource(), source);
+        ASSERT_EQ(follower->BindingSource(), typed);
+
+        // Counting numbers the items, as the first layout would.
+        if (auto* list = dynamic_cast<TsgListBox*>(source)) {
+            list->GetCount();
+            list->SetItemIndex(2);
+        } else {
+            auto* combo = static_cast<TsgComboBox*>(source);
+            combo->GetCount();
+            combo->SetItemIndex(2);
+        }
+        EXPECT_EQ(AnsiString(shown->Text()).str(), "c");
+
+        typed->ToBindingObjects();
+        EXPECT_EQ(AnsiString(follower->GetData()).str(), "typed");
+    }
 }
 
 } // namespace

@@ -131,8 +131,10 @@ TEST(PublishedDefaults, EveryPublishedValueOfEveryToolkitClassRoundTrips) {
 // References and sub-objects a stream may name load on every class that publishes them.
 TEST(PublishedDefaults, StreamsNamingBindingSourcesFramesAndThePiesAnimationsLoad) {
     RegisterToolkit();
-    const char* kinds[] = {"TsgProgressBar", "TsgTrack", "TsgTrackBar", "TsgScrollBar",
-                           "TsgTextBox"};
+    const char* kinds[] = {"TsgProgressBar", "TsgTrack",           "TsgTrackBar",
+                           "TsgScrollBar",   "TsgTextBox",         "TsgListBox",
+                           "TsgComboBox",    "TsgStringListBox",   "TsgStringComboBox",
+                           "TsgHudComboBox", "TsgHudStringListBox"};
     for (const char* kind : kinds) {
         SCOPED_TRACE(kind);
         const std::string text = std::string("object Root: TsgLayout\n"

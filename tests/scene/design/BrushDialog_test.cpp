@@ -306,9 +306,10 @@ TEST_F(BrushDialog, AColourButtonOffersTheSolidPageBelowItself) {
     }
 }
 
-// The inspector's "Edit..." of a brush: the dialog knows the edited object, so its resource page
-// lists the scene's brush resources and "Make a resource" adds one to the scene, which the
-// edited brush can then refer to.
+// The inspector's "Edit..." of a brush: the shared designer edits the object's own brush and
+// knows the object, so its resource page lists the scene's brush resources and "Make a
+// resource" adds one to the scene, which the edited brush can then refer to. Only the name is
+// asked for in a modal window.
 TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     ASSERT_TRUE(EnsureVideo());
     TComponent owner(nullptr);
@@ -322,32 +323,30 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     accent->SetResourceName(u"Accent");
     rect->Fill()->SetSolidColor(0xFF00FF00);
 
-    std::vector<UnicodeString> listed;
-    bool makeShown = false;
-    TsgBrushObject* made = nullptr;
     sgDesignShowModal() = [&](TForm& f) {
-        if (auto* query = dynamic_cast<TsgInputQueryForm*>(&f)) {
+        auto* query = dynamic_cast<TsgInputQueryForm*>(&f);
+        EXPECT_NE(query, nullptr) << "only the resource's name is asked for in a modal window";
+        if (query)
             query->Edit->SetText(u"Leaf");
-            return mrOk;
-        }
-        auto& d = dynamic_cast<TsgBrushDesign&>(f);
-        makeShown = d.makeResLayout->Visible() && d.btnMakeRes->Visible();
-        // The row comes on top of the dialog's usual height; the pages keep theirs.
-        EXPECT_EQ(d.ClientHeight(), TsgBrushDialog().DialogHeight() + d.makeResLayout->Height());
-        d.btnMakeResClick(nullptr);
-        d.brushTabControl->SetItemIndex(d.tabRes->Index());
-        for (int i = 0; i < d.resList->Count(); ++i)
-            if (auto* res = dynamic_cast<TsgBrushObject*>(d.resList->ItemByIndex(i)->TagObject))
-                listed.push_back(res->ResourceName());
-        d.resList->SetItemIndex(d.resList->Count() - 1);
-        made = d.resList->Selected()
-                   ? dynamic_cast<TsgBrushObject*>(d.resList->Selected()->TagObject)
-                   : nullptr;
-        return mrOk;
+        return query ? mrOk : mrCancel;
     };
     ASSERT_TRUE(sgInspectorEditors().Brush);
-    EXPECT_TRUE(sgInspectorEditors().Brush(rect->Fill(), rect));
-    EXPECT_TRUE(makeShown);
+    // Edited in place: there is nothing for the inspector to write back.
+    EXPECT_FALSE(sgInspectorEditors().Brush(rect->Fill(), rect));
+    TsgBrushDesign* d = sgDesign;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Brush(), rect->Fill());
+    EXPECT_TRUE(d->makeResLayout->Visible() && d->btnMakeRes->Visible());
+    d->btnMakeResClick(nullptr);
+    d->brushTabControl->SetItemIndex(d->tabRes->Index());
+    std::vector<UnicodeString> listed;
+    for (int i = 0; i < d->resList->Count(); ++i)
+        if (auto* res = dynamic_cast<TsgBrushObject*>(d->resList->ItemByIndex(i)->TagObject))
+            listed.push_back(res->ResourceName());
+    d->resList->SetItemIndex(d->resList->Count() - 1);
+    TsgBrushObject* made = d->resList->Selected()
+                               ? dynamic_cast<TsgBrushObject*>(d->resList->Selected()->TagObject)
+                               : nullptr;
     EXPECT_EQ(listed, (std::vector<UnicodeString>{u"Accent", u"Leaf"}));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Parent(), root);
@@ -355,6 +354,8 @@ TEST_F(BrushDialog, TheInspectorsBrushEditorReachesTheScenesResources) {
     EXPECT_EQ(made->Brush()->SolidColor(), 0xFF00FF00u);
     EXPECT_EQ(rect->Fill()->Style(), sgBrushResource);
     EXPECT_EQ(rect->Fill()->Resource()->Resource(), made);
+    delete sgDesign;
+    sgDesign = nullptr;
 }
 
 } // namespace

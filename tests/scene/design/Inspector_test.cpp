@@ -8,7 +8,9 @@
 #include "scene/controls/Sg_controls_popupbox.h"
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/controls/Sg_layouts.h"
+#include "scene/controls/Sg_listbox.h"
 #include "scene/controls/Sg_memo.h"
+#include "scene/controls/Sg_numberbox.h"
 #include "scene/controls/Sg_scrollbox.h"
 #include "scene/controls/Sg_textbox.h"
 #include "scene/core/Sg_ani.h"
@@ -20,6 +22,7 @@
 #include "scene/core/Sg_scene_streams.h"
 #include "scene/core/Sg_timerheap.h"
 #include "scene/design/Sg_design_library.h"
+#include "scene/design/Sg_dsgn_brush.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_path.h"
 #include "scene/design/Sg_inspector.h"
@@ -364,6 +367,58 @@ TEST_F(Inspector, TheEditButtonOpensTheEditorOfTheObject) {
     expected.SetPathString("M 0 0 L 10 0 L 10 10 Z");
     EXPECT_EQ(path->Data()->GetPathString(), expected.GetPathString());
     EXPECT_EQ(designer.ModifiedCount, 1);
+}
+
+// A brush's "Edit..." shows the one shared designer window on the component, without waiting:
+// its list names the component's brushes with the edited one chosen, and each edit there
+// changes the component's own brush at once and is reported to the designer.
+TEST_F(Inspector, TheBrushRowOpensTheSharedDesignerOnTheComponent) {
+    ASSERT_TRUE(EnsureVideo());
+    TComponent designed{nullptr};
+    auto* shape = new TsgRectangle(&designed);
+    shape->SetName("Shape");
+    shape->Fill()->SetSolidColor(0xFF3B6FB6);
+    // Showing a gradient writes it to the brush as it stands, which is no edit.
+    shape->Stroke()->SetStyle(sgBrushGradient);
+    bool modal = false;
+    sgDesignShowModal() = [&](TForm&) {
+        modal = true;
+        return mrCancel;
+    };
+    auto edit = [&](const char16_t* row) {
+        inspector->SetSelected(inspector->RowOf(row));
+        ASSERT_EQ(inspector->Editor(), inspector->ButtonEditor());
+        inspector->ButtonEditor()->Click();
+    };
+    inspector->SetSelectedObject(shape);
+    edit(u"Stroke");
+    TsgBrushDesign* window = sgDesign;
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(modal);
+    EXPECT_TRUE(window->Visible());
+    EXPECT_EQ(window->Comp(), shape);
+    EXPECT_EQ(window->Brush(), shape->Stroke());
+    ASSERT_EQ(window->brushList->Count(), 2);
+    EXPECT_EQ(window->brushList->ItemByIndex(0)->TagObject, shape->Fill());
+    EXPECT_EQ(window->brushList->ItemByIndex(1)->TagObject, shape->Stroke());
+    EXPECT_EQ(window->brushList->ItemIndex(), 1);
+    EXPECT_EQ(designer.ModifiedCount, 0);
+
+    edit(u"Fill");
+    EXPECT_EQ(sgDesign, window);
+    EXPECT_EQ(window->Brush(), shape->Fill());
+    EXPECT_EQ(window->brushList->ItemIndex(), 0);
+    window->textSolidR->SetValue(255);
+    window->textSolidRChange(window->textSolidR);
+    EXPECT_EQ(shape->Fill()->SolidColor(), 0xFFFF6FB6u);
+    EXPECT_GE(designer.ModifiedCount, 1);
+    EXPECT_FALSE(modal);
+
+    sgDesignShowModal() = [](TForm& form) { return form.ShowModal(); };
+    inspector->SetSelectedObject(nullptr);
+    delete sgDesign;
+    sgDesign = nullptr;
+    Application->Reset();
 }
 
 TEST_F(Inspector, TheFontRowOpensTheFontDialog) {

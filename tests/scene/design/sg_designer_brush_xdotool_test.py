@@ -1,77 +1,116 @@
-"""The brush dialog of the designer tool in a real window under Xvfb, driven by the real pointer
-and keyboard through xdotool: the "Edit..." button of an object's Fill row in the inspector opens
-the brush dialog on that brush, a channel typed on the solid page or the gradient page chosen
-changes the brush, OK writes it back to the object, and the saved scene holds the new brush;
-Cancel leaves the object as it was."""
+"""The brush designer of the designer tool in a real window under Xvfb, driven by the real pointer
+and keyboard through xdotool: the "Edit..." button of an object's Fill row in the inspector shows
+the one shared brush designer window on that object, beside the others and without holding them:
+its list names the object's brushes, a channel typed on the solid page recolours the object in the
+design window at once, another object can be selected and its brush edited in the same window
+(the gradient page gives it a gradient), and the saved scene holds both edits. The screen is read
+at each step and kept as PNGs for looking at."""
 import os
+import sys
+import tempfile
 import unittest
 
 from designer_windows import DESIGNER, DesignerWindowsCase, xh
 
-# Places in the 330 x 360 dialog: the tabs, the red channel of the solid page, OK and Cancel.
-TAB_GRADIENT = (150, 55)
-SOLID_RED = (255, 115)
-BUTTON_OK = (268, 328)
-BUTTON_CANCEL = (190, 328)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xwd_screen import read_xwd, write_png  # noqa: E402
+
+SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
+# Places in the brush designer window (328 wide, its brush list of two rows on top): the tabs
+# and the red channel of the solid page.
+TAB_GRADIENT = (151, 104)
+SOLID_RED = (254, 164)
+FILL_ROW = (40, 55)
+STROKE_ROW = (40, 78)
+# Where the rows are looked at, clear of their names and of the pointer.
+FILL_ROW_SEEN = (260, 55)
+STROKE_ROW_SEEN = (260, 78)
+# In the design window: Rectangle1 at (40,40) 60 x 40, blue; Rectangle2 at (200,140) 80 x 60.
+RECT1 = (70, 60)
+RECT2 = (240, 170)
+RECT2_TOP = (240, 146)
+RECT2_BOTTOM = (240, 194)
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
-class BrushDialogUnderXvfb(DesignerWindowsCase):
-    def open_dialog(self):
-        design, inspector = self.start("--save", os.path.join(self.work, "saved.txt"))
-        # Rectangle1 lies at (40,40) 60 x 40 in the design window.
-        self.click(design, 70, 60)
+class BrushDesignerUnderXvfb(DesignerWindowsCase):
+    FBDIR = True
+
+    def look(self, window, name):
+        """The window's pixels as the screen shows them; the screen is kept as name."""
+        self.tool.wait_idle()
+        width, height, rows = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
+        write_png(os.path.join(SHOTS, name), width, height, rows)
+        shell = self.xdotool("getwindowgeometry", "--shell", window)
+        place = dict(line.split("=", 1) for line in shell.split())
+        x0, y0 = int(place["X"]), int(place["Y"])
+        return lambda x, y: rows[y0 + y][x0 + x]
+
+    def open_designer(self, inspector):
+        window = self.open_editor(inspector, "Fill", "Brush Designer")
+        # Out of the way of the design window, which it would cover.
+        self.xdotool("windowmove", "--sync", window, "0", "0")
+        self.tool.wait_idle()
+        return window
+
+    def test_the_shared_designer_edits_the_objects_brushes_in_place(self):
+        saved = os.path.join(self.work, "saved.txt")
+        design, inspector = self.start("--save", saved)
+        self.click(design, *RECT1)
         self.wait_for(lambda line: line == "select Rectangle1")
-        return inspector, self.open_editor(inspector, "Fill", "Brush Designer")
+        window = self.open_designer(inspector)
+        self.assertEqual(len(self.tool.windows()), 4)
+        pixel = self.look(design, "sg_designer_brush_opened.png")
+        self.assertEqual(pixel(*RECT1), (59, 111, 182))
 
-    def screenshot(self, name):
-        keep = os.environ.get("DBI_BRUSH_SCREENSHOT_DIR")
-        if not keep:
-            return
-        try:
-            from PIL import ImageGrab
-        except ImportError:
-            return
-        ImageGrab.grab(xdisplay=self.env["DISPLAY"]).save(os.path.join(keep, name))
-
-    def save_and_read(self, inspector):
-        text = self.save_and_quit(inspector, os.path.join(self.work, "saved.txt"))
-        block = text[text.index("object Rectangle1"):]
-        return block[:block.index("\n  end")]
-
-    def test_a_channel_typed_on_the_solid_page_sets_the_fill(self):
-        inspector, window = self.open_dialog()
-        self.screenshot("brush-dialog-solid.png")
+        # Typed and entered: the object shows the new colour with the window still open.
         self.click(window, *SOLID_RED)
         self.xdotool("key", "ctrl+a")
         self.xdotool("type", "--delay", "50", "255")
         self.xdotool("key", "Return")
-        self.tool.wait_idle()
-        self.screenshot("brush-dialog-typed.png")
-        self.click(window, *BUTTON_OK)
         self.wait_for(lambda line: line == "modified")
-        block = self.save_and_read(inspector)
-        self.assertIn("Fill.Color = '#FFFF6FB6'", block)
+        pixel = self.look(design, "sg_designer_brush_typed.png")
+        self.assertEqual(pixel(*RECT1), (255, 111, 182))
+        self.assertEqual(len(self.tool.windows()), 4)
 
-    def test_the_gradient_page_gives_the_fill_a_gradient(self):
-        inspector, window = self.open_dialog()
+        # The list names the object's brushes and marks the one edited; choosing the stroke's
+        # row moves the mark there.
+        def marked(pixel):
+            red, _, blue = pixel
+            return blue - red > 60
+
+        rows = self.look(window, "sg_designer_brush_list.png")
+        self.assertEqual((marked(rows(*FILL_ROW_SEEN)), marked(rows(*STROKE_ROW_SEEN))),
+                         (True, False))
+        self.click(window, *STROKE_ROW)
+        rows = self.look(window, "sg_designer_brush_stroke.png")
+        self.assertEqual((marked(rows(*FILL_ROW_SEEN)), marked(rows(*STROKE_ROW_SEEN))),
+                         (False, True))
+
+        # The design window answers while the brush designer is open; the second object's Fill
+        # goes to the same window.
+        self.xdotool("windowfocus", "--sync", design)
+        self.click(design, *RECT2)
+        self.wait_for(lambda line: line == "select Rectangle2")
+        self.xdotool("windowfocus", "--sync", inspector)
+        self.assertEqual(self.open_designer(inspector), window)
+        self.assertEqual(len(self.tool.windows()), 4)
+        pixel = self.look(design, "sg_designer_brush_second.png")
+        self.assertEqual(pixel(*RECT2_TOP), pixel(*RECT2_BOTTOM))
+        # The new gradient runs from black at the top to white at the bottom.
         self.click(window, *TAB_GRADIENT)
-        self.screenshot("brush-dialog-gradient.png")
-        self.click(window, *BUTTON_OK)
         self.wait_for(lambda line: line == "modified")
-        block = self.save_and_read(inspector)
-        self.assertIn("Fill.Style = sgBrushGradient", block)
-        self.assertIn("Fill.Gradient.Points = <", block)
+        pixel = self.look(design, "sg_designer_brush_gradient.png")
+        self.assertNotEqual(pixel(*RECT2_TOP), pixel(*RECT2_BOTTOM))
+        self.assertEqual(pixel(*RECT1), (255, 111, 182))
 
-    def test_cancel_leaves_the_fill_as_it_was(self):
-        inspector, window = self.open_dialog()
-        self.click(window, *TAB_GRADIENT)
-        self.click(window, *BUTTON_CANCEL)
-        self.tool.wait_windows(lambda count: count == 3, what="the dialog closing")
-        self.tool.wait_idle()
-        block = self.save_and_read(inspector)
-        self.assertIn("Fill.Color = '#FF3B6FB6'", block)
-        self.assertNotIn("sgBrushGradient", block)
+        text = self.save_and_quit(inspector, saved)
+        first = text[text.index("object Rectangle1"):]
+        self.assertIn("Fill.Color = '#FFFF6FB6'", first[:first.index("\n  end")])
+        second = text[text.index("object Rectangle2"):]
+        second = second[:second.index("\n  end")]
+        self.assertIn("Fill.Style = sgBrushGradient", second)
+        self.assertIn("Fill.Gradient.Points = <", second)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,124 @@
+"""The design clicks of the designer tool in a real window under Xvfb, driven by the real pointer
+through xdotool: a click on a combo box or an expander only selects it; a double click on the
+selected combo box shows its drop-down under it in the design window, and the next one hides it
+again; a double click on the selected expander folds it, hiding what it holds, and the next one
+unfolds it. An object hidden in the designer through the inspector hands the selection to its
+parent, in the design window too: the handles go round the parent. Each step is read from the
+screen (kept as PNGs for looking at)."""
+import os
+import sys
+import tempfile
+import unittest
+
+from designer_windows import DATA, DESIGNER, DesignerWindowsCase, xh
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xwd_screen import read_xwd, write_png  # noqa: E402
+
+FOLD_SCENE = os.path.join(DATA, "designer_fold_scene.txt")
+NESTED_SCENE = os.path.join(DATA, "designer_nested_scene.txt")
+SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
+BACKGROUND = (240, 240, 240)
+INSIDE = (192, 64, 64)
+# In the design window: the combo box at (30,30) 120 x 23, the band below it where its drop-down
+# shows, and the expander at (200,30) 130 x 150 holding a red rectangle.
+COMBO = (90, 41)
+BELOW_COMBO = (0, 60, 195, 255)
+EXPANDER_HEADER = (265, 40)
+EXPANDER = (200, 30, 330, 180)
+# The nested scene: Panel1 at (20,20) 200 x 150, grey, holding Inner1 at (40,40) 60 x 40.
+PANEL_CORNERS = ((20, 20), (220, 170))
+INNER_CORNER = (60, 60)
+INNER = (100, 90)
+HANDLE = (255, 255, 255)
+PANEL = (128, 128, 128)
+# In the inspector window: the value of the selected DesignHide row (its popup box), and in the
+# menu it opens, the row of True.
+DESIGN_HIDE_VALUE = (217, 161)
+MENU_TRUE = (40, 34)
+
+
+@unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
+class DesignClicksUnderXvfb(DesignerWindowsCase):
+    FBDIR = True
+
+    def look(self, design, name):
+        """The design window's pixels as the screen shows them; the screen is kept as name."""
+        self.tool.wait_idle()
+        width, height, rows = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
+        write_png(os.path.join(SHOTS, name), width, height, rows)
+        shell = self.xdotool("getwindowgeometry", "--shell", design)
+        place = dict(line.split("=", 1) for line in shell.split())
+        x0, y0 = int(place["X"]), int(place["Y"])
+        return lambda x, y: rows[y0 + y][x0 + x]
+
+    @staticmethod
+    def count(pixel, box, test):
+        left, top, right, bottom = box
+        return sum(1 for y in range(top, bottom) for x in range(left, right) if test(pixel(x, y)))
+
+    def double_click(self, design, x, y):
+        self.xdotool("mousemove", "--window", design, str(x), str(y))
+        self.tool.wait_idle()
+        self.xdotool("click", "--repeat", "2", "--delay", "60", "1")
+        self.tool.wait_idle()
+
+    def test_a_double_click_shows_the_drop_down_and_folds_the_expander(self):
+        design, _ = self.start(scene=FOLD_SCENE)
+        not_background = lambda p: p != BACKGROUND  # noqa: E731
+        red = lambda p: p == INSIDE  # noqa: E731
+
+        self.click(design, *COMBO)
+        self.assertEqual(self.wait_for(lambda line: line.startswith("select ")), "select Combo1")
+        pixel = self.look(design, "sg_designer_combo_selected.png")
+        self.assertEqual(self.count(pixel, BELOW_COMBO, not_background), 0)
+
+        self.double_click(design, *COMBO)
+        pixel = self.look(design, "sg_designer_combo_dropped.png")
+        # The drop-down: three rows of items and their frame, about 120 x 60 at the least.
+        self.assertGreater(self.count(pixel, BELOW_COMBO, not_background), 3000)
+
+        self.double_click(design, *COMBO)
+        pixel = self.look(design, "sg_designer_combo_closed.png")
+        self.assertEqual(self.count(pixel, BELOW_COMBO, not_background), 0)
+
+        self.click(design, *EXPANDER_HEADER)
+        # Each press of the double clicks selected the combo box again.
+        self.wait_for(lambda line: line == "select Expander1")
+        pixel = self.look(design, "sg_designer_expander_selected.png")
+        self.assertGreater(self.count(pixel, EXPANDER, red), 5000)
+
+        self.double_click(design, *EXPANDER_HEADER)
+        pixel = self.look(design, "sg_designer_expander_folded.png")
+        self.assertEqual(self.count(pixel, EXPANDER, red), 0)
+
+        self.double_click(design, *EXPANDER_HEADER)
+        pixel = self.look(design, "sg_designer_expander_unfolded.png")
+        self.assertGreater(self.count(pixel, EXPANDER, red), 5000)
+
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+
+
+    def test_an_object_hidden_in_the_inspector_hands_the_selection_to_its_parent(self):
+        design, inspector = self.start(scene=NESTED_SCENE)
+        self.click(design, *INNER)
+        self.wait_for(lambda line: line == "select Inner1")
+        pixel = self.look(design, "sg_designer_inner_selected.png")
+        self.assertEqual(pixel(*INNER_CORNER), HANDLE)
+        self.select_row(inspector, "DesignHide")
+        before = set(self.tool.windows())
+        self.click(inspector, *DESIGN_HIDE_VALUE)
+        menu = [w for w in self.tool.wait_windows(lambda count: count == len(before) + 1,
+                                                  what="the value menu")
+                if w not in before]
+        self.click(menu[0], *MENU_TRUE)
+        self.wait_for(lambda line: line == "select Panel1")
+        pixel = self.look(design, "sg_designer_inner_hidden.png")
+        for corner in PANEL_CORNERS:
+            self.assertEqual(pixel(*corner), HANDLE)
+        self.assertEqual(pixel(*INNER_CORNER), PANEL)
+
+if __name__ == "__main__":
+    unittest.main()
