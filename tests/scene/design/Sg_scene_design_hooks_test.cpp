@@ -18,13 +18,8 @@
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/rtl/StringUtils.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
 #include "scene/design/DesignTestSupport.h"
+#include "support/SceneWindowTest.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -71,67 +66,36 @@ struct TStructure {
     TsgStructureView* view = nullptr;
 };
 
-class DesignHooks : public testing::Test {
+class DesignHooks : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgDesignLibrary();
         sgDesigner = &designer;
         clock.AutoAdvance = false;
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
         owner.SetDesigning(true);
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 400, 300);
-        scene = std::make_unique<TsgScene>(&owner);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 400, 300);
+        OpenWindow({.Width = 400, .Height = 300}, &owner);
         root = new TsgVisualObject(&owner);
         root->SetName("Root1");
         scene->AddObject(root);
         scene->RealignRoot();
         root->SetBounds(0, 0, 400, 300);
-        design = TsgSceneDesign::Of(scene.get());
+        design = TsgSceneDesign::Of(scene);
         ASSERT_NE(design, nullptr);
-        form->Show();
-        Run();
-        id = SDL_GetWindowID(form->PlatformWindow());
+        ShowWindow(false);
     }
     void TearDown() override {
-        scene.reset();
-        form.reset();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        TsgTimerHeap::Instance().Reset();
-        ResetPointerPosition();
-        SetUiClock(nullptr);
+        TSceneWindowTest::TearDown();
         sgDesigner = nullptr;
     }
-    static void Run() {
-        Application->ProcessMessages();
-        Application->ProcessMessages();
+    void Run() {
+        TPushedInput::Run();
+        TPushedInput::Run();
     }
     // A press and release of Button at the middle of an object, as the display reports them;
     // Clicks 2 is the second press of a double click.
     void Click(TsgVisualObject* o, Uint8 Clicks = 1, Uint8 Button = SDL_BUTTON_LEFT) {
         const TsgPoint p = o->LocalToAbsolute({o->Width() / 2, o->Height() / 2});
-        SDL_Event m{};
-        m.type = SDL_MOUSEMOTION;
-        m.motion.windowID = id;
-        m.motion.x = int(p.X);
-        m.motion.y = int(p.Y);
-        SDL_PushEvent(&m);
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = id;
-            e.button.button = Button;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = Clicks;
-            e.button.x = int(p.X);
-            e.button.y = int(p.Y);
-            SDL_PushEvent(&e);
-        }
+        TPushedInput::Click(int(p.X), int(p.Y), Clicks, Button);
         Run();
     }
     void DoubleClick(TsgVisualObject* o) {
@@ -186,13 +150,9 @@ protected:
         return combo;
     }
     THookDesigner designer;
-    TManualClock clock;
     TComponent owner{nullptr};
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgVisualObject* root = nullptr;
     TsgSceneDesign* design = nullptr;
-    Uint32 id = 0;
 };
 
 TEST_F(DesignHooks, PressOnATabHeaderShowsItsPage) {
@@ -286,7 +246,7 @@ TEST_F(DesignHooks, ADoubleClickOnTheSelectedComboBoxShowsItsListAndChoosingAnIt
     DoubleClick(combo);
     EXPECT_TRUE(dropDown->DesignHide());
 
-    TStructure structure(scene.get());
+    TStructure structure(scene);
     TsgListBoxItem* third = combo->ListBox()->ItemByIndex(2);
     ASSERT_NE(third, nullptr);
     structure.Choose(third);
@@ -306,7 +266,7 @@ TEST_F(DesignHooks, EveryWayOfSelectingShowsTheTabsPage) {
     TsgTabItem* second = tabs->TabItem(1);
 
     {
-        TStructure structure(scene.get());
+        TStructure structure(scene);
         structure.Choose(second);
         EXPECT_EQ(design->Selected(), second);
         EXPECT_EQ(tabs->ItemIndex(), 1);
