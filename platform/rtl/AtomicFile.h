@@ -34,7 +34,8 @@ public:
     void Commit();
 
     const std::string& TargetPath() const { return target_; }
-    const std::string& TemporaryPath() const { return temporary_; }
+    // The temporary's path while it has one.
+    std::string TemporaryPath() const;
     // The errno of the first failure, 0 while there is none.
     int LastError() const { return error_; }
 
@@ -43,7 +44,8 @@ private:
     void RemoveTemporary();
 
     std::string target_;
-    std::string temporary_;
+    int folder_ = -1;       // the target's folder, opened once
+    std::string temporary_; // the temporary's name in it
     int error_ = 0;
     bool committed_ = false;
 };
@@ -51,3 +53,5 @@ private:
 // Saves `size` bytes at `data` as the file `path` (a native path) through a TAtomicFileStream's
 // steps; false with errno set when it cannot (the target then as it was, no temporary left).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// The same for the file `name` in the open folder `folder` (a handle the caller keeps).
+bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size);
