@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,9 +18,13 @@ namespace {
 
 constexpr const char* kStagingPrefix = ".dbi-stage-";
 constexpr const char* kBackupPrefix = ".dbi-backup-";
+constexpr const char* kRefusedPrefix = ".dbi-refused-";
 constexpr const char* kPlanName = "plan";
-// A plan larger than this was not written by us.
-constexpr off_t kPlanLimit = 256 * 1024 * 1024;
+// What a run may write as its plan: a record of two names and three short fields for each file
+// and folder of its database, a few hundred bytes at most for each of tens of thousands of
+// files. A run whose plan would be larger stops before it moves anything; a larger leftover plan
+// is not ours and is not read.
+constexpr uint64_t kPlanLimit = 16 * 1024 * 1024;
 
 // The plan is a list of records of five fields: the kind, the place in the database folder, the
 // item's own name (its place in the staging and the backup folder), the inode the new file has
@@ -56,7 +61,7 @@ bool IsInside(const std::string& relative) {
     return true;
 }
 
-bool ReadNumber(const std::string& text, uint64_t& number) {
+bool ReadNumber(std::string_view text, uint64_t& number) {
     if (text.empty() || text.size() > 20)
         return false;
     number = 0;
@@ -151,6 +156,8 @@ bool TDatabaseStaging::Prepare() {
         // finished.
         if (!root_.OpenBelow(name).FactsOf(kPlanName).exists || UndoKilledRun(name) == TUndo::Done)
             root_.RemoveTree(name);
+        else
+            SetAsideBackup(name);
     }
     for (const std::string& name : staged)
         root_.RemoveTree(name);
@@ -167,9 +174,11 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name)
     const int fd = ::openat(backup.Native(), kPlanName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return TUndo::Refused;
+    // A plan larger than any run writes is refused unread.
     struct stat info {};
     std::string text;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kPlanLimit;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<uint64_t>(info.st_size) <= kPlanLimit;
     if (ok) {
         text.resize(static_cast<size_t>(info.st_size));
         size_t done = 0;
@@ -180,36 +189,57 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name)
         }
     }
     ::close(fd);
-    std::vector<std::string> fields;
-    for (size_t start = 0; ok && start < text.size();) {
-        const size_t end = text.find('\0', start);
-        if (end == std::string::npos)
-            return TUndo::Refused;
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
+    // Every record is checked before any is followed; the steps are then read again, last first,
+    // from where each record starts, so the plan is held once.
+    std::vector<uint32_t> starts;
+    TStep step;
+    for (size_t at = 0; ok && at < text.size();) {
+        starts.push_back(static_cast<uint32_t>(at));
+        ok = ReadStep(text, at, step);
     }
-    if (!ok || fields.size() % kPlanFields != 0)
+    if (!ok)
         return TUndo::Refused;
-    std::vector<TStep> steps;
-    for (size_t i = 0; i < fields.size(); i += kPlanFields) {
-        TStep step;
-        const std::string& kind = fields[i];
-        step.kind = kind.size() == 1 ? kind[0] : 0;
-        step.target = fields[i + 1];
-        step.item = fields[i + 2];
-        const bool file = step.kind == kAddFile || step.kind == kReplaceFile;
-        if (!(file || step.kind == kMakeFolder) || !IsInside(step.target) ||
-            (file &&
-             (!IsInside(step.item) || win::FoldCase(step.item) != win::FoldCase(step.target))) ||
-            !ReadNumber(fields[i + 3], step.placed) || !ReadNumber(fields[i + 4], step.replaced))
-            return TUndo::Refused;
-        steps.push_back(std::move(step));
-    }
     TUndo result = TUndo::Done;
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-        if (UndoStep(*step, backup) == TUndo::Refused)
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        size_t at = *start;
+        ReadStep(text, at, step);
+        if (UndoStep(step, backup) == TUndo::Refused)
             result = TUndo::Refused;
+    }
     return result;
+}
+
+bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step) {
+    std::string_view fields[kPlanFields];
+    for (std::string_view& field : fields) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos)
+            return false;
+        field = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+    }
+    step.kind = fields[0].size() == 1 ? fields[0][0] : 0;
+    step.target = fields[1];
+    step.item = fields[2];
+    const bool file = step.kind == kAddFile || step.kind == kReplaceFile;
+    // A file brought back or removed is named alike in the backup and the database folder.
+    return (file || step.kind == kMakeFolder) && IsInside(step.target) &&
+           (!file ||
+            (IsInside(step.item) && win::FoldCase(step.item) == win::FoldCase(step.target))) &&
+           ReadNumber(fields[3], step.placed) && ReadNumber(fields[4], step.replaced);
+}
+
+void TDatabaseStaging::SetAsideBackup(const std::string& name) {
+    // Its old files stay whole under a name no run reads again, for the user to look at.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string aside = RandomName(kRefusedPrefix);
+        if (root_.Move(name, root_, aside)) {
+            setAside_.push_back(folder_ + "/" + aside);
+            return;
+        }
+        if (errno != EEXIST)
+            return;
+    }
 }
 
 bool TDatabaseStaging::Fail(const std::string& relative, int error) {

@@ -48,6 +48,10 @@ public:
     bool Commit();
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
+    // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
+    // step that what is on disk does not bear out: their new paths, in the database folder.
+    // No run reads them again.
+    const std::vector<std::string>& SetAside() const { return setAside_; }
 
 protected:
     // Called after each step of Commit is taken and written down; lets a test end the process
@@ -72,6 +76,10 @@ private:
     TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);
+    // The record of the plan `text` that starts at `at`, which it moves past; false when it is
+    // not one a run writes.
+    static bool ReadStep(const std::string& text, size_t& at, TStep& step);
+    void SetAsideBackup(const std::string& name);
     // The relative path in the database folder that `relative` names, matched whatever its case
     // as win::ResolvePath matches it; each folder is listed once per commit.
     std::string Resolve(const std::string& relative);
@@ -94,6 +102,7 @@ private:
     std::map<std::string, std::map<std::u16string, std::string>> listings_;
     std::map<std::string, std::string> resolvedFolders_;
     std::map<std::string, uint64_t> plannedFiles_;
+    std::vector<std::string> setAside_;
     std::string failedPath_;
     int error_ = 0;
 };

@@ -289,6 +289,10 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                        UnicodeString(std::strerror(error))});
         return false;
     }
+    for (const std::string& aside : staging.SetAside())
+        InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
+                   u"set aside untouched: " +
+                   UnicodeString::FromUtf8(aside));
     const int logged = fileOps->LogList().Count();
     if (!fileOps->Extract7z(entry.archivePath, UnicodeString::FromUtf8(staging.StagingFolder()),
                             mainBar, subBar)) {

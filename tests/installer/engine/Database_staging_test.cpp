@@ -192,3 +192,59 @@ TEST(DatabaseStagingTest, ALeftoverPlanUndoesOnlyWhatItsRunPutThere) {
         EXPECT_EQ(ReadTree(root.Folder()), kOld);
     }
 }
+
+// A leftover plan that cannot be followed (damaged, too large to be a run's, or refused) is set
+// aside once, whole, under a name no later run reads: the next runs neither read it again nor
+// stop at it, and the old files it may hold stay for the user.
+TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
+    const std::string records = PlanRecord('n', "a.txt", "a.txt", 1, 0);
+    const struct {
+        const char* name;
+        std::string plan;
+    } cases[] = {
+        {"damaged", records.substr(0, records.size() - 1)},
+        {"larger than a run writes", std::string(17 * 1024 * 1024, 'n')},
+        {"a step the disk does not bear out", PlanRecord('r', "a.txt", "a.txt", 1, 2)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Root root;
+        const fs::path backup = root.Folder() / ".dbi-backup-left";
+        WriteTree(backup, {{"a.txt", "the old a"}, {"plan", test.plan}});
+        std::vector<std::string> aside;
+        {
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+            aside = next.SetAside();
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_FALSE(fs::exists(backup));
+        EXPECT_TRUE(fs::path(aside[0]).filename().string().starts_with(".dbi-refused-"));
+        EXPECT_TRUE(ReadBytes(fs::path(aside[0]) / "plan") == test.plan);
+        EXPECT_EQ(ReadBytes(fs::path(aside[0]) / "a.txt"), "the old a");
+        EXPECT_TRUE(ReadTree(root.Folder()) == kOld);
+        TDatabaseStaging later(root.Folder().string());
+        ASSERT_TRUE(later.Prepare());
+        EXPECT_TRUE(later.SetAside().empty());
+        EXPECT_TRUE(fs::exists(aside[0]));
+    }
+}
+
+// The engine says in its log where a plan it could not follow went.
+TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
+    EngineRig rig;
+    const Tree files = {{"a.txt", "new a"}};
+    rig.bundle.AddPair(1, DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"),
+                       Pack7z(files));
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("program");
+    WriteTree(program / "dodatki/Duza/.dbi-backup-left", {{"plan", "damaged"}});
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(
+        engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
+    bool logged = false;
+    for (const std::string& line : rig.InstallLog())
+        logged |= line.find("set aside untouched: " + (program / "dodatki/Duza").string() +
+                            "/.dbi-refused-") != std::string::npos;
+    EXPECT_TRUE(logged);
+}

@@ -28,8 +28,9 @@ std::string Quote(const std::string& text);
 // Writes every file of the tree below the folder.
 void WriteTree(const fs::path& root, const Tree& tree);
 // The plain files below the folder (links, the unpacking's leftover temporary files ".arx-*.part"
-// and the staging and backup folders ".dbi-stage-*" and ".dbi-backup-*" a killed installation
-// leaves for the next run to remove or undo aside) with their contents.
+// the staging and backup folders ".dbi-stage-*" and ".dbi-backup-*" a killed installation
+// leaves for the next run to remove or undo, and the backup folders ".dbi-refused-*" a run set
+// aside, aside) with their contents.
 Tree ReadTree(const fs::path& root);
 
 // Packs the folder's contents into a 7z archive (encrypted with the installer's password
