@@ -119,15 +119,22 @@ bool Walk(const win::FolderHandle& folder, const std::string& prefix,
 
 } // namespace
 
-TDatabaseStaging::TDatabaseStaging(std::string folder) : folder_(std::move(folder)) {
+TDatabaseStaging::TDatabaseStaging(std::string folder, bool replaceWhole)
+    : folder_(std::move(folder)), replaceWhole_(replaceWhole) {
     while (folder_.size() > 1 && folder_.back() == '/')
         folder_.pop_back();
+    rootPath_ = folder_;
+    if (replaceWhole_) {
+        const size_t slash = folder_.find_last_of('/');
+        rootPath_ = slash == std::string::npos ? "." : slash == 0 ? "/" : folder_.substr(0, slash);
+        leaf_ = folder_.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
 }
 
 TDatabaseStaging::~TDatabaseStaging() {
     if (stagingName_.empty())
         return;
-    ownfolders::Forget(folder_ + "/" + stagingName_);
+    ownfolders::Forget(rootPath_ + "/" + stagingName_);
     root_.RemoveTree(stagingName_);
     // A backup whose files could not all be put back is left, with its plan, for the next run.
     if (!backupName_.empty() && (error_ == 0 || journal_.empty()))
@@ -135,7 +142,7 @@ TDatabaseStaging::~TDatabaseStaging() {
 }
 
 bool TDatabaseStaging::Prepare() {
-    root_ = win::FolderHandle::Open(folder_);
+    root_ = win::FolderHandle::Open(rootPath_);
     if (!root_.Valid())
         return false;
     // An ended run (killed, or the machine stopped) leaves its staging folder, holding only
@@ -165,7 +172,7 @@ bool TDatabaseStaging::Prepare() {
     if (stagingName_.empty())
         return false;
     staging_ = root_.OpenBelow(stagingName_);
-    ownfolders::Add(folder_ + "/" + stagingName_);
+    ownfolders::Add(rootPath_ + "/" + stagingName_);
     return staging_.Valid();
 }
 
@@ -422,6 +429,8 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoStep(const TStep& step,
 }
 
 bool TDatabaseStaging::Commit() {
+    if (replaceWhole_)
+        return ReplaceWhole();
     std::vector<std::pair<std::string, bool>> entries; // relative path, is a folder
     if (!staging_.Valid() || !Walk(staging_, std::string(), entries))
         return Fail(stagingName_, errno);
@@ -441,6 +450,19 @@ bool TDatabaseStaging::Commit() {
     backup_.RemoveFile(kPlanName);
     root_.RemoveTree(backupName_);
     backupName_.clear();
+    return true;
+}
+
+bool TDatabaseStaging::ReplaceWhole() {
+    const win::EntryFacts old = root_.FactsOf(leaf_);
+    if (old.link)
+        return Fail(std::string(), ELOOP);
+    if (old.exists && !old.folder)
+        return Fail(std::string(), ENOTDIR);
+    // The old copy takes the staging folder's name and goes with it.
+    if (old.exists ? !root_.Exchange(stagingName_, root_, leaf_)
+                   : !root_.Move(stagingName_, root_, leaf_))
+        return Fail(std::string(), errno);
     return true;
 }
 

@@ -28,8 +28,11 @@
 class TDatabaseStaging {
 public:
     // `folder`: the database folder, a native path that exists (followed as given; every folder
-    // below it is reached from its handle and never through a link).
-    explicit TDatabaseStaging(std::string folder);
+    // below it is reached from its handle and never through a link). With `replaceWhole` the
+    // folder holds nothing but an earlier copy of the database: the new copy is unpacked beside
+    // it and takes its place whole in one step, so files the new copy no longer carries do not
+    // linger, and the old copy is removed only then.
+    explicit TDatabaseStaging(std::string folder, bool replaceWhole = false);
     // Removes this run's staging and backup folders (after a success or an undone failure).
     virtual ~TDatabaseStaging();
     TDatabaseStaging(const TDatabaseStaging&) = delete;
@@ -40,7 +43,7 @@ public:
     // with errno set when it cannot be made.
     bool Prepare();
     // Where the archive is to be unpacked (with a trailing '/').
-    std::string StagingFolder() const { return folder_ + "/" + stagingName_ + "/"; }
+    std::string StagingFolder() const { return rootPath_ + "/" + stagingName_ + "/"; }
 
     // Puts every staged file in place; on failure undoes every step and answers false, with the
     // file concerned and the errno in FailedPath and Error. A link standing where a folder of the
@@ -87,8 +90,14 @@ private:
     void Added(const std::string& target);
     bool Fail(const std::string& relative, int error);
     void Undo();
+    bool ReplaceWhole();
 
     std::string folder_;
+    bool replaceWhole_ = false;
+    // The folder the staging and backup folders are made in: the database folder, or its parent
+    // when it is replaced whole; the database folder's name in it.
+    std::string rootPath_;
+    std::string leaf_;
     win::FolderHandle root_;
     std::string stagingName_;
     win::FolderHandle staging_;

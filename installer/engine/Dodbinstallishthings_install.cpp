@@ -276,10 +276,10 @@ TFolderRefusal WhyNoFolder(const UnicodeString& folder, int error) {
 
 bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                                          const UnicodeString& folder, TsgProgressBar* mainBar,
-                                         TsgProgressBar* subBar) {
+                                         TsgProgressBar* subBar, bool replaceWhole) {
     const UnicodeString name = GetDatabaseDisplayName(entry);
     const std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
-    TDatabaseStaging staging(native);
+    TDatabaseStaging staging(native, replaceWhole);
     if (!staging.Prepare()) {
         const int error = errno;
         InstallLog(u"Couldn't write into the dir: " + ExcludeTrailingPathDelimiter(folder) + u": " +
@@ -366,11 +366,12 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
             // In the legacy layout a database without a name has a folder of its own, named after
             // its archive resource, that holds nothing but an earlier copy of that database: it is
-            // replaced whole, so files the new copy no longer carries do not linger. Every other
-            // database folder may hold the user's files and is only ever written file by file.
-            if (legacyLayout && (entry.type == dtWalls || entry.type == dtDbMaterials) &&
-                entry.databaseName.IsEmpty() && !bare.IsEmpty() && DirectoryExists(bare))
-                fileOps->DeletePath(AnsiString(bare), true);
+            // replaced whole once the new copy is complete, so files the new copy no longer
+            // carries do not linger. Every other database folder may hold the user's files and is
+            // only ever written file by file.
+            const bool replaceWhole = legacyLayout &&
+                                      (entry.type == dtWalls || entry.type == dtDbMaterials) &&
+                                      entry.databaseName.IsEmpty();
             if (folder.IsEmpty()) {
                 InstallLog(u"Couldn't create the dir for the " + entry.databaseName +
                            u" database: " + refusal);
@@ -395,7 +396,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             PumpMessages();
 
             const float before = mainBar ? mainBar->Value() : 0.0f;
-            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar);
+            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole);
             entry.installedFolder = folder;
             if (unpacked) {
                 if (mainBar && subBar) {

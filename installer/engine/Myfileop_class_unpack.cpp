@@ -3,9 +3,7 @@
 // The archive library writes every item to a file of its own in the item's folder and gives it
 // the item's name only once the decoder reported it complete and correct, so whatever stops an
 // unpacking (a damaged block, a full disk, the process ended by Cancel) leaves each file either
-// as it was or wholly new. This function deletes nothing beforehand. Where a folder is deleted
-// before it is unpacked into (the walls and materials databases of the legacy layout), that is
-// the engine's step, taken before it calls this function.
+// as it was or wholly new. This function deletes nothing beforehand.
 #include "installer/archive/ArxCompression.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Myfileop_class.h"

@@ -160,4 +160,13 @@ bool FolderHandle::Move(const std::string& name, const FolderHandle& to,
     return ::renameat(fd_, name.c_str(), to.fd_, toName.c_str()) == 0;
 }
 
+bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
+                            const std::string& otherName) const {
+    if (!IsOneName(name) || !IsOneName(otherName)) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::renameat2(fd_, name.c_str(), other.fd_, otherName.c_str(), RENAME_EXCHANGE) == 0;
+}
+
 } // namespace win

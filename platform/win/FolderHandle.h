@@ -57,6 +57,10 @@ public:
     // Moves the entry `name` to `toName` in the folder `to`; never replaces what stands there.
     bool Move(const std::string& name, const FolderHandle& to, const std::string& toName) const;
 
+    // Swaps the entries `name` here and `otherName` in `other` in one step; both must exist.
+    bool Exchange(const std::string& name, const FolderHandle& other,
+                  const std::string& otherName) const;
+
 private:
     explicit FolderHandle(int fd);
 

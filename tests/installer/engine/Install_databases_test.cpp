@@ -591,3 +591,18 @@ TEST(InstallFolderInTheWay, IsRecordedAsTheFileInTheWayThatCannotBeAFolder) {
         EXPECT_EQ(ReadTree(program), (Tree{{c.blocked, "a file"}})) << c.blocked;
     }
 }
+
+// A damaged archive, or a process ended while it is unpacked, leaves the old copy whole: the
+// folder is replaced only once the new copy is complete.
+TEST_F(InstallTest, LegacyFolderNamedAfterTheResourceStaysWholeWhenTheNewCopyFails) {
+    const Tree files = {{"new.txt", std::string(100000, 'n')}, {"z.txt", "new z"}};
+    rig.bundle.AddPair(1, Ini("", "WALLS", "", TreeSize(files)), Damaged(Pack7z(files)));
+    const Tree old = {{"WALLS/DB01FULL/old.txt", "old"}, {"WALLS/DB01FULL/mine.txt", "user's"}};
+    WriteTree(Program(), old);
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, true));
+    EXPECT_EQ(ReadTree(Program()), old);
+    EXPECT_EQ(OwnLeftovers(Program() + "/WALLS"), std::vector<std::string>());
+}
