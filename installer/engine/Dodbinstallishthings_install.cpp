@@ -194,7 +194,11 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             if (copied) {
                 InstallLog(u"The " + entry.databaseName + u" database archive extracted");
             } else {
+                TInstallFailure failure = fileOps->LastCopyFailure();
+                failure.database = GetDatabaseDisplayName(entry);
                 InstallLog(u"The " + entry.databaseName + u" database archive could not be copied");
+                InstallLog(u"Couldn't write " + failure.path + u": " + failure.systemError);
+                RecordFailure(failure);
                 allCopied = false;
             }
             ++n;

@@ -10,6 +10,8 @@
 #include "platform/rtl/Paths.h"
 #include "platform/win/FileSystem.h"
 
+#include <cerrno>
+
 TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GetCatalogue() {
     TDatabaseEmbeddedVec list = EnumerateEmbeddedDatabases();
     if (!ExtractDatabaseInis(list))
@@ -46,16 +48,17 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
     if (folder.IsEmpty())
         return false;
     const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+    lastCopyFailure = TInstallFailure();
     try {
         if (DirectoryExists(bare)) {
             win::SetReadOnly(NativePath(bare), false);
             DeletePath(AnsiString(bare), true);
         }
-    } catch (const Exception&) {
-        return false;
+    } catch (const Exception& error) {
+        return CopyFailed(TInstallFailureKind::FolderNotWritable, bare, error.Message());
     }
     if (!ForceDirectories(bare))
-        return false;
+        return CopyFailed(TInstallFailureKind::FolderNotWritable, bare, SysErrorMessage(errno));
     ownfolders::Add(NativePath(bare));
     int n = 0;
     for (TDatabaseEmbedded& entry : list) {

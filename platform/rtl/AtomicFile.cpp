@@ -228,8 +228,10 @@ TAtomicFileStream::TAtomicFileStream(const std::string& path) : target_(path) {
     if (fd_ < 0) {
         error_ = errno;
         temporary_.clear();
-        throw EFCreateError(UnicodeString(u"Cannot create file \"") + fileName_ +
-                            UnicodeString(u"\". ") + SysErrorMessage(error_));
+        EFCreateError raised(UnicodeString(u"Cannot create file \"") + fileName_ +
+                             UnicodeString(u"\". ") + SysErrorMessage(error_));
+        errno = error_;
+        throw raised;
     }
 }
 

@@ -25,7 +25,7 @@
 class TAtomicFileStream : public THandleStream {
 public:
     // Creates the temporary beside `path` (a native path); raises EFCreateError with the
-    // system's reason when it cannot.
+    // system's reason, left in errno too, when it cannot.
     explicit TAtomicFileStream(const std::string& path);
     explicit TAtomicFileStream(const char* path) : TAtomicFileStream(std::string(path)) {}
     // The same for a platform path, passed through NativePath.

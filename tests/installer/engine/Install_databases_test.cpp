@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 
 using namespace installtest;
@@ -605,4 +606,23 @@ TEST_F(InstallTest, LegacyFolderNamedAfterTheResourceStaysWholeWhenTheNewCopyFai
         engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, true));
     EXPECT_EQ(ReadTree(Program()), old);
     EXPECT_EQ(OwnLeftovers(Program() + "/WALLS"), std::vector<std::string>());
+}
+
+// An archive copy that fails tells the wizard why, with the database's name.
+TEST_F(InstallTest, AFailedArchiveCopyRecordsItsCause) {
+    // Random bytes, so the archive stays as large as its file.
+    std::mt19937 random(5);
+    std::string noise(20000, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    Carry({{"Meble", "INTERIOR", "Meble", Tree{{"noise.bin", noise}}, "", ""}});
+    TDoDbInstallThings& engine = rig.Start();
+    auto copy = [&] {
+        const bool copied = engine.ExtractArchives(nullptr, nullptr, nullptr);
+        const TInstallFailure& failure = engine.LastFailure();
+        return copied || failure.kind != TInstallFailureKind::WriteFailed ||
+               failure.database != u"Meble" ||
+               failure.systemError != UnicodeString(std::strerror(EFBIG));
+    };
+    EXPECT_EXIT(WithFileSizeLimit(4000, copy), ::testing::ExitedWithCode(0), "");
 }
