@@ -151,7 +151,7 @@ bool TDatabaseStaging::Prepare() {
     std::vector<std::string> staged, backups;
     for (const std::string& name : root_.Names()) {
         const win::EntryFacts facts = root_.FactsOf(name);
-        if (!facts.folder || facts.owner != ::geteuid())
+        if (!facts.folder || !facts.mine)
             continue;
         if (name.starts_with(kStagingPrefix))
             staged.push_back(name);

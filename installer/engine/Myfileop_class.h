@@ -91,8 +91,12 @@ public:
     // --- Catalogue of carried databases -------------------------------------------------------
     TDatabaseEmbeddedVecAfterTypeMap GetCatalogue();
     TDatabaseEmbeddedVec EnumerateEmbeddedDatabases();
-    // The temporary folder + "cad_db_extraction_temp/"; empty when there is no temporary folder.
+    // This run's folder below the temporary folder: "cad_db_extraction_temp-<process id>/";
+    // empty when there is no temporary folder.
     UnicodeString GetExtractionFolder();
+    // Removes the extraction folders that ended runs (their process gone) left in the
+    // temporary folder.
+    void RemoveEndedRunsFolders();
     bool ExtractDatabaseInis(TDatabaseEmbeddedVec& list);
     TDatabaseEmbeddedVecAfterTypeMap GroupDatabasesByType(const TDatabaseEmbeddedVec& list);
     // Whether a copy of the entry is installed below the target; its date into `date`.
@@ -198,6 +202,8 @@ public:
 private:
     TInstallFailure lastExtractFailure;
     TInstallFailure lastCopyFailure;
+    // The process of the run this object serves, which names its extraction folder.
+    int runProcess = 0;
     // Records and logs why a copy failed.
     bool CopyFailed(TInstallFailureKind kind, const UnicodeString& path, const UnicodeString& why);
     // Words the failure of an unpacking from what the archive kept about it.

@@ -23,6 +23,7 @@ EntryFacts FactsFrom(const struct stat& info) {
     facts.device = static_cast<uint64_t>(info.st_dev);
     facts.inode = static_cast<uint64_t>(info.st_ino);
     facts.owner = static_cast<uint32_t>(info.st_uid);
+    facts.mine = info.st_uid == ::geteuid();
     return facts;
 }
 

@@ -22,6 +22,7 @@ struct EntryFacts {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t owner = 0;
+    bool mine = false; // owned by this process's user
 };
 
 class FolderHandle {

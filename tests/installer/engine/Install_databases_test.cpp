@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace installtest;
 
@@ -625,4 +627,28 @@ TEST_F(InstallTest, AFailedArchiveCopyRecordsItsCause) {
                failure.systemError != UnicodeString(std::strerror(EFBIG));
     };
     EXPECT_EXIT(WithFileSizeLimit(4000, copy), ::testing::ExitedWithCode(0), "");
+}
+
+// Two runs at once, as when a second installer got past the lock: each keeps its archive copies
+// in a folder of its own, so the one that ends first takes nothing of the other's with it.
+TEST_F(InstallTest, TwoRunsAtOnceNeverRemoveEachOthersArchiveCopies) {
+    Carry({{"Meble", "INTERIOR", "Meble", Tree{{"f.txt", "new f"}}, "", ""}});
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        TDoDbInstallThings second;
+        const bool done = second.ExtractArchives(nullptr, nullptr, nullptr) &&
+                          second.InstallDatabases(UnicodeString(rig.Path("other")), nullptr,
+                                                  nullptr, nullptr, false);
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(ReadBytes(Program() + "/dodatki/Meble/f.txt"), "new f");
+    EXPECT_EQ(ReadBytes(rig.Path("other") + "/dodatki/Meble/f.txt"), "new f");
 }
