@@ -340,3 +340,30 @@ TEST(DwxSave, FileAndFolderReachTheDiskAroundTheRename) {
     KlasaDwx back;
     EXPECT_EQ(back.LoadFromFile(PathText(drawing)), 203);
 }
+
+// A folder that cannot be flushed after the rename is reported: the new drawing is in place,
+// but a power loss could still bring back the old one.
+TEST(DwxSave, AFolderThatCannotBeFlushedAfterTheRenameIsReported) {
+    const fs::path tool = fs::path(DBI_BINARY_DIR) / "tools/dwx_tool";
+    if (std::system("command -v strace >/dev/null 2>&1") != 0 || !fs::exists(tool)) {
+        GTEST_SKIP() << "strace or dwx_tool is missing";
+    }
+    const fs::path folder = ScratchFile("unflushed");
+    fs::create_directories(folder);
+    const fs::path drawing = folder / "d.dwx";
+    KlasaDwx dwx = Quad();
+    ASSERT_TRUE(dwx.SaveToFile(PathText(drawing), 204));
+    // The second flush of the rewrite, the folder's, fails as a failing disk would make it.
+    const fs::path errors = folder / "errors.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null "
+                                "-e trace=fsync -e inject=fsync:error=EIO:when=2 '" +
+                                tool.string() + "' convert '" + drawing.string() + "' '" +
+                                drawing.string() + "' 203 >/dev/null 2>'" + errors.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const Bytes said = ReadBytes(errors);
+    const std::string text(said.begin(), said.end());
+    EXPECT_NE(text.find("could not be flushed"), std::string::npos) << text;
+    EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
+    KlasaDwx back;
+    EXPECT_EQ(back.LoadFromFile(PathText(drawing)), 203);
+}
