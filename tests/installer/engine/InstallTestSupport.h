@@ -69,6 +69,19 @@ private:
     std::unique_ptr<TDoDbInstallThings> engine_;
 };
 
+// The one progress scale of an installation: the archive copies fill its first two fifths, the
+// unpacking the other three.
+inline constexpr int64_t kCopyFifths = 2;
+inline constexpr int64_t kUnpackFifths = 3;
+// The scale of a step whose `work` fills `fifths` fifths of the bar.
+inline int64_t StepScale(int64_t work, int64_t fifths) {
+    return work * 5 / fifths;
+}
+// Where the unpacking starts on its scale: the copies' share is behind it.
+inline int64_t CopiesShare(int64_t scale) {
+    return scale * kCopyFifths / 5;
+}
+
 // The done count and total of the "CAD_DbInstall" block, and the percent of the other.
 int64_t BlockTotal();
 int64_t BlockDone();

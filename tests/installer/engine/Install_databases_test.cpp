@@ -91,7 +91,7 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(engine.GetTotalArchiveSize(), archiveBytes);
 
     ASSERT_TRUE(engine.ExtractArchives(&mainBar, &subBar, &status));
-    EXPECT_EQ(BlockTotal(), archiveBytes * 5 / 2);
+    EXPECT_EQ(BlockTotal(), StepScale(archiveBytes, kCopyFifths));
     EXPECT_EQ(BlockDone(), archiveBytes);
     EXPECT_EQ(BlockPercent(), 40);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(archiveBytes));
@@ -105,10 +105,10 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_FALSE(fs::exists(rig.machine.ExtractionFolder()));
 
     const int64_t required = engine.GetRequiredDiskSpace();
-    const int64_t scale = required * 5 / 3;
+    const int64_t scale = StepScale(required, kUnpackFifths);
     EXPECT_EQ(BlockTotal(), scale);
-    EXPECT_EQ(BlockDone(), scale * 2 / 5 + required);
-    EXPECT_EQ(mainBar.Value(), static_cast<float>(scale * 2 / 5 + required));
+    EXPECT_EQ(BlockDone(), CopiesShare(scale) + required);
+    EXPECT_EQ(mainBar.Value(), static_cast<float>(CopiesShare(scale) + required));
     EXPECT_EQ(subBar.Value(), subBar.Max());
     // A database without BAZA or TARGETNAME is shown by its type's name, as the texts give it;
     // the log names it as its INI does, by an empty name.
@@ -163,8 +163,8 @@ TEST_F(InstallTest, DamagedArchiveFailsItsDatabaseKeepsItsOldFilesAndTheOthersIn
     EXPECT_TRUE(Contains(log, "The Meble database could not be installed"));
     EXPECT_TRUE(Contains(log, "The Szafki database installed"));
     const int64_t required = engine.GetRequiredDiskSpace();
-    const int64_t scale = required * 5 / 3;
-    EXPECT_EQ(BlockDone(), scale * 2 / 5 + required - TreeSize(kCatalogue[1].files));
+    const int64_t scale = StepScale(required, kUnpackFifths);
+    EXPECT_EQ(BlockDone(), CopiesShare(scale) + required - TreeSize(kCatalogue[1].files));
     // The unpacking's facts reach the engine's failure, named by the database.
     const TInstallFailure& failure = engine.LastFailure();
     EXPECT_EQ(failure.kind, TInstallFailureKind::ArchiveDamaged);
