@@ -41,6 +41,15 @@ public:
         fs::rename(Folder() / "sub", path_ / "sub-aside");
         fs::create_directory_symlink(Outside(), Folder() / "sub");
     }
+    // Nothing outside the database folder changed, and what lies in it outside the swapped
+    // sub-folder is the old database again.
+    void ExpectOutsideUntouchedAndTheRestOld() const {
+        EXPECT_EQ(OutsideNow(), kOutside);
+        Tree now = ReadTree(Folder());
+        EXPECT_EQ(now["a.txt"], "old a");
+        EXPECT_EQ(now.count("new/d.txt"), 0u);
+        EXPECT_EQ(now["mine.txt"], "mine");
+    }
     Tree OutsideNow() const {
         Tree tree;
         for (const auto& entry : fs::directory_iterator(Outside()))
@@ -114,12 +123,7 @@ TEST(DatabaseStagingTest, ALinkPlantedAfterAKillIsNeverFollowedByTheNextRunsUndo
             TDatabaseStaging next(root.Folder().string());
             ASSERT_TRUE(next.Prepare());
         }
-        EXPECT_EQ(root.OutsideNow(), kOutside);
-        // What lies outside the sub-folder is the old database again.
-        Tree now = ReadTree(root.Folder());
-        EXPECT_EQ(now["a.txt"], "old a");
-        EXPECT_EQ(now.count("new/d.txt"), 0u);
-        EXPECT_EQ(now["mine.txt"], "mine");
+        root.ExpectOutsideUntouchedAndTheRestOld();
     }
 }
 
@@ -133,11 +137,7 @@ TEST(DatabaseStagingTest, ALinkPlantedWhileFilesArePutInPlaceFailsTheRunAndIsNev
         WriteTree(run.StagingFolder(), kStaged);
         EXPECT_FALSE(run.Commit());
         EXPECT_EQ(run.Error(), ELOOP);
-        EXPECT_EQ(root.OutsideNow(), kOutside);
-        Tree now = ReadTree(root.Folder());
-        EXPECT_EQ(now["a.txt"], "old a");
-        EXPECT_EQ(now.count("new/d.txt"), 0u);
-        EXPECT_EQ(now["mine.txt"], "mine");
+        root.ExpectOutsideUntouchedAndTheRestOld();
     }
 }
 
