@@ -7,7 +7,10 @@
 #include "installer/engine/Database_staging.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +231,43 @@ TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
         EXPECT_TRUE(later.SetAside().empty());
         EXPECT_TRUE(fs::exists(aside[0]));
     }
+}
+
+// A plan far larger than any run writes is set aside without being read: the run's memory stays
+// within what a plan of its own would take.
+TEST(DatabaseStagingTest, APlanFarLargerThanARunWritesIsSetAsideUnread) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    const Root root;
+    const fs::path backup = root.Folder() / ".dbi-backup-left";
+    WriteTree(backup, {{"plan", ""}});
+    fs::resize_file(backup / "plan", 200u * 1024 * 1024); // sparse: no disk space taken
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the run itself and a plan it could write, not for this one.
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (64u << 20);
+        const struct rlimit memory = {limit, limit};
+        ::setrlimit(RLIMIT_AS, &memory);
+        try {
+            TDatabaseStaging next(root.Folder().string());
+            ::_exit(next.Prepare() && next.SetAside().size() == 1 ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(backup));
 }
 
 // The engine says in its log where a plan it could not follow went.
