@@ -323,7 +323,9 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
     PrintingText status;
     const bool extracted = engine.ExtractArchives(&mainBar, &subBar, &status);
     std::printf("extract: %s\n", extracted ? "ok" : "failed");
-    const bool installed = engine.InstallDatabases(target, &mainBar, &subBar, &status, legacy);
+    // Only databases unpacked from this run's own complete archive copies count as installed.
+    const bool installed =
+        engine.InstallDatabases(target, &mainBar, &subBar, &status, legacy) && extracted;
     std::printf("install: %s\n", installed ? "ok" : "failed");
     engine.RunCompatibilityPass(target);
     std::printf("compatibility pass done\n");
@@ -335,7 +337,7 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
         for (const TDatabaseEmbedded& e : entries)
             std::printf("installed %s %s into %s\n", TypeWord(type),
                         Utf8(e.archiveResourceName).c_str(), Utf8(e.installedFolder).c_str());
-    return extracted && installed ? 0 : 2;
+    return installed ? 0 : 2;
 }
 
 int Drives(TDoDbInstallThings& engine) {

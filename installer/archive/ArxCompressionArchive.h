@@ -187,8 +187,10 @@ public:
 protected:
     using TArxCompressionArchive::TArxCompressionArchive;
 
-    // Where an item named `name` lands; empty when the name would leave the destination. Links
-    // standing in the destination are met while the item's folder is opened.
+    // Where an item whose name in the archive is `storedName` lands: the destination followed by
+    // that name without its "." steps; empty when the name is empty, rooted, has a drive, steps
+    // up with "..", or names the destination itself. Links standing in the destination are met
+    // while the item's folder is opened.
     UnicodeString ConfinedTarget(const UnicodeString& storedName) const;
 
     friend class TArxSevenzipExtractCallback;

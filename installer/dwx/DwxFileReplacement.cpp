@@ -21,14 +21,17 @@ std::string TemporaryName(const fs::path& target, unsigned number) {
     return "." + target.filename().string() + kTemporaryMark + std::to_string(number);
 }
 
-// fsync of a folder, which is what makes a rename in it last.
+// fsync of a folder, which is what makes a rename in it last; a file system that cannot flush
+// a folder (EINVAL) keeps its names without it.
 bool SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return synced;
 }
 
@@ -57,7 +60,9 @@ std::string TemporaryFileOwner(const std::string& name) {
 
 DwxFileReplacement::DwxFileReplacement(const fs::path& target) : target_(target) {
     std::error_code error;
-    // A link is replaced through: the drawing it points to gets the new content.
+    // A link is written through on purpose: the compatibility pass downgrades the drawings a
+    // database holds, and a drawing reached through a link is the file it names. Replacing the
+    // link by a file would leave that drawing in the version the older program cannot read.
     if (fs::is_symlink(target_, error)) {
         const fs::path resolved = fs::weakly_canonical(target_, error);
         if (!error) {
@@ -116,7 +121,12 @@ void DwxFileReplacement::Commit() {
                        error.message());
     }
     committed_ = true;
-    // The new content is in place whatever happens now, so a folder that cannot be flushed
-    // (some file systems refuse it) does not turn the save into a failure.
-    SyncFolder(folder);
+    // The new content is in place; only a flushed folder makes its name outlast a power loss.
+    if (!SyncFolder(folder)) {
+        throw DwxError("the new " + target_.string() + " is in place, but its folder " +
+                       folder.string() +
+                       " could not be flushed, so a power loss may still bring back the old "
+                       "drawing: " +
+                       SystemReason());
+    }
 }

@@ -1,10 +1,13 @@
 // Writes a new version of a file beside it and puts it in place only when complete: the bytes go
-// to a temporary file in the same folder, which Commit renames over the target. Until then, and
-// whenever anything fails, the target keeps its old content and the temporary file is removed.
+// to a temporary file in the same folder, which Commit renames over the target. Until the
+// rename, and whenever a step before it fails, the target keeps its old content and the
+// temporary file is removed.
 //
 // The temporary file is flushed to disk before the rename and the folder after it, so that a
-// crash leaves either the old drawing or the whole new one. A process killed while writing
-// leaves its temporary file behind; TemporaryFileOwner recognises such a file by its name.
+// crash leaves either the old drawing or the whole new one. When only that last flush fails, the
+// target already holds the new content (a power loss may still bring back the old one) and the
+// failure is reported all the same. A process killed while writing leaves its temporary file
+// behind; TemporaryFileOwner recognises such a file by its name.
 #pragma once
 
 #include <cstdio>
@@ -22,7 +25,8 @@ public:
     std::FILE* Stream() const { return stream_; }
 
     // Closes the temporary file, gives it the target's permissions and renames it over the
-    // target; raises DwxError, with the target untouched, when any step fails.
+    // target; raises DwxError when a step fails: with the target untouched before the rename,
+    // with the new content in place when only the folder's flush after it failed.
     void Commit();
 
 private:

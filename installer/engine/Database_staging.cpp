@@ -3,49 +3,48 @@
 #include "installer/engine/Own_folders.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/win/CaseFold.h"
-#include "platform/win/FileSystem.h"
-#include "platform/win/WindowsPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
+#include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kStagingPrefix = ".dbi-stage-";
 constexpr const char* kBackupPrefix = ".dbi-backup-";
+constexpr const char* kRefusedPrefix = ".dbi-refused-";
 constexpr const char* kPlanName = "plan";
-// A plan larger than this was not written by us.
-constexpr off_t kPlanLimit = 256 * 1024 * 1024;
+// What a run may write as its plan: a record of two names and three short fields for each file
+// and folder of its database, a few hundred bytes at most for each of tens of thousands of
+// files. A run whose plan would be larger stops before it moves anything; a larger leftover plan
+// is not ours and is not read.
+constexpr uint64_t kPlanLimit = 16 * 1024 * 1024;
 
-// The plan is a list of records, each a kind and two paths: the place in the database folder and
-// the item's own name, which is its place in the staging and the backup folder. Every field ends
-// with a NUL, as item names may hold any other byte. The first record names the run's staging
-// folder.
-enum TPlanKind : char { kStaging = 's', kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
+// The plan is a list of records of five fields: the kind, the place in the database folder, the
+// item's own name (its place in the staging and the backup folder), the inode the new file has
+// in the staging folder and the inode of the file it replaces. Every field ends with a NUL, as
+// item names may hold any other byte.
+enum TPlanKind : char { kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
+constexpr size_t kPlanFields = 5;
 
-struct TPlanRecord {
-    char kind;
-    std::string target;
-    std::string backup;
-};
+std::string Join(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
 
-void AppendRecord(std::string& plan, char kind, const std::string& target,
-                  const std::string& backup) {
-    plan += kind;
-    plan += '\0';
-    plan += target;
-    plan += '\0';
-    plan += backup;
-    plan += '\0';
+std::string FolderPart(const std::string& relative) {
+    const size_t slash = relative.find_last_of('/');
+    return slash == std::string::npos ? std::string() : relative.substr(0, slash);
+}
+
+std::string NamePart(const std::string& relative) {
+    const size_t slash = relative.find_last_of('/');
+    return slash == std::string::npos ? relative : relative.substr(slash + 1);
 }
 
 // A path a plan may name: relative, and never climbing out of the folder it is relative to.
@@ -54,21 +53,139 @@ bool IsInside(const std::string& relative) {
         return false;
     for (size_t start = 0; start <= relative.size();) {
         const size_t end = std::min(relative.find('/', start), relative.size());
-        if (relative.compare(start, end - start, "..") == 0)
+        if (relative.compare(start, end - start, "..") == 0 ||
+            relative.compare(start, end - start, ".") == 0 || end == start)
             return false;
         start = end + 1;
     }
     return true;
 }
 
-// The records of the plan file in `backup`; false when there is none or it is not one of ours.
-bool ReadPlan(const std::string& backup, std::vector<TPlanRecord>& records) {
-    const int fd = ::open((backup + "/" + kPlanName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+bool ReadNumber(std::string_view text, uint64_t& number) {
+    if (text.empty() || text.size() > 20)
         return false;
+    number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::string RandomName(const char* prefix) {
+    static std::mt19937_64 random{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%012llx",
+                  static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+    return prefix + std::string(suffix);
+}
+
+// Makes a new hidden folder of ours, only the user's, in `folder`; its name, or "" with errno
+// set.
+std::string MakeOwnFolder(const win::FolderHandle& folder, const char* prefix) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string name = RandomName(prefix);
+        if (::mkdirat(folder.Native(), name.c_str(), 0700) == 0)
+            return name;
+        if (errno != EEXIST)
+            return std::string();
+    }
+    return std::string();
+}
+
+// Several names may fold to one; the least of them is the one the platform's lookup finds.
+void NoteName(std::map<std::u16string, std::string>& names, const std::string& name) {
+    auto [slot, added] = names.try_emplace(win::FoldCase(name), name);
+    if (!added && name < slot->second)
+        slot->second = name;
+}
+
+// Every entry below `folder`, named from it, folders marked; links are entries, not folders.
+bool Walk(const win::FolderHandle& folder, const std::string& prefix,
+          std::vector<std::pair<std::string, bool>>& entries) {
+    for (const std::string& name : folder.Names()) {
+        const std::string relative = Join(prefix, name);
+        const bool isFolder = folder.FactsOf(name).folder;
+        entries.emplace_back(relative, isFolder);
+        if (isFolder) {
+            const win::FolderHandle inside = folder.OpenBelow(name);
+            if (!inside.Valid() || !Walk(inside, relative, entries))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TDatabaseStaging::TDatabaseStaging(std::string folder, bool replaceWhole)
+    : folder_(std::move(folder)), replaceWhole_(replaceWhole) {
+    while (folder_.size() > 1 && folder_.back() == '/')
+        folder_.pop_back();
+    rootPath_ = folder_;
+    if (replaceWhole_) {
+        const size_t slash = folder_.find_last_of('/');
+        rootPath_ = slash == std::string::npos ? "." : slash == 0 ? "/" : folder_.substr(0, slash);
+        leaf_ = folder_.substr(slash == std::string::npos ? 0 : slash + 1);
+    }
+}
+
+TDatabaseStaging::~TDatabaseStaging() {
+    if (stagingName_.empty())
+        return;
+    ownfolders::Forget(rootPath_ + "/" + stagingName_);
+    root_.RemoveTree(stagingName_);
+    // A backup whose files could not all be put back is left, with its plan, for the next run.
+    if (!backupName_.empty() && (error_ == 0 || journal_.empty()))
+        root_.RemoveTree(backupName_);
+}
+
+bool TDatabaseStaging::Prepare() {
+    root_ = win::FolderHandle::Open(rootPath_);
+    if (!root_.Valid())
+        return false;
+    // An ended run (killed, or the machine stopped) leaves its staging folder, holding only
+    // unpacked copies, and, when it was putting files in place, its backup folder with its plan.
+    // Only real folders of this user count: a link or a stranger's folder of that name stays.
+    std::vector<std::string> staged, backups;
+    for (const std::string& name : root_.Names()) {
+        const win::EntryFacts facts = root_.FactsOf(name);
+        if (!facts.folder || !facts.mine)
+            continue;
+        if (name.starts_with(kStagingPrefix))
+            staged.push_back(name);
+        else if (name.starts_with(kBackupPrefix))
+            backups.push_back(name);
+    }
+    for (const std::string& name : backups) {
+        // A backup folder without a plan is from a run that had moved nothing yet, or had
+        // finished.
+        if (!root_.OpenBelow(name).FactsOf(kPlanName).exists || UndoKilledRun(name) == TUndo::Done)
+            root_.RemoveTree(name);
+        else
+            SetAsideBackup(name);
+    }
+    for (const std::string& name : staged)
+        root_.RemoveTree(name);
+    stagingName_ = MakeOwnFolder(root_, kStagingPrefix);
+    if (stagingName_.empty())
+        return false;
+    staging_ = root_.OpenBelow(stagingName_);
+    ownfolders::Add(rootPath_ + "/" + stagingName_);
+    return staging_.Valid();
+}
+
+TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name) {
+    const win::FolderHandle backup = root_.OpenBelow(name);
+    const int fd = ::openat(backup.Native(), kPlanName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return TUndo::Refused;
+    // A plan larger than any run writes is refused unread.
     struct stat info {};
     std::string text;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kPlanLimit;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<uint64_t>(info.st_size) <= kPlanLimit;
     if (ok) {
         text.resize(static_cast<size_t>(info.st_size));
         size_t done = 0;
@@ -79,275 +196,250 @@ bool ReadPlan(const std::string& backup, std::vector<TPlanRecord>& records) {
         }
     }
     ::close(fd);
-    std::vector<std::string> fields;
-    for (size_t start = 0; ok && start < text.size();) {
-        const size_t end = text.find('\0', start);
+    // Every record is checked before any is followed; the steps are then read again, last first,
+    // from where each record starts, so the plan is held once.
+    std::vector<uint32_t> starts;
+    TStep step;
+    for (size_t at = 0; ok && at < text.size();) {
+        starts.push_back(static_cast<uint32_t>(at));
+        ok = ReadStep(text, at, step);
+    }
+    if (!ok)
+        return TUndo::Refused;
+    TUndo result = TUndo::Done;
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        size_t at = *start;
+        ReadStep(text, at, step);
+        if (UndoStep(step, backup) == TUndo::Refused)
+            result = TUndo::Refused;
+    }
+    return result;
+}
+
+bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step) {
+    std::string_view fields[kPlanFields];
+    for (std::string_view& field : fields) {
+        const size_t end = text.find('\0', at);
         if (end == std::string::npos)
             return false;
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
+        field = std::string_view(text).substr(at, end - at);
+        at = end + 1;
     }
-    if (!ok || fields.size() % 3 != 0)
-        return false;
-    for (size_t i = 0; i < fields.size(); i += 3) {
-        const std::string& kind = fields[i];
-        if (kind.size() != 1 || !IsInside(fields[i + 1]) ||
-            ((kind[0] == kReplaceFile || kind[0] == kAddFile) && !IsInside(fields[i + 2])) ||
-            (kind[0] == kStaging && fields[i + 1].find('/') != std::string::npos))
-            return false;
-        records.push_back({kind[0], fields[i + 1], fields[i + 2]});
-    }
-    return true;
+    step.kind = fields[0].size() == 1 ? fields[0][0] : 0;
+    step.target = fields[1];
+    step.item = fields[2];
+    const bool file = step.kind == kAddFile || step.kind == kReplaceFile;
+    // A file brought back or removed is named alike in the backup and the database folder.
+    return (file || step.kind == kMakeFolder) && IsInside(step.target) &&
+           (!file ||
+            (IsInside(step.item) && win::FoldCase(step.item) == win::FoldCase(step.target))) &&
+           ReadNumber(fields[3], step.placed) && ReadNumber(fields[4], step.replaced);
 }
 
-// Undoes, last step first, what the run that saved the plan in `backup` did to `folder` before
-// it was killed: every old file waiting in the backup goes back, every added file and made
-// folder goes. A step the run never reached finds nothing to undo: its file still waits in the
-// staging folder, or in its old place. True when everything is back.
-bool UndoKilledRun(const std::string& folder, const std::string& backup) {
-    std::vector<TPlanRecord> records;
-    if (!ReadPlan(backup, records) || records.empty() || records.front().kind != kStaging)
-        return false;
-    const std::string staging = folder + "/" + records.front().target;
-    bool restored = true;
-    for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        const std::string target = folder + "/" + record->target;
-        struct stat info {};
-        switch (record->kind) {
-        case kMakeFolder:
-            ::rmdir(target.c_str()); // only when nothing else was put in it since
-            break;
-        case kAddFile:
-            if (::lstat((staging + "/" + record->backup).c_str(), &info) != 0)
-                ::unlink(target.c_str());
-            break;
-        case kReplaceFile: {
-            const std::string saved = backup + "/" + record->backup;
-            if (::lstat(saved.c_str(), &info) != 0)
-                break; // never moved: the old file still stands at its place
-            ::unlink(target.c_str());
-            if (::rename(saved.c_str(), target.c_str()) != 0)
-                restored = false;
-            break;
+void TDatabaseStaging::SetAsideBackup(const std::string& name) {
+    // Its old files stay whole under a name no run reads again, for the user to look at.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string aside = RandomName(kRefusedPrefix);
+        if (root_.Move(name, root_, aside)) {
+            setAside_.push_back(folder_ + "/" + aside);
+            return;
         }
-        default:
-            break;
-        }
+        if (errno != EEXIST)
+            return;
     }
-    return restored;
 }
 
-// A folder of ours that a killed run left: a real folder (not a link) that this user owns.
-bool IsLeftOver(const fs::directory_entry& entry, const char* prefix) {
-    struct stat info {};
-    return entry.path().filename().string().rfind(prefix, 0) == 0 &&
-           ::lstat(entry.path().c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid();
-}
-
-// Makes a new hidden folder of ours in `folder`; its path, or "" with errno set.
-std::string MakeOwnFolder(const std::string& folder, const char* prefix) {
-    std::string pattern = folder + "/" + prefix + "XXXXXX";
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-// Several names may fold to one; the least of them is the one the platform's lookup finds.
-void NoteName(std::map<std::u16string, std::string>& names, const std::string& name) {
-    auto [slot, added] = names.try_emplace(win::FoldCase(name), name);
-    if (!added && name < slot->second)
-        slot->second = name;
-}
-
-void RemoveOwnFolder(const std::string& path) {
-    std::error_code ignored;
-    if (!path.empty())
-        fs::remove_all(path, ignored);
-}
-
-} // namespace
-
-TDatabaseStaging::TDatabaseStaging(std::string folder) : folder_(std::move(folder)) {
-    while (folder_.size() > 1 && folder_.back() == '/')
-        folder_.pop_back();
-}
-
-TDatabaseStaging::~TDatabaseStaging() {
-    ownfolders::Forget(staging_);
-    RemoveOwnFolder(staging_);
-    // A backup whose files could not all be put back is left, with its plan, for the next run.
-    if (error_ == 0 || journal_.empty())
-        RemoveOwnFolder(backup_);
-}
-
-bool TDatabaseStaging::Prepare() {
-    // An ended run (killed, or the machine stopped) leaves its staging folder, holding only
-    // unpacked copies, and, when it was putting files in place, its backup folder with its plan.
-    std::error_code error;
-    std::vector<std::string> staged, backups;
-    for (const auto& entry : fs::directory_iterator(folder_, error)) {
-        if (IsLeftOver(entry, kStagingPrefix))
-            staged.push_back(entry.path().string());
-        else if (IsLeftOver(entry, kBackupPrefix))
-            backups.push_back(entry.path().string());
-    }
-    // A backup folder without a plan is from a run that had moved nothing yet, or had finished.
-    for (const std::string& backup : backups)
-        if (!fs::exists(backup + "/" + kPlanName, error) || UndoKilledRun(folder_, backup))
-            RemoveOwnFolder(backup);
-    for (const std::string& folder : staged)
-        RemoveOwnFolder(folder);
-    staging_ = MakeOwnFolder(folder_, kStagingPrefix);
-    ownfolders::Add(staging_);
-    return !staging_.empty();
-}
-
-bool TDatabaseStaging::SavePlan(const std::vector<std::pair<std::string, bool>>& entries) {
-    if ((backup_ = MakeOwnFolder(folder_, kBackupPrefix)).empty())
-        return Fail(folder_, errno);
-    std::string plan;
-    const std::string prefix = folder_ + "/";
-    AppendRecord(plan, kStaging, staging_.substr(prefix.size()), std::string());
-    for (const auto& [relative, isFolder] : entries) {
-        const std::string target = Resolve(relative);
-        if (isFolder)
-            resolvedFolders_[relative] = target;
-        if (target.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string inFolder = target.substr(prefix.size());
-        struct stat info {};
-        const bool exists = ::lstat(target.c_str(), &info) == 0;
-        // A name the run will add is noted, so a later name that differs only in case is
-        // planned where the run will put it.
-        if (!exists)
-            Added(target);
-        if (isFolder) {
-            if (!exists)
-                AppendRecord(plan, kMakeFolder, inFolder, std::string());
-        } else if (!exists) {
-            AppendRecord(plan, kAddFile, inFolder, relative);
-        } else if (!S_ISDIR(info.st_mode) && !(S_ISREG(info.st_mode) && win::IsReadOnly(target))) {
-            AppendRecord(plan, kReplaceFile, inFolder, relative);
-        }
-    }
-    if (!WriteFileAtomically(backup_ + "/" + kPlanName, plan.data(), plan.size()))
-        return Fail(backup_ + "/" + kPlanName, errno);
-    return true;
-}
-
-bool TDatabaseStaging::Fail(const std::string& path, int error) {
-    failedPath_ = path;
+bool TDatabaseStaging::Fail(const std::string& relative, int error) {
+    failedPath_ = relative.empty() ? folder_ : folder_ + "/" + relative;
     error_ = error != 0 ? error : EIO;
     return false;
 }
 
 std::string TDatabaseStaging::Resolve(const std::string& relative) {
     // A folder is resolved before everything inside it, so the parent is known unless it is the
-    // database folder itself, which exists as named.
-    const size_t slash = relative.find_last_of('/');
-    const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    std::string parent = folder_;
-    if (slash != std::string::npos) {
-        const auto known = resolvedFolders_.find(relative.substr(0, slash));
-        if (known == resolvedFolders_.end())
-            return win::ResolvePath(folder_ + "/" + relative);
-        parent = known->second;
+    // database folder itself.
+    const std::string leaf = NamePart(relative);
+    std::string parent = FolderPart(relative);
+    if (!parent.empty()) {
+        const auto known = resolvedFolders_.find(parent);
+        if (known != resolvedFolders_.end())
+            parent = known->second;
     }
-    const std::string exact = parent + "/" + leaf;
-    struct stat info {};
-    if (::lstat(exact.c_str(), &info) == 0)
-        return exact;
     // Reading the folder once, rather than once per name, keeps a folder of thousands of files
     // from costing a listing per file. A folder not made yet lists as empty, as it then is.
     auto [names, fresh] = listings_.try_emplace(parent);
-    if (fresh) {
-        if (DIR* dir = ::opendir(parent.c_str())) {
-            while (const dirent* entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    NoteName(names->second, name);
-            }
-            ::closedir(dir);
-        }
-    }
-    const auto found = names->second.find(win::FoldCase(leaf));
-    return found == names->second.end() ? exact : parent + "/" + found->second;
+    if (fresh)
+        for (const std::string& name : root_.OpenBelow(parent).Names())
+            NoteName(names->second, name);
+    auto found = names->second.find(win::FoldCase(leaf));
+    if (found == names->second.end() || root_.OpenBelow(parent).FactsOf(leaf).exists)
+        return Join(parent, leaf);
+    return Join(parent, found->second);
 }
 
 void TDatabaseStaging::Added(const std::string& target) {
-    const size_t slash = target.find_last_of('/');
-    const auto listing = listings_.find(target.substr(0, slash));
+    const auto listing = listings_.find(FolderPart(target));
     if (listing != listings_.end())
-        NoteName(listing->second, target.substr(slash + 1));
+        NoteName(listing->second, NamePart(target));
 }
 
-bool TDatabaseStaging::PlaceFolder(const std::string& relative) {
-    const std::string target = Resolve(relative);
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode))
-            return Fail(target, ENOTDIR);
-        resolvedFolders_[relative] = target;
-        return true;
+bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& entries) {
+    plan_.clear();
+    for (const auto& [relative, isFolder] : entries) {
+        TStep step;
+        step.target = Resolve(relative);
+        if (isFolder)
+            resolvedFolders_[relative] = step.target;
+        const win::FolderHandle parent = root_.OpenBelow(FolderPart(step.target));
+        if (!parent.Valid() && errno != ENOENT)
+            return Fail(FolderPart(step.target), errno);
+        const win::EntryFacts facts = parent.FactsOf(NamePart(step.target));
+        if (facts.link && isFolder)
+            return Fail(step.target, ELOOP);
+        if (isFolder && facts.exists && !facts.folder)
+            return Fail(step.target, ENOTDIR);
+        if (!isFolder && facts.folder)
+            return Fail(step.target, EISDIR);
+        // A name the run will add is noted, so a later name that differs only in case is
+        // planned where the run will put it.
+        if (!facts.exists)
+            Added(step.target);
+        const auto planned = plannedFiles_.find(step.target);
+        if (isFolder) {
+            step.kind = facts.exists || planned != plannedFiles_.end() ? 0 : kMakeFolder;
+            plannedFiles_.emplace(step.target, 0);
+        } else {
+            step.item = relative;
+            step.placed =
+                staging_.OpenBelow(FolderPart(relative)).FactsOf(NamePart(relative)).inode;
+            if (planned != plannedFiles_.end()) {
+                step.kind = kReplaceFile;
+                step.replaced = planned->second;
+            } else if (!facts.exists) {
+                step.kind = kAddFile;
+            } else if (!(facts.regular && facts.readOnly)) {
+                // A file the platform would refuse to delete keeps its content.
+                step.kind = kReplaceFile;
+                step.replaced = facts.inode;
+            }
+            if (step.kind != 0)
+                plannedFiles_[step.target] = step.placed;
+        }
+        plan_.push_back(std::move(step));
     }
-    if (errno != ENOENT || ::mkdir(target.c_str(), 0777) != 0)
-        return Fail(target, errno);
-    journal_.push_back({target, std::string(), true});
-    Added(target);
-    resolvedFolders_[relative] = target;
     return true;
 }
 
-bool TDatabaseStaging::PlaceFile(const std::string& relative) {
-    const std::string source = staging_ + "/" + relative;
-    const std::string target = Resolve(relative);
-    struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT || ::rename(source.c_str(), target.c_str()) != 0)
-            return Fail(target, errno);
-        journal_.push_back({target, std::string(), false});
-        Added(target);
+bool TDatabaseStaging::SavePlan() {
+    if ((backupName_ = MakeOwnFolder(root_, kBackupPrefix)).empty())
+        return Fail(std::string(), errno);
+    backup_ = root_.OpenBelow(backupName_);
+    std::string text;
+    for (const TStep& step : plan_) {
+        if (step.kind == 0)
+            continue;
+        for (const std::string& field :
+             {std::string(1, step.kind), step.target, step.item, std::to_string(step.placed),
+              std::to_string(step.replaced)}) {
+            text += field;
+            text += '\0';
+        }
+    }
+    if (!backup_.Valid() ||
+        !WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size()))
+        return Fail(backupName_ + "/" + kPlanName, errno);
+    return true;
+}
+
+bool TDatabaseStaging::Take(const TStep& step) {
+    const std::string leaf = NamePart(step.target);
+    const win::FolderHandle parent = root_.OpenBelow(FolderPart(step.target));
+    if (!parent.Valid())
+        return Fail(FolderPart(step.target), errno);
+    if (step.kind == kMakeFolder) {
+        if (!parent.MakeFolder(leaf))
+            return Fail(step.target, errno);
+        journal_.push_back(step);
         return true;
     }
-    if (S_ISDIR(info.st_mode))
-        return Fail(target, EISDIR);
-    // A file the platform would refuse to delete keeps its content.
-    if (S_ISREG(info.st_mode) && win::IsReadOnly(target))
+    const win::FolderHandle source = staging_.OpenBelow(FolderPart(step.item));
+    if (!source.Valid())
+        return Fail(step.target, errno);
+    if (step.kind == kAddFile) {
+        if (!source.Move(NamePart(step.item), parent, leaf))
+            return Fail(step.target, errno);
+        journal_.push_back(step);
         return true;
-    const std::string backup = backup_ + "/" + relative;
-    std::error_code made;
-    fs::create_directories(fs::path(backup).parent_path(), made);
-    if (made)
-        return Fail(backup, made.value());
-    if (::rename(target.c_str(), backup.c_str()) != 0)
-        return Fail(target, errno);
-    if (::rename(source.c_str(), target.c_str()) != 0) {
+    }
+    // The file replaced must be the one the plan saw: anything put there since stays.
+    const win::EntryFacts old = parent.FactsOf(leaf);
+    if (!old.exists || old.folder || old.inode != step.replaced)
+        return Fail(step.target, old.folder ? EISDIR : EBUSY);
+    const win::FolderHandle saved = backup_.OpenBelow(FolderPart(step.item), true);
+    if (!saved.Valid())
+        return Fail(backupName_ + "/" + step.item, errno);
+    if (!parent.Move(leaf, saved, NamePart(step.item)))
+        return Fail(step.target, errno);
+    if (!source.Move(NamePart(step.item), parent, leaf)) {
         const int error = errno;
-        ::rename(backup.c_str(), target.c_str());
-        return Fail(target, error);
+        saved.Move(NamePart(step.item), parent, leaf);
+        return Fail(step.target, error);
     }
-    journal_.push_back({target, backup, false});
+    journal_.push_back(step);
     return true;
+}
+
+TDatabaseStaging::TUndo TDatabaseStaging::UndoStep(const TStep& step,
+                                                   const win::FolderHandle& backup) const {
+    const std::string leaf = NamePart(step.target);
+    const win::FolderHandle parent = root_.OpenBelow(FolderPart(step.target));
+    // A folder the step needs that is gone took the step's file with it; one that is a link
+    // now is not followed.
+    if (!parent.Valid())
+        return errno == ENOENT && step.kind != kReplaceFile ? TUndo::Done : TUndo::Refused;
+    const win::EntryFacts found = parent.FactsOf(leaf);
+    const bool isNew = found.exists && !found.folder && found.inode == step.placed &&
+                       found.device == root_.Facts().device;
+    switch (step.kind) {
+    case kMakeFolder:
+        // Only when nothing else was put in it since.
+        if (found.link)
+            return TUndo::Refused;
+        parent.RemoveEmptyFolder(leaf);
+        return TUndo::Done;
+    case kAddFile:
+        // Only the very file the run put there goes; another one at the name is someone's.
+        if (isNew)
+            parent.RemoveFile(leaf);
+        return TUndo::Done;
+    case kReplaceFile: {
+        const win::FolderHandle saved = backup.OpenBelow(FolderPart(step.item));
+        const win::EntryFacts old = saved.FactsOf(NamePart(step.item));
+        if (!old.exists)
+            return TUndo::Done; // never moved: the old file still stands at its place
+        if (old.folder || old.inode != step.replaced || old.device != root_.Facts().device)
+            return TUndo::Refused;
+        if (found.exists && !(isNew && parent.RemoveFile(leaf)))
+            return TUndo::Refused;
+        return saved.Move(NamePart(step.item), parent, leaf) ? TUndo::Done : TUndo::Refused;
+    }
+    default:
+        return TUndo::Refused;
+    }
 }
 
 bool TDatabaseStaging::Commit() {
+    if (replaceWhole_)
+        return ReplaceWhole();
     std::vector<std::pair<std::string, bool>> entries; // relative path, is a folder
-    std::error_code error;
-    // The walk names every entry below the staging folder by the folder's path and a '/'.
-    const size_t prefix = staging_.size() + 1;
-    for (fs::recursive_directory_iterator walk(staging_, error), end; !error && walk != end;
-         walk.increment(error))
-        entries.emplace_back(walk->path().string().substr(prefix),
-                             walk->is_directory() && !walk->is_symlink());
-    if (error)
-        return Fail(staging_, error.value());
+    if (!staging_.Valid() || !Walk(staging_, std::string(), entries))
+        return Fail(stagingName_, errno);
     // A folder sorts before everything inside it, so it stands before its files are placed.
     std::sort(entries.begin(), entries.end());
-    if (!SavePlan(entries))
+    if (!Plan(entries) || !SavePlan())
         return false;
-    // The plan saw the folders it adds as missing; placed, they are where their files go.
-    resolvedFolders_.clear();
-    for (const auto& [relative, isFolder] : entries) {
-        if (!(isFolder ? PlaceFolder(relative) : PlaceFile(relative))) {
+    for (const TStep& step : plan_) {
+        if (step.kind != 0 && !Take(step)) {
             Undo();
             return false;
         }
@@ -355,23 +447,30 @@ bool TDatabaseStaging::Commit() {
     }
     journal_.clear();
     // Without its plan the backup is known to be of a finished run, whenever it goes.
-    ::unlink((backup_ + "/" + kPlanName).c_str());
-    RemoveOwnFolder(backup_);
-    backup_.clear();
+    backup_.RemoveFile(kPlanName);
+    root_.RemoveTree(backupName_);
+    backupName_.clear();
+    return true;
+}
+
+bool TDatabaseStaging::ReplaceWhole() {
+    const win::EntryFacts old = root_.FactsOf(leaf_);
+    if (old.link)
+        return Fail(std::string(), ELOOP);
+    if (old.exists && !old.folder)
+        return Fail(std::string(), ENOTDIR);
+    // The old copy takes the staging folder's name and goes with it.
+    if (old.exists ? !root_.Exchange(stagingName_, root_, leaf_)
+                   : !root_.Move(stagingName_, root_, leaf_))
+        return Fail(std::string(), errno);
     return true;
 }
 
 void TDatabaseStaging::Undo() {
     bool restored = true;
-    for (auto step = journal_.rbegin(); step != journal_.rend(); ++step) {
-        if (step->folder) {
-            ::rmdir(step->target.c_str());
-            continue;
-        }
-        ::unlink(step->target.c_str());
-        if (!step->backup.empty() && ::rename(step->backup.c_str(), step->target.c_str()) != 0)
+    for (auto step = journal_.rbegin(); step != journal_.rend(); ++step)
+        if (UndoStep(*step, backup_) != TUndo::Done)
             restored = false;
-    }
     if (restored)
         journal_.clear();
 }

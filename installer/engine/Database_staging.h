@@ -17,6 +17,9 @@
 // and a read-only file keeps its content (the unpacking into the folder itself always did so).
 #pragma once
 
+#include "platform/win/FolderHandle.h"
+
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,8 +27,12 @@
 
 class TDatabaseStaging {
 public:
-    // `folder`: the database folder, a native path that exists.
-    explicit TDatabaseStaging(std::string folder);
+    // `folder`: the database folder, a native path that exists (followed as given; every folder
+    // below it is reached from its handle and never through a link). With `replaceWhole` the
+    // folder holds nothing but an earlier copy of the database: the new copy is unpacked beside
+    // it and takes its place whole in one step, so files the new copy no longer carries do not
+    // linger, and the old copy is removed only then.
+    explicit TDatabaseStaging(std::string folder, bool replaceWhole = false);
     // Removes this run's staging and backup folders (after a success or an undone failure).
     virtual ~TDatabaseStaging();
     TDatabaseStaging(const TDatabaseStaging&) = delete;
@@ -36,13 +43,18 @@ public:
     // with errno set when it cannot be made.
     bool Prepare();
     // Where the archive is to be unpacked (with a trailing '/').
-    std::string StagingFolder() const { return staging_ + "/"; }
+    std::string StagingFolder() const { return rootPath_ + "/" + stagingName_ + "/"; }
 
     // Puts every staged file in place; on failure undoes every step and answers false, with the
-    // file concerned and the errno in FailedPath and Error.
+    // file concerned and the errno in FailedPath and Error. A link standing where a folder of the
+    // database is expected fails it with ELOOP.
     bool Commit();
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
+    // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
+    // step that what is on disk does not bear out: their new paths, in the database folder.
+    // No run reads them again.
+    const std::vector<std::string>& SetAside() const { return setAside_; }
 
 protected:
     // Called after each step of Commit is taken and written down; lets a test end the process
@@ -50,30 +62,56 @@ protected:
     virtual void OnStepTaken() {}
 
 private:
+    // One step of putting the database in place, as the plan saves it and as the run's journal
+    // keeps it once taken. Paths are relative: `target` to the database folder, `item` (the
+    // archive's name of the file) to the staging and the backup folder.
     struct TStep {
-        std::string target; // the file or folder put in place
-        std::string backup; // where the file it replaced waits, empty when there was none
-        bool folder = false;
+        char kind = 0;
+        std::string target;
+        std::string item;
+        uint64_t placed = 0;   // the new file's inode, as staged
+        uint64_t replaced = 0; // the inode of the file it replaces
     };
-    bool SavePlan(const std::vector<std::pair<std::string, bool>>& entries);
-    bool PlaceFolder(const std::string& relative);
-    bool PlaceFile(const std::string& relative);
-    // The path in the database folder that `relative` names, matched whatever its case as
-    // win::ResolvePath matches it; each folder is listed once per commit.
+    enum class TUndo { Done, Refused };
+    bool Plan(const std::vector<std::pair<std::string, bool>>& entries);
+    bool SavePlan();
+    bool Take(const TStep& step);
+    TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
+    // Undoes a killed run's steps from the plan in its backup folder `name`.
+    TUndo UndoKilledRun(const std::string& name);
+    // The record of the plan `text` that starts at `at`, which it moves past; false when it is
+    // not one a run writes.
+    static bool ReadStep(const std::string& text, size_t& at, TStep& step);
+    void SetAsideBackup(const std::string& name);
+    // The relative path in the database folder that `relative` names, matched whatever its case
+    // as win::ResolvePath matches it; each folder is listed once per commit.
     std::string Resolve(const std::string& relative);
-    // Notes a name this run put into a folder already listed.
+    // Notes a name this run puts into a folder.
     void Added(const std::string& target);
-    bool Fail(const std::string& path, int error);
+    bool Fail(const std::string& relative, int error);
     void Undo();
+    bool ReplaceWhole();
 
     std::string folder_;
-    std::string staging_;
-    std::string backup_;
+    bool replaceWhole_ = false;
+    // The folder the staging and backup folders are made in: the database folder, or its parent
+    // when it is replaced whole; the database folder's name in it.
+    std::string rootPath_;
+    std::string leaf_;
+    win::FolderHandle root_;
+    std::string stagingName_;
+    win::FolderHandle staging_;
+    std::string backupName_;
+    win::FolderHandle backup_;
+    std::vector<TStep> plan_;
     std::vector<TStep> journal_;
     // Per resolved folder: its entries' folded names, each with the least of the names that fold
-    // to it; and the resolved path of every folder of the archive placed so far.
+    // to it; the resolved path of every folder of the archive; every place the plan puts
+    // something, with the new file's inode (0 for a folder).
     std::map<std::string, std::map<std::u16string, std::string>> listings_;
     std::map<std::string, std::string> resolvedFolders_;
+    std::map<std::string, uint64_t> plannedFiles_;
+    std::vector<std::string> setAside_;
     std::string failedPath_;
     int error_ = 0;
 };

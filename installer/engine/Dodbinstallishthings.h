@@ -134,10 +134,11 @@ private:
     // False, logged and recorded as NotEnoughSpace, when the file system of `folder` has fewer
     // than `needed` bytes free; true when it has them or cannot tell.
     bool EnoughSpaceIn(const UnicodeString& folder, int64_t needed);
-    // Unpacks the database into a staging folder inside `folder` and puts its files in place;
-    // on any failure the folder is left as it was and the failure recorded.
+    // Unpacks the database into a staging folder inside `folder` and puts its files in place
+    // (with `replaceWhole`, beside it, and the whole folder is replaced); on any failure the
+    // folder is left as it was and the failure recorded.
     bool UnpackIntoPlace(const TDatabaseEmbedded& entry, const UnicodeString& folder,
-                         TsgProgressBar* mainBar, TsgProgressBar* subBar);
+                         TsgProgressBar* mainBar, TsgProgressBar* subBar, bool replaceWhole);
 
     void RemoveStaleRewrite(const AnsiString& file);
 

@@ -194,7 +194,11 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             if (copied) {
                 InstallLog(u"The " + entry.databaseName + u" database archive extracted");
             } else {
+                TInstallFailure failure = fileOps->LastCopyFailure();
+                failure.database = GetDatabaseDisplayName(entry);
                 InstallLog(u"The " + entry.databaseName + u" database archive could not be copied");
+                InstallLog(u"Couldn't write " + failure.path + u": " + failure.systemError);
+                RecordFailure(failure);
                 allCopied = false;
             }
             ++n;
@@ -276,10 +280,10 @@ TFolderRefusal WhyNoFolder(const UnicodeString& folder, int error) {
 
 bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                                          const UnicodeString& folder, TsgProgressBar* mainBar,
-                                         TsgProgressBar* subBar) {
+                                         TsgProgressBar* subBar, bool replaceWhole) {
     const UnicodeString name = GetDatabaseDisplayName(entry);
     const std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
-    TDatabaseStaging staging(native);
+    TDatabaseStaging staging(native, replaceWhole);
     if (!staging.Prepare()) {
         const int error = errno;
         InstallLog(u"Couldn't write into the dir: " + ExcludeTrailingPathDelimiter(folder) + u": " +
@@ -289,6 +293,10 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                        UnicodeString(std::strerror(error))});
         return false;
     }
+    for (const std::string& aside : staging.SetAside())
+        InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
+                   u"set aside untouched: " +
+                   UnicodeString::FromUtf8(aside));
     const int logged = fileOps->LogList().Count();
     if (!fileOps->Extract7z(entry.archivePath, UnicodeString::FromUtf8(staging.StagingFolder()),
                             mainBar, subBar)) {
@@ -362,11 +370,12 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
             // In the legacy layout a database without a name has a folder of its own, named after
             // its archive resource, that holds nothing but an earlier copy of that database: it is
-            // replaced whole, so files the new copy no longer carries do not linger. Every other
-            // database folder may hold the user's files and is only ever written file by file.
-            if (legacyLayout && (entry.type == dtWalls || entry.type == dtDbMaterials) &&
-                entry.databaseName.IsEmpty() && !bare.IsEmpty() && DirectoryExists(bare))
-                fileOps->DeletePath(AnsiString(bare), true);
+            // replaced whole once the new copy is complete, so files the new copy no longer
+            // carries do not linger. Every other database folder may hold the user's files and is
+            // only ever written file by file.
+            const bool replaceWhole = legacyLayout &&
+                                      (entry.type == dtWalls || entry.type == dtDbMaterials) &&
+                                      entry.databaseName.IsEmpty();
             if (folder.IsEmpty()) {
                 InstallLog(u"Couldn't create the dir for the " + entry.databaseName +
                            u" database: " + refusal);
@@ -391,7 +400,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             PumpMessages();
 
             const float before = mainBar ? mainBar->Value() : 0.0f;
-            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar);
+            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole);
             entry.installedFolder = folder;
             if (unpacked) {
                 if (mainBar && subBar) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/UiClock.h"
 #include "platform/win/FileSystem.h"
+#include "platform/win/Processes.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/WindowsPath.h"
 
@@ -74,6 +75,7 @@ MyFileOp::MyFileOp(std::unique_ptr<ShellOps> shell)
     }
     shellOps = std::move(shell);
     cancelRequested = false;
+    runProcess = win::CurrentProcessId();
 }
 
 MyFileOp::~MyFileOp() = default;

@@ -91,8 +91,12 @@ public:
     // --- Catalogue of carried databases -------------------------------------------------------
     TDatabaseEmbeddedVecAfterTypeMap GetCatalogue();
     TDatabaseEmbeddedVec EnumerateEmbeddedDatabases();
-    // The temporary folder + "cad_db_extraction_temp/"; empty when there is no temporary folder.
+    // This run's folder below the temporary folder: "cad_db_extraction_temp-<process id>/";
+    // empty when there is no temporary folder.
     UnicodeString GetExtractionFolder();
+    // Removes the extraction folders that ended runs (their process gone) left in the
+    // temporary folder.
+    void RemoveEndedRunsFolders();
     bool ExtractDatabaseInis(TDatabaseEmbeddedVec& list);
     TDatabaseEmbeddedVecAfterTypeMap GroupDatabasesByType(const TDatabaseEmbeddedVec& list);
     // Whether a copy of the entry is installed below the target; its date into `date`.
@@ -110,6 +114,10 @@ public:
     bool SaveResourceToFile(const void* module, const UnicodeString& name,
                             const UnicodeString& file, TsgProgressBar* mainBar,
                             TsgProgressBar* subBar);
+    // Why the last SaveResourceToFile or ExtractDatabaseInis failed (cleared when one starts):
+    // FolderNotWritable with the folder and the system's reason, WriteFailed with the file and
+    // the reason (a full disk, a denied permission), Other for a missing resource.
+    const TInstallFailure& LastCopyFailure() const { return lastCopyFailure; }
     // Has an outside resource tool take resource `name` out of another program file into
     // `target`: the tool writes a script "resource_temp.rc" in its folder whose first line names
     // the extracted file; that file is then moved to the target. No installer flow uses it.
@@ -193,6 +201,11 @@ public:
 
 private:
     TInstallFailure lastExtractFailure;
+    TInstallFailure lastCopyFailure;
+    // The process of the run this object serves, which names its extraction folder.
+    int runProcess = 0;
+    // Records and logs why a copy failed.
+    bool CopyFailed(TInstallFailureKind kind, const UnicodeString& path, const UnicodeString& why);
     // Words the failure of an unpacking from what the archive kept about it.
     void NoteExtractFailure(const TArx7zDecompressArchive& packed, const UnicodeString& archive,
                             const Exception& error);

@@ -3,9 +3,7 @@
 // The archive library writes every item to a file of its own in the item's folder and gives it
 // the item's name only once the decoder reported it complete and correct, so whatever stops an
 // unpacking (a damaged block, a full disk, the process ended by Cancel) leaves each file either
-// as it was or wholly new. This function deletes nothing beforehand. Where a folder is deleted
-// before it is unpacked into (the walls and materials databases of the legacy layout), that is
-// the engine's step, taken before it calls this function.
+// as it was or wholly new. This function deletes nothing beforehand.
 #include "installer/archive/ArxCompression.h"
 #include "installer/config/General_module.h"
 #include "installer/engine/Myfileop_class.h"
@@ -76,54 +74,65 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
     }
     Pump();
 
-    subBar = subBarArg;
-    mainBar = mainBarArg;
-    if (subBar) {
-        subBar->SetMin(0);
-        subBar->SetMax(1);
-        subBar->SetValue(0);
-    }
-    mainStart = mainBar ? static_cast<int64_t>(std::trunc(mainBar->Value())) : 0;
-    packed->OnExtract = [this](TArxCompressionArchive* sender, int index, UnicodeString& fileName,
-                               TStream*& stream, bool& ownsStream) {
-        return OnExtractItem(sender, index, fileName, stream, ownsStream);
+    // However the unpacking ends, an exception outside the platform's family included, the
+    // events are unbound, the archive and its file are closed and the unpacking state is
+    // cleared, in that order.
+    struct TUnpackingEnd {
+        MyFileOp& ops;
+        std::unique_ptr<TArx7zDecompressArchive>& packed;
+        std::unique_ptr<TFileStream>& file;
+        ~TUnpackingEnd() {
+            ops.unpackFolderNames.clear();
+            packed->OnProgress = nullptr;
+            packed->OnExtract = nullptr;
+            packed.reset();
+            file.reset();
+            ops.subBar = nullptr;
+            ops.mainBar = nullptr;
+            ops.itemCount = 0;
+            ops.totalBytes = 0;
+            ops.mainStart = 0;
+            ops.currentItem = 0;
+            ops.bytesDone = 0;
+        }
     };
-    packed->OnProgress = [this](TArxCompressionArchive* sender, int64_t value, int64_t maxValue) {
-        OnExtractProgress(sender, value, maxValue);
-    };
-    itemCount = packed->ItemCount();
-    totalBytes = 0;
-    for (int i = 0; i < itemCount; ++i)
-        totalBytes += packed->Items(i)->FileSize();
-    currentItem = 0;
-    bytesDone = 0;
-    itemCallCounter = 0;
-    progressCallCounter = 0;
-
     bool result = false;
-    unpackFolderNames.clear();
-    try {
-        packed->ExtractAll(destination, true);
-        result = true;
-    } catch (const Exception& error) {
-        Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + UnicodeString(error.what()));
-        NoteExtractFailure(*packed, archive, error);
-        result = false;
+    {
+        const TUnpackingEnd end{*this, packed, file};
+        subBar = subBarArg;
+        mainBar = mainBarArg;
+        if (subBar) {
+            subBar->SetMin(0);
+            subBar->SetMax(1);
+            subBar->SetValue(0);
+        }
+        mainStart = mainBar ? static_cast<int64_t>(std::trunc(mainBar->Value())) : 0;
+        packed->OnExtract = [this](TArxCompressionArchive* sender, int index,
+                                   UnicodeString& fileName, TStream*& stream, bool& ownsStream) {
+            return OnExtractItem(sender, index, fileName, stream, ownsStream);
+        };
+        packed->OnProgress = [this](TArxCompressionArchive* sender, int64_t value,
+                                    int64_t maxValue) {
+            OnExtractProgress(sender, value, maxValue);
+        };
+        itemCount = packed->ItemCount();
+        totalBytes = 0;
+        for (int i = 0; i < itemCount; ++i)
+            totalBytes += packed->Items(i)->FileSize();
+        currentItem = 0;
+        bytesDone = 0;
+        itemCallCounter = 0;
+        progressCallCounter = 0;
+        unpackFolderNames.clear();
+        try {
+            packed->ExtractAll(destination, true);
+            result = true;
+        } catch (const Exception& error) {
+            Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + UnicodeString(error.what()));
+            NoteExtractFailure(*packed, archive, error);
+        }
     }
-
-    unpackFolderNames.clear();
-    packed->OnProgress = nullptr;
-    packed->OnExtract = nullptr;
-    packed.reset();
-    file.reset();
     Pump();
-    subBar = nullptr;
-    mainBar = nullptr;
-    itemCount = 0;
-    totalBytes = 0;
-    mainStart = 0;
-    currentItem = 0;
-    bytesDone = 0;
     return result;
 }
 

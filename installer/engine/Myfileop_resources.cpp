@@ -13,6 +13,8 @@
 #include "scene/controls/Sg_progressbar.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -33,15 +35,24 @@ bool MyFileOp::ResourceExists(const void* module, const UnicodeString& name) {
     return GetResourceSize(module, name) > 0;
 }
 
+bool MyFileOp::CopyFailed(TInstallFailureKind kind, const UnicodeString& path,
+                          const UnicodeString& why) {
+    lastCopyFailure = {kind, UnicodeString(), path, 0, 0, why};
+    Log(u"Couldn't write " + path + u": " + why);
+    return false;
+}
+
 bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& name,
                                   const UnicodeString& file, TsgProgressBar* mainBar,
                                   TsgProgressBar* subBar) {
+    lastCopyFailure = TInstallFailure();
     const auto bytes = win::FindResource(name.ToUtf8(), win::RT_RCDATA);
     if (!bytes || bytes->empty() || file.IsEmpty())
-        return false;
+        return CopyFailed(TInstallFailureKind::Other, file,
+                          u"the resource " + name + u" is missing or empty");
     const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(file));
     if (!folder.IsEmpty() && !DirectoryExists(folder) && !ForceDirectories(folder))
-        return false;
+        return CopyFailed(TInstallFailureKind::FolderNotWritable, folder, SysErrorMessage(errno));
 
     // The resource grows in a temporary of its own and replaces an earlier file only when whole,
     // so a full disk never leaves a truncated library or archive under the real name.
@@ -49,8 +60,9 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     const int64_t size = static_cast<int64_t>(bytes->size());
     int64_t written = 0;
     float base = 0;
+    std::optional<TAtomicFileStream> output;
     try {
-        TAtomicFileStream output(file);
+        output.emplace(file);
         int64_t blocks = 0;
         WriteUpdateProgress(0, UnicodeString(), false);
         Pump();
@@ -63,7 +75,7 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
         Pump();
         while (written < size) {
             const int64_t count = std::min(kResourceBlockSize, size - written);
-            output.WriteBuffer(bytes->data() + written, count);
+            output->WriteBuffer(bytes->data() + written, count);
             written += count;
             ++blocks;
             if (blocks % kQuietBlockInterval == 0)
@@ -75,9 +87,12 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
             WriteUpdateProgress(written, UnicodeString(), false);
             Pump();
         }
-        output.Commit();
-    } catch (const Exception&) {
-        return false;
+        output->Commit();
+    } catch (const Exception& error) {
+        // The stream raises with its errno kept; one that could not be made left it in errno.
+        const int code = output ? output->LastError() : errno;
+        return CopyFailed(TInstallFailureKind::WriteFailed, file,
+                          code != 0 ? SysErrorMessage(code) : error.Message());
     }
     if (bothBars) {
         subBar->SetValue(static_cast<float>(written));

@@ -3,10 +3,17 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 
+#include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -38,69 +45,193 @@ std::string AtomicRandomSuffix() {
     return suffix;
 }
 
-// Makes a new temporary in the folder of `target`; answers its handle and name, or -1 with
-// errno set.
-int CreateAtomicTemporary(const std::string& target, std::string& temporary) {
+std::string AtomicNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::atomic<bool> unnamedAllowed{true};
+
+bool IsAtomicTemporaryName(const std::string& name) {
+    constexpr size_t kLetters = 12;
+    if (name.size() != 5 + kLetters + 4 || !name.starts_with(".dbi-") || !name.ends_with(".tmp"))
+        return false;
+    for (size_t i = 5; i < 5 + kLetters; ++i)
+        if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9')))
+            return false;
+    return true;
+}
+
+// Named temporaries that a process ended midway left in `folder`, removed once per folder and
+// process. A writer holds a lock on its temporary for as long as it lives, so only the files of
+// our pattern and of this user that nobody holds go.
+void ClearAtomicLeftovers(int folder) {
+    // A folder is known by its device, inode and birth time: a folder made anew where one was
+    // removed may get the same inode.
+    static std::mutex mutex;
+    static std::set<std::tuple<uint64_t, uint64_t, int64_t, uint32_t>> cleared;
+    struct statx info {};
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &info) != 0)
+        return;
+    {
+        std::lock_guard lock(mutex);
+        const bool born = (info.stx_mask & STATX_BTIME) != 0;
+        if (!cleared
+                 .emplace(::makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
+                          born ? info.stx_btime.tv_sec : 0, born ? info.stx_btime.tv_nsec : 0)
+                 .second)
+            return;
+    }
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (!IsAtomicTemporaryName(name))
+            continue;
+        const int handle =
+            ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat found {};
+        if (handle >= 0 && ::fstat(handle, &found) == 0 && S_ISREG(found.st_mode) &&
+            found.st_uid == ::geteuid() && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
+            RemoveOwnFileAt(folder, handle, name);
+        if (handle >= 0)
+            ::close(handle);
+    }
+    ::closedir(entries);
+}
+
+// Makes a new temporary in `folder`: a file without a name where the file system offers one
+// (`temporary` then empty), else one of an unpredictable name; answers its handle, locked for
+// as long as it is open, or -1 with errno set.
+int CreateAtomicTemporary(int folder, std::string& temporary) {
+    ClearAtomicLeftovers(folder);
+    temporary.clear();
+    int handle = -1;
+    if (unnamedAllowed) {
+        handle = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        // A file system without unnamed files says so in one of these ways.
+        if (handle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return -1;
+    }
+    for (int attempt = 0; handle < 0 && attempt < kAtomicCreateAttempts; ++attempt) {
+        temporary = ".dbi-" + AtomicRandomSuffix() + ".tmp";
+        handle = ::openat(folder, temporary.c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle < 0 && errno != EEXIST && errno != EINTR)
+            return -1;
+    }
+    if (handle < 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    ::flock(handle, LOCK_EX | LOCK_NB);
+    return handle;
+}
+
+// Writes every byte; 0 or the errno of the failure (ENOSPC for a write that wrote nothing).
+int WriteAll(int handle, const char* bytes, size_t size) {
+    for (size_t written = 0; written < size;) {
+        ssize_t done = ::write(handle, bytes + written, size - written);
+        if (done > 0)
+            written += static_cast<size_t>(done);
+        else if (done == 0)
+            return ENOSPC;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// Gives the unnamed file open as `handle` the name `name` in `folder`; fails with EEXIST when
+// anything stands there.
+bool LinkUnnamed(int handle, int folder, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    return ::linkat(handle, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Flushes the temporary and puts it in place of the target; answers 0 or the errno of the
+// failed step, with `placed` telling whether the target holds the new bytes. An unnamed file
+// takes the target's name in one step where nothing stands there, else gets a temporary name
+// first (in `temporary`) and replaces the target by a rename. The handle stays open.
+int PutAtomicInPlace(int folder, int handle, std::string& temporary, const std::string& target,
+                     bool& placed) {
+    placed = false;
+    if (::fsync(handle) != 0)
+        return errno;
+    if (temporary.empty()) {
+        if (LinkUnnamed(handle, folder, target)) {
+            placed = true;
+        } else {
+            if (errno != EEXIST)
+                return errno;
+            for (int attempt = 0; temporary.empty() && attempt < kAtomicCreateAttempts; ++attempt) {
+                const std::string name = ".dbi-" + AtomicRandomSuffix() + ".tmp";
+                if (LinkUnnamed(handle, folder, name))
+                    temporary = name;
+                else if (errno != EEXIST)
+                    return errno;
+            }
+            if (temporary.empty())
+                return EEXIST;
+        }
+    }
+    if (!placed) {
+        if (::renameat(folder, temporary.c_str(), folder, target.c_str()) != 0)
+            return errno;
+        placed = true;
+    }
+    // The file is in place; a folder that cannot be flushed is still reported, since the new name
+    // may not survive a power loss.
+    return ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+int OpenAtomicFolder(const std::string& target) {
     if (target.empty() || target.back() == '/') {
         errno = target.empty() ? ENOENT : EISDIR;
         return -1;
     }
-    std::string folder = AtomicFolderOf(target);
-    for (int attempt = 0; attempt < kAtomicCreateAttempts; ++attempt) {
-        temporary = (folder == "/" ? "" : folder) + "/.dbi-" + AtomicRandomSuffix() + ".tmp";
-        int handle =
-            ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (handle >= 0)
-            return handle;
-        if (errno != EEXIST && errno != EINTR)
-            return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Removes the temporary only while it is still the file open as `handle`, so that what someone
-// else put at the name meanwhile stays.
-void RemoveOwnTemporary(int handle, const std::string& path) {
-    struct stat own {
-    }, named{};
-    if (handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(path.c_str(), &named) != 0)
-        return;
-    if (own.st_dev == named.st_dev && own.st_ino == named.st_ino)
-        ::unlink(path.c_str());
-}
-
-int SyncAtomicFolder(const std::string& path) {
-    int folder = ::open(AtomicFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno;
-    int error = ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(folder);
-    return error;
-}
-
-// Flushes the temporary and renames it over the target; answers 0 or the errno of the failed
-// step. The handle stays open.
-int PutAtomicInPlace(int handle, const std::string& temporary, const std::string& target) {
-    if (::fsync(handle) != 0)
-        return errno;
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return errno;
-    // The file is in place; a folder that cannot be flushed is still reported, since the new name
-    // may not survive a power loss.
-    return SyncAtomicFolder(target);
+    return ::open(AtomicFolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
 
+void AtomicAllowUnnamedFiles(bool allowed) {
+    unnamedAllowed = allowed;
+}
+
+bool RemoveOwnFileAt(int folder, int handle, const std::string& name) {
+    struct stat own {
+    }, named{};
+    if (name.empty() || handle < 0 || ::fstat(handle, &own) != 0 ||
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (own.st_dev != named.st_dev || own.st_ino != named.st_ino) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
 TAtomicFileStream::TAtomicFileStream(const std::string& path) : target_(path) {
     fileName_ = UnicodeString::FromUtf8(path);
-    fd_ = CreateAtomicTemporary(path, temporary_);
+    folder_ = OpenAtomicFolder(path);
+    fd_ = folder_ < 0 ? -1 : CreateAtomicTemporary(folder_, temporary_);
     if (fd_ < 0) {
         error_ = errno;
         temporary_.clear();
-        throw EFCreateError(UnicodeString(u"Cannot create file \"") + fileName_ +
-                            UnicodeString(u"\". ") + SysErrorMessage(error_));
+        EFCreateError raised(UnicodeString(u"Cannot create file \"") + fileName_ +
+                             UnicodeString(u"\". ") + SysErrorMessage(error_));
+        errno = error_;
+        throw raised;
     }
 }
 
@@ -111,11 +242,17 @@ TAtomicFileStream::TAtomicFileStream(const UnicodeString& fileName)
 
 TAtomicFileStream::~TAtomicFileStream() {
     RemoveTemporary();
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+std::string TAtomicFileStream::TemporaryPath() const {
+    return temporary_.empty() ? std::string() : AtomicFolderOf(target_) + "/" + temporary_;
 }
 
 void TAtomicFileStream::RemoveTemporary() {
     if (!committed_ && !temporary_.empty())
-        RemoveOwnTemporary(fd_, temporary_);
+        RemoveOwnFileAt(folder_, fd_, temporary_);
     temporary_.clear();
     CloseHandle();
 }
@@ -131,27 +268,21 @@ void TAtomicFileStream::Fail(int error) {
 int32_t TAtomicFileStream::Write(const void* buffer, int32_t count) {
     if (error_ != 0 || committed_ || fd_ < 0)
         Fail(error_ != 0 ? error_ : EBADF);
-    const char* bytes = static_cast<const char*>(buffer);
-    int32_t total = 0;
-    while (total < count) {
-        ssize_t done = ::write(fd_, bytes + total, static_cast<size_t>(count - total));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            Fail(done < 0 ? errno : ENOSPC);
-        total += static_cast<int32_t>(done);
-    }
-    return total;
+    if (count <= 0)
+        return 0;
+    if (int error = WriteAll(fd_, static_cast<const char*>(buffer), static_cast<size_t>(count)))
+        Fail(error);
+    return count;
 }
 
 void TAtomicFileStream::Commit() {
     if (error_ != 0 || committed_ || fd_ < 0)
         Fail(error_ != 0 ? error_ : EBADF);
-    int error = PutAtomicInPlace(fd_, temporary_, target_);
+    bool placed = false;
+    int error = PutAtomicInPlace(folder_, fd_, temporary_, AtomicNameOf(target_), placed);
     if (error != 0) {
-        struct stat named {};
-        // Renamed but the folder not flushed: the target already holds the new bytes.
-        committed_ = ::lstat(temporary_.c_str(), &named) != 0 && errno == ENOENT;
+        // In place but the folder not flushed: the target already holds the new bytes.
+        committed_ = placed;
         Fail(error);
     }
     committed_ = true;
@@ -160,27 +291,29 @@ void TAtomicFileStream::Commit() {
         Fail(errno);
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size) {
     std::string temporary;
-    int handle = CreateAtomicTemporary(path, temporary);
+    int handle = CreateAtomicTemporary(folder, temporary);
     if (handle < 0)
         return false;
-    const char* bytes = static_cast<const char*>(data);
-    int error = 0;
-    for (size_t written = 0; written < size && error == 0;) {
-        ssize_t done = ::write(handle, bytes + written, size - written);
-        if (done > 0)
-            written += static_cast<size_t>(done);
-        else if (done == 0)
-            error = ENOSPC;
-        else if (errno != EINTR)
-            error = errno;
-    }
+    int error = WriteAll(handle, static_cast<const char*>(data), size);
+    bool placed = false;
     if (error == 0)
-        error = PutAtomicInPlace(handle, temporary, path);
-    if (error != 0)
-        RemoveOwnTemporary(handle, temporary);
+        error = PutAtomicInPlace(folder, handle, temporary, name, placed);
+    if (error != 0 && !placed)
+        RemoveOwnFileAt(folder, handle, temporary);
     ::close(handle);
     errno = error;
     return error == 0;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+    int folder = OpenAtomicFolder(path);
+    if (folder < 0)
+        return false;
+    bool written = WriteFileAtomicallyAt(folder, AtomicNameOf(path), data, size);
+    int error = errno;
+    ::close(folder);
+    errno = error;
+    return written;
 }

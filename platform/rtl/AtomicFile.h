@@ -2,11 +2,18 @@
 // that nothing planted in the folder (a link at the final name or at a temporary's name) is ever
 // written through.
 //
-// The bytes go to a temporary beside the target, made with an unpredictable name by an exclusive
-// create that never follows a link (a name already taken is retried with another). Commit checks
-// that every write went through, flushes the file to the disk, renames it over the target (a link
-// standing at the target's name is replaced, not followed) and flushes the folder. On any failure
-// the temporary is removed, and only the temporary this object made.
+// The bytes go to a file without a name in the target's folder, so a process ended midway leaves
+// nothing behind. Where the file system has no such files they go to a temporary of an
+// unpredictable name (".dbi-<random>.tmp"), made by an exclusive create that never follows a link
+// and locked while its writer lives; those a process ended midway left are removed by the next
+// process that saves into the folder. Commit checks that every write went through, flushes the
+// file to the disk, puts it in place of the target in one step (a link standing at the target's
+// name is replaced, not followed) and flushes the folder.
+//
+// A failure before the file is in place removes the temporary (only the one this object made)
+// and leaves the target as it was. Once the file is in place only the flush of the folder can
+// fail: the target then holds the new bytes, which a power loss may still take back to the old
+// ones, and the failure is reported all the same.
 #pragma once
 
 #include "platform/rtl/FileStream.h"
@@ -18,7 +25,7 @@
 class TAtomicFileStream : public THandleStream {
 public:
     // Creates the temporary beside `path` (a native path); raises EFCreateError with the
-    // system's reason when it cannot.
+    // system's reason, left in errno too, when it cannot.
     explicit TAtomicFileStream(const std::string& path);
     explicit TAtomicFileStream(const char* path) : TAtomicFileStream(std::string(path)) {}
     // The same for a platform path, passed through NativePath.
@@ -30,11 +37,13 @@ public:
     // on for every later write and for Commit.
     int32_t Write(const void* buffer, int32_t count) override;
     // Puts the written bytes in place of the target; raises EWriteError with the system's reason
-    // (the temporary removed, the target as it was) when it cannot. Done at most once.
+    // when it cannot: before they are in place the temporary is removed and the target is as it
+    // was; when only the folder's flush failed, the target holds the new bytes. Done at most once.
     void Commit();
 
     const std::string& TargetPath() const { return target_; }
-    const std::string& TemporaryPath() const { return temporary_; }
+    // The temporary's path while it has a name ("" for a file without one).
+    std::string TemporaryPath() const;
     // The errno of the first failure, 0 while there is none.
     int LastError() const { return error_; }
 
@@ -43,11 +52,24 @@ private:
     void RemoveTemporary();
 
     std::string target_;
-    std::string temporary_;
+    int folder_ = -1;       // the target's folder, opened once
+    std::string temporary_; // the temporary's name in it
     int error_ = 0;
     bool committed_ = false;
 };
 
 // Saves `size` bytes at `data` as the file `path` (a native path) through a TAtomicFileStream's
-// steps; false with errno set when it cannot (the target then as it was, no temporary left).
+// steps; false with errno set when it cannot. No temporary is left; the target is as it was,
+// unless only the folder's flush failed (the target then holds the new bytes).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// The same for the file `name` in the open folder `folder` (a handle the caller keeps).
+bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size);
+
+// Removes the file `name` in the open folder `folder` (AT_FDCWD: a path) only while it is still
+// the file open as `handle`, so that what someone else put at the name meanwhile stays; false
+// when nothing was removed (errno EEXIST when another file stands there).
+bool RemoveOwnFileAt(int folder, int handle, const std::string& name);
+
+// Files without a name are used wherever the file system offers them; turned off, every save
+// goes through a named temporary, as on a file system without them.
+void AtomicAllowUnnamedFiles(bool allowed);

@@ -23,12 +23,19 @@ bool DirectoryExists(const UnicodeString& folder) {
 }
 
 bool ForceDirectories(const UnicodeString& folder) {
-    if (folder.IsEmpty())
+    if (folder.IsEmpty()) {
+        errno = ENOENT;
         return false;
-    std::error_code error;
+    }
+    std::error_code made, checked;
     std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
-    fs::create_directories(native, error);
-    return fs::is_directory(native, error);
+    fs::create_directories(native, made);
+    // Another process may have made it meanwhile; otherwise the reason is the first failure's,
+    // not that of the check after it.
+    if (fs::is_directory(native, checked))
+        return true;
+    errno = made ? made.value() : checked ? checked.value() : ENOTDIR;
+    return false;
 }
 
 bool CreateDir(const UnicodeString& folder) {

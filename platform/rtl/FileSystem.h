@@ -12,7 +12,8 @@
 
 bool FileExists(const UnicodeString& fileName);
 bool DirectoryExists(const UnicodeString& folder);
-// Creates the folder and every missing parent; true when the folder exists afterwards.
+// Creates the folder and every missing parent; true when the folder exists afterwards, else
+// false with errno set to the reason the system gave for the first step that failed.
 bool ForceDirectories(const UnicodeString& folder);
 bool CreateDir(const UnicodeString& folder);
 // Removes an empty folder.

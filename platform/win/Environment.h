@@ -14,6 +14,7 @@ inline constexpr const char* kRegistryUser = "DBI_REGISTRY_USER";       // user 
 inline constexpr const char* kNoAdmin = "DBI_NO_ADMIN"; // machine hive refuses full access
 inline constexpr const char* kResourceFile = "DBI_RESOURCE_FILE"; // packed resources elsewhere
 inline constexpr const char* kTempDir = "DBI_TEMP_DIR";           // the temporary folder
+inline constexpr const char* kRuntimeDir = "DBI_RUNTIME_DIR";     // holds the one-installer lock
 inline constexpr const char* kSystemDir = "DBI_SYSTEM_DIR";       // where libraries are placed
 inline constexpr const char* kWindowsDir = "DBI_WINDOWS_DIR";     // the "Windows folder"
 inline constexpr const char* kProgramFilesDir = "DBI_PROGRAM_FILES_DIR";

@@ -1,5 +1,7 @@
 #include "platform/win/ExclusiveFiles.h"
 
+#include "platform/rtl/AtomicFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,15 +26,7 @@ bool RemoveFileEntry(const std::string& path) {
 }
 
 bool RemoveOwnFile(int handle, const std::string& path) {
-    struct stat own {
-    }, named{};
-    if (handle < 0 || ::fstat(handle, &own) != 0 || ::lstat(path.c_str(), &named) != 0)
-        return false;
-    if (own.st_dev != named.st_dev || own.st_ino != named.st_ino) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::unlink(path.c_str()) == 0;
+    return RemoveOwnFileAt(AT_FDCWD, handle, path);
 }
 
 bool ReadModifiedTime(const std::string& path, int64_t& seconds, uint32_t& nanoseconds) {

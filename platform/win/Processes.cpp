@@ -111,6 +111,14 @@ std::vector<ProcessEntry> ListProcesses() {
     return processes;
 }
 
+int CurrentProcessId() {
+    return static_cast<int>(::getpid());
+}
+
+bool ProcessIsRunning(int pid) {
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
 bool RequestClose(int pid) {
     return pid > 0 && ::kill(pid, SIGTERM) == 0;
 }

@@ -21,6 +21,11 @@ struct ProcessEntry {
 // be opened with those rights is skipped), in ascending process id order.
 std::vector<ProcessEntry> ListProcesses();
 
+// This process's id.
+int CurrentProcessId();
+// Whether a process of that id runs (also one of another user).
+bool ProcessIsRunning(int pid);
+
 // Asks a process to close (SIGTERM), as closing its windows does.
 bool RequestClose(int pid);
 // Ends a process at once (SIGKILL); the exit code cannot be chosen on this system.

@@ -309,16 +309,36 @@ TEST(DwxSave, TemporaryFilesOfOursAreToldApartByName) {
     EXPECT_EQ(TemporaryFileOwner("a.dwx"), "");
 }
 
-TEST(DwxSave, FileAndFolderReachTheDiskAroundTheRename) {
+namespace {
+
+// The tool that rewrites drawings, run under strace to see and to disturb what it asks of the
+// system; empty when either is missing.
+fs::path TracedTool() {
     const fs::path tool = fs::path(DBI_BINARY_DIR) / "tools/dwx_tool";
     if (std::system("command -v strace >/dev/null 2>&1") != 0 || !fs::exists(tool)) {
+        return fs::path();
+    }
+    return tool;
+}
+
+// A version-204 drawing in a folder of its own.
+fs::path DrawingIn(const std::string& folderName) {
+    const fs::path folder = ScratchFile(folderName);
+    fs::create_directories(folder);
+    KlasaDwx dwx = Quad();
+    EXPECT_TRUE(dwx.SaveToFile(PathText(folder / "d.dwx"), 204)) << dwx.lastProblem;
+    return folder / "d.dwx";
+}
+
+} // namespace
+
+TEST(DwxSave, FileAndFolderReachTheDiskAroundTheRename) {
+    const fs::path tool = TracedTool();
+    if (tool.empty()) {
         GTEST_SKIP() << "strace or dwx_tool is missing";
     }
-    const fs::path folder = ScratchFile("synced");
-    fs::create_directories(folder);
-    const fs::path drawing = folder / "d.dwx";
-    KlasaDwx dwx = Quad();
-    ASSERT_TRUE(dwx.SaveToFile(PathText(drawing), 204));
+    const fs::path drawing = DrawingIn("synced");
+    const fs::path folder = drawing.parent_path();
     // The system calls of a rewrite by the tool, in order. The leak checker cannot run under a
     // tracer, so a sanitizer build of the tool is traced without it.
     const fs::path trace = folder / "trace.txt";
@@ -337,6 +357,30 @@ TEST(DwxSave, FileAndFolderReachTheDiskAroundTheRename) {
     EXPECT_NE(rename, std::string::npos) << text;
     EXPECT_LT(fileSync, rename) << text;
     EXPECT_NE(folderSync, std::string::npos) << text;
+    KlasaDwx back;
+    EXPECT_EQ(back.LoadFromFile(PathText(drawing)), 203);
+}
+
+// A folder that cannot be flushed after the rename is reported: the new drawing is in place,
+// but a power loss could still bring back the old one.
+TEST(DwxSave, AFolderThatCannotBeFlushedAfterTheRenameIsReported) {
+    const fs::path tool = TracedTool();
+    if (tool.empty()) {
+        GTEST_SKIP() << "strace or dwx_tool is missing";
+    }
+    const fs::path drawing = DrawingIn("unflushed");
+    const fs::path folder = drawing.parent_path();
+    // The second flush of the rewrite, the folder's, fails as a failing disk would make it.
+    const fs::path errors = folder / "errors.txt";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null "
+                                "-e trace=fsync -e inject=fsync:error=EIO:when=2 '" +
+                                tool.string() + "' convert '" + drawing.string() + "' '" +
+                                drawing.string() + "' 203 >/dev/null 2>'" + errors.string() + "'";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const Bytes said = ReadBytes(errors);
+    const std::string text(said.begin(), said.end());
+    EXPECT_NE(text.find("could not be flushed"), std::string::npos) << text;
+    EXPECT_NE(text.find("Input/output error"), std::string::npos) << text;
     KlasaDwx back;
     EXPECT_EQ(back.LoadFromFile(PathText(drawing)), 203);
 }

@@ -3,7 +3,10 @@
 
 #include "platform/rtl/StringList.h"
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace enginetest;
 
@@ -118,13 +121,42 @@ TEST_F(CatalogueTest, EnumerationStopsAtTheFirstGapOrEmptyResource) {
 TEST_F(CatalogueTest, LeftoverExtractionFolderIsReplacedEvenWhenReadOnly) {
     const fs::path leftover = machine.ExtractionFolder();
     fs::create_directories(leftover / "old");
-    machine.Scratch().Write("temp/cad_db_extraction_temp/old/stale.7z", "stale");
+    machine.Scratch().Write(fs::relative(leftover / "old/stale.7z", machine.Scratch().Path()),
+                            "stale");
     ::chmod(leftover.c_str(), 0555);
     bundle.AddPair(1, kTiles);
     auto engine = Start();
     EXPECT_EQ(engine->GetDatabaseCount(), 1);
     EXPECT_FALSE(fs::exists(leftover / "old"));
     EXPECT_TRUE(fs::exists(leftover / "DbIni01.ini"));
+}
+
+// Each run works in a folder of its own below the temporary folder; the folders of runs that
+// ended (their process gone) go, those of runs still going on stay.
+TEST_F(CatalogueTest, EachRunHasItsOwnExtractionFolderAndEndedRunsFoldersGo) {
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const pid_t living = ::fork();
+    if (living == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const auto folderOf = [&](pid_t run) {
+        return "temp/cad_db_extraction_temp-" + std::to_string(run);
+    };
+    machine.Scratch().Write(folderOf(ended) + "/DB1.7z", "ended run's copy");
+    machine.Scratch().Write(folderOf(living) + "/DB1.7z", "living run's copy");
+    bundle.AddPair(1, kTiles);
+    auto engine = Start();
+    EXPECT_EQ(engine->GetDatabaseCount(), 1);
+    EXPECT_EQ(engine->FileOps().GetExtractionFolder().ToUtf8(), machine.ExtractionFolder() + "/");
+    EXPECT_TRUE(fs::exists(fs::path(machine.ExtractionFolder()) / "DbIni01.ini"));
+    EXPECT_FALSE(fs::exists(machine.Path(folderOf(ended))));
+    EXPECT_EQ(ReadBytes(machine.Path(folderOf(living) + "/DB1.7z")), "living run's copy");
+    ::kill(living, SIGKILL);
+    ::waitpid(living, nullptr, 0);
 }
 
 TEST_F(CatalogueTest, WithoutATemporaryFolderNothingIsDeletedAndTheCatalogueIsEmpty) {

@@ -123,7 +123,10 @@ public:
     const ScratchFolder& Scratch() const { return scratch_; }
     std::string Path(const std::string& relative) const { return scratch_.Str() + "/" + relative; }
     std::string TempFolder() const { return Path("temp"); }
-    std::string ExtractionFolder() const { return Path("temp/cad_db_extraction_temp"); }
+    // This run's extraction folder, named after the process.
+    std::string ExtractionFolder() const {
+        return Path("temp/cad_db_extraction_temp-" + std::to_string(::getpid()));
+    }
     std::string SystemFolder() const { return Path("system32"); }
 
 private:

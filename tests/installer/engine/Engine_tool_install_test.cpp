@@ -91,8 +91,8 @@ TEST_P(ToolInstallTest, InstallsTheSampleCatalogueIntoTheExpectedTree) {
     int64_t required = 0;
     for (const char* db : {"DB01", "DB02", "DB03"})
         required += TreeSize(ReadTree(SourceDir() / "resources/catalogue" / db));
-    const int64_t scale = required * 5 / 3;
-    const int64_t done = scale * 2 / 5 + required;
+    const int64_t scale = StepScale(required, kUnpackFifths);
+    const int64_t done = CopiesShare(scale) + required;
     const CommandOutput blocks = CaptureCommand(
         "/usr/bin/python3 " + Quote((SourceDir() / "tools/read_progress_blocks.py").string()) +
         " --update " + kToolUpdateBlock + " --install " + kToolInstallBlock);

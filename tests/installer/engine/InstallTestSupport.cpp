@@ -30,7 +30,8 @@ Tree ReadTree(const fs::path& root) {
     for (auto walk = fs::recursive_directory_iterator(root); walk != fs::end(walk); ++walk) {
         const fs::directory_entry& entry = *walk;
         const std::string name = entry.path().filename().string();
-        if ((name.rfind(".dbi-stage-", 0) == 0 || name.rfind(".dbi-backup-", 0) == 0) &&
+        if ((name.rfind(".dbi-stage-", 0) == 0 || name.rfind(".dbi-backup-", 0) == 0 ||
+             name.rfind(".dbi-refused-", 0) == 0) &&
             entry.is_directory()) {
             walk.disable_recursion_pending();
             continue;

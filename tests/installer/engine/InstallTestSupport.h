@@ -28,8 +28,9 @@ std::string Quote(const std::string& text);
 // Writes every file of the tree below the folder.
 void WriteTree(const fs::path& root, const Tree& tree);
 // The plain files below the folder (links, the unpacking's leftover temporary files ".arx-*.part"
-// and the staging and backup folders ".dbi-stage-*" and ".dbi-backup-*" a killed installation
-// leaves for the next run to remove or undo aside) with their contents.
+// the staging and backup folders ".dbi-stage-*" and ".dbi-backup-*" a killed installation
+// leaves for the next run to remove or undo, and the backup folders ".dbi-refused-*" a run set
+// aside, aside) with their contents.
 Tree ReadTree(const fs::path& root);
 
 // Packs the folder's contents into a 7z archive (encrypted with the installer's password
@@ -67,6 +68,19 @@ private:
     std::unique_ptr<ScopedModule> module_;
     std::unique_ptr<TDoDbInstallThings> engine_;
 };
+
+// The one progress scale of an installation: the archive copies fill its first two fifths, the
+// unpacking the other three.
+inline constexpr int64_t kCopyFifths = 2;
+inline constexpr int64_t kUnpackFifths = 3;
+// The scale of a step whose `work` fills `fifths` fifths of the bar.
+inline int64_t StepScale(int64_t work, int64_t fifths) {
+    return work * 5 / fifths;
+}
+// Where the unpacking starts on its scale: the copies' share is behind it.
+inline int64_t CopiesShare(int64_t scale) {
+    return scale * kCopyFifths / 5;
+}
 
 // The done count and total of the "CAD_DbInstall" block, and the percent of the other.
 int64_t BlockTotal();

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace installtest;
 
@@ -88,7 +91,7 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(engine.GetTotalArchiveSize(), archiveBytes);
 
     ASSERT_TRUE(engine.ExtractArchives(&mainBar, &subBar, &status));
-    EXPECT_EQ(BlockTotal(), archiveBytes * 5 / 2);
+    EXPECT_EQ(BlockTotal(), StepScale(archiveBytes, kCopyFifths));
     EXPECT_EQ(BlockDone(), archiveBytes);
     EXPECT_EQ(BlockPercent(), 40);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(archiveBytes));
@@ -102,10 +105,10 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_FALSE(fs::exists(rig.machine.ExtractionFolder()));
 
     const int64_t required = engine.GetRequiredDiskSpace();
-    const int64_t scale = required * 5 / 3;
+    const int64_t scale = StepScale(required, kUnpackFifths);
     EXPECT_EQ(BlockTotal(), scale);
-    EXPECT_EQ(BlockDone(), scale * 2 / 5 + required);
-    EXPECT_EQ(mainBar.Value(), static_cast<float>(scale * 2 / 5 + required));
+    EXPECT_EQ(BlockDone(), CopiesShare(scale) + required);
+    EXPECT_EQ(mainBar.Value(), static_cast<float>(CopiesShare(scale) + required));
     EXPECT_EQ(subBar.Value(), subBar.Max());
     // A database without BAZA or TARGETNAME is shown by its type's name, as the texts give it;
     // the log names it as its INI does, by an empty name.
@@ -160,8 +163,8 @@ TEST_F(InstallTest, DamagedArchiveFailsItsDatabaseKeepsItsOldFilesAndTheOthersIn
     EXPECT_TRUE(Contains(log, "The Meble database could not be installed"));
     EXPECT_TRUE(Contains(log, "The Szafki database installed"));
     const int64_t required = engine.GetRequiredDiskSpace();
-    const int64_t scale = required * 5 / 3;
-    EXPECT_EQ(BlockDone(), scale * 2 / 5 + required - TreeSize(kCatalogue[1].files));
+    const int64_t scale = StepScale(required, kUnpackFifths);
+    EXPECT_EQ(BlockDone(), CopiesShare(scale) + required - TreeSize(kCatalogue[1].files));
     // The unpacking's facts reach the engine's failure, named by the database.
     const TInstallFailure& failure = engine.LastFailure();
     EXPECT_EQ(failure.kind, TInstallFailureKind::ArchiveDamaged);
@@ -590,4 +593,62 @@ TEST(InstallFolderInTheWay, IsRecordedAsTheFileInTheWayThatCannotBeAFolder) {
         EXPECT_EQ(failure.systemError, UnicodeString(std::strerror(ENOTDIR))) << c.blocked;
         EXPECT_EQ(ReadTree(program), (Tree{{c.blocked, "a file"}})) << c.blocked;
     }
+}
+
+// A damaged archive, or a process ended while it is unpacked, leaves the old copy whole: the
+// folder is replaced only once the new copy is complete.
+TEST_F(InstallTest, LegacyFolderNamedAfterTheResourceStaysWholeWhenTheNewCopyFails) {
+    const Tree files = {{"new.txt", std::string(100000, 'n')}, {"z.txt", "new z"}};
+    rig.bundle.AddPair(1, Ini("", "WALLS", "", TreeSize(files)), Damaged(Pack7z(files)));
+    const Tree old = {{"WALLS/DB01FULL/old.txt", "old"}, {"WALLS/DB01FULL/mine.txt", "user's"}};
+    WriteTree(Program(), old);
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, true));
+    EXPECT_EQ(ReadTree(Program()), old);
+    EXPECT_EQ(OwnLeftovers(Program() + "/WALLS"), std::vector<std::string>());
+}
+
+// An archive copy that fails tells the wizard why, with the database's name.
+TEST_F(InstallTest, AFailedArchiveCopyRecordsItsCause) {
+    // Random bytes, so the archive stays as large as its file.
+    std::mt19937 random(5);
+    std::string noise(20000, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    Carry({{"Meble", "INTERIOR", "Meble", Tree{{"noise.bin", noise}}, "", ""}});
+    TDoDbInstallThings& engine = rig.Start();
+    auto copy = [&] {
+        const bool copied = engine.ExtractArchives(nullptr, nullptr, nullptr);
+        const TInstallFailure& failure = engine.LastFailure();
+        return copied || failure.kind != TInstallFailureKind::WriteFailed ||
+               failure.database != u"Meble" ||
+               failure.systemError != UnicodeString(std::strerror(EFBIG));
+    };
+    EXPECT_EXIT(WithFileSizeLimit(4000, copy), ::testing::ExitedWithCode(0), "");
+}
+
+// Two runs at once, as when a second installer got past the lock: each keeps its archive copies
+// in a folder of its own, so the one that ends first takes nothing of the other's with it.
+TEST_F(InstallTest, TwoRunsAtOnceNeverRemoveEachOthersArchiveCopies) {
+    Carry({{"Meble", "INTERIOR", "Meble", Tree{{"f.txt", "new f"}}, "", ""}});
+    TDoDbInstallThings& engine = rig.Start();
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        TDoDbInstallThings second;
+        const bool done = second.ExtractArchives(nullptr, nullptr, nullptr) &&
+                          second.InstallDatabases(UnicodeString(rig.Path("other")), nullptr,
+                                                  nullptr, nullptr, false);
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(
+        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(ReadBytes(Program() + "/dodatki/Meble/f.txt"), "new f");
+    EXPECT_EQ(ReadBytes(rig.Path("other") + "/dodatki/Meble/f.txt"), "new f");
 }

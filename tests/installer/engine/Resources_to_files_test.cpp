@@ -3,7 +3,9 @@
 
 #include "installer/engine/MMFile.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -98,6 +100,33 @@ TEST_F(ResourceFileTest, ReplacesAReadOnlyFileAndLeavesNothingHalfWritten) {
     EXPECT_EXIT(WithFileSizeLimit(40000, save), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(machine.Path("lib/kept.dll")), "kept");
     EXPECT_TRUE(NoPartialFiles(machine.Path("lib")));
+}
+
+// A copy that fails keeps why: the file or folder concerned and the system's reason.
+TEST_F(ResourceFileTest, AFailedCopyRecordsItsCause) {
+    bundle.Add("LIB", Bytes(std::string(100000, 'l')));
+    Start();
+    machine.Scratch().Write("in-the-way", "a file where a folder is to be");
+    ASSERT_FALSE(
+        ops->SaveResourceToFile(nullptr, u"LIB", U("in-the-way/lib.dll"), nullptr, nullptr));
+    EXPECT_EQ(ops->LastCopyFailure().kind, TInstallFailureKind::FolderNotWritable);
+    EXPECT_EQ(ops->LastCopyFailure().path, U("in-the-way"));
+    EXPECT_EQ(ops->LastCopyFailure().systemError, UnicodeString(std::strerror(ENOTDIR)));
+
+    // The disk fills up in the middle of the copy.
+    auto save = [&] {
+        const bool saved =
+            ops->SaveResourceToFile(nullptr, u"LIB", U("lib/full.dll"), nullptr, nullptr);
+        const TInstallFailure& failure = ops->LastCopyFailure();
+        return saved || failure.kind != TInstallFailureKind::WriteFailed ||
+               failure.path != U("lib/full.dll") ||
+               failure.systemError != UnicodeString(std::strerror(EFBIG));
+    };
+    EXPECT_EXIT(WithFileSizeLimit(40000, save), ::testing::ExitedWithCode(0), "");
+
+    ASSERT_FALSE(ops->SaveResourceToFile(nullptr, u"NONE", U("lib/none.dll"), nullptr, nullptr));
+    EXPECT_EQ(ops->LastCopyFailure().kind, TInstallFailureKind::Other);
+    EXPECT_FALSE(ops->LastCopyFailure().systemError.IsEmpty());
 }
 
 TEST_F(ResourceFileTest, OutsideToolExtractsAResourceOfAnotherProgram) {

@@ -3,6 +3,7 @@
 #include "InstallTestSupport.h"
 
 #include <csignal>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -59,6 +60,37 @@ TEST_F(UnpackTest, ReplacesTheTargetsFilesWithTheArchivesAndKeepsTheOthers) {
     EXPECT_EQ(ops->mainBar, nullptr);
     EXPECT_EQ(ops->totalBytes, 0);
     EXPECT_EQ(ops->itemCount, 0);
+}
+
+// A bar whose drawing fails with an error outside the platform's exception family as soon as it
+// is set up for an unpacking (its range is then 0..1), as a broken window might.
+class FailingBar : public TsgProgressBar {
+public:
+    FailingBar() : TsgProgressBar(nullptr) {}
+
+protected:
+    void Realign() override {
+        if (Max() == 1.0f)
+            throw std::runtime_error("the bar cannot be drawn");
+    }
+};
+
+// An error the unpacking does not handle passes on, and the unpacking state is cleared all the
+// same: the next unpacking starts from nothing.
+TEST_F(UnpackTest, AnErrorThatPassesOnStillClearsTheUnpackingState) {
+    const std::string archive = Pack7z(kNewFiles);
+    RecordingBar mainBar;
+    FailingBar subBar;
+    subBar.SetMax(100);
+    subBar.SetValue(50);
+    EXPECT_THROW(
+        ops->Extract7z(Archive(archive), UnicodeString(target.string()), &mainBar, &subBar),
+        std::runtime_error);
+    EXPECT_EQ(ops->subBar, nullptr);
+    EXPECT_EQ(ops->mainBar, nullptr);
+    EXPECT_EQ(ops->totalBytes, 0);
+    EXPECT_EQ(ops->itemCount, 0);
+    EXPECT_EQ(ops->currentItem, 0);
 }
 
 TEST_F(UnpackTest, ReadOnlyTargetFileKeepsItsContentAndTheRestIsUnpacked) {

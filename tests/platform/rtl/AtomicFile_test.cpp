@@ -30,6 +30,13 @@ int ExitCodeInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// For the length of a test every save goes through a named temporary, as on a file system
+// without files that have no name.
+struct NamedTemporariesOnly {
+    NamedTemporariesOnly() { AtomicAllowUnnamedFiles(false); }
+    ~NamedTemporariesOnly() { AtomicAllowUnnamedFiles(true); }
+};
+
 // Both ways of saving, so each case is run through the stream and through the function.
 enum class Way { Stream, Function };
 
@@ -110,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileTest, ::testing::Values(Way::Stream, Wa
                          });
 
 TEST(AtomicFileStream, WritesGoToATemporaryUntilCommitted) {
+    const NamedTemporariesOnly named;
     testsupport::ScratchFolder folder;
     std::string target = folder.Write("a.txt", "old");
     {
@@ -125,6 +133,7 @@ TEST(AtomicFileStream, WritesGoToATemporaryUntilCommitted) {
 }
 
 TEST(AtomicFileStream, TemporaryNamesAreUnpredictable) {
+    const NamedTemporariesOnly named;
     testsupport::ScratchFolder folder;
     TAtomicFileStream first(folder / "a.txt");
     TAtomicFileStream second(folder / "a.txt");
@@ -132,6 +141,7 @@ TEST(AtomicFileStream, TemporaryNamesAreUnpredictable) {
 }
 
 TEST(AtomicFileStream, RemovesOnlyTheTemporaryItMade) {
+    const NamedTemporariesOnly named;
     testsupport::ScratchFolder folder;
     std::string planted;
     {
@@ -175,3 +185,63 @@ TEST(AtomicFileStream, AFailedWriteIsRaisedWithTheSystemsReasonAndCommitRefuses)
 }
 
 } // namespace
+
+// A process killed in the middle of a save leaves the target as it was and no temporary: the
+// bytes went to a file without a name. Where the file system has none, the named temporary it
+// leaves is removed by the next process that saves into the folder, while the temporary of a
+// save still going on in another process stays.
+TEST(AtomicFileStream, AProcessKilledMidwayLeavesNoTemporaryBehind) {
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "named temporaries");
+        testsupport::ScratchFolder folder;
+        const std::string target = folder.Write("a.txt", "old");
+        const auto killedMidway = [&] {
+            AtomicAllowUnnamedFiles(unnamed);
+            TAtomicFileStream stream(target);
+            stream.WriteBuffer("new", 3);
+            ::raise(SIGKILL);
+            return 0;
+        };
+        EXPECT_EQ(ExitCodeInChild(killedMidway), -1);
+        EXPECT_EQ(testsupport::ReadFile(target), "old");
+        if (unnamed) {
+            EXPECT_EQ(testsupport::NamesIn(folder.Path()), "a.txt ");
+            continue;
+        }
+        const std::string left = testsupport::NamesIn(folder.Path()).substr(0, 21);
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()), left + " a.txt ");
+
+        // A save that goes on in another process while the next one saves into the folder.
+        int ready[2], done[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t living = ::fork();
+        ASSERT_GE(living, 0);
+        if (living == 0) {
+            AtomicAllowUnnamedFiles(false);
+            TAtomicFileStream stream(folder / "b.txt");
+            char byte = 0;
+            ::write(ready[1], &byte, 1);
+            ::read(done[0], &byte, 1);
+            stream.WriteBuffer("b", 1);
+            stream.Commit();
+            ::_exit(0);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(
+            ExitCodeInChild([&] { return WriteFileAtomically(folder / "c.txt", "c", 1) ? 0 : 1; }),
+            0);
+        // The killed save's temporary went; the living one's stayed and is put in place.
+        const std::string after = testsupport::NamesIn(folder.Path());
+        EXPECT_EQ(after.find(left), std::string::npos) << after;
+        EXPECT_EQ(after.size(), std::string(".dbi-123456789012.tmp a.txt c.txt ").size()) << after;
+        ASSERT_EQ(::write(done[1], &byte, 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(living, &status, 0), living);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(testsupport::NamesIn(folder.Path()), "a.txt b.txt c.txt ");
+        for (int fd : {ready[0], ready[1], done[0], done[1]})
+            ::close(fd);
+    }
+}

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +60,41 @@ TEST_F(FileSystem, LastWriteTimeAsDosDateAndTDateTime) {
     EXPECT_EQ(d, 5);
     EXPECT_EQ(FileAge(Path("missing")), -1);
     EXPECT_FALSE(FileAge(Path("missing"), when));
+}
+
+// A folder that cannot be made says why with the system's first reason: a read-only parent is
+// a denied permission, a file in the way is not a folder.
+TEST_F(FileSystem, AFolderThatCannotBeMadeKeepsTheFirstReason) {
+    std::ofstream(Path("file").ToUtf8()) << "x";
+    std::filesystem::create_directory(Path("ro").ToUtf8());
+    std::filesystem::permissions(Path("ro").ToUtf8(), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec |
+                                                          std::filesystem::perms::others_read |
+                                                          std::filesystem::perms::others_exec);
+    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const struct {
+        const char* folder;
+        bool asUser; // made as an ordinary user
+        int error;
+    } cases[] = {{"ro/a/b", true, EACCES}, {"file/a", false, ENOTDIR}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.folder);
+        const UnicodeString folder = Path(test.folder);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The superuser writes anywhere: make it as an ordinary user instead.
+            if (test.asUser && ::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0)
+                ::_exit(100);
+            errno = 0;
+            ::_exit(ForceDirectories(folder) ? 0 : errno);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), test.error);
+    }
 }
 
 } // namespace

@@ -1,29 +1,38 @@
 // One installer at a time: a lock another process holds is refused, and it is free again once
-// that process has ended, however it ended.
+// that process has ended, however it ended. The lock lives where only the user can put entries,
+// and an entry planted at its name is refused with a message rather than passed over.
 #include "platform/win/SingleInstance.h"
+
+#include "WinTestSupport.h"
+
+#include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// A lock name of this test run alone, so a running installer is never in the way.
-std::string TestLockName() {
-    return "dbi-single-instance-test-" + std::to_string(::getpid());
-}
+namespace fs = std::filesystem;
+using wintest::ScopedEnv;
+using wintest::ScratchFolder;
+
+constexpr const char* kName = "dbi-single-instance-test";
 
 TEST(SingleInstance, ALockHeldElsewhereIsRefusedUntilItsHolderEnds) {
-    const std::string name = TestLockName();
+    const ScratchFolder folder;
+    const ScopedEnv runtime("DBI_RUNTIME_DIR", folder.Str());
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const char answer = win::TakeInstanceLock(name) ? 'y' : 'n';
+        const char answer = win::TakeInstanceLock(kName) ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         ::pause();
         ::_exit(0);
@@ -31,14 +40,50 @@ TEST(SingleInstance, ALockHeldElsewhereIsRefusedUntilItsHolderEnds) {
     char answer = 0;
     ASSERT_EQ(::read(ready[0], &answer, 1), 1);
     EXPECT_EQ(answer, 'y');
-    EXPECT_FALSE(win::TakeInstanceLock(name));
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / (std::string(kName) + ".lock")));
+    EXPECT_FALSE(win::TakeInstanceLock(kName));
     // Killed, as an installer may be: the lock goes with it.
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(win::TakeInstanceLock(name));
+    EXPECT_TRUE(win::TakeInstanceLock(kName));
     ::close(ready[0]);
     ::close(ready[1]);
-    ::unlink(("/dev/shm/" + name + ".lock").c_str());
+}
+
+// A link or a folder at the lock's name is refused with a message that names it; what a link
+// points to is never created or opened.
+TEST(SingleInstance, AnEntryPlantedAtTheLocksNameIsRefusedWithAMessage) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        const ScratchFolder folder;
+        const ScopedEnv runtime("DBI_RUNTIME_DIR", folder.Str());
+        const fs::path lock = folder.Path() / (std::string(kName) + ".lock");
+        if (link)
+            fs::create_symlink(folder.Path() / "elsewhere", lock);
+        else
+            fs::create_directory(lock);
+        try {
+            win::TakeInstanceLock(kName);
+            ADD_FAILURE() << "the planted entry was passed over";
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().ToUtf8().find(lock.string()), std::string::npos)
+                << error.Message().ToUtf8();
+        }
+        EXPECT_FALSE(fs::exists(folder.Path() / "elsewhere"));
+    }
+}
+
+// Without a named folder the lock goes to the user's runtime folder when only the user may
+// write there, else to the private temporary folder.
+TEST(SingleInstance, TheLockFolderIsOneOnlyTheUserCanWriteTo) {
+    const ScopedEnv named("DBI_RUNTIME_DIR", std::nullopt);
+    const ScratchFolder runtime;
+    const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Str());
+    ::chmod(runtime.Str().c_str(), 0700);
+    EXPECT_EQ(win::InstanceLockFolder(), runtime.Str() + "/");
+    ::chmod(runtime.Str().c_str(), 0777);
+    EXPECT_EQ(win::InstanceLockFolder(), "/tmp/dbinstaller-" + std::to_string(::getuid()) + "/");
+    ::chmod(runtime.Str().c_str(), 0700);
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+#include "platform/win/FolderHandle.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+EntryFacts FactsFrom(const struct stat& info) {
+    EntryFacts facts;
+    facts.exists = true;
+    facts.folder = S_ISDIR(info.st_mode);
+    facts.link = S_ISLNK(info.st_mode);
+    facts.regular = S_ISREG(info.st_mode);
+    facts.readOnly = (info.st_mode & S_IWUSR) == 0;
+    facts.device = static_cast<uint64_t>(info.st_dev);
+    facts.inode = static_cast<uint64_t>(info.st_ino);
+    facts.owner = static_cast<uint32_t>(info.st_uid);
+    facts.mine = info.st_uid == ::geteuid();
+    return facts;
+}
+
+bool IsOneName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+} // namespace
+
+FolderHandle::FolderHandle(int fd) : fd_(fd) {
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0)
+        facts_ = FactsFrom(info);
+}
+
+FolderHandle::~FolderHandle() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(other.fd_), facts_(other.facts_) {
+    other.fd_ = -1;
+}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        facts_ = other.facts_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FolderHandle FolderHandle::Open(const std::string& path) {
+    return FolderHandle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+FolderHandle FolderHandle::OpenBelow(const std::string& relative, bool create) const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return FolderHandle();
+    }
+    FolderHandle current(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+    for (size_t start = 0; current.Valid() && start < relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        const std::string name = relative.substr(start, end - start);
+        start = end + 1;
+        if (name.empty())
+            continue;
+        if (!IsOneName(name)) {
+            errno = EINVAL;
+            return FolderHandle();
+        }
+        int next = ::openat(current.fd_, name.c_str(), kFolderFlags);
+        if (next < 0 && errno == ENOENT && create &&
+            (::mkdirat(current.fd_, name.c_str(), 0777) == 0 || errno == EEXIST))
+            next = ::openat(current.fd_, name.c_str(), kFolderFlags);
+        if (next < 0) {
+            // A link to a folder gives ELOOP, a link to anything else ENOTDIR: both are links.
+            const int error = errno;
+            const EntryFacts found = current.FactsOf(name);
+            errno = found.link ? ELOOP : error;
+            return FolderHandle();
+        }
+        current = FolderHandle(next);
+    }
+    return current;
+}
+
+EntryFacts FolderHandle::FactsOf(const std::string& name) const {
+    struct stat info {};
+    if (fd_ < 0 || !IsOneName(name) ||
+        ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryFacts();
+    return FactsFrom(info);
+}
+
+std::vector<std::string> FolderHandle::Names() const {
+    std::vector<std::string> names;
+    const int listing = fd_ < 0 ? -1 : ::openat(fd_, ".", kFolderFlags);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(entries);
+    return names;
+}
+
+bool FolderHandle::MakeFolder(const std::string& name) const {
+    return IsOneName(name) && ::mkdirat(fd_, name.c_str(), 0777) == 0;
+}
+
+bool FolderHandle::RemoveFile(const std::string& name) const {
+    return IsOneName(name) && ::unlinkat(fd_, name.c_str(), 0) == 0;
+}
+
+bool FolderHandle::RemoveEmptyFolder(const std::string& name) const {
+    return IsOneName(name) && ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool FolderHandle::RemoveTree(const std::string& name) const {
+    const EntryFacts facts = FactsOf(name);
+    if (!facts.exists)
+        return false;
+    if (!facts.folder)
+        return RemoveFile(name);
+    const FolderHandle inside = OpenBelow(name);
+    bool removed = inside.Valid();
+    if (removed)
+        for (const std::string& entry : inside.Names())
+            removed = inside.RemoveTree(entry) && removed;
+    return RemoveEmptyFolder(name) && removed;
+}
+
+bool FolderHandle::Move(const std::string& name, const FolderHandle& to,
+                        const std::string& toName) const {
+    if (!IsOneName(name) || !IsOneName(toName)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (::renameat2(fd_, name.c_str(), to.fd_, toName.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot refuse to replace: the name is checked just before.
+    if (errno != EINVAL || to.FactsOf(toName).exists)
+        return false;
+    return ::renameat(fd_, name.c_str(), to.fd_, toName.c_str()) == 0;
+}
+
+bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
+                            const std::string& otherName) const {
+    if (!IsOneName(name) || !IsOneName(otherName)) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::renameat2(fd_, name.c_str(), other.fd_, otherName.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+} // namespace win

@@ -1,0 +1,72 @@
+// An open folder, and the changes made from it by name: a name is always one entry of this
+// folder, and a path below it is opened one folder at a time without ever going through a link,
+// so a folder swapped for a link meanwhile cannot carry a change anywhere else.
+//
+// Failures answer false (or an invalid handle) and leave errno set to the reason; a link met
+// where a folder is expected gives ELOOP.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// What stands at a name, the name itself and never what a link points to.
+struct EntryFacts {
+    bool exists = false;
+    bool folder = false;
+    bool link = false;
+    bool regular = false;
+    bool readOnly = false; // no write permission for the owner
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t owner = 0;
+    bool mine = false; // owned by this process's user
+};
+
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    ~FolderHandle();
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    // The folder at `path`, a native path followed as given (it is the caller's choice).
+    static FolderHandle Open(const std::string& path);
+
+    bool Valid() const { return fd_ >= 0; }
+    int Native() const { return fd_; }
+    const EntryFacts& Facts() const { return facts_; }
+
+    // The folder `relative` ("a/b", "" for this folder itself) below this one; with `create`
+    // missing folders are made on the way. "." and ".." are refused (EINVAL).
+    FolderHandle OpenBelow(const std::string& relative, bool create = false) const;
+
+    EntryFacts FactsOf(const std::string& name) const;
+    // The names in the folder, "." and ".." left out.
+    std::vector<std::string> Names() const;
+
+    bool MakeFolder(const std::string& name) const;
+    bool RemoveFile(const std::string& name) const;
+    // Only an empty folder goes; a link is not a folder.
+    bool RemoveEmptyFolder(const std::string& name) const;
+    // The folder `name` with everything in it; links inside are removed, never followed.
+    bool RemoveTree(const std::string& name) const;
+    // Moves the entry `name` to `toName` in the folder `to`; never replaces what stands there.
+    bool Move(const std::string& name, const FolderHandle& to, const std::string& toName) const;
+
+    // Swaps the entries `name` here and `otherName` in `other` in one step; both must exist.
+    bool Exchange(const std::string& name, const FolderHandle& other,
+                  const std::string& otherName) const;
+
+private:
+    explicit FolderHandle(int fd);
+
+    int fd_ = -1;
+    EntryFacts facts_;
+};
+
+} // namespace win

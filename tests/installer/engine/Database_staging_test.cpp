@@ -1,0 +1,290 @@
+// Putting a database in place and undoing it, when the folder changes under the installer:
+// a sub-folder swapped for a link (between a killed run and the next one, or while files are put
+// in place) never carries a change outside the database folder, and a leftover plan undoes only
+// what its run put there.
+#include "InstallTestSupport.h"
+
+#include "installer/engine/Database_staging.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <new>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace installtest;
+
+namespace {
+
+const Tree kOld = {
+    {"a.txt", "old a"}, {"sub/b.txt", "old b"}, {"sub/e.txt", "old e"}, {"mine.txt", "mine"}};
+// Sorted entries: a.txt, new, new/d.txt, sub, sub/b.txt, sub/c.txt.
+const Tree kStaged = {
+    {"a.txt", "new a"}, {"sub/b.txt", "new b"}, {"sub/c.txt", "new c"}, {"new/d.txt", "new d"}};
+constexpr int kEntries = 6;
+// The user's files outside the database folder, where a planted link points.
+const Tree kOutside = {{"b.txt", "outside b"}, {"c.txt", "outside c"}, {"e.txt", "outside e"}};
+
+class Root {
+public:
+    Root() : path_(fs::path(::testing::TempDir()) / ("staging-" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+        WriteTree(Folder(), kOld);
+        WriteTree(Outside(), kOutside);
+    }
+    ~Root() { fs::remove_all(path_); }
+    fs::path Folder() const { return path_ / "db"; }
+    fs::path Outside() const { return path_ / "outside"; }
+    // The real sub-folder goes aside (out of the database folder) and a link to the outside
+    // folder takes its name.
+    void SwapSubForLink() const {
+        fs::rename(Folder() / "sub", path_ / "sub-aside");
+        fs::create_directory_symlink(Outside(), Folder() / "sub");
+    }
+    // Nothing outside the database folder changed, and what lies in it outside the swapped
+    // sub-folder is the old database again.
+    void ExpectOutsideUntouchedAndTheRestOld() const {
+        EXPECT_EQ(OutsideNow(), kOutside);
+        Tree now = ReadTree(Folder());
+        EXPECT_EQ(now["a.txt"], "old a");
+        EXPECT_EQ(now.count("new/d.txt"), 0u);
+        EXPECT_EQ(now["mine.txt"], "mine");
+    }
+    Tree OutsideNow() const {
+        Tree tree;
+        for (const auto& entry : fs::directory_iterator(Outside()))
+            tree[entry.path().filename().string()] = ReadBytes(entry.path());
+        return tree;
+    }
+
+private:
+    fs::path path_;
+};
+
+// Ends the process after the given number of steps, or runs `between` there and goes on.
+class StagingStoppedAfter : public TDatabaseStaging {
+public:
+    StagingStoppedAfter(const std::string& folder, int steps, std::function<void()> between = {})
+        : TDatabaseStaging(folder), steps_(steps), between_(std::move(between)) {}
+
+protected:
+    void OnStepTaken() override {
+        if (--steps_ != 0)
+            return;
+        if (!between_)
+            ::_exit(0);
+        between_();
+    }
+
+private:
+    int steps_;
+    std::function<void()> between_;
+};
+
+// Runs a staging of kStaged in a child that is killed after `steps` steps.
+void KilledRun(const fs::path& folder, int steps) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        StagingStoppedAfter run(folder.string(), steps);
+        if (!run.Prepare())
+            ::_exit(2);
+        WriteTree(run.StagingFolder(), kStaged);
+        ::_exit(run.Commit() ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+uint64_t Inode(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_ino) : 0;
+}
+
+std::string PlanRecord(char kind, const std::string& target, const std::string& item,
+                       uint64_t placed, uint64_t replaced) {
+    std::string record;
+    for (const std::string& field :
+         {std::string(1, kind), target, item, std::to_string(placed), std::to_string(replaced)})
+        record += field + std::string(1, '\0');
+    return record;
+}
+
+} // namespace
+
+TEST(DatabaseStagingTest, ALinkPlantedAfterAKillIsNeverFollowedByTheNextRunsUndo) {
+    for (int steps = 1; steps < kEntries; ++steps) {
+        SCOPED_TRACE("killed after step " + std::to_string(steps));
+        const Root root;
+        KilledRun(root.Folder(), steps);
+        root.SwapSubForLink();
+        {
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+        }
+        root.ExpectOutsideUntouchedAndTheRestOld();
+    }
+}
+
+TEST(DatabaseStagingTest, ALinkPlantedWhileFilesArePutInPlaceFailsTheRunAndIsNeverFollowed) {
+    // Swapped when the sub-folder's turn comes (after step 4), and in the middle of its files.
+    for (int steps : {3, 4, 5}) {
+        SCOPED_TRACE("swapped after step " + std::to_string(steps));
+        const Root root;
+        StagingStoppedAfter run(root.Folder().string(), steps, [&] { root.SwapSubForLink(); });
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), kStaged);
+        EXPECT_FALSE(run.Commit());
+        EXPECT_EQ(run.Error(), ELOOP);
+        root.ExpectOutsideUntouchedAndTheRestOld();
+    }
+}
+
+TEST(DatabaseStagingTest, ALinkWhereTheArchiveHasAFolderIsRefusedBeforeAnythingMoves) {
+    const Root root;
+    fs::remove_all(root.Folder() / "sub");
+    fs::create_directory_symlink(root.Outside(), root.Folder() / "sub");
+    TDatabaseStaging run(root.Folder().string());
+    ASSERT_TRUE(run.Prepare());
+    WriteTree(run.StagingFolder(), kStaged);
+    EXPECT_FALSE(run.Commit());
+    EXPECT_EQ(run.Error(), ELOOP);
+    EXPECT_EQ(root.OutsideNow(), kOutside);
+    EXPECT_EQ(ReadTree(root.Folder()), (Tree{{"a.txt", "old a"}, {"mine.txt", "mine"}}));
+}
+
+// A leftover plan the user could have written: each step is checked against the disk, and the
+// user's own file in the database folder stays whatever the plan says of it.
+TEST(DatabaseStagingTest, ALeftoverPlanUndoesOnlyWhatItsRunPutThere) {
+    struct Case {
+        const char* name;
+        const char* planted; // the backup file whose inode the plan names
+        // The plan, given the inodes of mine.txt and of the file planted in the backup folder.
+        std::function<std::string(uint64_t mine, uint64_t planted)> plan;
+    };
+    const Case cases[] = {
+        {"a file to remove that is not the one the plan added", "mine.txt",
+         [](uint64_t, uint64_t planted) {
+             return PlanRecord('n', "mine.txt", "mine.txt", planted, 0);
+         }},
+        {"a file to bring back over one the plan did not add", "mine.txt",
+         [](uint64_t, uint64_t planted) {
+             return PlanRecord('r', "mine.txt", "mine.txt", planted + 1, planted);
+         }},
+        {"a file to bring back that is the backup of another name", "other.txt",
+         [](uint64_t mine, uint64_t planted) {
+             return PlanRecord('r', "mine.txt", "other.txt", mine, planted);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Root root;
+        const fs::path backup = root.Folder() / ".dbi-backup-crafted";
+        WriteTree(backup, {{"mine.txt", "planted"}, {"other.txt", "planted"}});
+        const std::string plan =
+            test.plan(Inode(root.Folder() / "mine.txt"), Inode(backup / test.planted));
+        WriteTree(backup, {{"plan", plan}});
+        {
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+        }
+        EXPECT_EQ(ReadTree(root.Folder()), kOld);
+    }
+}
+
+// A leftover plan that cannot be followed (damaged, too large to be a run's, or refused) is set
+// aside once, whole, under a name no later run reads: the next runs neither read it again nor
+// stop at it, and the old files it may hold stay for the user.
+TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
+    const std::string records = PlanRecord('n', "a.txt", "a.txt", 1, 0);
+    const struct {
+        const char* name;
+        std::string plan;
+    } cases[] = {
+        {"damaged", records.substr(0, records.size() - 1)},
+        {"larger than a run writes", std::string(17 * 1024 * 1024, 'n')},
+        {"a step the disk does not bear out", PlanRecord('r', "a.txt", "a.txt", 1, 2)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Root root;
+        const fs::path backup = root.Folder() / ".dbi-backup-left";
+        WriteTree(backup, {{"a.txt", "the old a"}, {"plan", test.plan}});
+        std::vector<std::string> aside;
+        {
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+            aside = next.SetAside();
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_FALSE(fs::exists(backup));
+        EXPECT_TRUE(fs::path(aside[0]).filename().string().starts_with(".dbi-refused-"));
+        EXPECT_TRUE(ReadBytes(fs::path(aside[0]) / "plan") == test.plan);
+        EXPECT_EQ(ReadBytes(fs::path(aside[0]) / "a.txt"), "the old a");
+        EXPECT_TRUE(ReadTree(root.Folder()) == kOld);
+        TDatabaseStaging later(root.Folder().string());
+        ASSERT_TRUE(later.Prepare());
+        EXPECT_TRUE(later.SetAside().empty());
+        EXPECT_TRUE(fs::exists(aside[0]));
+    }
+}
+
+// A plan far larger than any run writes is set aside without being read: the run's memory stays
+// within what a plan of its own would take.
+TEST(DatabaseStagingTest, APlanFarLargerThanARunWritesIsSetAsideUnread) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    const Root root;
+    const fs::path backup = root.Folder() / ".dbi-backup-left";
+    WriteTree(backup, {{"plan", ""}});
+    fs::resize_file(backup / "plan", 200u * 1024 * 1024); // sparse: no disk space taken
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for the run itself and a plan it could write, not for this one.
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (64u << 20);
+        const struct rlimit memory = {limit, limit};
+        ::setrlimit(RLIMIT_AS, &memory);
+        try {
+            TDatabaseStaging next(root.Folder().string());
+            ::_exit(next.Prepare() && next.SetAside().size() == 1 ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(backup));
+}
+
+// The engine says in its log where a plan it could not follow went.
+TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
+    EngineRig rig;
+    const Tree files = {{"a.txt", "new a"}};
+    rig.bundle.AddPair(1, DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"),
+                       Pack7z(files));
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("program");
+    WriteTree(program / "dodatki/Duza/.dbi-backup-left", {{"plan", "damaged"}});
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(
+        engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
+    bool logged = false;
+    for (const std::string& line : rig.InstallLog())
+        logged |= line.find("set aside untouched: " + (program / "dodatki/Duza").string() +
+                            "/.dbi-refused-") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
