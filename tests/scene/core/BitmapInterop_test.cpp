@@ -56,6 +56,10 @@ struct DrawCase {
     std::vector<uint32_t> expected; // the 3 x 3 toolkit bitmap afterwards, filled with kOld before
 };
 
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const uint32_t O = kOld;
 
 const DrawCase kDrawCases[] = {
@@ -170,6 +174,10 @@ const AssignCase kAssignCases[] = {
      },
      {0xFF402010, kA}},
 };
+
+void PrintTo(const AssignCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AssignPicture : public ::testing::TestWithParam<AssignCase> {};
 
