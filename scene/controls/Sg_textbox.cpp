@@ -189,7 +189,7 @@ void TsgTextBox::InsertText(const UnicodeString& AText) {
     UnicodeString text = FText;
     text.Delete(start + 1, length);
     text.Insert(AText, start + 1);
-    if (FMaxLength <= 0 || FMaxLength >= text.Length()) {
+    if (FMaxLength <= 0 || FMaxLength >= sgCharCount(text.str())) {
         SetText(text);
         SetCaretPosition(start + AText.Length());
     }

@@ -12,6 +12,7 @@
 // The round and HUD boxes differ only in the style their class name selects.
 #pragma once
 
+#include "scene/controls/Sg_codepoints.h"
 #include "scene/core/Sg_scene_brush.h"
 #include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_control.h"
@@ -155,6 +156,7 @@ private:
     TsgBrush* FSelectionFill;
     bool FChangeOnKillFocus = false;
     UnicodeString FFilterChar;
+    TsgTypedCharacter FTyped;
     bool FShowCaret = true;
     TsgVisualObject* FContent = nullptr;
 };
