@@ -3,6 +3,7 @@
 #include "SceneTestClasses.h"
 
 #include "platform/classes/ObjectText.h"
+#include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
 #include "platform/rtl/MemoryStream.h"
 
@@ -289,6 +290,47 @@ TEST_F(Streams, WithAnOwnerNestedObjectsBecomeComponentsOfThatOwner) {
     EXPECT_EQ(root->GetChild(0)->ChildrenCount(), 1);
     EXPECT_EQ(root->GetChild(0)->GetChild(0)->Owner(), &owner);
     EXPECT_EQ(owner.ComponentCount(), 4);
+}
+
+// A chain of objects, each nested in the one before.
+std::string Chain(int depth) {
+    std::string text;
+    for (int i = 0; i <= depth; ++i)
+        text += std::string(size_t(i) * 2, ' ') + "object TsgObject\n";
+    for (int i = depth; i >= 0; --i)
+        text += std::string(size_t(i) * 2, ' ') + "end\n";
+    return text;
+}
+
+// With an owner, objects nest as deep as the stream reader reads them; a deeper text, or a
+// nested object that cannot be read, is refused whole, as the reader refuses it, and nothing of
+// it stays with the owner.
+TEST_F(Streams, WithAnOwnerTheTreeIsReadWholeOrRefusedWhole) {
+    const int deep = TReader::MaxDepth - 10;
+    TComponent owner(nullptr);
+    TStringStream text{AnsiString(Chain(deep))};
+    TsgObject* root = CreateObjectFromStream(&owner, text);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(owner.ComponentCount(), deep + 1);
+    int levels = 0;
+    for (TsgObject* o = root; o->ChildrenCount() > 0; o = o->GetChild(0))
+        ++levels;
+    EXPECT_EQ(levels, deep);
+
+    const std::string refused[] = {
+        Chain(TReader::MaxDepth + 5),
+        "object TsgObject\n  object TsgObject\n    object TsgVisualObject\n      Width = \n"
+        "    end\n  end\nend\n"};
+    for (const std::string& bad : refused) {
+        for (TComponent* o : {static_cast<TComponent*>(nullptr), new TComponent(nullptr)}) {
+            TStringStream badText{AnsiString(bad)};
+            EXPECT_EQ(CreateObjectFromStream(o, badText), nullptr) << (o ? "owner" : "none");
+            if (o) {
+                EXPECT_EQ(o->ComponentCount(), 0);
+            }
+            delete o;
+        }
+    }
 }
 
 struct BadStream {
