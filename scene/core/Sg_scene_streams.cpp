@@ -1,5 +1,6 @@
 #include "scene/core/Sg_scene_streams.h"
 
+#include "scene/core/Sg_scene_align.h"
 #include "scene/core/Sg_scene_object.h"
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_utils.h"
@@ -70,6 +71,10 @@ TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth,
         binary.SetPosition(0);
         root = CreateRootInstance(AOwner, binary);
         root->LoadFromBinStream(binary);
+        // Aligned siblings are laid out once when all are in, not once for every one added.
+        TsgVisualObject* visual = AOwner && !nested.empty() ? root->Visual() : nullptr;
+        if (visual)
+            sgDisableAlign(visual);
         if (AOwner)
             for (auto& part : nested) {
                 part->SetPosition(0);
@@ -85,6 +90,10 @@ TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth,
                     child->SetName(sgDesigner->UniqueName(AOwner, child->ClassName()));
                 root->AddObject(child);
             }
+        if (visual) {
+            sgEnableAlign(visual);
+            visual->Realign();
+        }
     } catch (...) {
         if (root)
             root->Free();

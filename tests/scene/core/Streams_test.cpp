@@ -333,6 +333,44 @@ TEST_F(Streams, WithAnOwnerTheTreeIsReadWholeOrRefusedWhole) {
     }
 }
 
+// A parent that counts its repaints: each layout of its children ends in one.
+class TsgCountingParent : public TsgVisualObject {
+    DBI_PERSISTENT(TsgCountingParent, TsgVisualObject)
+    using TsgVisualObject::TsgVisualObject;
+    int Repainted = 0;
+    void Repaint() override {
+        ++Repainted;
+        TsgVisualObject::Repaint();
+    }
+};
+
+DBI_PUBLISH(TsgCountingParent) {}
+
+// Read with an owner, siblings aligned to their parent are laid out once when all are in, and
+// stacked in the order of the text.
+TEST_F(Streams, WithAnOwnerAlignedSiblingsAreLaidOutOnce) {
+    RegisterClass(TsgCountingParent::StaticClassInfo());
+    TComponent owner(nullptr);
+    auto load = [&](int siblings) {
+        std::string text = "object TsgCountingParent\n  Width = 100\n  Height = 200\n";
+        for (int i = 0; i < siblings; ++i)
+            text += "  object TsgVisualObject\n    Align = vaTop\n    Height = 3\n  end\n";
+        TStringStream stream{AnsiString(text + "end\n")};
+        return dynamic_cast<TsgCountingParent*>(CreateObjectFromStream(&owner, stream));
+    };
+    TsgCountingParent* one = load(1);
+    TsgCountingParent* many = load(50);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->ChildrenCount(), 50);
+    EXPECT_EQ(many->Repainted, one->Repainted) << "one layout, however many siblings";
+    for (int i = 0; i < 50; ++i) {
+        TsgVisualObject* child = many->GetChild(i)->Visual();
+        EXPECT_EQ(child->Position()->Y(), float(3 * i)) << i;
+        EXPECT_EQ(child->Width(), 100.0f) << i;
+    }
+}
+
 struct BadStream {
     const char* name;
     const char* text;
