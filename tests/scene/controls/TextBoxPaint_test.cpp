@@ -65,8 +65,8 @@ class LongestTextCanvas : public RecordingCanvas {
 public:
     int Longest = 0;
     UnicodeString Drawn;
-    void FillText(const TsgRect& r, const TsgRect& clip, const UnicodeString& text, bool wrap,
-                  float o, TsgTextAlign h, TsgTextAlign v) override {
+    void FillText(const TsgRect&, const TsgRect&, const UnicodeString& text, bool, float,
+                  TsgTextAlign, TsgTextAlign) override {
         Longest = std::max(Longest, text.Length());
         Drawn = text;
     }
