@@ -75,6 +75,8 @@ void TsgTextBox::WriteText(const UnicodeString& Value) {
     Repaint();
 }
 
+// Commits once per Enter or leave: the flag is cleared, unlike the memo's, whose pastes and line
+// edits each commit again while it keeps the focus.
 void TsgTextBox::Change() {
     if (!FNeedChange)
         return;
