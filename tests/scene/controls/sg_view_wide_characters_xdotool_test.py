@@ -54,14 +54,17 @@ class WideCharactersInARealWindow(xh.XvfbTestCase):
         # Typed whole: four characters in five units; the paste then has room for its "x" only.
         self.assertEqual(memo, ["root.1 change lines 1 length 5 last 'abc%s'" % WIDE,
                                 "root.1 change lines 1 length 6 last 'abc%sx'" % WIDE], out)
-        # The box shows "x" and the wide letter; the memo's line ends in the wide letter (the
-        # widest glyph, about 8 pixels), "x" and the caret.
+        # The box shows "x" and the wide letter; the memo's line shows the wide letter (the widest
+        # glyph, about 8 pixels) with the "x" after it (the caret may be blinking off).
         _, _, rows = read_png(shot)
         box_ink = ink_spans(rows, 24, 42, 22, 218)
         self.assertEqual(len(box_ink), 2, box_ink)
         self.assertGreaterEqual(box_ink[1][1] - box_ink[1][0], 6, box_ink)
         memo_ink = ink_spans(rows, 72, 88, 22, 218)
-        self.assertGreaterEqual(memo_ink[-3][1] - memo_ink[-3][0], 6, memo_ink)
+        widths = [right - left for left, right in memo_ink]
+        widest = widths.index(max(widths))
+        self.assertGreaterEqual(widths[widest], 6, memo_ink)
+        self.assertGreater(len(memo_ink), widest + 1, "the x after the wide letter: %r" % memo_ink)
 
 
 if __name__ == "__main__":
