@@ -6,6 +6,7 @@
 // as a scene loads them: they are laid out once when loading ends, not once per sibling added.
 //
 //   named_siblings_bench [rounds]
+#include "Spread.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_streams.h"
@@ -117,22 +118,15 @@ int main(int argc, char** argv) {
     std::printf("%s\n", ok ? "within 12x" : "over 12x");
     const std::string alignedSmall = AlignedText(kSmall);
     const std::string alignedLarge = AlignedText(kLarge);
-    std::vector<double> alignedRatios;
-    double alignedSmallMs = 0;
-    double alignedLargeMs = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const double a = AlignedMs(alignedSmall, kSmall);
-        const double b = AlignedMs(alignedLarge, kLarge);
-        alignedSmallMs += a / rounds;
-        alignedLargeMs += b / rounds;
-        alignedRatios.push_back(b / a);
-    }
-    std::sort(alignedRatios.begin(), alignedRatios.end());
-    const double alignedMedian = alignedRatios[alignedRatios.size() / 2];
-    std::printf("aligned siblings with an owner: %.2f ms for 1,000, %.2f ms for 10,000 (mean of %d "
-                "rounds)\nratio min/median/max: %.2f %.2f %.2f (goal <= 12)\n",
-                alignedSmallMs, alignedLargeMs, rounds, alignedRatios.front(), alignedMedian,
-                alignedRatios.back());
+    const bench::PairedRounds aligned = bench::AlternateRounds(
+        rounds, [&] { return AlignedMs(alignedLarge, kLarge); },
+        [&] { return AlignedMs(alignedSmall, kSmall); });
+    const bench::Spread alignedRatios = bench::SpreadOf(aligned.ratios);
+    const double alignedMedian = alignedRatios.median;
+    std::printf("aligned siblings with an owner: median %.2f ms for 1,000, %.2f ms for 10,000 "
+                "(%d rounds)\nratio min/median/max: %.2f %.2f %.2f (goal <= 12)\n",
+                bench::SpreadOf(aligned.second).median, bench::SpreadOf(aligned.first).median,
+                rounds, alignedRatios.min, alignedRatios.median, alignedRatios.max);
     const bool alignedOk = alignedMedian <= 12;
     return ok && alignedOk ? 0 : 1;
 }
