@@ -37,12 +37,13 @@ double CpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// A sentence over and over, cut to the length.
 UnicodeString Words(int characters) {
-    static const std::u16string words[] = {u"the ",  u"quick ", u"brown ", u"fox ",  u"jumps ",
-                                           u"over ", u"a ",     u"lazy ",  u"dog, ", u"again "};
+    static const std::u16string sentence = u"The quick brown fox jumps over a lazy dog again. ";
     std::u16string text;
-    for (size_t i = 0; int(text.size()) < characters; ++i)
-        text += words[i % 10];
+    text.reserve(size_t(characters) + sentence.size());
+    while (int(text.size()) < characters)
+        text += sentence;
     text.resize(size_t(characters));
     return UnicodeString(text);
 }
