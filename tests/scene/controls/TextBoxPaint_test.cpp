@@ -59,38 +59,15 @@ TEST_F(TextBoxPaint, SelectedTextKeepsItsGlyphsOverTheSelection) {
     }
 }
 
-// Records the longest text measured or drawn: a box must only ever measure and draw about what
-// its content shows, however long its text.
-class LongestTextCanvas : public RecordingCanvas {
-public:
-    int Longest = 0;
-    UnicodeString Drawn;
-    void FillText(const TsgRect&, const TsgRect&, const UnicodeString& text, bool, float,
-                  TsgTextAlign, TsgTextAlign) override {
-        Longest = std::max(Longest, text.Length());
-        Drawn = text;
-    }
-    void MeasureText(TsgRect& r, const TsgRect& clip, const UnicodeString& text, bool wrap,
-                     TsgTextAlign h, TsgTextAlign v) override {
-        Longest = std::max(Longest, text.Length());
-        RecordingCanvas::MeasureText(r, clip, text, wrap, h, v);
-    }
-};
-
-class LongestTextScene : public TsgOffscreenScene {
-public:
-    LongestTextScene() : TsgOffscreenScene(nullptr, 1, 1) {}
-    TsgCanvas* GetCanvas() override { return &Canvas; }
-    LongestTextCanvas Canvas;
-};
-
+// A box must only ever measure and draw about what its content shows, however long its text;
+// the recording canvas keeps the longest text it was handed.
 TEST(TextBoxLongText, KeysAndPaintsMeasureOnlyWhatTheContentShows) {
     RegisterSgSceneUnit();
     RegisterSgTextboxUnit();
     TextBoxTestStyle();
     for (TsgTextAlign align : {sgTextAlignNear, sgTextAlignCenter, sgTextAlignFar}) {
         SCOPED_TRACE(int(align));
-        LongestTextScene scene;
+        RecordingScene scene;
         auto* box = new TsgPaintableTextBox(&scene);
         box->SetResource(u"testtextboxstyle");
         scene.AddObject(box);
@@ -112,13 +89,13 @@ TEST(TextBoxLongText, KeysAndPaintsMeasureOnlyWhatTheContentShows) {
                     {VK_HOME, TShiftState(ssShift), false},
                     {VK_END, {}, true}};
         for (const auto& k : keys) {
-            scene.Canvas.Longest = 0;
+            scene.Canvas.LongestText = 0;
             uint16_t key = k.key;
             char16_t ch = 0;
             box->KeyDown(key, ch, k.shift);
             box->PaintContent(&scene.Canvas, box->ContentRect());
-            EXPECT_LE(scene.Canvas.Longest, 1000) << "key " << k.key;
-            const std::u16string& drawn = scene.Canvas.Drawn.str();
+            EXPECT_LE(scene.Canvas.LongestText, 1000) << "key " << k.key;
+            const std::u16string& drawn = scene.Canvas.LastDrawnText.str();
             ASSERT_FALSE(drawn.empty());
             if (k.tail)
                 EXPECT_EQ(drawn, text.substr(text.size() - drawn.size()));
@@ -126,10 +103,10 @@ TEST(TextBoxLongText, KeysAndPaintsMeasureOnlyWhatTheContentShows) {
                 EXPECT_EQ(drawn, text.substr(0, drawn.size()));
         }
         // A caret blink repaints the box: still only what shows.
-        scene.Canvas.Longest = 0;
+        scene.Canvas.LongestText = 0;
         box->Caret()->SetOpacity(0);
         box->PaintContent(&scene.Canvas, box->ContentRect());
-        EXPECT_LE(scene.Canvas.Longest, 1000);
+        EXPECT_LE(scene.Canvas.LongestText, 1000);
         scene.RemoveObject(box);
         delete box;
     }

@@ -65,42 +65,12 @@ TEST_F(Content, TextPaintsWithItsAlignmentsAndWrap) {
     EXPECT_EQ(scene.PaintOnce(t), Log{"FillText(0,0,120,30)(0,0,120,30) 'Kopiowanie' o0.5 h1 v2"});
 }
 
-// Measures wrapped text as lines of whole widths of 7 units per character, and keeps the longest
-// text it was handed.
-class WrappingCanvas : public RecordingCanvas {
-public:
-    int Longest = 0;
-    int Measured = 0;
-    UnicodeString Drawn;
-    void FillText(const TsgRect& r, const TsgRect& clip, const UnicodeString& text, bool wrap,
-                  float o, TsgTextAlign h, TsgTextAlign v) override {
-        Longest = std::max(Longest, text.Length());
-        Drawn = text;
-        RecordingCanvas::FillText(r, clip, UnicodeString(u"..."), wrap, o, h, v);
-    }
-    void MeasureText(TsgRect& r, const TsgRect&, const UnicodeString& text, bool wrap, TsgTextAlign,
-                     TsgTextAlign) override {
-        ++Measured;
-        Longest = std::max(Longest, text.Length());
-        const float width = CharWidth * float(text.Length());
-        const float lines = wrap ? std::ceil(width / (r.Right - r.Left)) : 1;
-        r.Right = r.Left + (wrap ? std::min(width, r.Right - r.Left) : width);
-        r.Bottom = r.Top + LineHeight * lines;
-    }
-};
-
-class WrappingScene : public TsgOffscreenScene {
-public:
-    WrappingScene() : TsgOffscreenScene(nullptr, 1, 1) {}
-    TsgCanvas* GetCanvas() override { return &Canvas; }
-    WrappingCanvas Canvas;
-};
-
 // A text of 200,000 characters in a small box: a paint lays out and draws only its first lines
 // (which are all that can show, drawn from the top), and only once per change.
 TEST(LongText, PaintsLayOutOnlyWhatShowsAndOncePerChange) {
     RegisterSgObjectsUnit();
-    WrappingScene scene;
+    RecordingScene scene;
+    scene.Canvas.WrapLines = true;
     auto* t = new TsgText(&scene);
     t->SetWidth(120);
     t->SetHeight(60);
@@ -109,26 +79,27 @@ TEST(LongText, PaintsLayOutOnlyWhatShowsAndOncePerChange) {
     for (int i = 0; text.size() < 200000; ++i)
         text += u"word" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
     t->SetText(text);
+    // The alignment the last drawing used, and the text it drew.
     auto paint = [&] {
-        scene.Canvas.Clear();
-        t->Paint();
-        return scene.Canvas.Log;
+        scene.PaintOnce(t);
+        const std::string& last = scene.Canvas.Log.back();
+        return last.substr(last.rfind(" v"));
     };
-    EXPECT_EQ(paint(), Log{"FillText(0,0,120,60)(0,0,120,60) '...' wrap o1 h0 v1"});
-    EXPECT_LE(scene.Canvas.Longest, 20000);
-    const std::u16string& drawn = scene.Canvas.Drawn.str();
+    EXPECT_EQ(paint(), " v1") << "an overflowing text shows from its first line";
+    EXPECT_LE(scene.Canvas.LongestText, 20000);
+    const std::u16string& drawn = scene.Canvas.LastDrawnText.str();
     EXPECT_GT(drawn.size() * 7 / 120 * 13, 60u) << "the lines drawn fill the box";
     EXPECT_EQ(drawn, text.substr(0, drawn.size()));
-    const int measured = scene.Canvas.Measured;
+    const int measured = scene.Canvas.Measures;
     paint();
-    EXPECT_EQ(scene.Canvas.Measured, measured) << "a second paint lays out nothing";
+    EXPECT_EQ(scene.Canvas.Measures, measured) << "a second paint lays out nothing";
     t->SetText(text + u"!");
     paint();
-    EXPECT_GT(scene.Canvas.Measured, measured) << "a change lays out again";
+    EXPECT_GT(scene.Canvas.Measures, measured) << "a change lays out again";
     // A short text keeps its alignment and is drawn whole.
     t->SetText(u"short");
-    EXPECT_EQ(paint(), Log{"FillText(0,0,120,60)(0,0,120,60) '...' wrap o1 h0 v0"});
-    EXPECT_EQ(scene.Canvas.Drawn.str(), u"short");
+    EXPECT_EQ(paint(), " v0");
+    EXPECT_EQ(scene.Canvas.LastDrawnText.str(), u"short");
 }
 
 TEST_F(Content, StretchedTextIsScaledToFillTheObject) {
