@@ -2,11 +2,14 @@
 // rectangles against 1,000, over several rounds (min, median and max of the ratio). Each name
 // is checked against the owner's other names and each read may look one up; with an index per
 // owner the cost grows with the number of siblings, so the goal is at most 12 times (10 would
-// be strictly linear).
+// be strictly linear). The same holds for siblings aligned to their parent read with an owner,
+// as a scene loads them: they are laid out once when loading ends, not once per sibling added.
 //
 //   named_siblings_bench [rounds]
+#include "Spread.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_streams.h"
 
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
@@ -56,6 +59,30 @@ double ReadMs(const std::vector<uint8_t>& binary, int expected) {
     return ms;
 }
 
+// The text of a rectangle holding `count` named rectangles aligned to its top, read with an
+// owner as the scene's loading reads it (each nested object is added to its parent in turn).
+std::string AlignedText(int count) {
+    std::string text = "object Root: TsgRectangle\n  Width = 400\n  Height = 300\n";
+    for (int i = 0; i < count; ++i)
+        text += "  object Part" + std::to_string(i) + ": TsgRectangle\n    Align = vaTop\n" +
+                "    Height = 2\n  end\n";
+    return text + "end\n";
+}
+
+// ms to read the aligned tree with an owner.
+double AlignedMs(const std::string& text, int expected) {
+    TComponent owner(nullptr);
+    TStringStream stream{AnsiString(text)};
+    const auto start = Clock::now();
+    TsgObject* root = CreateObjectFromStream(&owner, stream);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!root || root->ChildrenCount() != expected) {
+        std::fprintf(stderr, "the aligned tree was not read whole\n");
+        std::exit(2);
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,5 +116,17 @@ int main(int argc, char** argv) {
                 smallMs, largeMs, rounds, ratios.front(), median, ratios.back());
     const bool ok = median <= 12;
     std::printf("%s\n", ok ? "within 12x" : "over 12x");
-    return ok ? 0 : 1;
+    const std::string alignedSmall = AlignedText(kSmall);
+    const std::string alignedLarge = AlignedText(kLarge);
+    const bench::PairedRounds aligned = bench::AlternateRounds(
+        rounds, [&] { return AlignedMs(alignedLarge, kLarge); },
+        [&] { return AlignedMs(alignedSmall, kSmall); });
+    const bench::Spread alignedRatios = bench::SpreadOf(aligned.ratios);
+    const double alignedMedian = alignedRatios.median;
+    std::printf("aligned siblings with an owner: median %.2f ms for 1,000, %.2f ms for 10,000 "
+                "(%d rounds)\nratio min/median/max: %.2f %.2f %.2f (goal <= 12)\n",
+                bench::SpreadOf(aligned.second).median, bench::SpreadOf(aligned.first).median,
+                rounds, alignedRatios.min, alignedRatios.median, alignedRatios.max);
+    const bool alignedOk = alignedMedian <= 12;
+    return ok && alignedOk ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "scene/controls/Sg_controls_angle.h"
+#include "scene/controls/Sg_numericdata.h"
 
 #include "scene/core/Sg_objects_text.h"
 #include "scene/core/Sg_scene_canvas.h"
@@ -125,15 +126,7 @@ TsgVariant TsgAngleButton::GetData() {
 }
 
 void TsgAngleButton::SetData(const TsgVariant& Value) {
-    if (VarIsEvent(Value)) {
-        OnChange = TNotifyEvent::FromMethod(VariantToEvent(Value));
-        return;
-    }
-    // A value that is no number leaves the knob where it is.
-    try {
-        SetValue(static_cast<float>(StrToFloat(Value)));
-    } catch (const EConvertError&) {
-    }
+    sgSetNumericData(*this, Value, true);
 }
 
 // Activity indicator.

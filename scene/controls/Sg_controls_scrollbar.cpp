@@ -1,4 +1,5 @@
 #include "scene/controls/Sg_controls_scrollbar.h"
+#include "scene/controls/Sg_numericdata.h"
 
 #include "scene/core/Sg_scene_registry.h"
 
@@ -75,6 +76,10 @@ void TsgScrollBar::SetMin(float Value) {
     Realign();
 }
 
+// The value is limited first, against the old viewport and through SetValue, and the viewport
+// after: a scroll box follows its bars through OnChange, so a range that shrinks under the value
+// must move the content it shows. The track, which no content follows, fits its viewport first
+// and stores its value without telling.
 void TsgScrollBar::SetMax(float Value) {
     if (Value == FMax)
         return;
@@ -188,8 +193,5 @@ TsgVariant TsgScrollBar::GetData() {
 }
 
 void TsgScrollBar::SetData(const TsgVariant& Value) {
-    if (VarIsEvent(Value))
-        OnChange = TNotifyEvent::FromMethod(VariantToEvent(Value));
-    else
-        SetValue(float(StrToFloat(Value)));
+    sgSetNumericData(*this, Value, false);
 }

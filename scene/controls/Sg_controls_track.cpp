@@ -1,4 +1,5 @@
 #include "scene/controls/Sg_controls_track.h"
+#include "scene/controls/Sg_numericdata.h"
 
 #include "scene/core/Sg_scene_registry.h"
 
@@ -71,6 +72,9 @@ void TsgCustomTrack::SetMin(float Value) {
     Realign();
 }
 
+// The viewport is fitted first and the value stored without OnChange: a range the program narrows
+// is no move of the user's, and a bound control hears of the value at its next change. The
+// scroll bar does the reverse, as the scroll box following it must hear of the move at once.
 void TsgCustomTrack::SetMax(float Value) {
     if (Value == FMax)
         return;
@@ -345,8 +349,5 @@ TsgVariant TsgCustomTrack::GetData() {
 }
 
 void TsgCustomTrack::SetData(const TsgVariant& Value) {
-    if (VarIsEvent(Value))
-        OnChange = TNotifyEvent::FromMethod(VariantToEvent(Value));
-    else
-        SetValue(float(StrToFloat(Value)));
+    sgSetNumericData(*this, Value, false);
 }

@@ -147,6 +147,10 @@ void TsgMemo::StoreEditedText() {
     Repaint();
 }
 
+// The pending flag stays set until the focus comes back: while the memo keeps the focus, pastes
+// and edits through Lines commit one after another, and each must reach OnChange and the bound
+// controls. The text box commits only on Enter and on leaving, so it clears the flag to tell
+// each commit once.
 void TsgMemo::Change() {
     if (!FNeedChange)
         return;

@@ -14,6 +14,7 @@
 // list, which the next edit of its own empties.
 #pragma once
 
+#include "scene/controls/Sg_codepoints.h"
 #include "scene/controls/Sg_scrollbox.h"
 #include "scene/core/Sg_classes_widestrings.h"
 #include "scene/core/Sg_scene_brush.h"
@@ -355,6 +356,7 @@ private:
     bool FReadOnly = false;
     int FTextAlignment = 0;
     TEdtActionStack* FUndo;
+    TsgTypedCharacter FTyped;
     TsgMemoLines* FLines;
     bool FWordWrap = false;
     TLinesBegs FLinesBegs;

@@ -79,7 +79,8 @@ void TsgMemo::InsertAfter(TCaretPosition Position, const UnicodeString& Fragment
                           TInsertOptions Options) {
     UnicodeString f = Fragment;
     if (FMaxLength > 0)
-        f = f.SubString(1, std::max(FMaxLength - FText.Length(), 0));
+        f = f.SubString(
+            1, sgUnitsOfChars(f.str(), std::max(FMaxLength - sgCharCount(FText.str()), 0)));
     if (f.IsEmpty())
         return;
     const int a = PosToTextPos(Position);

@@ -105,8 +105,9 @@ void TsgMemo::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
 
     sgRunEditKey(*this, KeyChar, Shift);
     if ((KeyChar >= 32 && KeyChar != 127) || KeyChar == 13) {
-        if (!FReadOnly)
-            typeIn(KeyChar == 13 ? LineBreak : UnicodeString(KeyChar, 1));
+        const std::u16string typed = FTyped.Take(KeyChar);
+        if (!FReadOnly && !typed.empty())
+            typeIn(KeyChar == 13 ? LineBreak : UnicodeString(typed));
         KeyChar = 0;
     }
 

@@ -1,6 +1,7 @@
 // The value, text and drag of the number box, and the text of values both numeric boxes share.
 #include "scene/controls/Sg_numberbox.h"
 #include "scene/controls/Sg_numberbox_p.h"
+#include "scene/controls/Sg_numericdata.h"
 
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_scene_text.h"
@@ -144,13 +145,5 @@ TsgVariant TsgNumberBox::GetData() {
 }
 
 void TsgNumberBox::SetData(const TsgVariant& Value) {
-    if (VarIsEvent(Value)) {
-        OnChange = TNotifyEvent::FromMethod(VariantToEvent(Value));
-        return;
-    }
-    try {
-        SetValue(static_cast<float>(StrToFloat(Value)));
-    } catch (const EConvertError&) {
-        // A value that is no number leaves the box as it is.
-    }
+    sgSetNumericData(*this, Value, true);
 }

@@ -1,4 +1,5 @@
 #include "scene/controls/Sg_progressbar.h"
+#include "scene/controls/Sg_numericdata.h"
 
 #include "platform/classes/Reader.h"
 #include "platform/rtl/Conversions.h"
@@ -99,5 +100,5 @@ TsgVariant TsgProgressBar::GetData() {
 }
 
 void TsgProgressBar::SetData(const TsgVariant& Value) {
-    SetValue(float(StrToFloat(Value)));
+    sgSetNumericData(*this, Value, false);
 }

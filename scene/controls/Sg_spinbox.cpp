@@ -2,6 +2,7 @@
 #include "scene/controls/Sg_controls_buttons.h"
 #include "scene/controls/Sg_numberbox.h"
 #include "scene/controls/Sg_numberbox_p.h"
+#include "scene/controls/Sg_numericdata.h"
 
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_scene_text.h"
@@ -163,13 +164,5 @@ TsgVariant TsgSpinBox::GetData() {
 }
 
 void TsgSpinBox::SetData(const TsgVariant& Value) {
-    if (VarIsEvent(Value)) {
-        OnChange = TNotifyEvent::FromMethod(VariantToEvent(Value));
-        return;
-    }
-    try {
-        SetValue(static_cast<float>(StrToFloat(Value)));
-    } catch (const EConvertError&) {
-        // A value that is no number leaves the box as it is.
-    }
+    sgSetNumericData(*this, Value, true);
 }

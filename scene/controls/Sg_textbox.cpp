@@ -75,6 +75,8 @@ void TsgTextBox::WriteText(const UnicodeString& Value) {
     Repaint();
 }
 
+// Commits once per Enter or leave: the flag is cleared, unlike the memo's, whose pastes and line
+// edits each commit again while it keeps the focus.
 void TsgTextBox::Change() {
     if (!FNeedChange)
         return;
@@ -189,7 +191,7 @@ void TsgTextBox::InsertText(const UnicodeString& AText) {
     UnicodeString text = FText;
     text.Delete(start + 1, length);
     text.Insert(AText, start + 1);
-    if (FMaxLength <= 0 || FMaxLength >= text.Length()) {
+    if (FMaxLength <= 0 || FMaxLength >= sgCharCount(text.str())) {
         SetText(text);
         SetCaretPosition(start + AText.Length());
     }

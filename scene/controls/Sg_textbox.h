@@ -12,6 +12,7 @@
 // The round and HUD boxes differ only in the style their class name selects.
 #pragma once
 
+#include "scene/controls/Sg_codepoints.h"
 #include "scene/core/Sg_scene_brush.h"
 #include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_control.h"
@@ -130,8 +131,11 @@ private:
     int PreviousWordStart(int P) const;
     // The selection limited to the text, as 0-based start and length.
     void SelBounds(int& Start, int& Length) const;
-    // Width of the text from the first visible character up to character P.
+    // Width of the text from the first visible character up to character P, or up to a little
+    // beyond the content's right edge when P lies further.
     float VisibleWidth(int P);
+    int VisibleUnits(int From);
+    float AlignedTextWidth();
     float AlignOffset(float Total);
     // Keeps what pasting may insert: the first line, without control characters and without
     // what the filter refuses.
@@ -155,6 +159,7 @@ private:
     TsgBrush* FSelectionFill;
     bool FChangeOnKillFocus = false;
     UnicodeString FFilterChar;
+    TsgTypedCharacter FTyped;
     bool FShowCaret = true;
     TsgVisualObject* FContent = nullptr;
 };

@@ -134,8 +134,11 @@ void TsgTextBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
     if (KeyChar != 0 && !Accepts(KeyChar))
         KeyChar = 0;
     // Control characters (Backspace, Escape, Delete as a character) never become text.
-    if (KeyChar >= 32 && KeyChar != 127 && !FReadOnly)
-        InsertText(UnicodeString(KeyChar, 1));
+    if (KeyChar >= 32 && KeyChar != 127 && !FReadOnly) {
+        const std::u16string typed = FTyped.Take(KeyChar);
+        if (!typed.empty())
+            InsertText(UnicodeString(typed));
+    }
     SetCaretPosition(FCaretPosition);
 }
 

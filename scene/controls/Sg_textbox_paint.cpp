@@ -1,6 +1,8 @@
 // Measuring, scrolling, the caret and painting of the text box.
 #include "scene/controls/Sg_textbox.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 TsgRect TsgTextBox::ContentRect() {
@@ -22,8 +24,33 @@ float TsgTextBox::TextWidth(const UnicodeString& S) {
     return r.Right - r.Left;
 }
 
+// Units from From (1-based) that cover the content and half a character beyond it: what a paint
+// or a measure of the visible text needs, found in doubling steps, so that its cost follows what
+// is visible and never the length of the whole text. A pair of halves is never parted.
+int TsgTextBox::VisibleUnits(int From) {
+    const int rest = FText.Length() - From + 1;
+    const TsgRect content = ContentRect();
+    const float enough = content.Right - content.Left + FFont->Size();
+    int units = 64;
+    while (units < rest && TextWidth(FText.SubString(From, units)) <= enough)
+        units *= 2;
+    if (units >= rest)
+        return std::max(rest, 0);
+    return units + (sgHighSurrogate(FText[From + units - 1]) ? 1 : 0);
+}
+
+// The width of the whole text where it decides a placement: exact when the text is shorter than
+// the content, else the width of the part that already fills it.
+float TsgTextBox::AlignedTextWidth() {
+    if (FTextAlign == sgTextAlignNear)
+        return 0;
+    return TextWidth(FText.SubString(1, VisibleUnits(1)));
+}
+
 float TsgTextBox::VisibleWidth(int P) {
-    return TextWidth(FText.SubString(FFirstVisibleChar, P - FFirstVisibleChar + 1));
+    const int units = P - FFirstVisibleChar + 1;
+    return TextWidth(
+        FText.SubString(FFirstVisibleChar, std::min(units, VisibleUnits(FFirstVisibleChar))));
 }
 
 // How far text narrower than the content moves right under the alignment.
@@ -51,7 +78,7 @@ float TsgTextBox::GetCharX(int P) {
                 GetPasswordCharWidth() * static_cast<float>(std::min(P, n) - FFirstVisibleChar + 1);
     } else {
         // An empty box places its caret where a lone "a" would start.
-        total = TextWidth(n > 0 ? FText : UnicodeString(u"a"));
+        total = n > 0 ? AlignedTextWidth() : TextWidth(UnicodeString(u"a"));
         if (P > 0 && P <= n)
             x = content.Left + VisibleWidth(P);
     }
@@ -64,15 +91,18 @@ int TsgTextBox::GetCoordinatePosition(float X) {
     if (n == 0)
         return result;
     const TsgRect content = ContentRect();
-    X -= AlignOffset(FPassword ? GetPasswordCharWidth() * static_cast<float>(n) : TextWidth(FText));
+    X -= AlignOffset(FPassword ? GetPasswordCharWidth() * static_cast<float>(n)
+                               : AlignedTextWidth());
     if (FPassword) {
         result += static_cast<int>(std::trunc((X - content.Left) / GetPasswordCharWidth()));
         return std::clamp(result, 0, n);
     }
     X -= content.Left;
+    // A point beyond the visible text lies on its last visible character.
+    const int last = std::min(n, FFirstVisibleChar - 1 + VisibleUnits(FFirstVisibleChar));
     while (true) {
         const float a = VisibleWidth(result);
-        if (a >= X || result >= n)
+        if (a >= X || result >= last)
             return result;
         const float b = VisibleWidth(result + 1);
         if (a + (b - a) / 2 < X && b > X)
@@ -103,23 +133,32 @@ void TsgTextBox::UpdateFirstVisibleChar() {
     if (FCaretPosition + 1 <= FFirstVisibleChar) {
         FFirstVisibleChar = std::max(FCaretPosition, 1);
     } else if (FPassword) {
-        while (GetPasswordCharWidth() * static_cast<float>(FCaretPosition - FFirstVisibleChar + 1) >
-                   w &&
-               FFirstVisibleChar < n)
-            ++FFirstVisibleChar;
+        const int cells = static_cast<int>(std::floor(w / GetPasswordCharWidth()));
+        FFirstVisibleChar = std::max(FFirstVisibleChar, std::min(FCaretPosition + 1 - cells, n));
     } else {
         auto wider = [&](int from) {
             return TextWidth(FText.SubString(from, FCaretPosition - from + 1)) > w;
         };
-        // Long texts are crossed in big steps first, so measuring stays cheap.
-        while (wider(FFirstVisibleChar) && FFirstVisibleChar < n) {
-            int step = 1;
-            for (int s : {500, 100, 50, 10})
-                if (wider(FFirstVisibleChar + s)) {
-                    step = s;
-                    break;
-                }
-            FFirstVisibleChar = std::min(FFirstVisibleChar + step, n);
+        // The first character that lets the caret show is searched back from the caret in
+        // doubling spans, then halved: only about a view's width of text is ever measured,
+        // however long the text (the span from the first visible character only when short).
+        int fits = FCaretPosition + 1;
+        int over = 0;
+        for (int span = 32; FFirstVisibleChar < n && over == 0; span *= 2) {
+            const int from = FCaretPosition + 1 - span;
+            if (from <= FFirstVisibleChar)
+                over = wider(FFirstVisibleChar) ? FFirstVisibleChar : -1;
+            else if (wider(from))
+                over = from;
+            else
+                fits = from;
+        }
+        if (over > 0) {
+            while (fits - over > 1) {
+                const int middle = over + (fits - over) / 2;
+                (wider(middle) ? over : fits) = middle;
+            }
+            FFirstVisibleChar = std::min(fits, n);
         }
     }
     Repaint();
@@ -158,7 +197,7 @@ void TsgTextBox::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARec
         TsgRect cell{ARect.Left, (ARect.Bottom - ARect.Top - side) / 2, 0, 0};
         cell.Right = cell.Left + side;
         cell.Bottom = cell.Top + side;
-        for (int i = FFirstVisibleChar; i <= FText.Length(); ++i) {
+        for (int i = FFirstVisibleChar; i <= FText.Length() && cell.Left < ARect.Right; ++i) {
             Canvas->FillEllipse(cell, opacity);
             cell.Left += side + 1;
             cell.Right += side + 1;
@@ -167,8 +206,8 @@ void TsgTextBox::DoContentPaint(TObject*, TsgCanvas* Canvas, const TsgRect& ARec
         TsgRect r = ARect;
         if (FTextAlign == sgTextAlignNear)
             r.Right += FFont->Size() / 2;
-        Canvas->FillText(r, r, FText.SubString(FFirstVisibleChar, FText.Length()), false, opacity,
-                         FTextAlign, sgTextAlignCenter);
+        Canvas->FillText(r, r, FText.SubString(FFirstVisibleChar, VisibleUnits(FFirstVisibleChar)),
+                         false, opacity, FTextAlign, sgTextAlignCenter);
     }
     Canvas->RestoreCanvas(state);
 }

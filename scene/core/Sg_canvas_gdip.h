@@ -95,6 +95,9 @@ private:
     void ApplyFill(const TsgRect& ARect, float AOpacity);
     void ApplyStroke(const TsgRect& ARect, float AOpacity);
     void FillPlainRect(const TsgRect& ARect, float AOpacity);
+    // The part of ARect that can reach the canvas, with Reach to spare beyond it (see the
+    // definition for why figures are cut before they are drawn).
+    TsgRect ReachableRect(const TsgRect& ARect, float Reach) const;
     void FillGPPath(const gfx::GraphicsPath& Path, const TsgRect& ARect, float AOpacity);
     void PaintVisualBrush(const TsgRect& ARect, float AOpacity);
     void ResolveResource(TsgBrush* Brush);

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Gfx.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,6 +139,57 @@ void BuildPath(TsgPathData* APath, const PathPlacement& Place, gfx::GraphicsPath
 
 } // namespace
 
+// The drawing layer keeps coordinates in fixed point of 24 integer bits: a figure reaching past
+// about 8.4 million pixels wraps around, so that a wide rectangle vanishes or one of 1e38 draws
+// as a triangle. A rectangle is therefore cut to the canvas (the device rectangle, with a margin,
+// brought back through the transform) before it is drawn; Reach keeps what is drawn beyond its
+// edges (a pen, rounded corners) off the canvas where the cut falls.
+TsgRect TsgCanvasGdiPlus::ReachableRect(const TsgRect& ARect, float Reach) const {
+    if (FWidth <= 0 || FHeight <= 0 || std::fabs(sgMatrixDeterminant(FMatrix)) < Epsilon)
+        return ARect;
+    // Figures well inside what the layer holds are drawn as given, to the last pixel.
+    constexpr float kSafe = 1 << 21;
+    bool safe = true;
+    for (const TsgPoint corner :
+         {TsgPoint{ARect.Left, ARect.Top}, TsgPoint{ARect.Right, ARect.Top},
+          TsgPoint{ARect.Left, ARect.Bottom}, TsgPoint{ARect.Right, ARect.Bottom}}) {
+        const TsgVector v = sgVectorTransform(sgVector(corner), FMatrix);
+        safe = safe && std::fabs(v.X) < kSafe && std::fabs(v.Y) < kSafe;
+    }
+    if (safe)
+        return ARect;
+    TsgMatrix inverse = FMatrix;
+    sgInvertMatrix(inverse);
+    constexpr float kMargin = 16;
+    const float w = float(FWidth) + kMargin;
+    const float h = float(FHeight) + kMargin;
+    TsgRect box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const TsgPoint corner : {TsgPoint{-kMargin, -kMargin}, TsgPoint{w, -kMargin},
+                                  TsgPoint{-kMargin, h}, TsgPoint{w, h}}) {
+        const TsgVector v = sgVectorTransform(sgVector(corner), inverse);
+        box = {std::min(box.Left, v.X), std::min(box.Top, v.Y), std::max(box.Right, v.X),
+               std::max(box.Bottom, v.Y)};
+    }
+    const float reach = std::fabs(Reach);
+    const auto cut = [](float Near, float Far, float Low, float High, float& OutNear,
+                        float& OutFar) {
+        // Either edge may be the smaller; the cut keeps the figure's direction.
+        const bool forward = Near <= Far;
+        const float a = std::max(forward ? Near : Far, Low);
+        const float b = std::min(forward ? Far : Near, High);
+        if (a > b) {
+            OutNear = OutFar = Low;
+            return;
+        }
+        OutNear = forward ? a : b;
+        OutFar = forward ? b : a;
+    };
+    TsgRect r = ARect;
+    cut(ARect.Left, ARect.Right, box.Left - reach, box.Right + reach, r.Left, r.Right);
+    cut(ARect.Top, ARect.Bottom, box.Top - reach, box.Bottom + reach, r.Top, r.Bottom);
+    return r;
+}
+
 void TsgCanvasGdiPlus::DrawLine(const TsgPoint& APt1, const TsgPoint& APt2, float AOpacity) {
     if (!FGraphics || FStroke->Style() == sgBrushNone)
         return;
@@ -150,12 +202,14 @@ void TsgCanvasGdiPlus::DrawRect(const TsgRect& ARect, float xRadius, float yRadi
     if (!FGraphics || FStroke->Style() == sgBrushNone)
         return;
     ApplyStroke(ARect, AOpacity);
+    const TsgRect drawn =
+        ReachableRect(ARect, StrokeThickness + std::max(std::fabs(xRadius), std::fabs(yRadius)));
     if (xRadius < Epsilon && yRadius < Epsilon) {
-        FGraphics->DrawRectangle(*FGPPen, ToDrawRectF(ARect));
+        FGraphics->DrawRectangle(*FGPPen, ToDrawRectF(drawn));
         return;
     }
     gfx::GraphicsPath path(gfx::FillMode::Alternate);
-    AddRoundRect(path, ARect, xRadius, yRadius, ACorners, ACornerType);
+    AddRoundRect(path, drawn, xRadius, yRadius, ACorners, ACornerType);
     FGraphics->DrawPath(*FGPPen, path);
 }
 
@@ -168,7 +222,8 @@ void TsgCanvasGdiPlus::FillRect(const TsgRect& ARect, float xRadius, float yRadi
         return;
     }
     gfx::GraphicsPath path(gfx::FillMode::Alternate);
-    AddRoundRect(path, ARect, xRadius, yRadius, ACorners, ACornerType);
+    AddRoundRect(path, ReachableRect(ARect, std::max(std::fabs(xRadius), std::fabs(yRadius))),
+                 xRadius, yRadius, ACorners, ACornerType);
     FillGPPath(path, ARect, AOpacity);
 }
 
@@ -200,7 +255,7 @@ void TsgCanvasGdiPlus::FillPlainRect(const TsgRect& ARect, float AOpacity) {
     } else {
         ApplyFill(ARect, AOpacity);
     }
-    FGraphics->FillRectangle(*FGPBrush, ToDrawRectF(ARect));
+    FGraphics->FillRectangle(*FGPBrush, ToDrawRectF(ReachableRect(ARect, 0)));
 }
 
 void TsgCanvasGdiPlus::FillGPPath(const gfx::GraphicsPath& Path, const TsgRect& ARect,

@@ -39,6 +39,7 @@ void TsgText::SetText(const UnicodeString& Value) {
     if (Value == FText)
         return;
     FText = Value;
+    FShownValid = false;
     MarkEffects();
     if (FAutoSize)
         AdjustSize();
@@ -52,6 +53,7 @@ void TsgText::SetFont(TsgFont* Value) {
 }
 
 void TsgText::FontChanged() {
+    FShownValid = false;
     MarkEffects();
     if (FAutoSize)
         AdjustSize();
@@ -78,6 +80,7 @@ void TsgText::SetWordWrap(bool Value) {
     if (Value == FWordWrap)
         return;
     FWordWrap = Value;
+    FShownValid = false;
     Repaint();
 }
 
@@ -133,7 +136,10 @@ void TsgText::Paint() {
     const float opacity = AbsoluteOpacity();
     const TsgRect local = LocalRect();
     if (!FStretch) {
-        canvas->FillText(local, local, FText, FWordWrap, opacity, FHorzTextAlign, FVertTextAlign);
+        bool overflows = false;
+        const UnicodeString& shown = ShownText(canvas, local, overflows);
+        canvas->FillText(local, local, shown, FWordWrap, opacity, FHorzTextAlign,
+                         overflows ? sgTextAlignNear : FVertTextAlign);
         return;
     }
     TsgRect r{0, 0, 1000, 1000};
@@ -147,4 +153,39 @@ void TsgText::Paint() {
     canvas->MultyMatrix(m);
     sgInflateRect(r, FFont->Size() / 3, FFont->Size() / 3);
     canvas->FillText(r, r, FText, false, opacity, FHorzTextAlign, FVertTextAlign);
+}
+
+// Texts up to a few thousand units are drawn whole. A longer one is measured by growing parts
+// from its start; the first part that overflows the height holds every line that can show, as
+// lines only depend on the text before them. An overflowing text then shows from its first
+// line: a long text is read from its start, and no paint lays out more than a box can hold.
+const UnicodeString& TsgText::ShownText(TsgCanvas* Canvas, const TsgRect& Local, bool& Overflows) {
+    constexpr int kWhole = 4096;
+    if (FText.Length() <= kWhole) {
+        Overflows = false;
+        return FText;
+    }
+    if (!FShownValid || FShownFor != Local) {
+        FShownValid = true;
+        FShownFor = Local;
+        FShownOverflows = false;
+        FShown = FText;
+        const float width = FWordWrap ? sgRectWidth(Local) : 1e6f;
+        const float enough = sgRectHeight(Local) + 2 * FFont->Size();
+        for (int units = kWhole; units < FText.Length(); units *= 4) {
+            // A part never ends inside a pair of halves.
+            const char16_t last = FText[units];
+            const int cut = units + (last >= 0xD800 && last <= 0xDBFF ? 1 : 0);
+            const UnicodeString part = FText.SubString(1, cut);
+            TsgRect r{0, 0, width, 1e6f};
+            Canvas->MeasureText(r, r, part, FWordWrap, sgTextAlignNear, sgTextAlignNear);
+            if (r.Bottom - r.Top > enough) {
+                FShown = part;
+                FShownOverflows = true;
+                break;
+            }
+        }
+    }
+    Overflows = FShownOverflows;
+    return FShown;
 }

@@ -46,6 +46,10 @@ protected:
 
 private:
     void FontNotice(TObject*) { FontChanged(); }
+    // What a paint draws: the whole text, or, when the text is long and its first lines already
+    // overflow the object, only those lines (Overflows tells which). Laid out once per change of
+    // the text, the font, the wrapping or the size, so that a paint costs what shows.
+    const UnicodeString& ShownText(TsgCanvas* Canvas, const TsgRect& Local, bool& Overflows);
 
     UnicodeString FText;
     TsgFont* FFont;
@@ -54,4 +58,9 @@ private:
     bool FWordWrap = true;
     bool FAutoSize = false;
     bool FStretch = false;
+    // The lines ShownText found, and the box they were found for (invalid after a change).
+    UnicodeString FShown;
+    bool FShownValid = false;
+    bool FShownOverflows = false;
+    TsgRect FShownFor{};
 };

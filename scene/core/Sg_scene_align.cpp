@@ -2,6 +2,7 @@
 
 #include "scene/core/Sg_scene_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,26 +36,6 @@ constexpr TsgAlign kPassOrder[] = {
     vaCenter,   vaHorzCenter, vaVertCenter, vaScale,       vaFit,      vaFitLeft,
     vaFitRight, vaTopRight,   vaBottomLeft, vaBottomRight,
 };
-
-// Whether C goes before E in the pass of alignment A.
-bool GoesBefore(TsgAlign A, TsgVisualObject* C, TsgVisualObject* E) {
-    switch (A) {
-    case vaTop:
-    case vaMostTop:
-        return C->Position()->Y() < E->Position()->Y();
-    case vaLeft:
-    case vaMostLeft:
-        return C->Position()->X() < E->Position()->X();
-    case vaRight:
-    case vaMostRight:
-        return C->Position()->X() + C->Width() >= E->Position()->X() + E->Width();
-    case vaBottom:
-    case vaMostBottom:
-        return C->Position()->Y() + C->Height() >= E->Position()->Y() + E->Height();
-    default:
-        return false;
-    }
-}
 
 bool KeepsOwnWidth(TsgAlign A) {
     switch (A) {
@@ -244,16 +225,52 @@ void LayoutChild(TsgVisualObject* P, TsgVisualObject* C, TsgAlign A, TsgRect& R)
     }
 }
 
+// The children of one pass in the order they are stacked: top and left children by their top or
+// left edge, a tie keeping the children's order; right and bottom children by their far edge,
+// the furthest first and a later tie first. A stable sort, so that thousands of siblings cost
+// n log n rather than n * n; a position that is not a number goes last.
 std::vector<TsgVisualObject*> PassChildren(TsgVisualObject* P, TsgAlign A, bool designTime) {
     std::vector<TsgVisualObject*> list;
     for (int i = 0; i < P->ChildrenCount(); ++i) {
         TsgVisualObject* c = P->GetChild(i)->Visual();
-        if (!c || c->Align() != A || !(c->Visible() || designTime))
-            continue;
-        auto at = list.begin();
-        while (at != list.end() && !GoesBefore(A, c, *at))
-            ++at;
-        list.insert(at, c);
+        if (c && c->Align() == A && (c->Visible() || designTime))
+            list.push_back(c);
+    }
+    const auto near = [](float Key) { return std::isnan(Key) ? INFINITY : Key; };
+    const auto far = [](float Key) { return std::isnan(Key) ? -INFINITY : Key; };
+    const auto byY = [&](TsgVisualObject* C, TsgVisualObject* E) {
+        return near(C->Position()->Y()) < near(E->Position()->Y());
+    };
+    const auto byX = [&](TsgVisualObject* C, TsgVisualObject* E) {
+        return near(C->Position()->X()) < near(E->Position()->X());
+    };
+    const auto byRight = [&](TsgVisualObject* C, TsgVisualObject* E) {
+        return far(C->Position()->X() + C->Width()) > far(E->Position()->X() + E->Width());
+    };
+    const auto byBottom = [&](TsgVisualObject* C, TsgVisualObject* E) {
+        return far(C->Position()->Y() + C->Height()) > far(E->Position()->Y() + E->Height());
+    };
+    switch (A) {
+    case vaTop:
+    case vaMostTop:
+        std::stable_sort(list.begin(), list.end(), byY);
+        break;
+    case vaLeft:
+    case vaMostLeft:
+        std::stable_sort(list.begin(), list.end(), byX);
+        break;
+    case vaRight:
+    case vaMostRight:
+        std::reverse(list.begin(), list.end());
+        std::stable_sort(list.begin(), list.end(), byRight);
+        break;
+    case vaBottom:
+    case vaMostBottom:
+        std::reverse(list.begin(), list.end());
+        std::stable_sort(list.begin(), list.end(), byBottom);
+        break;
+    default:
+        break;
     }
     return list;
 }

@@ -1,5 +1,6 @@
 #include "scene/core/Sg_scene_streams.h"
 
+#include "scene/core/Sg_scene_align.h"
 #include "scene/core/Sg_scene_object.h"
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_utils.h"
@@ -44,19 +45,22 @@ TsgObject* CreateRootInstance(TComponent* AOwner, TStream& Binary) {
 }
 
 // Nested text objects are read one level at a time, so a deep chain of nested objects in a
-// hostile text cannot exhaust the stack.
-constexpr int kMaxNesting = 64;
-
-TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth) {
-    if (Depth > kMaxNesting)
-        return nullptr;
+// hostile text cannot exhaust the stack; they may nest as deep as the stream reader reads
+// objects, and a deeper text is refused whole, as the reader refuses it, rather than shown
+// without what lies deeper. Spent, when given, holds the text Stream reads; it is freed once
+// split, so that a deep chain keeps one copy of its text, not one per level.
+TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth,
+                          std::unique_ptr<TStringStream> Spent = nullptr) {
+    if (Depth > TReader::MaxDepth)
+        throw EReadError("Invalid stream format: nesting too deep");
     std::unique_ptr<TStringStream> rootText;
     std::vector<std::unique_ptr<TStringStream>> nested;
     TStream* text = &Stream;
     if (AOwner) {
         SplitObjectsInStream(Stream, rootText, nested);
+        Spent.reset();
         if (!rootText)
-            return nullptr;
+            throw EReadError("Invalid stream format");
         rootText->SetPosition(0);
         text = rootText.get();
     }
@@ -67,21 +71,33 @@ TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth) {
         binary.SetPosition(0);
         root = CreateRootInstance(AOwner, binary);
         root->LoadFromBinStream(binary);
+        // Aligned siblings are laid out once when all are in, not once for every one added.
+        TsgVisualObject* visual = AOwner && !nested.empty() ? root->Visual() : nullptr;
+        if (visual)
+            sgDisableAlign(visual);
         if (AOwner)
             for (auto& part : nested) {
                 part->SetPosition(0);
-                TsgObject* child = CreateFromText(AOwner, *part, Depth + 1);
-                part.reset();
-                if (!child)
+                TsgObject* child = nullptr;
+                try {
+                    TStringStream& partText = *part;
+                    child = CreateFromText(AOwner, partText, Depth + 1, std::move(part));
+                } catch (const EClassNotFound&) {
+                    // A nested object of an unknown class is left out, as the reader leaves it.
                     continue;
+                }
                 if (sgDesigner)
                     child->SetName(sgDesigner->UniqueName(AOwner, child->ClassName()));
                 root->AddObject(child);
             }
+        if (visual) {
+            sgEnableAlign(visual);
+            visual->Realign();
+        }
     } catch (...) {
         if (root)
             root->Free();
-        return nullptr;
+        throw;
     }
     return root;
 }
@@ -131,7 +147,11 @@ void SplitObjectsInStream(TStream& Stream, std::unique_ptr<TStringStream>& RootS
 }
 
 TsgObject* CreateObjectFromStream(TComponent* AOwner, TStream& Stream) {
-    return CreateFromText(AOwner, Stream, 0);
+    try {
+        return CreateFromText(AOwner, Stream, 0);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 TsgObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& Stream) {

@@ -17,6 +17,7 @@
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Resources.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -44,7 +45,20 @@ constexpr size_t kMaxObjectsPerStyle = 20000;
 // At most this many objects of style copies live at once in the process: a scene of a few
 // hundred controls each wearing a style just under the cap above would still fill the memory.
 constexpr size_t kMaxLiveStyleObjects = 250000;
+// Below that, what lives is bounded by what the scenes show on their own: every control that
+// stands in no style copy (one the program or a scene's text made) may bring this many style
+// objects on average, above a floor that any ordinary window stays under. A small text holding
+// a few controls that wear a chain of doubling styles then costs tens of megabytes, not the
+// whole cap; a list of thousands of rows still styles every row.
+constexpr size_t kLiveStyleObjectsFloor = 20000;
+constexpr size_t kStyleObjectsPerWearer = 100;
 size_t LiveStyleObjects = 0;
+size_t OutermostWearers = 0;
+
+size_t LiveStyleObjectsCap() {
+    return std::min(kMaxLiveStyleObjects,
+                    std::max(kLiveStyleObjectsFloor, kStyleObjectsPerWearer * OutermostWearers));
+}
 
 struct TStyleSource {
     TsgObject* Source = nullptr;
@@ -53,6 +67,8 @@ struct TStyleSource {
     size_t Made = 0;
     // The objects of the control's own copy, counted in LiveStyleObjects while it lives.
     size_t Own = 0;
+    // Counted in OutermostWearers while it lives.
+    bool Outermost = false;
 };
 
 // Which sheet object each control's style clone was copied from.
@@ -134,10 +150,14 @@ TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
         return nullptr;
     }
     TStyleSource& own = StyleSources()[C];
+    if (!above.Outermost && !own.Outermost) {
+        own.Outermost = true;
+        ++OutermostWearers;
+    }
     // The copy C wears now goes with this one.
     const size_t live = LiveStyleObjects - own.Own;
-    if (live + made > kMaxLiveStyleObjects) {
-        OutputDebugStringA("The style copies of the program would pass 250000 objects; "
+    if (live + made > LiveStyleObjectsCap()) {
+        OutputDebugStringA("The style copies would pass what the scenes' controls may bring; "
                            "the control stays unstyled");
         return nullptr;
     }
@@ -155,6 +175,8 @@ void sgForgetStyleSource(TsgControl* C) {
     if (it == StyleSources().end())
         return;
     LiveStyleObjects -= it->second.Own;
+    if (it->second.Outermost)
+        --OutermostWearers;
     StyleSources().erase(it);
 }
 

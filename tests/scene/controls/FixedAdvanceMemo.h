@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // Measures without logging (the layout tests measure a great deal), but counts the measures
 // and the characters they were given.
@@ -90,8 +91,13 @@ protected:
     TsgPaintableMemo* memo = nullptr;
     int changes = 0;
     int tracking = 0;
+    // The text at each tracked change, to see that none ends inside a character.
+    std::vector<std::u16string> trackedTexts;
 
 private:
     void Changed(TObject*) { ++changes; }
-    void Tracked(TObject*) { ++tracking; }
+    void Tracked(TObject*) {
+        ++tracking;
+        trackedTexts.push_back(memo->Text().str());
+    }
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // Exposes the content painter, so a test can paint the text into a canvas of its own.
 class TsgPaintableTextBox : public TsgTextBox {
@@ -50,10 +51,15 @@ protected:
     TsgPaintableTextBox* box = nullptr;
     int changes = 0;
     int tracking = 0;
+    // The text at each tracked change, to see that none ends inside a character.
+    std::vector<std::u16string> trackedTexts;
     int typing = 0;
 
 private:
     void Changed(TObject*) { ++changes; }
-    void Tracked(TObject*) { ++tracking; }
+    void Tracked(TObject*) {
+        ++tracking;
+        trackedTexts.push_back(box->Text().str());
+    }
     void Typed(TObject*) { ++typing; }
 };

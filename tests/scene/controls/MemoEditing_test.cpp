@@ -2,6 +2,8 @@
 // the clipboard, read-only, the length limit and the change events.
 #include "FixedAdvanceMemo.h"
 
+#include "scene/controls/Sg_codepoints.h"
+
 #include <random>
 
 namespace {
@@ -266,6 +268,37 @@ TEST_F(MemoTest, MaxLengthCutsWhatIsInserted) {
     EXPECT_EQ(Text(), "abcdx");
     memo->UnDo();
     EXPECT_EQ(Text(), "abcd");
+}
+
+// The maximum length counts characters, a wide one once, and a cut never parts one; typed wide
+// characters are tracked only once whole.
+TEST_F(MemoTest, MaxLengthCountsAndCutsWholeCharacters) {
+    const std::u16string face = u"\U0001F600";
+    struct Row {
+        std::u16string pasted;
+        std::u16string expected;
+    };
+    const Row rows[] = {
+        {face, u"abcd" + face}, {u"x" + face, u"abcdx"}, {face + u"x", u"abcd" + face}};
+    for (const Row& row : rows) {
+        memo->SetMaxLength(0);
+        memo->SetText(u"abcd");
+        memo->SetMaxLength(5);
+        Focus();
+        Press(VK_END, TShiftState(ssCtrl));
+        Clipboard()->SetAsText(row.pasted);
+        Ctrl(u'v');
+        EXPECT_EQ(memo->Text().str(), row.expected);
+    }
+    memo->SetMaxLength(0);
+    memo->SetText(u"abcd");
+    memo->SetMaxLength(5);
+    Press(VK_END, TShiftState(ssCtrl));
+    trackedTexts.clear();
+    Type(face + face);
+    EXPECT_EQ(memo->Text().str(), u"abcd" + face);
+    for (const std::u16string& text : trackedTexts)
+        EXPECT_FALSE(sgHighSurrogate(text.back()));
 }
 
 TEST_F(MemoTest, EnterBreaksTheLineAndChangeComesOnFocusLoss) {

@@ -168,6 +168,29 @@ TEST_F(TextBoxTest, TypedWideCharacterGoesWholeWithOneBackspace) {
     EXPECT_EQ(State(), "xy caret 1 sel 1+0");
 }
 
+// Keys bring a wide character as two halves: the box takes it whole, counts it as one against
+// the maximum length, and no tracked change ever ends inside it.
+TEST_F(TextBoxTest, WideCharactersEnterAndCountWhole) {
+    const std::u16string face = u"\U0001F600";
+    box->SetMaxLength(3);
+    Type(u"ab" + face);
+    EXPECT_EQ(box->Text().str(), u"ab" + face);
+    EXPECT_EQ(trackedTexts, (std::vector<std::u16string>{u"a", u"ab", u"ab" + face}));
+    EXPECT_EQ(typing, 3);
+    Type(face);
+    EXPECT_EQ(box->Text().str(), u"ab" + face);
+
+    box->SetText(u"");
+    box->SetMaxLength(2);
+    Clipboard()->SetAsText(u"x" + face);
+    Ctrl(u'v');
+    EXPECT_EQ(box->Text().str(), u"x" + face);
+    // A first half that loses its partner is dropped, and the next character still enters.
+    box->SetText(u"");
+    Type(std::u16string(1, face[0]) + u"z");
+    EXPECT_EQ(box->Text().str(), u"z");
+}
+
 TEST_F(TextBoxTest, BackspaceAndDeleteAtTheEdgesStillReportTyping) {
     box->SetText(u"ab");
     box->SetSelLength(0);

@@ -305,3 +305,35 @@ TEST(CanvasShapes, RoundedAndCornerlessRectangles) {
         EXPECT_GT(Alpha(PixelAt(*canvas, x, y)), 100) << x << "," << y;
     EXPECT_EQ(Alpha(PixelAt(*canvas, 10, 10)), 0);
 }
+
+// Figures far wider than the canvas, up to the largest a float holds, draw the part that falls on
+// the canvas: a band across it, plain, rounded or outlined, with or without a transform.
+TEST(CanvasPixels, HugeFiguresDrawTheirPartOnTheCanvas) {
+    const struct {
+        const char* Name;
+        float Half; // half the width, centred on the canvas
+        float Radius;
+        bool Moved; // drawn through a transform that moves and scales
+    } cases[] = {{"ten million", 1e7f, 0, false},
+                 {"1e38", 1e38f, 0, false},
+                 {"rounded 1e38", 1e38f, 3, false},
+                 {"ten million, moved", 1e7f, 0, true},
+                 {"1e38, moved", 1e38f, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto canvas = MakeCanvas(40, 20);
+        SetSolidFill(*canvas, kRed);
+        TsgRect band{20 - c.Half, 6, 20 + c.Half, 14};
+        if (c.Moved) {
+            TsgMatrix m = IdentityMatrix;
+            m.m11 = 2;
+            m.m22 = 2;
+            m.m31 = 10;
+            m.m32 = -6;
+            canvas->SetMatrix(m);
+            band = {5 - c.Half / 2, 6, 5 + c.Half / 2, 10};
+        }
+        canvas->FillRect(band, c.Radius, c.Radius, AllCorners, 1);
+        ExpectBlock(*canvas, 0, 6, 40, 14, kRed, 0);
+    }
+}

@@ -7,6 +7,8 @@
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_visual.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ public:
     float CharWidth = 7;
     float LineHeight = 13;
     bool PathHit = true;
+    // Measures wrapped text as lines of whole widths, CharWidth per character.
+    bool WrapLines = false;
+    // For tests of what long texts cost: the longest text measured or drawn, the last text
+    // drawn, and the measures taken.
+    int LongestText = 0;
+    UnicodeString LastDrawnText;
+    int Measures = 0;
 
     void Clear() {
         Log.clear();
@@ -91,6 +100,8 @@ public:
     void DrawThumbnail(TsgBitmap*, float, float) override { Log.push_back("DrawThumbnail"); }
     void FillText(const TsgRect& r, const TsgRect& clip, const UnicodeString& text, bool wrap,
                   float o, TsgTextAlign h, TsgTextAlign v) override {
+        LongestText = std::max(LongestText, text.Length());
+        LastDrawnText = text;
         Log.push_back("FillText" + RectText(r) + RectText(clip) + " '" + text.ToUtf8() + "'" +
                       (wrap ? " wrap" : "") + " o" + Num(o) + " h" + std::to_string(h) + " v" +
                       std::to_string(v));
@@ -98,8 +109,13 @@ public:
     void MeasureText(TsgRect& r, const TsgRect&, const UnicodeString& text, bool wrap, TsgTextAlign,
                      TsgTextAlign) override {
         Log.push_back(std::string("MeasureText") + RectText(r) + (wrap ? " wrap" : ""));
-        r.Right = r.Left + CharWidth * float(text.Length());
-        r.Bottom = r.Top + LineHeight;
+        LongestText = std::max(LongestText, text.Length());
+        ++Measures;
+        const float width = CharWidth * float(text.Length());
+        const bool wrapped = wrap && WrapLines;
+        const float lines = wrapped ? std::ceil(width / (r.Right - r.Left)) : 1;
+        r.Right = r.Left + (wrapped ? std::min(width, r.Right - r.Left) : width);
+        r.Bottom = r.Top + LineHeight * lines;
     }
     bool TextToPath(TsgPathData*, const TsgRect&, const UnicodeString&, bool, TsgTextAlign,
                     TsgTextAlign) override {

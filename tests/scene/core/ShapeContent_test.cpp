@@ -5,10 +5,12 @@
 
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_offscreen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -61,6 +63,43 @@ TEST_F(Content, TextPaintsWithItsAlignmentsAndWrap) {
     t->SetWordWrap(false);
     t->SetVertTextAlign(sgTextAlignFar);
     EXPECT_EQ(scene.PaintOnce(t), Log{"FillText(0,0,120,30)(0,0,120,30) 'Kopiowanie' o0.5 h1 v2"});
+}
+
+// A text of 200,000 characters in a small box: a paint lays out and draws only its first lines
+// (which are all that can show, drawn from the top), and only once per change.
+TEST(LongText, PaintsLayOutOnlyWhatShowsAndOncePerChange) {
+    RegisterSgObjectsUnit();
+    RecordingScene scene;
+    scene.Canvas.WrapLines = true;
+    auto* t = new TsgText(&scene);
+    t->SetWidth(120);
+    t->SetHeight(60);
+    scene.AddObject(t);
+    std::u16string text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += u"word" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
+    t->SetText(text);
+    // The alignment the last drawing used, and the text it drew.
+    auto paint = [&] {
+        scene.PaintOnce(t);
+        const std::string& last = scene.Canvas.Log.back();
+        return last.substr(last.rfind(" v"));
+    };
+    EXPECT_EQ(paint(), " v1") << "an overflowing text shows from its first line";
+    EXPECT_LE(scene.Canvas.LongestText, 20000);
+    const std::u16string& drawn = scene.Canvas.LastDrawnText.str();
+    EXPECT_GT(drawn.size() * 7 / 120 * 13, 60u) << "the lines drawn fill the box";
+    EXPECT_EQ(drawn, text.substr(0, drawn.size()));
+    const int measured = scene.Canvas.Measures;
+    paint();
+    EXPECT_EQ(scene.Canvas.Measures, measured) << "a second paint lays out nothing";
+    t->SetText(text + u"!");
+    paint();
+    EXPECT_GT(scene.Canvas.Measures, measured) << "a change lays out again";
+    // A short text keeps its alignment and is drawn whole.
+    t->SetText(u"short");
+    EXPECT_EQ(paint(), " v0");
+    EXPECT_EQ(scene.Canvas.LastDrawnText.str(), u"short");
 }
 
 TEST_F(Content, StretchedTextIsScaledToFillTheObject) {

@@ -3,6 +3,7 @@
 #include "SceneTestClasses.h"
 
 #include "platform/classes/ObjectText.h"
+#include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
 #include "platform/rtl/MemoryStream.h"
 
@@ -289,6 +290,85 @@ TEST_F(Streams, WithAnOwnerNestedObjectsBecomeComponentsOfThatOwner) {
     EXPECT_EQ(root->GetChild(0)->ChildrenCount(), 1);
     EXPECT_EQ(root->GetChild(0)->GetChild(0)->Owner(), &owner);
     EXPECT_EQ(owner.ComponentCount(), 4);
+}
+
+// A chain of objects, each nested in the one before.
+std::string Chain(int depth) {
+    std::string text;
+    for (int i = 0; i <= depth; ++i)
+        text += std::string(size_t(i) * 2, ' ') + "object TsgObject\n";
+    for (int i = depth; i >= 0; --i)
+        text += std::string(size_t(i) * 2, ' ') + "end\n";
+    return text;
+}
+
+// With an owner, objects nest as deep as the stream reader reads them; a deeper text, or a
+// nested object that cannot be read, is refused whole, as the reader refuses it, and nothing of
+// it stays with the owner.
+TEST_F(Streams, WithAnOwnerTheTreeIsReadWholeOrRefusedWhole) {
+    const int deep = TReader::MaxDepth - 10;
+    TComponent owner(nullptr);
+    TStringStream text{AnsiString(Chain(deep))};
+    TsgObject* root = CreateObjectFromStream(&owner, text);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(owner.ComponentCount(), deep + 1);
+    int levels = 0;
+    for (TsgObject* o = root; o->ChildrenCount() > 0; o = o->GetChild(0))
+        ++levels;
+    EXPECT_EQ(levels, deep);
+
+    const std::string refused[] = {
+        Chain(TReader::MaxDepth + 5),
+        "object TsgObject\n  object TsgObject\n    object TsgVisualObject\n      Width = \n"
+        "    end\n  end\nend\n"};
+    for (const std::string& bad : refused) {
+        for (TComponent* o : {static_cast<TComponent*>(nullptr), new TComponent(nullptr)}) {
+            TStringStream badText{AnsiString(bad)};
+            EXPECT_EQ(CreateObjectFromStream(o, badText), nullptr) << (o ? "owner" : "none");
+            if (o) {
+                EXPECT_EQ(o->ComponentCount(), 0);
+            }
+            delete o;
+        }
+    }
+}
+
+// A parent that counts its repaints: each layout of its children ends in one.
+class TsgCountingParent : public TsgVisualObject {
+    DBI_PERSISTENT(TsgCountingParent, TsgVisualObject)
+    using TsgVisualObject::TsgVisualObject;
+    int Repainted = 0;
+    void Repaint() override {
+        ++Repainted;
+        TsgVisualObject::Repaint();
+    }
+};
+
+DBI_PUBLISH(TsgCountingParent) {}
+
+// Read with an owner, siblings aligned to their parent are laid out once when all are in, and
+// stacked in the order of the text.
+TEST_F(Streams, WithAnOwnerAlignedSiblingsAreLaidOutOnce) {
+    RegisterClass(TsgCountingParent::StaticClassInfo());
+    TComponent owner(nullptr);
+    auto load = [&](int siblings) {
+        std::string text = "object TsgCountingParent\n  Width = 100\n  Height = 200\n";
+        for (int i = 0; i < siblings; ++i)
+            text += "  object TsgVisualObject\n    Align = vaTop\n    Height = 3\n  end\n";
+        TStringStream stream{AnsiString(text + "end\n")};
+        return dynamic_cast<TsgCountingParent*>(CreateObjectFromStream(&owner, stream));
+    };
+    TsgCountingParent* one = load(1);
+    TsgCountingParent* many = load(50);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->ChildrenCount(), 50);
+    EXPECT_EQ(many->Repainted, one->Repainted) << "one layout, however many siblings";
+    for (int i = 0; i < 50; ++i) {
+        TsgVisualObject* child = many->GetChild(i)->Visual();
+        EXPECT_EQ(child->Position()->Y(), float(3 * i)) << i;
+        EXPECT_EQ(child->Width(), 100.0f) << i;
+    }
 }
 
 struct BadStream {

@@ -466,6 +466,59 @@ TEST_F(StyleLookup, WhatOneStyleMakesIsBounded) {
     }
 }
 
+// A small scene of a few controls wearing a chain of doubling styles makes no more style objects
+// than the floor for all of them together (each would otherwise make its own cap's worth), while
+// many controls each wearing a modest style are all styled, past that floor.
+TEST_F(StyleLookup, WhatAllStylesMakeFollowsTheControlsShown) {
+    RegisterClass(TsgCountedButton::StaticClassInfo());
+    const TStyleGraphCase chain = StyleGraphCases().back();
+    std::string modest = "object TsgVisualObject\n  object TsgVisualObject\n"
+                         "    ResourceName = 'm'\n";
+    for (int i = 0; i < 59; ++i)
+        modest += "    object TsgVisualObject\n    end\n";
+    modest += "  end\nend\n";
+    const struct {
+        const char* Title;
+        std::string Sheet;
+        const char* Style;
+        int Wearers;
+        size_t MaxObjects; // in the whole scene
+        bool AllStyled;
+    } cases[] = {{chain.Title, StyleGraphSheet(chain), "s1", 12, 20000 + 12 * 40, false},
+                 {"a style of sixty", modest, "m", 400, 400 * 61 + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title);
+        FreeDefaultStyles();
+        TStringStream text{AnsiString(c.Sheet)};
+        DefaultStyles = CreateObjectFromStream(nullptr, text);
+        ASSERT_NE(DefaultStyles, nullptr);
+        TsgOffscreenScene scene(nullptr, 40, 20);
+        auto* root = new TsgVisualObject(&scene);
+        scene.AddObject(root);
+        root->SetBounds(0, 0, 40, 20);
+        for (int i = 0; i < c.Wearers; ++i) {
+            // Unowned, as the root frees them: an owner of hundreds of components would make
+            // the teardown, not the styles, the cost of this test.
+            auto* control = new TsgLookupButton(nullptr);
+            root->AddObject(control);
+            control->SetBounds(0, 0, 40, 20);
+            control->SetResource(UnicodeString::FromUtf8(c.Style));
+        }
+        scene.InvalidateAll();
+        scene.PaintScene(0xFFFFFFFF);
+        scene.PaintScene(0xFFFFFFFF);
+        EXPECT_LE(CountObjects(root), c.MaxObjects);
+        auto* first = static_cast<TsgControl*>(root->GetChild(0));
+        EXPECT_NE(first->StyleClone(), nullptr);
+        size_t unstyledWearers = 0;
+        for (int i = 0; i < root->ChildrenCount(); ++i)
+            if (!static_cast<TsgControl*>(root->GetChild(i))->StyleClone())
+                ++unstyledWearers;
+        if (c.AllStyled)
+            EXPECT_EQ(unstyledWearers, 0u);
+    }
+}
+
 TEST(ControlNames, ClassStyleNameDropsThePrefix) {
     EXPECT_EQ(TsgControl::StyleNameOf(TsgLookupButton::StaticClassInfo()), u"LookupButtonstyle");
     EXPECT_EQ(TsgControl::StyleNameOf(TsgBackground::StaticClassInfo()), u"Backgroundstyle");

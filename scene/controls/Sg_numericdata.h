@@ -1,0 +1,42 @@
+// The data a binding hands to the controls that hold one number (scroll bars, tracks, progress
+// bars, number boxes, angle buttons): an event becomes the control's OnChange when it has one;
+// a text becomes its value. Every text such a control gives out reads back, the words it writes
+// for the infinities included; an empty text (a bound label that shows nothing yet) binds as no
+// change, so that a stream holding one still loads.
+#pragma once
+
+#include "scene/core/Sg_scene_registry.h"
+
+#include "platform/rtl/Conversions.h"
+
+#include <cmath>
+#include <limits>
+
+// The number Value carries, when it carries one.
+inline bool sgNumericData(const TsgVariant& Value, float& Number) {
+    double number = 0;
+    const UnicodeString text = Value.Trim();
+    if (text == u"INF" || text == u"-INF")
+        number = (text == u"INF" ? 1 : -1) * std::numeric_limits<double>::infinity();
+    else if (!TryStrToFloat(text, number))
+        return false;
+    Number = static_cast<float>(number);
+    return !std::isnan(Number);
+}
+
+// Quiet: a text that is no number is dropped, as by the boxes users type into; otherwise it is
+// refused with the conversion's error, so that whoever hands a bar a wrong value hears of it. An
+// empty text is no change either way.
+template <class TControl>
+void sgSetNumericData(TControl& Control, const TsgVariant& Value, bool Quiet) {
+    if (VarIsEvent(Value)) {
+        if constexpr (requires { Control.OnChange; })
+            Control.OnChange = TNotifyEvent::FromMethod(VariantToEvent(Value));
+        return;
+    }
+    float number = 0;
+    if (sgNumericData(Value, number))
+        Control.SetValue(number);
+    else if (!Quiet && !Value.Trim().IsEmpty())
+        StrToFloat(Value);
+}
