@@ -118,6 +118,9 @@ public:
     void Modified(TComponent*) override {
         IsModified = true;
         Report("modified");
+        // What the edit made belongs to the file's root at once, as what was read does.
+        if (Scene)
+            TsgDesignDocument::Adopt(Scene->Root());
         // A change made in the scene shows in the inspector; its own edits show already.
         if (Inspector && !Inspector->Writing()) {
             Inspector->RebuildList();

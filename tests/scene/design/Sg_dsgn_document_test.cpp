@@ -204,6 +204,50 @@ TEST_F(DesignedSceneDocument, ASavedTabControlSwitchesPagesWhenTheProgramReadsIt
     }
 }
 
+TEST_F(DesignedSceneDocument, ATabAddedInTheDesignerKeepsItsPageAndOneOwner) {
+    TsgObject* opened = Open(ReadFile(testsupport::SourceDir() / "tools/scenes/containers.txt"));
+    auto* tabs = dynamic_cast<TsgTabControl*>(opened->FindComponent("Pages"));
+    ASSERT_NE(tabs, nullptr);
+    TsgSceneDesign* design = TsgSceneDesign::Of(scene.get());
+    ASSERT_NE(design, nullptr);
+    design->SetSelected(tabs);
+    scene->InsertObject("TsgTabItem");
+    auto* added = dynamic_cast<TsgTabItem*>(design->Selected());
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->Layout(), nullptr);
+    const AnsiString tabName = added->Name(), pageName = added->Layout()->Name();
+    const std::string saved = work / "added-tab.txt";
+    ASSERT_NO_THROW(document.Save(opened, saved, false));
+    // The root owns what the designer made, as it owns what was read.
+    EXPECT_EQ(added->Owner(), opened);
+    EXPECT_EQ(added->Layout()->Owner(), opened);
+    const std::string text = ReadFile(saved);
+    EXPECT_NE(text.find("Layout = " + std::string(pageName.c_str())), std::string::npos) << text;
+
+    // Read as the view tool reads it: names are not kept, so the page is found by its place.
+    TStringStream source{AnsiString(text.c_str())};
+    TComponent plain{nullptr};
+    TsgScene viewer(&plain);
+    viewer.CreateEmbedded(480, 360, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+    TsgObject* root = viewer.LoadObjectFromStream(source);
+    ASSERT_NE(root, nullptr);
+    tabs = nullptr;
+    for (int i = 0; i < root->ChildrenCount() && !tabs; ++i)
+        tabs = dynamic_cast<TsgTabControl*>(root->GetChild(i));
+    ASSERT_NE(tabs, nullptr);
+    for (int chosen = 0; chosen < 4; ++chosen) {
+        SCOPED_TRACE(chosen);
+        tabs->SetItemIndex(chosen);
+        for (int i = 0; i < 4; ++i) {
+            TsgTabItem* item = tabs->TabItem(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->Layout(), nullptr);
+            EXPECT_EQ(item->Layout()->Parent(), tabs);
+            EXPECT_EQ(item->Layout()->Visible(), i == chosen);
+        }
+    }
+}
+
 // A chain of nested objects `depth` deep below the root.
 std::string NestedScene(int depth) {
     std::string text = "object Root: TsgVisualObject\n  Width = 100\n  Height = 100\n";
