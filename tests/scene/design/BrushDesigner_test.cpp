@@ -238,6 +238,54 @@ TEST_F(BrushDesigner, TheResourcePageListsTheScenesBrushesAndRefersToTheChosenOn
     EXPECT_EQ(form->resList->Count(), 2);
 }
 
+TEST_F(BrushDesigner, AResourceNameInUseOrInvalidIsRefusedInTheInputWindow) {
+    TEditedScene edited;
+    edited.rect->SetName("Star");
+    form->SetComp(edited.rect);
+    form->brushTabControl->SetItemIndex(form->tabSolid->Index());
+    const struct {
+        const char16_t* name;
+        const char16_t* reason;
+    } refused[] = {{u"Star", u"already exists"},
+                   {u"star", u"already exists"},
+                   {u"1 leaf", u"is not a valid name"},
+                   {u"", u"is not a valid name"}};
+    std::vector<std::string> shown;
+    int accepted = -1;
+    sgDesignShowModal() = [&](TForm& f) {
+        auto* query = dynamic_cast<TsgInputQueryForm*>(&f);
+        if (!query)
+            return mrCancel;
+        // OK on each refused name keeps the window open and says why in it.
+        for (const auto& r : refused) {
+            query->Edit->SetText(r.name);
+            query->SetModalResult(mrOk);
+            EXPECT_FALSE(query->CloseQuery()) << AnsiString(UnicodeString(r.name)).c_str();
+            EXPECT_TRUE(query->ReasonLabel->Visible());
+            shown.push_back(query->ReasonLabel->Text().ToUtf8());
+            EXPECT_NE(shown.back().find(AnsiString(UnicodeString(r.reason)).c_str()),
+                      std::string::npos)
+                << shown.back();
+        }
+        if (accepted < 0)
+            return mrOk; // a refused name confirmed anyway makes nothing
+        query->Edit->SetText(u"Leaf");
+        query->SetModalResult(mrOk);
+        EXPECT_TRUE(query->CloseQuery());
+        return mrOk;
+    };
+    form->btnMakeResClick(nullptr);
+    EXPECT_EQ(edited.root->ChildrenCount(), 2);
+    EXPECT_EQ(edited.owner.FindComponent("Leaf"), nullptr);
+    accepted = 1;
+    form->btnMakeResClick(nullptr);
+    ASSERT_EQ(edited.root->ChildrenCount(), 3);
+    auto* made = dynamic_cast<TsgBrushObject*>(edited.root->GetChild(2));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), AnsiString("Leaf"));
+    EXPECT_EQ(made->ResourceName(), UnicodeString(u"Leaf"));
+}
+
 TEST_F(BrushDesigner, WithoutASceneRootNoResourceIsListedOrMade) {
     TsgRectangle loose(nullptr);
     form->SetComp(&loose);
