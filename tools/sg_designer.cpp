@@ -36,8 +36,8 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_msgpopup.h"
-#include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_scene_resources.h"
+#include "scene/core/Sg_utils_size.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_dsgn_structure.h"
@@ -72,6 +72,13 @@ int Usage() {
     std::fprintf(stderr, "usage: sg_designer <scene.txt> [--save out] [--binary] [--size WxH] "
                          "[--screenshot out.png] [--exit-after MS]\n");
     return 2;
+}
+
+// The window's side for a root's side: the root's pixels, within what a window can be; a side
+// no window can have (a hostile file's 1e38, not a number) is clamped before it is converted.
+int WindowSide(float Side) {
+    constexpr float kLargest = 8192;
+    return std::max(1, sgPixelSide(std::isnan(Side) ? 1 : std::min(Side, kLargest)));
 }
 
 void Report(const std::string& line) {
@@ -355,12 +362,26 @@ int main(int argc, char** argv) {
 
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
+
+        // The form being designed: the scene placed on it is in design state. The file is read
+        // once, into it, with the names of its event handlers kept.
+        TComponent designed(nullptr);
+        designed.SetDesigning(true);
+        auto scene = std::make_unique<TDesignScene>(&designed);
+        // The root's size is the file's: the window shows it, never sets it.
+        scene->SetRootKeepsSize(true);
+        TsgObject* root = nullptr;
+        try {
+            root = scene->Document.Open(scene.get(), text);
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "sg_designer: cannot open %s: %s\n", argv[1],
+                         AnsiString(e.Message()).c_str());
+            sgDesigner = nullptr;
+            return 1;
+        }
         if (width == 0) {
-            auto probe = std::make_unique<TsgPreviewShape>(nullptr);
-            probe->LoadFromStream(text);
-            width = std::clamp(static_cast<int>(std::ceil(probe->Width())), 1, 8192);
-            height = std::clamp(static_cast<int>(std::ceil(probe->Height())), 1, 8192);
-            text.SetPosition(0);
+            width = WindowSide(root->Visual()->Width());
+            height = WindowSide(root->Visual()->Height());
         }
 
         TForm* form = nullptr;
@@ -370,10 +391,6 @@ int main(int argc, char** argv) {
         form->SetPosition(poScreenCenter);
         form->SetClientSize(width, height);
 
-        // The form being designed: the scene placed on it is in design state.
-        TComponent designed(nullptr);
-        designed.SetDesigning(true);
-        auto scene = std::make_unique<TDesignScene>(&designed);
         designer.Scene = scene.get();
         scene->ScreenshotFile = screenshot;
         scene->SaveFile = save;
@@ -381,14 +398,6 @@ int main(int argc, char** argv) {
         scene->Designer = &designer;
         scene->SetParent(form);
         scene->SetBounds(0, 0, width, height);
-        try {
-            scene->Document.Open(scene.get(), text);
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "sg_designer: cannot open %s: %s\n", argv[1],
-                         AnsiString(e.Message()).c_str());
-            sgDesigner = nullptr;
-            return 1;
-        }
         scene->RealignRoot();
 
         TTimer screenshotTimer;

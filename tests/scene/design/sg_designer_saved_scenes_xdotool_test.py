@@ -1,9 +1,12 @@
 """A scene the designer tool saves works where it is read, in real windows under Xvfb driven
-through xdotool: every scene the tools carry and the object trees of both installer windows are
-opened and saved with no edit and keep every object; the saved tab control, driven in the view
-tool tab by tab, shows each page as the original does, pixel for pixel."""
+through xdotool: every scene the tools carry and the object trees of both installer windows
+(which name event handlers) are opened and saved with no edit and keep every object; the saved
+tab control, driven in the view tool tab by tab, shows each page as the original does, pixel for
+pixel. A scene opens in a window of its root's size, a binary save too, and the root keeps its
+size in the file whatever the window's (--size, or a side no window can have)."""
 import os
 import shutil
+import struct
 import sys
 import tempfile
 import unittest
@@ -63,10 +66,26 @@ class SavedScenesWork(xh.XvfbTestCase):
         self.shots = os.environ.get("DBI_DESIGNER_SAVED_SCREENSHOTS") or self.work
         os.makedirs(self.shots, exist_ok=True)
 
-    def open_and_save(self, scene, saved, *extra):
+    def layout_trees(self):
+        """The object trees of both installer windows, written as scenes of their own (they name
+        the event handlers of the installer)."""
+        trees = []
+        for layout in ("TFORMMAINDBINSTALL.txt", "TFORMMESSAGE.txt"):
+            tree = os.path.join(self.work, "tree-" + layout)
+            with open(tree, "w") as f:
+                f.write(scene_tree(os.path.join(LAYOUTS, layout)))
+            trees.append(tree)
+        return trees
+
+    def open_and_save(self, scene, saved, *extra, window_size=None):
+        """Opens the scene in the designer, saves it with no edit and ends the tool; checks the
+        design window's size on the way when one is given."""
         tool = self.launch(DESIGNER, scene, "--save", saved, *extra,
                            "--exit-after", str(xh.EXIT_AFTER_MS))
         design = tool.wait_window("sg_designer")
+        if window_size:
+            geometry = self.xdotool("getwindowgeometry", design)
+            self.assertIn("Geometry: %dx%d" % window_size, geometry)
         tool.wait_window("Properties")
         tool.wait_idle()
         self.xdotool("windowfocus", "--sync", design)
@@ -78,21 +97,48 @@ class SavedScenesWork(xh.XvfbTestCase):
         self.assertEqual(tool.finish(), 0, tool.said())
 
     def test_every_scene_keeps_its_objects(self):
-        sources = [(os.path.join(SCENES, name), ()) for name in sorted(os.listdir(SCENES))
-                   if name.endswith(".txt")]
-        for layout in ("TFORMMAINDBINSTALL.txt", "TFORMMESSAGE.txt"):
-            tree = os.path.join(self.work, "tree-" + layout)
-            text = scene_tree(os.path.join(LAYOUTS, layout))
-            with open(tree, "w") as f:
-                f.write(text)
-            size = [line.split("=")[1].strip() for line in text.splitlines()[1:4]
-                    if line.strip().startswith(("Width =", "Height ="))]
-            sources.append((tree, ("--size", "x".join(size))))
-        for source, extra in sources:
+        sources = [os.path.join(SCENES, name) for name in sorted(os.listdir(SCENES))
+                   if name.endswith(".txt")] + self.layout_trees()
+        for source in sources:
             with self.subTest(scene=os.path.basename(source)):
                 saved = os.path.join(self.work, "saved-" + os.path.basename(source))
-                self.open_and_save(source, saved, *extra)
+                self.open_and_save(source, saved)
                 self.assertEqual(headers(saved), headers(source))
+
+    def root_size(self, path):
+        """The root's width and height as the toolkit holds them (single precision)."""
+        with open(path) as f:
+            lines = f.read().splitlines()
+        values = {}
+        for line in lines[1:]:
+            if line.startswith("  object") or line == "end":
+                break
+            key, _, value = line.strip().partition(" = ")
+            if key in ("Width", "Height"):
+                values[key] = struct.unpack("f", struct.pack("f", float(value)))[0]
+        return values["Width"], values["Height"]
+
+    def test_a_scene_opens_at_its_roots_size_and_keeps_it(self):
+        huge = os.path.join(self.work, "huge.txt")
+        with open(huge, "w") as f:
+            f.write("object Huge: TsgBackground\n  Width = 1e38\n  Height = 300\nend\n")
+        sample = os.path.join(SCENES, "sample.txt")
+        cases = [(tree, (), None) for tree in self.layout_trees()]
+        cases += [(sample, ("--size", "400x300"), (400, 300)), (huge, (), (8192, 300))]
+        for source, extra, window in cases:
+            with self.subTest(scene=os.path.basename(source), options=extra):
+                size = self.root_size(source)
+                saved = os.path.join(self.work, "sized-" + os.path.basename(source))
+                self.open_and_save(source, saved, *extra,
+                                   window_size=window or tuple(int(v) for v in size))
+                self.assertEqual(self.root_size(saved), size)
+        # The designer's own binary save opens as the text did.
+        tree = self.layout_trees()[0]
+        binary = os.path.join(self.work, "tree.bin")
+        self.open_and_save(tree, binary, "--binary")
+        again = os.path.join(self.work, "tree-again.txt")
+        self.open_and_save(binary, again, window_size=(660, 516))
+        self.assertEqual(headers(again), headers(tree))
 
     def pages(self, scene, name):
         """The tab control's picture after a click on each header, in the view tool."""
