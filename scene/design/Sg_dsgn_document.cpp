@@ -4,6 +4,7 @@
 #include "scene/core/Sg_scene_object.h"
 
 #include "platform/classes/ClassInfo.h"
+#include "platform/classes/Collection.h"
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
@@ -12,6 +13,7 @@
 #include "platform/rtl/MemoryStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -74,6 +76,36 @@ void CollectReferences(TPersistent* Holder, std::vector<TReference>& Out, int De
                 Out.push_back({Holder, prop, value});
         } else {
             CollectReferences(value, Out, Depth + 1);
+        }
+    }
+}
+
+// Raises EWriteError naming the object and the property when a published number of Holder, of
+// its sub-objects or of their collections' items is not finite: no file can hold it, and the
+// save would fail later without saying where.
+void CheckFinite(TPersistent* Holder, const AnsiString& Path, int Depth) {
+    if (Depth > 8)
+        return;
+    for (const TPropInfo* prop : Holder->ClassInfo().Properties()) {
+        if (prop->Kind == TPropertyKind::Float && prop->GetFloat && prop->SetFloat) {
+            const double value = prop->GetFloat(*Holder);
+            if (!std::isfinite(value))
+                throw EWriteError(Path + "." + prop->Name + " holds " +
+                                  AnsiString(std::to_string(value).c_str()) +
+                                  ", which no scene file can hold");
+        } else if (prop->Kind == TPropertyKind::Class && prop->GetObject) {
+            TPersistent* value = prop->GetObject(*Holder);
+            if (!value || dynamic_cast<TComponent*>(value))
+                continue;
+            if (auto* collection = dynamic_cast<TCollection*>(value)) {
+                for (int i = 0; i < collection->Count(); ++i)
+                    CheckFinite(collection->Items(i),
+                                Path + "." + prop->Name + "[" +
+                                    AnsiString(std::to_string(i).c_str()) + "]",
+                                Depth + 1);
+            } else {
+                CheckFinite(value, Path + "." + prop->Name, Depth + 1);
+            }
         }
     }
 }
@@ -150,6 +182,10 @@ void TsgDesignDocument::Save(TsgObject* Root, const std::string& Path, bool Bina
     if (!Root)
         throw EWriteError("There is no scene to save");
     Adopt(Root);
+    std::vector<TComponent*> tree{Root};
+    CollectTree(Root, Root, tree);
+    for (TComponent* object : tree)
+        CheckFinite(object, object->Name().IsEmpty() ? object->ClassName() : object->Name(), 0);
     TMemoryStream bytes;
     {
         TWriter writer(bytes);

@@ -19,6 +19,8 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 DBI_PUBLISH(TsgInspector) {
@@ -541,9 +543,22 @@ void TsgInspector::WriteText(TsgTreeViewItem* Row, const TPropInfo& Prop,
         case TPropertyKind::Set:
             SetSetProp(o, Prop.Name, AnsiString(Text.Trim()));
             break;
-        case TPropertyKind::Float:
-            Prop.SetFloat(*o, StrToFloat(Text.Trim()));
+        case TPropertyKind::Float: {
+            // A value no file can hold (infinite, not a number, beyond the single precision
+            // the toolkit's numbers have) is refused as a text that is no number is, before a
+            // setter clamps it to something the user did not type.
+            const double value = StrToFloat(Text.Trim());
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                throw EConvertError(AnsiString("'") + AnsiString(Text) +
+                                    "' is not a finite number");
+            const double old = Prop.GetFloat(*o);
+            Prop.SetFloat(*o, value);
+            if (!std::isfinite(Prop.GetFloat(*o))) {
+                Prop.SetFloat(*o, old);
+                throw EConvertError(AnsiString("'") + AnsiString(Text) + "' is out of range");
+            }
             break;
+        }
         case TPropertyKind::String:
         case TPropertyKind::WString:
             Prop.SetStr(*o, Text);

@@ -44,6 +44,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +311,23 @@ TEST_F(Inspector, AValueThatDoesNotConvertIsMarkedInvalidAndNotWritten) {
         EXPECT_FALSE(inspector->EditorInvalid()) << path;
     }
     EXPECT_EQ(rect->Width(), 100);
+}
+
+TEST_F(Inspector, ANumberNoFileCanHoldIsMarkedInvalidAndNotWritten) {
+    inspector->SetSelectedObject(rect);
+    const int modified = designer.ModifiedCount;
+    for (const char* value : {"1e39", "-1e39", "1e400", "nan", "inf", "-inf"}) {
+        for (const char* path : {"Width", "Opacity", "Position.X"}) {
+            const std::string shown = Shown(path);
+            Type(path, value);
+            EXPECT_TRUE(inspector->EditorInvalid()) << path << " = " << value;
+            EXPECT_EQ(Shown(path), shown) << path << " = " << value;
+        }
+    }
+    EXPECT_EQ(rect->Width(), 100);
+    EXPECT_TRUE(std::isfinite(rect->Opacity()));
+    EXPECT_TRUE(std::isfinite(rect->Position()->X()));
+    EXPECT_EQ(designer.ModifiedCount, modified);
 }
 
 TEST_F(Inspector, TheEditorFollowsTheRowAndCommitsWhenMovingOn) {

@@ -3,6 +3,7 @@
 // values. A file that cannot be read whole is refused, and a failed save leaves the file as it
 // was.
 #include "scene/controls/Sg_tabcontrol.h"
+#include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/design/Sg_design_library.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -244,6 +246,38 @@ TEST_F(DesignedSceneDocument, ATabAddedInTheDesignerKeepsItsPageAndOneOwner) {
             ASSERT_NE(item->Layout(), nullptr);
             EXPECT_EQ(item->Layout()->Parent(), tabs);
             EXPECT_EQ(item->Layout()->Visible(), i == chosen);
+        }
+    }
+}
+
+TEST_F(DesignedSceneDocument, ASaveOfANumberNoFileCanHoldNamesTheObjectAndProperty) {
+    TsgObject* root = Open("object Root: TsgVisualObject\n  Width = 100\n  Height = 100\n"
+                           "  object Star: TsgRectangle\n  end\nend\n");
+    auto* star = dynamic_cast<TsgRectangle*>(root->FindComponent("Star"));
+    ASSERT_NE(star, nullptr);
+    const std::string saved = work / "star.txt";
+    const struct {
+        const char* property;
+        std::function<void(float)> set;
+    } cases[] = {{"Star.Width", [&](float v) { star->SetWidth(v); }},
+                 {"Star.Position.X", [&](float v) { star->Position()->SetX(v); }},
+                 {"Star.StrokeThickness", [&](float v) { star->SetStrokeThickness(v); }}};
+    for (const auto& c : cases) {
+        for (float bad : {INFINITY, NAN}) {
+            SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(bad));
+            star->SetWidth(50);
+            star->Position()->SetX(0);
+            star->SetStrokeThickness(1);
+            c.set(bad);
+            try {
+                document.Save(root, saved, false);
+                ADD_FAILURE() << "saved";
+            } catch (const Exception& e) {
+                EXPECT_NE(std::string(AnsiString(e.Message()).c_str()).find(c.property),
+                          std::string::npos)
+                    << AnsiString(e.Message()).c_str();
+            }
+            EXPECT_FALSE(fs::exists(saved));
         }
     }
 }
