@@ -112,6 +112,16 @@ void CheckFinite(TPersistent* Holder, const AnsiString& Path, int Depth) {
 
 } // namespace
 
+bool TsgDesignDocument::Holds(TsgObject* Root, TComponent* Object) {
+    if (!Root || !Object)
+        return false;
+    if (Object == Root)
+        return true;
+    std::vector<TComponent*> tree;
+    CollectTree(Root, Root, tree);
+    return std::find(tree.begin(), tree.end(), Object) != tree.end();
+}
+
 void TsgDesignDocument::Adopt(TsgObject* Root) {
     if (!Root)
         return;

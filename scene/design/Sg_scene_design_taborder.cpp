@@ -96,5 +96,10 @@ void TsgSceneDesign::doDesignTabOrderBtnClick(TObject* Sender) {
         o->UpdateTabOrder(o->TabOrder() - 1);
     else if (button->Text() == u"Down")
         o->UpdateTabOrder(o->TabOrder() + 1);
+    else
+        return;
     doDesignTabOrderRebuildList(list);
+    // The tab order is saved with the objects.
+    if (sgDesigner)
+        sgDesigner->Modified(FScene->GetOwner());
 }
