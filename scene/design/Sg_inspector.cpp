@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -36,6 +38,22 @@ TsgInspectorEditors& sgInspectorEditors() {
 }
 
 namespace {
+
+// The toolkit's numbers are single precision: shown with the fewest digits that give the same
+// single back (0.8, not 0.800000011920929), in the process's format as every number is.
+double ShortestSingle(double Value) {
+    const float single = static_cast<float>(Value);
+    if (!std::isfinite(single) || static_cast<double>(single) != Value)
+        return Value;
+    char text[32];
+    for (int digits = 1; digits < 10; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, Value);
+        const double shorter = std::strtod(text, nullptr);
+        if (static_cast<float>(shorter) == single)
+            return shorter;
+    }
+    return Value;
+}
 
 // Owned sub-objects are listed at most this deep, so that objects referring to each other
 // cannot list forever.
@@ -92,7 +110,7 @@ UnicodeString ValueText(TPersistent& O, const TPropInfo& P, TPersistent*& Nested
     case TPropertyKind::Set:
         return UnicodeString(GetSetProp(&O, P.Name));
     case TPropertyKind::Float:
-        return FloatToStr(P.GetFloat(O));
+        return FloatToStr(ShortestSingle(P.GetFloat(O)));
     case TPropertyKind::String:
     case TPropertyKind::WString:
         return P.GetStr(O);
