@@ -140,6 +140,8 @@ TsgListBoxItem* AddRow(TsgListBox* List, TObject* Tag, const UnicodeString& Text
     label->SetStored(false);
     label->SetAlign(vaClient);
     label->SetHitTest(false);
+    // The lists are drawn dark: the label's colours are the dark sheet's too.
+    label->SetResource(u"hudlabelstyle");
     label->SetText(Text);
     row->AddObject(label);
     List->AddObject(row);

@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -284,6 +287,49 @@ TEST_F(BrushDesigner, AResourceNameInUseOrInvalidIsRefusedInTheInputWindow) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Name(), AnsiString("Leaf"));
     EXPECT_EQ(made->ResourceName(), UnicodeString(u"Leaf"));
+}
+
+TEST_F(BrushDesigner, TheCaptionAndTheResourceNamesAreReadable) {
+    TEditedScene edited;
+    form->Show();
+    form->SetComp(edited.rect);
+    form->brushTabControl->SetItemIndex(form->tabRes->Index());
+    ASSERT_EQ(form->resList->Count(), 1);
+    form->sgBrushDesigner->UpdateBuffer();
+    TsgObject* caption = form->HudWindow1->FindResource(u"text");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(Contrast(form->sgBrushDesigner, caption->Visual()->AbsoluteRect()), 4.5);
+    // The name beside the swatch.
+    TsgListBoxItem* row = form->resList->ItemByIndex(0);
+    TsgLabel* name = nullptr;
+    for (int i = 0; i < row->ChildrenCount() && !name; ++i)
+        name = dynamic_cast<TsgLabel*>(row->GetChild(i));
+    ASSERT_NE(name, nullptr);
+    EXPECT_GE(Contrast(form->sgBrushDesigner, name->AbsoluteRect()), 4.5);
+}
+
+TEST_F(BrushDesigner, TheGradientBarShowsAStopColourTypedInAtOnce) {
+    TsgBrush brush(sgBrushGradient, 0);
+    form->Show();
+    form->SetBrush(&brush);
+    form->sgBrushDesigner->UpdateBuffer();
+    form->gradEditor->SetCurrentPoint(0);
+    TsgScene* scene = form->sgBrushDesigner;
+    const TsgRect bar = form->gradEditor->AbsoluteRect();
+    // Just right of the first stop's end of the bar, whose colour is the stop's.
+    const int x = int(bar.Left) + 12, y = int(bar.Top) + 4;
+    auto pixel = [&] {
+        Application->ProcessMessages();
+        scene->Draw();
+        return scene->Canvas()->BufferBits()[y * scene->Canvas()->Width() + x] & 0x00FFFFFF;
+    };
+    EXPECT_EQ(pixel() & 0xF0F0F0, 0u);
+    form->textGradHex->SetText(u"#FF00FF00");
+    form->textGradHexChange(form->textGradHex);
+    EXPECT_GT((pixel() >> 8) & 0xFF, 0xE0u);
+    Channels(form->textGradR, form->textGradG, form->textGradB, form->textGradA, 0, 0, 255, 255);
+    form->textGradRChange(form->textGradR);
+    EXPECT_GT(pixel() & 0xFF, 0xE0u);
 }
 
 TEST_F(BrushDesigner, WithoutASceneRootNoResourceIsListedOrMade) {

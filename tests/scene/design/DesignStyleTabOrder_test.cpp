@@ -391,6 +391,21 @@ TEST_F(TabOrderFixture, EveryMoveOfTheTabOrderMarksTheSceneChanged) {
     EXPECT_EQ(seen, 2);
 }
 
+TEST_F(TabOrderFixture, TheEditorsCaptionIsReadable) {
+    double contrast = 0;
+    sgDesignShowModal() = [&](TForm& form) {
+        auto& editor = dynamic_cast<TsgTabOrderEditor&>(form);
+        form.Show();
+        editor.Scene->UpdateBuffer();
+        if (TsgObject* caption = editor.Window->FindResource(u"text"))
+            contrast = Contrast(editor.Scene, caption->Visual()->AbsoluteRect());
+        form.Hide();
+        return mrCancel;
+    };
+    Choose(b, u"Tab Order...");
+    EXPECT_GE(contrast, 4.5);
+}
+
 TEST_F(TabOrderFixture, TheRootHasNoSiblingsToOrder) {
     root->SetCanFocused(true);
     bool shown = false;
