@@ -12,19 +12,22 @@
 // its object, so an object no click reaches (hidden in the designer, covered, of no size) is
 // still selected and edited.
 //
-// The scene opens whole, with every name, or not at all: a file the stream reader cannot read
-// whole is refused with the reason. Ctrl+S writes the tree to --save (else back to the scene
-// file) in the text form, or in the binary form with --binary, through the atomic save; a failed
-// save is shown in the inspector's window. F12 writes the scene's buffer as PNG to --screenshot
-// (and the inspector's beside it, the name ending in "-properties"). Escape in the design window
-// or closing it ends the tool; with unsaved edits it first asks whether to save them
-// (Yes saves, No discards, Cancel goes on editing). Escape in the inspector's and the structure's
-// windows belongs to their editors and drop-downs: it closes the one it is in and never ends the
-// tool.
-// Selections, modifications, saves and questions are reported on standard output, one line each
-// ("select <name>", "modified", "saved <file>", "save failed <reason>", "ask save"); so is the
-// inspector's selected row ("inspect <property> = <value>"). Exit code 0 on success, 1 on bad input
-// or when the last save failed, 2 on usage.
+// The scene, in the text or the binary form, opens whole, with every name and the names of its
+// event handlers, or not at all: a file the stream reader cannot read whole is refused with the
+// reason. The design window takes the root's size (at most 8192 a side) unless --size says
+// otherwise; the root keeps its own size in the file either way. Ctrl+S writes the tree to --save
+// (else back to the scene file) in the text form, or in the binary form with --binary, through the
+// atomic save; a failed save is shown in the inspector's window. F12 writes the scene's buffer as
+// PNG to --screenshot (and the inspector's beside it, the name ending in "-properties"). Escape in
+// the design window or closing it ends the tool; with unsaved edits it first asks whether to save
+// them (Yes saves, No discards, Cancel goes on editing). Escape in the inspector's and the
+// structure's windows belongs to their editors and drop-downs: it closes the one it is in and never
+// ends the tool. Selections, deletions, modifications, saves and questions are reported on standard
+// output, one line each ("select <name>", "delete <name>", "modified", "saved <file>", "save failed
+// <reason>", "ask save"); so is the inspector's selected row ("inspect <property> = <value>"). A
+// name is the object's name, or its class name when it has none, "(none)" for no object.
+// Screenshots written and failures are reported on standard error. Exit code 0 on success, 1 on bad
+// input or when the last save failed, 2 on usage.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/controls/Sg_layouts.h"
@@ -36,8 +39,8 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_msgpopup.h"
-#include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_scene_resources.h"
+#include "scene/core/Sg_utils_size.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_dsgn_structure.h"
@@ -67,11 +70,19 @@ namespace {
 constexpr int kInspectorWidth = 300;
 constexpr int kInspectorHeight = 420;
 constexpr int kStructureWidth = 220;
+// The largest side of the design window, given or taken from the root.
+constexpr int kLargestSide = 8192;
 
 int Usage() {
     std::fprintf(stderr, "usage: sg_designer <scene.txt> [--save out] [--binary] [--size WxH] "
                          "[--screenshot out.png] [--exit-after MS]\n");
     return 2;
+}
+
+// The window's side for a root's side: the root's pixels, within what a window can be; a side
+// no window can have (a hostile file's 1e38, not a number) is clamped before it is converted.
+int WindowSide(float Side) {
+    return std::max(1, sgRootSide(std::isnan(Side) ? 1 : std::min(Side, float(kLargestSide))));
 }
 
 void Report(const std::string& line) {
@@ -122,6 +133,9 @@ public:
     void Modified(TComponent*) override {
         IsModified = true;
         Report("modified");
+        // What the edit made belongs to the file's root at once, as what was read does.
+        if (Scene)
+            TsgDesignDocument::Adopt(Scene->Root());
         // A change made in the scene shows in the inspector; its own edits show already.
         if (Inspector && !Inspector->Writing()) {
             Inspector->RebuildList();
@@ -318,150 +332,193 @@ struct TInspectorReport {
     void Changed(TObject*) { ReportRow(Inspector); }
 };
 
+// What the command line asks for.
+struct TOptions {
+    std::string Scene, Save, Screenshot;
+    int Width = 0, Height = 0; // 0: the root's size
+    long ExitAfter = -1;
+    bool Binary = false;
+};
+
+// False on a command line the tool does not take.
+bool ParseArguments(int argc, char** argv, TOptions& Options) {
+    if (argc < 2)
+        return false;
+    Options.Scene = Options.Save = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            int& w = Options.Width;
+            int& h = Options.Height;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1 ||
+                w > kLargestSide || h > kLargestSide)
+                return false;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            Options.Screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) {
+            Options.Save = argv[++i];
+        } else if (std::strcmp(argv[i], "--binary") == 0) {
+            Options.Binary = true;
+        } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            Options.ExitAfter = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || Options.ExitAfter < 0)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The tool's three windows: the design window with the scene read from the file, the
+// structure's window left of it and the inspector's right of it.
+class TDesignerWindows {
+public:
+    explicit TDesignerWindows(TToolDesigner& Designer) : FDesigner(Designer) {
+        // The form being designed: the scene placed on it is in design state.
+        FDesigned.SetDesigning(true);
+        Scene = std::make_unique<TDesignScene>(&FDesigned);
+        // The root's size is the file's: the window shows it, never sets it.
+        Scene->SetRootKeepsSize(true);
+        Scene->Designer = &FDesigner;
+        FDesigner.Scene = Scene.get();
+    }
+    ~TDesignerWindows() {
+        FDesigner.Inspector = nullptr;
+        FDesigner.Structure = nullptr;
+        FDesigner.Scene = nullptr;
+        Scene->InspectorScene = nullptr;
+        FStructureScene.reset();
+        FInspectorScene.reset();
+        Scene.reset();
+    }
+
+    // Reads the file once, with the names of its event handlers kept, and makes the windows.
+    // Raises Exception with the reason when the file cannot be read whole.
+    void Make(const TOptions& Options) {
+        TMemoryStream text;
+        text.LoadFromFile(UnicodeString::FromUtf8(Options.Scene));
+        TsgObject* root = Scene->Document.Open(Scene.get(), text);
+        int width = Options.Width, height = Options.Height;
+        if (width == 0) {
+            width = WindowSide(root->Visual()->Width());
+            height = WindowSide(root->Visual()->Height());
+        }
+        Scene->ScreenshotFile = Options.Screenshot;
+        Scene->SaveFile = Options.Save;
+        Scene->Binary = Options.Binary;
+        MakeDesignWindow(Options.Scene, width, height);
+        // The structure's window is shown before the inspector's, which is to have the keyboard.
+        MakeStructureWindow(std::max(height, kInspectorHeight));
+        MakeInspectorWindow(std::max(height, kInspectorHeight));
+        // Without a window manager the window shown last has the keyboard: the tool's keys work
+        // there as well.
+        FInspectorScene->SetFocus();
+        Scene->SetFocus();
+    }
+
+    std::unique_ptr<TDesignScene> Scene;
+
+private:
+    void MakeDesignWindow(const std::string& File, int Width, int Height) {
+        Application->CreateForm(FForm);
+        FForm->SetCaption(UnicodeString(u"sg_designer - ") + UnicodeString::FromUtf8(File));
+        FForm->SetBorderStyle(bsSingle);
+        FForm->SetPosition(poScreenCenter);
+        FForm->SetClientSize(Width, Height);
+        Scene->SetParent(FForm);
+        Scene->SetBounds(0, 0, Width, Height);
+        Scene->RealignRoot();
+        // Closing the design window ends the tool, as Escape there does, asking first about
+        // unsaved edits.
+        FForm->OnCloseQuery = [this](TForm&, bool& canClose) { canClose = Scene->MayQuit(); };
+        FForm->Show();
+    }
+
+    void MakeStructureWindow(int Height) {
+        TForm* form = nullptr;
+        Application->CreateForm(form);
+        form->SetCaption(u"Structure");
+        form->SetBorderStyle(bsSizeable);
+        form->SetBounds(std::max(0, FForm->Left() - kStructureWidth - 8), FForm->Top(),
+                        kStructureWidth, Height);
+        FStructureScene = std::make_unique<TSideScene>(form, Scene.get());
+        FStructureScene->SetParent(form);
+        FStructureScene->SetAlign(alClient);
+        auto* structure = new TsgStructureView(FStructureScene.get());
+        FStructureScene->AddObject(structure);
+        structure->SetAlign(vaClient);
+        structure->SetDesignScene(Scene.get());
+        FDesigner.Structure = structure;
+        form->Show();
+    }
+
+    void MakeInspectorWindow(int Height) {
+        TForm* form = nullptr;
+        Application->CreateForm(form);
+        form->SetCaption(u"Properties");
+        form->SetBorderStyle(bsSizeable);
+        form->SetBounds(FForm->Left() + FForm->Width() + 8, FForm->Top(), kInspectorWidth, Height);
+        // The form owns its scene too, so the tool's messages (a failed save, the question
+        // about unsaved edits) open at the top of this window.
+        FInspectorScene = std::make_unique<TSideScene>(form, Scene.get());
+        FInspectorScene->SetParent(form);
+        FInspectorScene->SetAlign(alClient);
+        auto* inspector = new TsgInspector(FInspectorScene.get());
+        FInspectorScene->AddObject(inspector);
+        FDesigner.Inspector = inspector;
+        Scene->InspectorScene = FInspectorScene.get();
+        FReport.Inspector = inspector;
+        inspector->OnChange = TNotifyEvent::Bind<&TInspectorReport::Changed>(&FReport);
+        form->Show();
+    }
+
+    TToolDesigner& FDesigner;
+    TComponent FDesigned{nullptr};
+    TForm* FForm = nullptr;
+    std::unique_ptr<TSideScene> FStructureScene, FInspectorScene;
+    TInspectorReport FReport{nullptr};
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    TOptions options;
+    if (!ParseArguments(argc, argv, options))
         return Usage();
-    int width = 0, height = 0;
-    long exitAfter = -1;
-    std::string screenshot, save = argv[1];
-    bool binary = false;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1 ||
-                width > 8192 || height > 8192)
-                return Usage();
-        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            screenshot = argv[++i];
-        } else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) {
-            save = argv[++i];
-        } else if (std::strcmp(argv[i], "--binary") == 0) {
-            binary = true;
-        } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            exitAfter = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || exitAfter < 0)
-                return Usage();
-        } else {
-            return Usage();
-        }
-    }
     TToolDesigner designer;
     int result = 0;
     try {
         RegisterSgDesignLibrary();
         Application->Initialize();
         sgDesigner = &designer;
-
-        TMemoryStream text;
-        text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
-        if (width == 0) {
-            auto probe = std::make_unique<TsgPreviewShape>(nullptr);
-            probe->LoadFromStream(text);
-            width = std::clamp(static_cast<int>(std::ceil(probe->Width())), 1, 8192);
-            height = std::clamp(static_cast<int>(std::ceil(probe->Height())), 1, 8192);
-            text.SetPosition(0);
-        }
-
-        TForm* form = nullptr;
-        Application->CreateForm(form);
-        form->SetCaption(UnicodeString(u"sg_designer - ") + UnicodeString::FromUtf8(argv[1]));
-        form->SetBorderStyle(bsSingle);
-        form->SetPosition(poScreenCenter);
-        form->SetClientSize(width, height);
-
-        // The form being designed: the scene placed on it is in design state.
-        TComponent designed(nullptr);
-        designed.SetDesigning(true);
-        auto scene = std::make_unique<TDesignScene>(&designed);
-        designer.Scene = scene.get();
-        scene->ScreenshotFile = screenshot;
-        scene->SaveFile = save;
-        scene->Binary = binary;
-        scene->Designer = &designer;
-        scene->SetParent(form);
-        scene->SetBounds(0, 0, width, height);
+        TDesignerWindows windows(designer);
         try {
-            scene->Document.Open(scene.get(), text);
+            windows.Make(options);
         } catch (const Exception& e) {
-            std::fprintf(stderr, "sg_designer: cannot open %s: %s\n", argv[1],
+            std::fprintf(stderr, "sg_designer: cannot open %s: %s\n", options.Scene.c_str(),
                          AnsiString(e.Message()).c_str());
             sgDesigner = nullptr;
             return 1;
         }
-        scene->RealignRoot();
+        TDesignScene* scene = windows.Scene.get();
 
         TTimer screenshotTimer;
         screenshotTimer.SetInterval(50);
-        screenshotTimer.SetEnabled(!screenshot.empty());
-        screenshotTimer.SetOnTimer([&](TTimer& timer) {
+        screenshotTimer.SetEnabled(!options.Screenshot.empty());
+        screenshotTimer.SetOnTimer([scene](TTimer& timer) {
             if (!scene->Painted)
                 return;
             timer.SetEnabled(false);
             scene->SaveScreenshot();
         });
         TTimer exitTimer;
-        exitTimer.SetInterval(static_cast<uint32_t>(std::max(1L, exitAfter)));
-        exitTimer.SetEnabled(exitAfter >= 0);
-        exitTimer.SetOnTimer([&](TTimer&) { Application->Terminate(); });
+        exitTimer.SetInterval(static_cast<uint32_t>(std::max(1L, options.ExitAfter)));
+        exitTimer.SetEnabled(options.ExitAfter >= 0);
+        exitTimer.SetOnTimer([](TTimer&) { Application->Terminate(); });
 
-        // Closing the design window ends the tool, as Escape there does, asking first about
-        // unsaved edits.
-        form->OnCloseQuery = [&](TForm&, bool& canClose) { canClose = scene->MayQuit(); };
-        form->Show();
-
-        // The structure's window, left of the design window; shown before the inspector's, which
-        // is to have the keyboard.
-        TForm* structureForm = nullptr;
-        Application->CreateForm(structureForm);
-        structureForm->SetCaption(u"Structure");
-        structureForm->SetBorderStyle(bsSizeable);
-        structureForm->SetBounds(std::max(0, form->Left() - kStructureWidth - 8), form->Top(),
-                                 kStructureWidth, std::max(height, kInspectorHeight));
-        auto structureScene = std::make_unique<TSideScene>(structureForm, scene.get());
-        structureScene->SetParent(structureForm);
-        structureScene->SetAlign(alClient);
-        auto* structure = new TsgStructureView(structureScene.get());
-        structureScene->AddObject(structure);
-        structure->SetAlign(vaClient);
-        structure->SetDesignScene(scene.get());
-        designer.Structure = structure;
-        structureForm->Show();
-
-        // The inspector's window, beside the design window.
-        TForm* inspectorForm = nullptr;
-        Application->CreateForm(inspectorForm);
-        inspectorForm->SetCaption(u"Properties");
-        inspectorForm->SetBorderStyle(bsSizeable);
-        inspectorForm->SetBounds(form->Left() + form->Width() + 8, form->Top(), kInspectorWidth,
-                                 std::max(height, kInspectorHeight));
-        // The form owns its scene too, so the tool's messages (a failed save, the question
-        // about unsaved edits) open at the top of this window.
-        auto inspectorScene = std::make_unique<TSideScene>(inspectorForm, scene.get());
-        inspectorScene->SetParent(inspectorForm);
-        inspectorScene->SetAlign(alClient);
-        auto* inspector = new TsgInspector(inspectorScene.get());
-        inspectorScene->AddObject(inspector);
-        designer.Inspector = inspector;
-        scene->InspectorScene = inspectorScene.get();
-        TInspectorReport report{inspector};
-        inspector->OnChange = TNotifyEvent::Bind<&TInspectorReport::Changed>(&report);
-        inspectorForm->Show();
-
-        // Without a window manager the window shown last has the keyboard: the tool's keys work
-        // there as well.
-        inspectorScene->SetFocus();
-
-        scene->SetFocus();
         Application->Run();
         result = scene->SaveFailed ? 1 : 0;
-        designer.Inspector = nullptr;
-        designer.Structure = nullptr;
-        scene->InspectorScene = nullptr;
-        structureScene.reset();
-        inspectorScene.reset();
-        scene.reset();
     } catch (const Exception& e) {
         std::fprintf(stderr, "sg_designer: %s\n", e.what());
         result = 1;

@@ -10,10 +10,10 @@
 // output gets one line per change: "view x y w h" when the view is placed, "visible 0|1" and
 // "scroll N" (pixels scrolled). Escape or closing the window ends it. Exit code 0 on success,
 // 1 on bad input, 2 on usage.
-#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/design/Sg_design_library.h"
 
 #include "platform/gfx/ImageCodec.h"
 #include "platform/rtl/AtomicFile.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
-        RegisterSgControlsLibrary();
+        RegisterSgDesignLibrary();
         Application->Initialize();
 
         TMemoryStream text;

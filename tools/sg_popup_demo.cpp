@@ -17,13 +17,13 @@
 // modal result) and, once it has slid out and gone, "closed"; the window stays for the hold
 // time, then the program ends.
 #include "scene/controls/Sg_controls.h"
-#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/design/Sg_design_library.h"
 
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Exceptions.h"
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        RegisterSgControlsLibrary();
+        RegisterSgDesignLibrary();
         Application->Initialize();
         if (message)
             return RunMessage(buttons, type, hold);

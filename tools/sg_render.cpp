@@ -7,19 +7,19 @@
 // The root object's class must be a visual object known to the toolkit (TsgPreviewShape draws
 // the canvas primitives: rectangles, ellipses, lines, paths, text and pictures); below it any of
 // the toolkit's shapes may appear. Controls draw themselves from a style sheet: with --sheet FILE
-// (text or binary form) they look as the programs show them; without one they are left bare.
+// (text or binary form), or else with the default sheet the tool carries, they look as the
+// programs show them. Every class of the toolkit is known, the design tools' too.
 // Relative picture file names are read from the working folder. The size defaults to the root's
 // Width x Height.
 //
 // With --style, a control wearing the style NAME of the default style sheet is rendered: the
-// sheet is FILE (text or binary form) or else the resource "defaultsgstyle" of the program that
-// $DBI_RESOURCE_FILE names (the built installer carries it). The size defaults to the style's
+// sheet is FILE (text or binary form) or else the one the tool carries (the resource
+// "defaultsgstyle", as the installer's). The size defaults to the style's
 // design size. A named brush of the sheet is rendered as a swatch it fills (64 x 64 by default).
-// Objects of classes this build does not have are left out (DBI_TRACE=1 lists them). The picture is
-// written whole or not at all. Exit code 0 on success, 1 on bad input (a root of a class the
-// toolkit does not know, a picture of no pixels) or a failed write, with a message on standard
-// error, 2 on usage.
-#include "scene/controls/Sg_controls_library.h"
+// The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a scene
+// the reader refuses, a root of a class the toolkit does not know, a picture of no pixels) or a
+// failed write, with a message on standard error naming the reason (the reader's, for a scene it
+// refuses), 2 on usage.
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_effects.h"
@@ -29,8 +29,10 @@
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_scene_resourceobjects.h"
 #include "scene/core/Sg_utils_size.h"
+#include "scene/design/Sg_design_library.h"
 
 #include "platform/classes/ObjectText.h"
+#include "platform/classes/Reader.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -70,6 +72,16 @@ void LoadSheetFile(const char* path) {
         throw EReadError(AnsiString("Not a style sheet: ") + path);
 }
 
+// The tree of a text-form stream, read whole or not at all: the reader's exception names what it
+// refused (a class or property it does not know, a value it cannot take, a malformed text).
+std::unique_ptr<TComponent> ReadTree(TStream& text) {
+    TMemoryStream binary;
+    ObjectTextToBinary(text, binary);
+    binary.SetPosition(0);
+    TReader reader(binary);
+    return std::unique_ptr<TComponent>(reader.ReadRootComponent(nullptr));
+}
+
 void Save(TsgOffscreenScene& scene, const char* path) {
     TMemoryStream png;
     if (!scene.Canvas()->SaveToStream(png))
@@ -93,7 +105,8 @@ int RenderStyle(const char* name, const char* out, const char* sheet, int width,
     if (sheet)
         LoadSheetFile(sheet);
     else if (!LoadDefaultStyles())
-        throw EReadError("No default style sheet: give --sheet or set DBI_RESOURCE_FILE");
+        throw EReadError("No default style sheet: this build of the tool carries none; give "
+                         "--sheet");
     const UnicodeString styleName = UnicodeString::FromUtf8(name);
     TsgObject* style = DefaultStyles->FindResource(styleName);
     if (!style)
@@ -160,7 +173,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        RegisterSgControlsLibrary();
+        RegisterSgDesignLibrary();
         if (styleMode)
             return RenderStyle(argv[2], argv[3], sheet, width, height, background);
 
@@ -169,13 +182,16 @@ int main(int argc, char** argv) {
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
         // The root's size decides the picture's size; read it once into a probe, of the class
-        // the stream names, which must be a visual object the toolkit knows.
-        std::unique_ptr<TsgObject> probe(CreateObjectFromStream(nullptr, text));
-        if (!probe || !probe->Visual())
-            throw EReadError(AnsiString(argv[1]) + " holds no visual object tree");
+        // the stream names, which must be a visual object the toolkit knows. A stream the
+        // reader refuses is refused with the reader's reason.
+        std::unique_ptr<TComponent> probe = ReadTree(text);
+        auto* probeRoot = dynamic_cast<TsgObject*>(probe.get());
+        if (!probeRoot || !probeRoot->Visual())
+            throw EReadError(AnsiString(argv[1]) + ": the root " + probe->ClassName() +
+                             " is no visual object");
         if (width == 0) {
-            width = sgRootSide(probe->Visual()->Width());
-            height = sgRootSide(probe->Visual()->Height());
+            width = sgRootSide(probeRoot->Visual()->Width());
+            height = sgRootSide(probeRoot->Visual()->Height());
         }
         probe.reset();
         CheckSize(width, height);

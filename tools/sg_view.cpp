@@ -29,7 +29,6 @@
 // Exit code 0 on success, 1 on bad input or a failed screenshot, 2 on usage.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_expander.h"
-#include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_popupbox.h"
 #include "scene/controls/Sg_controls_rangebars.h"
 #include "scene/controls/Sg_layouts.h"
@@ -48,6 +47,7 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_utils_size.h"
+#include "scene/design/Sg_design_library.h"
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
@@ -354,7 +354,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        RegisterSgControlsLibrary();
+        RegisterSgDesignLibrary();
         Application->Initialize();
 
         TMemoryStream text;

@@ -118,9 +118,13 @@ void TsgTabItem::Loaded() {
 
 void TsgTabItem::AdoptNestedPage() {
     auto* control = dynamic_cast<TsgTabControl*>(Parent());
-    if (FLayout || !control)
+    if (!control)
         return;
-    TsgVisualObject* page = nullptr;
+    // A saved header names its page and nests it too: the reference is resolved before
+    // loading ends, and the page still has to join the control.
+    TsgVisualObject* page = FLayout && FLayout->Parent() == this ? FLayout : nullptr;
+    if (FLayout && !page)
+        return;
     for (int i = 0; i < ChildrenCount() && !page; ++i) {
         TsgObject* child = GetChild(i);
         if (child != StyleClone() && child->Stored())
@@ -131,6 +135,18 @@ void TsgTabItem::AdoptNestedPage() {
     control->AddObject(page);
     SetLayout(page);
     control->Realign();
+}
+
+TsgVisualObject* TsgTabItem::StreamedPage() const {
+    if (!FLayout || !FLayout->Stored() || !Parent() || FLayout->Parent() != Parent())
+        return nullptr;
+    return FLayout;
+}
+
+void TsgTabItem::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    TsgTextControl::GetChildren(Proc, Root);
+    if (TsgVisualObject* page = StreamedPage())
+        Proc(page);
 }
 
 void TsgTabItem::Notification(TComponent* AComponent, TOperation Operation) {
@@ -214,6 +230,22 @@ void TsgTabControl::AddObject(TsgObject* AObject) {
             item->AdoptNestedPage();
         Realign();
     }
+}
+
+void TsgTabControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    // A page is written inside its header, where a hand-written layout puts it, so the file
+    // reads back the same way whether or not its references are resolved.
+    std::vector<TComponent*> pages;
+    for (int i = 0; i < ChildrenCount(); ++i)
+        if (TsgTabItem* item = AsTabItem(GetChild(i)))
+            if (TsgVisualObject* page = item->StreamedPage())
+                pages.push_back(page);
+    TsgControl::GetChildren(
+        [&](TComponent* child) {
+            if (std::find(pages.begin(), pages.end(), child) == pages.end())
+                Proc(child);
+        },
+        Root);
 }
 
 void TsgTabControl::ApplyStyle() {

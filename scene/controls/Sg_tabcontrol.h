@@ -7,7 +7,8 @@
 // handling: pages change by a click on a header or by setting ItemIndex.
 //
 // A header streamed with its page nested under it (as hand-written layouts do) hands the page to
-// the tab control when loading ends and keeps it as its Layout.
+// the tab control when loading ends and keeps it as its Layout; a header is written the same
+// way, its page nested under it.
 #pragma once
 
 #include "scene/controls/Sg_controls_text.h"
@@ -32,6 +33,7 @@ class TsgTabItem : public TsgTextControl {
     void Realign() override;
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
     // Design tools: selecting a header shows its page; inserting one gives it a fresh page.
     void DesignSelect() override;
     void DesignInsert() override;
@@ -44,6 +46,8 @@ private:
     // The nested page of a streamed header, moved under the tab control: when the header is
     // loaded inside its control, or when a header read on its own (with its page) joins one.
     void AdoptNestedPage();
+    // The page written nested in this header: its own stored page, kept under the tab control.
+    TsgVisualObject* StreamedPage() const;
 
     int FIndex = 0;
     TsgVisualObject* FLayout = nullptr;
@@ -58,6 +62,7 @@ class TsgTabControl : public TsgControl {
 
     AnsiString ItemClass() override { return "TsgTabItem"; }
     void AddObject(TsgObject* AObject) override;
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int Value);

@@ -272,6 +272,10 @@ void TsgCustomScene::RealignRoot() {
     TsgVisualObject* visual = root ? root->Visual() : nullptr;
     if (!visual)
         return;
+    if (FRootKeepsSize) {
+        visual->Position()->SetPoint({0, 0});
+        return;
+    }
     const float scaleX = visual->Scale()->X(), scaleY = visual->Scale()->Y();
     // A root scaled to nothing cannot cover the window; it keeps its size.
     if (scaleX == 0 || scaleY == 0)

@@ -110,8 +110,12 @@ class TsgCustomScene : public TComponent,
     // Replaces the pending rectangles by the whole scene and draws at once.
     void UpdateBuffer();
     virtual void Draw();
-    // Lays the root over the whole scene, in its own scaled units.
+    // Lays the root over the whole scene, in its own scaled units; with RootKeepsSize it only
+    // puts the root at the scene's origin.
     void RealignRoot();
+    // A designer edits the root's size as a property of the file: the window does not set it.
+    bool RootKeepsSize() const { return FRootKeepsSize; }
+    void SetRootKeepsSize(bool Value) { FRootKeepsSize = Value; }
     // Design time: the editing code of the design tools (made on first use; nullptr outside
     // design time or without the design tools), and the references it keeps in the scene.
     IsgSceneDesignEditor* DesignEditor();
@@ -235,6 +239,7 @@ private:
 
     std::unique_ptr<TsgCanvas> FCanvas;
     bool FDisableUpdate = false;
+    bool FRootKeepsSize = false;
     std::vector<TsgObject*> FChildren;
     TsgVisualObject* FDesignRoot = nullptr;
     TsgVisualObject* FSelected = nullptr;

@@ -373,6 +373,8 @@ void TsgGradientEdit::DoChanged(TObject*) {
     if (OnChange)
         OnChange(this);
     UpdateGradient();
+    // The bar and the markers show the gradient as it is now, whoever changed it.
+    Repaint();
 }
 
 void TsgGradientEdit::UpdateGradient() {

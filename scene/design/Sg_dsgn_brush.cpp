@@ -22,6 +22,7 @@
 #include "scene/design/Sg_dsgn_input.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,16 @@ namespace {
 
 constexpr float kBrushRowHeight = 23;
 constexpr float kListBaseHeight = 4;
+
+// Whether an object of the tree under O has the name, compared as component names are.
+bool NameInTree(TsgObject* O, const AnsiString& Name) {
+    if (SameText(O->Name(), Name))
+        return true;
+    for (int i = 0; i < O->ChildrenCount(); ++i)
+        if (NameInTree(O->GetChild(i), Name))
+            return true;
+    return false;
+}
 constexpr double kMaxScale = 1.42;
 
 int Channel(TsgNumberBox* Box) {
@@ -129,7 +140,7 @@ TsgListBoxItem* AddRow(TsgListBox* List, TObject* Tag, const UnicodeString& Text
     label->SetStored(false);
     label->SetAlign(vaClient);
     label->SetHitTest(false);
-    // Light text, as on the window's other dark parts.
+    // The lists are drawn dark: the label's colours are the dark sheet's too.
     label->SetResource(u"hudlabelstyle");
     label->SetText(Text);
     row->AddObject(label);
@@ -578,13 +589,27 @@ void TsgBrushDesign::btnMakeResClick(TObject*) {
     if (!FBrush || !FScene || !FScene->GetRoot())
         return;
     UnicodeString name = UniqueName(u"Brush");
-    if (!sgInputQuery(u"New TsgBrushObject", u"Enter resource name:", name))
+    // The name becomes the object's name in the file too: one that is no identifier or that
+    // another object has would make the file unreadable.
+    TsgObject* root = FScene->GetRoot();
+    TComponent* owner = FScene->GetOwner();
+    const auto check = [root, owner](const UnicodeString& Text) -> UnicodeString {
+        const AnsiString ident(Text);
+        if (ident.IsEmpty() || !IsValidIdent(ident))
+            return u"\"" + Text + u"\" is not a valid name";
+        if (NameInTree(root, ident) || (owner && owner->FindComponent(ident)) ||
+            root->FindComponent(ident))
+            return u"An object named \"" + Text + u"\" already exists";
+        return UnicodeString();
+    };
+    if (!sgInputQuery(u"New TsgBrushObject", u"Enter resource name:", name, check))
         return;
-    auto* res = new TsgBrushObject(FScene->GetOwner());
-    FScene->GetRoot()->AddObject(res);
-    res->SetResourceName(name);
+    // Made whole before it joins the scene.
+    std::unique_ptr<TsgBrushObject> res(new TsgBrushObject(owner));
     res->SetName(AnsiString(name));
+    res->SetResourceName(name);
     res->SetBrush(FBrush);
+    root->AddObject(res.release());
     RebuildResList();
     // The scene has one object more, whatever becomes of the brush being edited.
     if (sgDesigner && FScene->GetOwner())

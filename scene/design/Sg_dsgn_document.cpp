@@ -3,6 +3,8 @@
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_object.h"
 
+#include "platform/classes/ClassInfo.h"
+#include "platform/classes/Collection.h"
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
@@ -10,6 +12,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -28,7 +32,120 @@ AnsiString RootClassName(TStream& Binary) {
     return name;
 }
 
+// Root's name for an adopted object: its own unless another object of the root has it.
+AnsiString FreeName(TComponent* Root, TComponent* Object) {
+    const AnsiString name = Object->Name();
+    if (name.IsEmpty() || !Root->FindComponent(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const AnsiString candidate = name + AnsiString(std::to_string(n).c_str());
+        if (!Root->FindComponent(candidate))
+            return candidate;
+    }
+}
+
+// The objects Root's tree writes, Root excluded, in the writer's order.
+void CollectTree(TComponent* Root, TComponent* Parent, std::vector<TComponent*>& Out) {
+    Parent->GetChildren(
+        [&](TComponent* child) {
+            Out.push_back(child);
+            CollectTree(Root, child, Out);
+        },
+        Root);
+}
+
+// A reference to a component held in a published property of an object or of one of its
+// sub-objects (a brush's resource), to be set again after a change of owner.
+struct TReference {
+    TPersistent* Holder;
+    const TPropInfo* Property;
+    TPersistent* Value;
+};
+
+void CollectReferences(TPersistent* Holder, std::vector<TReference>& Out, int Depth) {
+    if (Depth > 8)
+        return;
+    for (const TPropInfo* prop : Holder->ClassInfo().Properties()) {
+        if (prop->Kind != TPropertyKind::Class || !prop->GetObject)
+            continue;
+        TPersistent* value = prop->GetObject(*Holder);
+        if (!value)
+            continue;
+        if (dynamic_cast<TComponent*>(value)) {
+            if (prop->SetObject)
+                Out.push_back({Holder, prop, value});
+        } else {
+            CollectReferences(value, Out, Depth + 1);
+        }
+    }
+}
+
+// Raises EWriteError naming the object and the property when a published number of Holder, of
+// its sub-objects or of their collections' items is not finite: no file can hold it, and the
+// save would fail later without saying where.
+void CheckFinite(TPersistent* Holder, const AnsiString& Path, int Depth) {
+    if (Depth > 8)
+        return;
+    for (const TPropInfo* prop : Holder->ClassInfo().Properties()) {
+        if (prop->Kind == TPropertyKind::Float && prop->GetFloat && prop->SetFloat) {
+            const double value = prop->GetFloat(*Holder);
+            if (!std::isfinite(value))
+                throw EWriteError(Path + "." + prop->Name + " holds " +
+                                  AnsiString(std::to_string(value).c_str()) +
+                                  ", which no scene file can hold");
+        } else if (prop->Kind == TPropertyKind::Class && prop->GetObject) {
+            TPersistent* value = prop->GetObject(*Holder);
+            if (!value || dynamic_cast<TComponent*>(value))
+                continue;
+            if (auto* collection = dynamic_cast<TCollection*>(value)) {
+                for (int i = 0; i < collection->Count(); ++i)
+                    CheckFinite(collection->Items(i),
+                                Path + "." + prop->Name + "[" +
+                                    AnsiString(std::to_string(i).c_str()) + "]",
+                                Depth + 1);
+            } else {
+                CheckFinite(value, Path + "." + prop->Name, Depth + 1);
+            }
+        }
+    }
+}
+
 } // namespace
+
+bool TsgDesignDocument::Holds(TsgObject* Root, TComponent* Object) {
+    if (!Root || !Object)
+        return false;
+    if (Object == Root)
+        return true;
+    std::vector<TComponent*> tree;
+    CollectTree(Root, Root, tree);
+    return std::find(tree.begin(), tree.end(), Object) != tree.end();
+}
+
+void TsgDesignDocument::Adopt(TsgObject* Root) {
+    if (!Root)
+        return;
+    std::vector<TComponent*> tree;
+    CollectTree(Root, Root, tree);
+    if (std::all_of(tree.begin(), tree.end(), [Root](TComponent* o) { return o->Owner() == Root; }))
+        return;
+    // A change of owner tells the old owner's components that the object went, and they drop
+    // their references to it; nothing went, so what they held is set again.
+    std::vector<TReference> references;
+    for (TComponent* holder : tree)
+        CollectReferences(holder, references, 0);
+    for (TComponent* object : tree) {
+        if (object->Owner() == Root)
+            continue;
+        const AnsiString name = FreeName(Root, object);
+        if (name != object->Name())
+            object->SetName(name);
+        Root->InsertComponent(object);
+    }
+    for (const TReference& ref : references)
+        if (ref.Property->GetObject(*ref.Holder) != ref.Value)
+            ref.Property->SetObject(*ref.Holder, ref.Value);
+}
 
 TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
     TMemoryStream binary;
@@ -74,6 +191,11 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
 void TsgDesignDocument::Save(TsgObject* Root, const std::string& Path, bool Binary) {
     if (!Root)
         throw EWriteError("There is no scene to save");
+    Adopt(Root);
+    std::vector<TComponent*> tree{Root};
+    CollectTree(Root, Root, tree);
+    for (TComponent* object : tree)
+        CheckFinite(object, object->Name().IsEmpty() ? object->ClassName() : object->Name(), 0);
     TMemoryStream bytes;
     {
         TWriter writer(bytes);

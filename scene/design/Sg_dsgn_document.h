@@ -33,6 +33,15 @@ public:
     // Path is then as it was.
     void Save(TsgObject* Root, const std::string& Path, bool Binary);
 
+    // Makes Root the owner of every object its tree writes, as it is of every object read: the
+    // designer makes objects for the scene's owner, and a pasted tree owns its own parts, and the
+    // writer names in a reference only the objects the root owns. A name the root's objects
+    // already have is made unique (a second one could not be read back). Save does this first.
+    static void Adopt(TsgObject* Root);
+    // Whether the file of Root's tree holds Object: Root itself or an object its writer writes,
+    // not a part a control makes for itself (a list's content, a style's copy).
+    static bool Holds(TsgObject* Root, TComponent* Object);
+
     // The handler name kept for an event of a component, "" when none.
     AnsiString KeptHandler(TComponent* Instance, const AnsiString& Event) const;
 

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kWidth = 320;
-constexpr int kHeight = 112;
+constexpr int kHeight = 132;
 
 template <class T>
 T* Place(TsgObject* Parent, float X, float Y, float W, float H) {
@@ -39,18 +39,31 @@ TsgInputQueryForm::TsgInputQueryForm(const UnicodeString& Caption, const Unicode
     Edit = Place<TsgTextBox>(Root, 12, 34, kWidth - 24, 24);
     Edit->SetText(Value);
     Edit->SelectAll();
-    ButtonOK = Place<TsgButton>(Root, kWidth - 184, 74, 80, 26);
+    ReasonLabel = Place<TsgLabel>(Root, 12, 62, kWidth - 24, 20);
+    ReasonLabel->SetVisible(false);
+    ButtonOK = Place<TsgButton>(Root, kWidth - 184, 94, 80, 26);
     ButtonOK->SetText(u"OK");
     ButtonOK->SetModalResult(mrOk);
-    ButtonCancel = Place<TsgButton>(Root, kWidth - 92, 74, 80, 26);
+    ButtonCancel = Place<TsgButton>(Root, kWidth - 92, 94, 80, 26);
     ButtonCancel->SetText(u"Cancel");
     ButtonCancel->SetModalResult(mrCancel);
     Scene->SetActiveControl(Edit);
 }
 
-bool sgInputQuery(const UnicodeString& Caption, const UnicodeString& Prompt, UnicodeString& Value) {
+bool sgInputQuery(const UnicodeString& Caption, const UnicodeString& Prompt, UnicodeString& Value,
+                  const TsgInputCheck& Check) {
     TsgInputQueryForm form(Caption, Prompt, Value);
-    if (sgDesignShowModal()(form) != mrOk)
+    auto refusal = [&] { return Check ? Check(form.Edit->Text()) : UnicodeString(); };
+    // OK with a refused text leaves the window open, saying why.
+    form.OnCloseQuery = [&](TForm&, bool& canClose) {
+        if (form.ModalResult() != mrOk)
+            return;
+        const UnicodeString reason = refusal();
+        canClose = reason.IsEmpty();
+        form.ReasonLabel->SetText(reason);
+        form.ReasonLabel->SetVisible(!canClose);
+    };
+    if (sgDesignShowModal()(form) != mrOk || !refusal().IsEmpty())
         return false;
     Value = form.Edit->Text();
     return true;

@@ -19,6 +19,10 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 DBI_PUBLISH(TsgInspector) {
@@ -34,6 +38,22 @@ TsgInspectorEditors& sgInspectorEditors() {
 }
 
 namespace {
+
+// The toolkit's numbers are single precision: shown with the fewest digits that give the same
+// single back (0.8, not 0.800000011920929), in the process's format as every number is.
+double ShortestSingle(double Value) {
+    const float single = static_cast<float>(Value);
+    if (!std::isfinite(single) || static_cast<double>(single) != Value)
+        return Value;
+    char text[32];
+    for (int digits = 1; digits < 10; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, Value);
+        const double shorter = std::strtod(text, nullptr);
+        if (static_cast<float>(shorter) == single)
+            return shorter;
+    }
+    return Value;
+}
 
 // Owned sub-objects are listed at most this deep, so that objects referring to each other
 // cannot list forever.
@@ -90,7 +110,7 @@ UnicodeString ValueText(TPersistent& O, const TPropInfo& P, TPersistent*& Nested
     case TPropertyKind::Set:
         return UnicodeString(GetSetProp(&O, P.Name));
     case TPropertyKind::Float:
-        return FloatToStr(P.GetFloat(O));
+        return FloatToStr(ShortestSingle(P.GetFloat(O)));
     case TPropertyKind::String:
     case TPropertyKind::WString:
         return P.GetStr(O);
@@ -541,9 +561,22 @@ void TsgInspector::WriteText(TsgTreeViewItem* Row, const TPropInfo& Prop,
         case TPropertyKind::Set:
             SetSetProp(o, Prop.Name, AnsiString(Text.Trim()));
             break;
-        case TPropertyKind::Float:
-            Prop.SetFloat(*o, StrToFloat(Text.Trim()));
+        case TPropertyKind::Float: {
+            // A value no file can hold (infinite, not a number, beyond the single precision
+            // the toolkit's numbers have) is refused as a text that is no number is, before a
+            // setter clamps it to something the user did not type.
+            const double value = StrToFloat(Text.Trim());
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                throw EConvertError(AnsiString("'") + AnsiString(Text) +
+                                    "' is not a finite number");
+            const double old = Prop.GetFloat(*o);
+            Prop.SetFloat(*o, value);
+            if (!std::isfinite(Prop.GetFloat(*o))) {
+                Prop.SetFloat(*o, old);
+                throw EConvertError(AnsiString("'") + AnsiString(Text) + "' is out of range");
+            }
             break;
+        }
         case TPropertyKind::String:
         case TPropertyKind::WString:
             Prop.SetStr(*o, Text);

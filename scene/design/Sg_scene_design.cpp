@@ -3,6 +3,7 @@
 #include "scene/design/Sg_colors.h"
 #include "scene/design/Sg_dsgn_bmp.h"
 #include "scene/design/Sg_dsgn_brush.h"
+#include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_dsgn_font.h"
 #include "scene/design/Sg_dsgn_path.h"
 #include "scene/design/Sg_inspector.h"
@@ -426,6 +427,9 @@ void TsgSceneDesign::DesignKeyUp(uint16_t Key, TShiftState) {
     TsgVisualObject* s = Selected();
     // The root stays, as the design menu keeps it: without it there is no scene to save.
     if (Key != kDeleteKey || !s || s == FScene->Root())
+        return;
+    // What the file does not hold (a control's own parts) is the control's, not the user's.
+    if (!TsgDesignDocument::Holds(FScene->Root(), s))
         return;
     FScene->SetSelectedReference(nullptr);
     s->Repaint();

@@ -77,6 +77,9 @@ public:
     void DesignMouseMove(TShiftState Shift, const TsgPoint& P) override;
     void DesignMouseUp(TMouseButton Button, TShiftState Shift, const TsgPoint& P) override;
     void DesignKeyUp(uint16_t Key, TShiftState Shift) override;
+    // Adds the object tree of a file under the selection (or the root); a file that cannot be
+    // read or holds no tree is reported in a message over the design window.
+    void LoadTreeFromFile(const UnicodeString& FileName);
     void DrawDesignOverlay(TsgCanvas* Canvas) override;
     void ComponentRemoved(TComponent* AComponent) override;
     void DoDesignSelect(TObject* AObject) override;
@@ -124,7 +127,8 @@ private:
     // Shows the tab-order editor for the selection's siblings (Sg_scene_design_taborder.cpp).
     void doDesignPopupTabOrder(TObject* Sender);
     // Puts a tree made from a text-form stream under the selection (or the root) and names it.
-    void AddStreamedTree(TStream& Stream);
+    // Answers false when the stream holds no object tree.
+    bool AddStreamedTree(TStream& Stream);
     void InvalidateAll();
 
     // A press of any button: handles, selection and the start of a move.

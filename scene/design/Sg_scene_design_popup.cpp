@@ -1,9 +1,14 @@
 // The design menu of a scene: what a right click in the designer offers for the selection.
 #include "scene/design/Sg_scene_design.h"
 
+#include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_msgpopup.h"
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_scene_streams.h"
 
+#include "scene/design/Sg_dsgn_document.h"
+
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/StringUtils.h"
@@ -155,27 +160,34 @@ void TsgSceneDesign::doDesignPopupAdd(TObject* Sender) {
 
 void TsgSceneDesign::doDesignPopupDel(TObject*) {
     TsgVisualObject* sel = Selected();
-    if (!sel || sel == FScene->Root())
+    if (!sel || sel == FScene->Root() || !TsgDesignDocument::Holds(FScene->Root(), sel))
         return;
-    TsgVisualObject* next = sel->Parent() ? sel->Parent()->Visual() : nullptr;
+    // The nearest object the file holds: a list's or a tree's own content is none, and deleting
+    // it would empty the control.
+    TsgVisualObject* next = nullptr;
+    for (TsgObject* p = sel->Parent(); p && !next; p = p->Parent())
+        if (p->Visual() && TsgDesignDocument::Holds(FScene->Root(), p))
+            next = p->Visual();
     if (!next && FScene->Root())
         next = FScene->Root()->Visual();
     ChangeSelection(next);
     if (next)
         next->DesignSelect();
-    if (sgDesigner)
+    if (sgDesigner) {
+        sgDesigner->SelectObject(FScene->GetOwner(), next, {});
         sgDesigner->DeleteObject(sel);
+    }
     sel->Free();
     FireChangeSelection();
     if (sgDesigner)
         sgDesigner->Modified(FScene->GetOwner());
 }
 
-void TsgSceneDesign::AddStreamedTree(TStream& Stream) {
+bool TsgSceneDesign::AddStreamedTree(TStream& Stream) {
     TComponent* owner = FScene->GetOwner();
     TsgObject* tree = CreateObjectFromStream(owner, Stream);
     if (!tree)
-        return;
+        return false;
     TsgObject* parent = Selected() ? static_cast<TsgObject*>(Selected()) : FScene->Root();
     if (parent)
         tree->SetParent(parent);
@@ -186,15 +198,30 @@ void TsgSceneDesign::AddStreamedTree(TStream& Stream) {
     if (sgDesigner)
         sgDesigner->Modified(owner);
     InvalidateAll();
+    return true;
 }
 
 void TsgSceneDesign::doDesignPopupLoadFromFile(TObject*) {
     TOpenDialog dialog;
     dialog.Filter = u"Scene Files|*.sgscene;*.sg";
-    if (!dialog.Execute())
-        return;
-    TFileStream stream(dialog.FileName, fmOpenRead);
-    AddStreamedTree(stream);
+    if (dialog.Execute())
+        LoadTreeFromFile(dialog.FileName);
+}
+
+void TsgSceneDesign::LoadTreeFromFile(const UnicodeString& FileName) {
+    UnicodeString reason;
+    try {
+        TFileStream stream(FileName, fmOpenRead);
+        if (!AddStreamedTree(stream))
+            reason = u"The file holds no object tree";
+    } catch (const Exception& e) {
+        reason = e.Message();
+    }
+    // Shown in the design window: whoever chose the file is looking there, not at a terminal.
+    if (!reason.IsEmpty())
+        MessagePopup(u"Load failed",
+                     u"The objects could not be read from " + FileName + u":\n" + reason,
+                     sgMessageError, sgButtons({sgButtonOK}), dynamic_cast<TsgScene*>(FScene));
 }
 
 void TsgSceneDesign::doDesignPopupDesignHide(TObject*) {
@@ -208,6 +235,9 @@ void TsgSceneDesign::doDesignPopupDesignHide(TObject*) {
             parent->DesignSelect();
         }
     InvalidateAll();
+    // The switch is saved with the object.
+    if (sgDesigner)
+        sgDesigner->Modified(FScene->GetOwner());
 }
 
 void TsgSceneDesign::doDesignPopupReorder(TObject* Sender) {
@@ -219,7 +249,12 @@ void TsgSceneDesign::doDesignPopupReorder(TObject* Sender) {
         sel->BringToFront();
     else if (caption == u"Send to back")
         sel->SendToBack();
+    else
+        return;
     InvalidateAll();
+    // The order of the children is saved.
+    if (sgDesigner)
+        sgDesigner->Modified(FScene->GetOwner());
 }
 
 void TsgSceneDesign::doDesignPopupCopy(TObject*) {

@@ -23,6 +23,8 @@ TsgTabOrderEditor::TsgTabOrderEditor(TsgSceneDesign* Design) {
     Window = new TsgHudWindow(nullptr);
     Window->SetShowSizeGrip(false);
     Window->SetText(u"TabOrder Editor");
+    // Dark, as the brush designer's window: the sheet's caption and list texts are light.
+    Window->Fill()->SetSolidColor(0xF0202428);
     Scene->AddObject(Window);
     const TNotifyEvent onClick =
         TNotifyEvent::Bind<&TsgSceneDesign::doDesignTabOrderBtnClick>(Design);
@@ -96,5 +98,10 @@ void TsgSceneDesign::doDesignTabOrderBtnClick(TObject* Sender) {
         o->UpdateTabOrder(o->TabOrder() - 1);
     else if (button->Text() == u"Down")
         o->UpdateTabOrder(o->TabOrder() + 1);
+    else
+        return;
     doDesignTabOrderRebuildList(list);
+    // The tab order is saved with the objects.
+    if (sgDesigner)
+        sgDesigner->Modified(FScene->GetOwner());
 }

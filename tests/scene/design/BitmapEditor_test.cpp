@@ -18,6 +18,7 @@
 #include "scene/core/Sg_objects_selection.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_msgpopup.h"
+#include "scene/design/DesignTestSupport.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_bmp.h"
 #include "scene/design/Sg_dsgn_form.h"
@@ -281,22 +282,6 @@ TEST_F(BitmapEditor, TheEditEntryCopiesBackOnlyOnOk) {
     EXPECT_NEAR(edited.Width(), 160, 1);
     EXPECT_EQ(sgBitmapEditor, nullptr);
 }
-
-// The texts of the message popups shown; each is closed as soon as it is open.
-struct TShownMessages {
-    static inline std::vector<std::string> texts;
-    static inline TsgMessagePopup* open = nullptr;
-    static void Note(TsgMessagePopup* popup) {
-        for (int i = 0; i < popup->ChildrenCount(); ++i)
-            if (auto* label = dynamic_cast<TsgLabel*>(popup->GetChild(i)))
-                texts.push_back(AnsiString(label->Text()).c_str());
-        open = popup;
-    }
-    static void CloseOpen() {
-        if (TsgMessagePopup* popup = std::exchange(open, nullptr))
-            popup->PopupModal();
-    }
-};
 
 TEST_F(BitmapEditor, FailedLoadsAndSavesAreShownInTheEditorsWindow) {
     editor->Show();

@@ -33,6 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -236,6 +239,97 @@ TEST_F(BrushDesigner, TheResourcePageListsTheScenesBrushesAndRefersToTheChosenOn
     EXPECT_EQ(made->ResourceName(), UnicodeString(u"Leaf"));
     EXPECT_EQ(made->Brush()->SolidColor(), 0xFF00FF00u);
     EXPECT_EQ(form->resList->Count(), 2);
+}
+
+TEST_F(BrushDesigner, AResourceNameInUseOrInvalidIsRefusedInTheInputWindow) {
+    TEditedScene edited;
+    edited.rect->SetName("Star");
+    form->SetComp(edited.rect);
+    form->brushTabControl->SetItemIndex(form->tabSolid->Index());
+    const struct {
+        const char16_t* name;
+        const char16_t* reason;
+    } refused[] = {{u"Star", u"already exists"},
+                   {u"star", u"already exists"},
+                   {u"1 leaf", u"is not a valid name"},
+                   {u"", u"is not a valid name"}};
+    std::vector<std::string> shown;
+    int accepted = -1;
+    sgDesignShowModal() = [&](TForm& f) {
+        auto* query = dynamic_cast<TsgInputQueryForm*>(&f);
+        if (!query)
+            return mrCancel;
+        // OK on each refused name keeps the window open and says why in it.
+        for (const auto& r : refused) {
+            query->Edit->SetText(r.name);
+            query->SetModalResult(mrOk);
+            EXPECT_FALSE(query->CloseQuery()) << AnsiString(UnicodeString(r.name)).c_str();
+            EXPECT_TRUE(query->ReasonLabel->Visible());
+            shown.push_back(query->ReasonLabel->Text().ToUtf8());
+            EXPECT_NE(shown.back().find(AnsiString(UnicodeString(r.reason)).c_str()),
+                      std::string::npos)
+                << shown.back();
+        }
+        if (accepted < 0)
+            return mrOk; // a refused name confirmed anyway makes nothing
+        query->Edit->SetText(u"Leaf");
+        query->SetModalResult(mrOk);
+        EXPECT_TRUE(query->CloseQuery());
+        return mrOk;
+    };
+    form->btnMakeResClick(nullptr);
+    EXPECT_EQ(edited.root->ChildrenCount(), 2);
+    EXPECT_EQ(edited.owner.FindComponent("Leaf"), nullptr);
+    accepted = 1;
+    form->btnMakeResClick(nullptr);
+    ASSERT_EQ(edited.root->ChildrenCount(), 3);
+    auto* made = dynamic_cast<TsgBrushObject*>(edited.root->GetChild(2));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), AnsiString("Leaf"));
+    EXPECT_EQ(made->ResourceName(), UnicodeString(u"Leaf"));
+}
+
+TEST_F(BrushDesigner, TheCaptionAndTheResourceNamesAreReadable) {
+    TEditedScene edited;
+    form->Show();
+    form->SetComp(edited.rect);
+    form->brushTabControl->SetItemIndex(form->tabRes->Index());
+    ASSERT_EQ(form->resList->Count(), 1);
+    form->sgBrushDesigner->UpdateBuffer();
+    TsgObject* caption = form->HudWindow1->FindResource(u"text");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(Contrast(form->sgBrushDesigner, caption->Visual()->AbsoluteRect()), 4.5);
+    // The name beside the swatch.
+    TsgListBoxItem* row = form->resList->ItemByIndex(0);
+    TsgLabel* name = nullptr;
+    for (int i = 0; i < row->ChildrenCount() && !name; ++i)
+        name = dynamic_cast<TsgLabel*>(row->GetChild(i));
+    ASSERT_NE(name, nullptr);
+    EXPECT_GE(Contrast(form->sgBrushDesigner, name->AbsoluteRect()), 4.5);
+}
+
+TEST_F(BrushDesigner, TheGradientBarShowsAStopColourTypedInAtOnce) {
+    TsgBrush brush(sgBrushGradient, 0);
+    form->Show();
+    form->SetBrush(&brush);
+    form->sgBrushDesigner->UpdateBuffer();
+    form->gradEditor->SetCurrentPoint(0);
+    TsgScene* scene = form->sgBrushDesigner;
+    const TsgRect bar = form->gradEditor->AbsoluteRect();
+    // Just right of the first stop's end of the bar, whose colour is the stop's.
+    const int x = int(bar.Left) + 12, y = int(bar.Top) + 4;
+    auto pixel = [&] {
+        Application->ProcessMessages();
+        scene->Draw();
+        return scene->Canvas()->BufferBits()[y * scene->Canvas()->Width() + x] & 0x00FFFFFF;
+    };
+    EXPECT_EQ(pixel() & 0xF0F0F0, 0u);
+    form->textGradHex->SetText(u"#FF00FF00");
+    form->textGradHexChange(form->textGradHex);
+    EXPECT_GT((pixel() >> 8) & 0xFF, 0xE0u);
+    Channels(form->textGradR, form->textGradG, form->textGradB, form->textGradA, 0, 0, 255, 255);
+    form->textGradRChange(form->textGradR);
+    EXPECT_GT(pixel() & 0xFF, 0xE0u);
 }
 
 TEST_F(BrushDesigner, WithoutASceneRootNoResourceIsListedOrMade) {

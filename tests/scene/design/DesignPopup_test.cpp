@@ -1,6 +1,7 @@
 // The design menu: built from the selection and the class registry at every opening, inserting
 // by category, deleting, hiding, reordering, copying and pasting a subtree, the snapping mode as
 // radio items, and the scene's snapping switches kept in its stream.
+#include "scene/controls/Sg_listbox.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/design/Sg_scene_design.h"
@@ -13,11 +14,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/SdlVideo.h"
+#include "platform/ui/Timer.h"
 #include "scene/design/DesignTestSupport.h"
 #include "support/ComponentText.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +32,10 @@ class TNamingDesigner : public TsgDesigner {
 public:
     int Names = 0;
     int ModifiedCount = 0;
-    void SelectObject(TComponent*, TsgObject*, const std::vector<TsgObject*>&) override {}
+    TsgObject* LastSelected = nullptr;
+    void SelectObject(TComponent*, TsgObject* AObject, const std::vector<TsgObject*>&) override {
+        LastSelected = AObject;
+    }
     void Modified(TComponent*) override { ++ModifiedCount; }
     AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
         const AnsiString base =
@@ -168,6 +175,85 @@ TEST_F(DesignPopup, HideReorderCopyAndPaste) {
     EXPECT_EQ(design->Selected(), root);
     design->SetSelected(a);
     EXPECT_TRUE(Find(Open(), u"Hide in Design-time")->Checked());
+}
+
+TEST_F(DesignPopup, OrderAndVisibilityEditsMarkTheSceneChanged) {
+    TsgVisualObject* a = AddChild(root, "A");
+    AddChild(root, "B");
+    design->SetSelected(a);
+    const struct {
+        const char16_t* menu;
+        const char16_t* item;
+    } edits[] = {{u"Order", u"Bring to front"},
+                 {u"Order", u"Send to back"},
+                 {nullptr, u"Hide in Design-time"}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(UnicodeString(e.item).ToUtf8());
+        design->SetSelected(a);
+        const int before = designer.ModifiedCount;
+        TMenuItem* items = Open();
+        Find(e.menu ? Find(items, e.menu) : items, e.item)->Click();
+        EXPECT_EQ(designer.ModifiedCount, before + 1);
+    }
+}
+
+TEST_F(DesignPopup, DeleteOnAListItemSelectsTheListAndNeverTheListsOwnParts) {
+    auto* list = new TsgListBox(&owner);
+    list->SetName("List");
+    root->AddObject(list);
+    list->SetBounds(10, 10, 120, 100);
+    std::vector<TsgListBoxItem*> items;
+    for (const char* name : {"One", "Two", "Three"}) {
+        auto* item = new TsgListBoxItem(&owner);
+        item->SetName(name);
+        list->AddObject(item);
+        items.push_back(item);
+    }
+    ASSERT_EQ(list->Count(), 3);
+    TsgObject* content = items[0]->Parent();
+    ASSERT_NE(content, list);
+    design->SetSelected(items[1]);
+    Find(Open(), u"Delete object")->Click();
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(design->Selected(), list);
+    EXPECT_EQ(designer.LastSelected, list);
+
+    // The list's content is no object of the file: neither Delete nor the menu removes it.
+    design->SetSelected(content->Visual());
+    design->DesignKeyUp(46, TShiftState{});
+    EXPECT_EQ(list->Count(), 2);
+    Find(Open(), u"Delete object")->Click();
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(items[0]->Parent(), content);
+}
+
+TEST_F(DesignPopup, LoadFromFileShowsWhyAFileCannotBeLoaded) {
+    testsupport::ScratchFolder work;
+    const std::string garbage = work / "garbage.sg";
+    {
+        std::ofstream out(garbage);
+        out << "this is no scene\n";
+    }
+    const std::string missing = work / "missing.sg";
+    sgMessagePopupShown = &TShownMessages::Note;
+    TTimer closer;
+    closer.SetInterval(20);
+    closer.SetOnTimer([](TTimer&) { TShownMessages::CloseOpen(); });
+    closer.SetEnabled(true);
+    for (const std::string& file : {garbage, missing}) {
+        SCOPED_TRACE(file);
+        TShownMessages::texts.clear();
+        design->SetSelected(root);
+        design->LoadTreeFromFile(UnicodeString::FromUtf8(file));
+        ASSERT_EQ(TShownMessages::texts.size(), 2u);
+        EXPECT_EQ(TShownMessages::texts[0], "Load failed");
+        EXPECT_NE(TShownMessages::texts[1].find("The objects could not be read from " + file),
+                  std::string::npos)
+            << TShownMessages::texts[1];
+        EXPECT_EQ(root->ChildrenCount(), 0);
+    }
+    sgMessagePopupShown = nullptr;
+    EXPECT_EQ(designer.ModifiedCount, 0);
 }
 
 TEST_F(DesignPopup, SnappingModesAreRadioItems) {

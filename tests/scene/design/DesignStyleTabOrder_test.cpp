@@ -37,9 +37,10 @@ namespace {
 class TStyleDesigner : public TsgDesigner {
 public:
     int Names = 0;
+    int ModifiedCount = 0;
     std::vector<std::pair<TsgResources*, std::string>> Edited;
     void SelectObject(TComponent*, TsgObject*, const std::vector<TsgObject*>&) override {}
-    void Modified(TComponent*) override {}
+    void Modified(TComponent*) override { ++ModifiedCount; }
     AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
         const AnsiString base =
             Pos(AnsiString("Tsg"), ClassName) == 1 ? ClassName.SubString(4, 100) : ClassName;
@@ -375,6 +376,35 @@ TEST_F(TabOrderFixture, TheEditorListsTheSiblingsAndItsButtonsMoveTheSelectedRow
     EXPECT_TRUE(shown);
     // The children themselves keep their places; only the tab list changed.
     EXPECT_EQ(group->GetChild(1), b);
+}
+
+TEST_F(TabOrderFixture, EveryMoveOfTheTabOrderMarksTheSceneChanged) {
+    int seen = -1;
+    sgDesignShowModal() = [&](TForm& form) {
+        auto& editor = dynamic_cast<TsgTabOrderEditor&>(form);
+        const int before = designer.ModifiedCount;
+        editor.DownButton->Click();
+        editor.UpButton->Click();
+        seen = designer.ModifiedCount - before;
+        return mrCancel;
+    };
+    Choose(b, u"Tab Order...");
+    EXPECT_EQ(seen, 2);
+}
+
+TEST_F(TabOrderFixture, TheEditorsCaptionIsReadable) {
+    double contrast = 0;
+    sgDesignShowModal() = [&](TForm& form) {
+        auto& editor = dynamic_cast<TsgTabOrderEditor&>(form);
+        form.Show();
+        editor.Scene->UpdateBuffer();
+        if (TsgObject* caption = editor.Window->FindResource(u"text"))
+            contrast = Contrast(editor.Scene, caption->Visual()->AbsoluteRect());
+        form.Hide();
+        return mrCancel;
+    };
+    Choose(b, u"Tab Order...");
+    EXPECT_GE(contrast, 4.5);
 }
 
 TEST_F(TabOrderFixture, TheRootHasNoSiblingsToOrder) {

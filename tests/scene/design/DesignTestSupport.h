@@ -1,11 +1,20 @@
 // What the design tools' tests share: a scene host that never flushes, and lookups in menus.
 #pragma once
 
+#include "scene/controls/Sg_controls_text.h"
+#include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_canvas.h"
+#include "scene/core/Sg_scene_msgpopup.h"
+
 #include "platform/classes/Closure.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/ui/Menus.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An embedded scene's flush callback for a test that reads its pixels itself.
@@ -26,4 +35,42 @@ inline TMenuItem* Find(TMenuItem* item, const char16_t* caption) {
         if (item->Items(i)->Caption() == UnicodeString(caption))
             return item->Items(i);
     return nullptr;
+}
+
+// The texts of the message popups shown; each is closed as soon as it is open.
+struct TShownMessages {
+    static inline std::vector<std::string> texts;
+    static inline TsgMessagePopup* open = nullptr;
+    static void Note(TsgMessagePopup* popup) {
+        for (int i = 0; i < popup->ChildrenCount(); ++i)
+            if (auto* label = dynamic_cast<TsgLabel*>(popup->GetChild(i)))
+                texts.push_back(AnsiString(label->Text()).c_str());
+        open = popup;
+    }
+    static void CloseOpen() {
+        if (TsgMessagePopup* popup = std::exchange(open, nullptr))
+            popup->PopupModal();
+    }
+};
+
+// The contrast of the lightest and the darkest pixel of a rectangle of the scene's picture, by
+// the relative luminance of their colours: what a text drawn there shows against its ground. A
+// translucent pixel is taken over a white desktop, where light text is hardest to read.
+inline double Contrast(TsgScene* Scene, const TsgRect& R) {
+    Scene->Draw();
+    TsgCanvas* canvas = Scene->Canvas();
+    auto linear = [](uint32_t c, int shift) {
+        const uint32_t alpha = c >> 24;
+        const double v = (double((c >> shift) & 0xFF) + double(255 - alpha)) / 255;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    double lo = 1, hi = 0;
+    for (int y = std::max(0, int(R.Top)); y < std::min(canvas->Height(), int(R.Bottom)); ++y)
+        for (int x = std::max(0, int(R.Left)); x < std::min(canvas->Width(), int(R.Right)); ++x) {
+            const uint32_t c = canvas->BufferBits()[y * canvas->Width() + x];
+            const double l = 0.2126 * linear(c, 16) + 0.7152 * linear(c, 8) + 0.0722 * linear(c, 0);
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    return (hi + 0.05) / (lo + 0.05);
 }

@@ -48,6 +48,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +316,51 @@ TEST_F(Inspector, AValueThatDoesNotConvertIsMarkedInvalidAndNotWritten) {
         EXPECT_FALSE(inspector->EditorInvalid()) << path;
     }
     EXPECT_EQ(rect->Width(), 100);
+}
+
+TEST_F(Inspector, ANumberNoFileCanHoldIsMarkedInvalidAndNotWritten) {
+    inspector->SetSelectedObject(rect);
+    const int modified = designer.ModifiedCount;
+    for (const char* value : {"1e39", "-1e39", "1e400", "nan", "inf", "-inf"}) {
+        for (const char* path : {"Width", "Opacity", "Position.X"}) {
+            const std::string shown = Shown(path);
+            Type(path, value);
+            EXPECT_TRUE(inspector->EditorInvalid()) << path << " = " << value;
+            EXPECT_EQ(Shown(path), shown) << path << " = " << value;
+        }
+    }
+    EXPECT_EQ(rect->Width(), 100);
+    EXPECT_TRUE(std::isfinite(rect->Opacity()));
+    EXPECT_TRUE(std::isfinite(rect->Position()->X()));
+    EXPECT_EQ(designer.ModifiedCount, modified);
+}
+
+TEST_F(Inspector, NumbersShowWithTheFewestDigitsThatGiveThemBack) {
+    const struct {
+        float value;
+        const char* shown;
+    } cases[] = {{0.8f, "0.8"},
+                 {0.1f, "0.1"},
+                 {33.3f, "33.3"},
+                 {100, "100"},
+                 {1.0f / 3, "0.33333334"},
+                 {1e-7f, "1E-7"},
+                 {-12.75f, "-12.75"}};
+    for (const auto& c : cases) {
+        rect->Position()->SetX(c.value);
+        inspector->SetSelectedObject(nullptr);
+        inspector->SetSelectedObject(rect);
+        EXPECT_EQ(Shown("Position.X"), FloatToStr(std::strtod(c.shown, nullptr)).ToUtf8())
+            << c.shown;
+        // The text shown gives the same number back.
+        EXPECT_EQ(static_cast<float>(StrToFloat(UnicodeString::FromUtf8(Shown("Position.X")))),
+                  c.value);
+        EXPECT_LE(Shown("Position.X").size(), std::string(c.shown).size() + 1);
+    }
+    rect->SetOpacity(0.8f);
+    inspector->SetSelectedObject(nullptr);
+    inspector->SetSelectedObject(rect);
+    EXPECT_EQ(Shown("Opacity"), "0.8");
 }
 
 TEST_F(Inspector, TheEditorFollowsTheRowAndCommitsWhenMovingOn) {

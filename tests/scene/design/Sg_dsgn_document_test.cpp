@@ -3,6 +3,7 @@
 // values. A file that cannot be read whole is refused, and a failed save leaves the file as it
 // was.
 #include "scene/controls/Sg_tabcontrol.h"
+#include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/design/Sg_design_library.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -200,6 +202,82 @@ TEST_F(DesignedSceneDocument, ASavedTabControlSwitchesPagesWhenTheProgramReadsIt
             ASSERT_NE(item->Layout(), nullptr);
             EXPECT_EQ(item->Layout()->Name(), AnsiString(pages[i]));
             EXPECT_EQ(item->Layout()->Visible(), i == chosen) << pages[i];
+        }
+    }
+}
+
+TEST_F(DesignedSceneDocument, ATabAddedInTheDesignerKeepsItsPageAndOneOwner) {
+    TsgObject* opened = Open(ReadFile(testsupport::SourceDir() / "tools/scenes/containers.txt"));
+    auto* tabs = dynamic_cast<TsgTabControl*>(opened->FindComponent("Pages"));
+    ASSERT_NE(tabs, nullptr);
+    TsgSceneDesign* design = TsgSceneDesign::Of(scene.get());
+    ASSERT_NE(design, nullptr);
+    design->SetSelected(tabs);
+    scene->InsertObject("TsgTabItem");
+    auto* added = dynamic_cast<TsgTabItem*>(design->Selected());
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added->Layout(), nullptr);
+    const AnsiString tabName = added->Name(), pageName = added->Layout()->Name();
+    const std::string saved = work / "added-tab.txt";
+    ASSERT_NO_THROW(document.Save(opened, saved, false));
+    // The root owns what the designer made, as it owns what was read.
+    EXPECT_EQ(added->Owner(), opened);
+    EXPECT_EQ(added->Layout()->Owner(), opened);
+    const std::string text = ReadFile(saved);
+    EXPECT_NE(text.find("Layout = " + std::string(pageName.c_str())), std::string::npos) << text;
+
+    // Read as the view tool reads it: names are not kept, so the page is found by its place.
+    TStringStream source{AnsiString(text.c_str())};
+    TComponent plain{nullptr};
+    TsgScene viewer(&plain);
+    viewer.CreateEmbedded(480, 360, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+    TsgObject* root = viewer.LoadObjectFromStream(source);
+    ASSERT_NE(root, nullptr);
+    tabs = nullptr;
+    for (int i = 0; i < root->ChildrenCount() && !tabs; ++i)
+        tabs = dynamic_cast<TsgTabControl*>(root->GetChild(i));
+    ASSERT_NE(tabs, nullptr);
+    for (int chosen = 0; chosen < 4; ++chosen) {
+        SCOPED_TRACE(chosen);
+        tabs->SetItemIndex(chosen);
+        for (int i = 0; i < 4; ++i) {
+            TsgTabItem* item = tabs->TabItem(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->Layout(), nullptr);
+            EXPECT_EQ(item->Layout()->Parent(), tabs);
+            EXPECT_EQ(item->Layout()->Visible(), i == chosen);
+        }
+    }
+}
+
+TEST_F(DesignedSceneDocument, ASaveOfANumberNoFileCanHoldNamesTheObjectAndProperty) {
+    TsgObject* root = Open("object Root: TsgVisualObject\n  Width = 100\n  Height = 100\n"
+                           "  object Star: TsgRectangle\n  end\nend\n");
+    auto* star = dynamic_cast<TsgRectangle*>(root->FindComponent("Star"));
+    ASSERT_NE(star, nullptr);
+    const std::string saved = work / "star.txt";
+    const struct {
+        const char* property;
+        std::function<void(float)> set;
+    } cases[] = {{"Star.Width", [&](float v) { star->SetWidth(v); }},
+                 {"Star.Position.X", [&](float v) { star->Position()->SetX(v); }},
+                 {"Star.StrokeThickness", [&](float v) { star->SetStrokeThickness(v); }}};
+    for (const auto& c : cases) {
+        for (float bad : {INFINITY, NAN}) {
+            SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(bad));
+            star->SetWidth(50);
+            star->Position()->SetX(0);
+            star->SetStrokeThickness(1);
+            c.set(bad);
+            try {
+                document.Save(root, saved, false);
+                ADD_FAILURE() << "saved";
+            } catch (const Exception& e) {
+                EXPECT_NE(std::string(AnsiString(e.Message()).c_str()).find(c.property),
+                          std::string::npos)
+                    << AnsiString(e.Message()).c_str();
+            }
+            EXPECT_FALSE(fs::exists(saved));
         }
     }
 }

@@ -1,0 +1,174 @@
+"""A scene the designer tool saves works where it is read, in real windows under Xvfb driven
+through xdotool: every scene the tools carry and the object trees of both installer windows
+(which name event handlers) are opened and saved with no edit and keep every object; the saved
+tab control, driven in the view tool tab by tab, shows each page as the original does, pixel for
+pixel. A scene opens in a window of its root's size, a binary save too, and the root keeps its
+size in the file whatever the window's (--size, or a side no window can have)."""
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import xvfb_harness as xh  # noqa: E402
+from PIL import Image  # noqa: E402
+
+DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
+SCENES = os.path.join(xh.SOURCE_DIR, "tools/scenes")
+LAYOUTS = os.path.join(xh.BINARY_DIR, "resources/windows")
+CONTAINERS = os.path.join(SCENES, "containers.txt")
+# The headers of containers.txt's tab control (window coordinates) and the page below them (the
+# headers fade between their states: their pixels depend on the moment).
+TABS = [(46, 22), (106, 22), (166, 22)]
+PAGE = (16, 33, 464, 228)
+
+
+def headers(path):
+    """The "object Name: Class" lines of a text-form scene, sorted."""
+    with open(path) as f:
+        return sorted(line.strip() for line in f if line.strip().startswith("object "))
+
+
+def scene_tree(layout):
+    """The object tree of a window layout: its scene's root object, moved to the left margin."""
+    out, indent, in_scene = [], None, False
+    with open(layout) as f:
+        for line in f.read().splitlines():
+            text = line.lstrip(" ")
+            if not text:
+                continue
+            first = len(line) - len(text)
+            if indent is None:
+                if ": TsgScene" in line:
+                    in_scene = True
+                elif in_scene and text.startswith("object "):
+                    indent = first
+                if indent is None:
+                    continue
+            if first < indent:
+                break
+            out.append(line[indent:])
+            if first == indent and text.startswith("end"):
+                break
+    return "\n".join(out) + "\n"
+
+
+@unittest.skipIf(xh.missing(DESIGNER, xh.SG_VIEW), xh.missing(DESIGNER, xh.SG_VIEW))
+class SavedScenesWork(xh.XvfbTestCase):
+    SCREEN = "1280x900x24"
+
+    def setUp(self):
+        super().setUp()
+        self.work = tempfile.mkdtemp(prefix="sg_designer_saved")
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.shots = os.environ.get("DBI_DESIGNER_SAVED_SCREENSHOTS") or self.work
+        os.makedirs(self.shots, exist_ok=True)
+
+    def layout_trees(self):
+        """The object trees of both installer windows, written as scenes of their own (they name
+        the event handlers of the installer)."""
+        trees = []
+        for layout in ("TFORMMAINDBINSTALL.txt", "TFORMMESSAGE.txt"):
+            tree = os.path.join(self.work, "tree-" + layout)
+            with open(tree, "w") as f:
+                f.write(scene_tree(os.path.join(LAYOUTS, layout)))
+            trees.append(tree)
+        return trees
+
+    def open_and_save(self, scene, saved, *extra, window_size=None):
+        """Opens the scene in the designer, saves it with no edit and ends the tool; checks the
+        design window's size on the way when one is given."""
+        tool = self.launch(DESIGNER, scene, "--save", saved, *extra,
+                           "--exit-after", str(xh.EXIT_AFTER_MS))
+        design = tool.wait_window("sg_designer")
+        if window_size:
+            geometry = self.xdotool("getwindowgeometry", design)
+            self.assertIn("Geometry: %dx%d" % window_size, geometry)
+        tool.wait_window("Properties")
+        tool.wait_idle()
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "ctrl+s")
+        tool.wait_line("saved " + saved)
+        tool.wait_idle()
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "Escape")
+        self.assertEqual(tool.finish(), 0, tool.said())
+
+    def test_every_scene_keeps_its_objects(self):
+        sources = [os.path.join(SCENES, name) for name in sorted(os.listdir(SCENES))
+                   if name.endswith(".txt")] + self.layout_trees()
+        for source in sources:
+            with self.subTest(scene=os.path.basename(source)):
+                saved = os.path.join(self.work, "saved-" + os.path.basename(source))
+                self.open_and_save(source, saved)
+                self.assertEqual(headers(saved), headers(source))
+
+    def root_size(self, path):
+        """The root's width and height as the toolkit holds them (single precision)."""
+        with open(path) as f:
+            lines = f.read().splitlines()
+        values = {}
+        for line in lines[1:]:
+            if line.startswith("  object") or line == "end":
+                break
+            key, _, value = line.strip().partition(" = ")
+            if key in ("Width", "Height"):
+                values[key] = struct.unpack("f", struct.pack("f", float(value)))[0]
+        return values["Width"], values["Height"]
+
+    def test_a_scene_opens_at_its_roots_size_and_keeps_it(self):
+        huge = os.path.join(self.work, "huge.txt")
+        with open(huge, "w") as f:
+            f.write("object Huge: TsgBackground\n  Width = 1e38\n  Height = 300\nend\n")
+        sample = os.path.join(SCENES, "sample.txt")
+        cases = [(tree, (), None) for tree in self.layout_trees()]
+        cases += [(sample, ("--size", "400x300"), (400, 300)), (huge, (), (8192, 300))]
+        for source, extra, window in cases:
+            with self.subTest(scene=os.path.basename(source), options=extra):
+                size = self.root_size(source)
+                saved = os.path.join(self.work, "sized-" + os.path.basename(source))
+                self.open_and_save(source, saved, *extra,
+                                   window_size=window or tuple(int(v) for v in size))
+                self.assertEqual(self.root_size(saved), size)
+        # The designer's own binary save opens as the text did.
+        tree = self.layout_trees()[0]
+        binary = os.path.join(self.work, "tree.bin")
+        self.open_and_save(tree, binary, "--binary")
+        again = os.path.join(self.work, "tree-again.txt")
+        self.open_and_save(binary, again, window_size=(660, 516))
+        self.assertEqual(headers(again), headers(tree))
+
+    def pages(self, scene, name):
+        """The tab control's picture after a click on each header, in the view tool."""
+        shot = os.path.join(self.work, name + ".png")
+        view, window = self.open_view(scene, shot=shot)
+        pictures = []
+        for index, (x, y) in enumerate(TABS):
+            self.play(view, [["mousemove", "--window", "WINDOW", str(x), str(y)],
+                             ["click", "1"]], window)
+            written = len(view.err)
+            self.xdotool("key", "F12")
+            view.wait_line("sg_view: wrote " + shot, written, stream="err", what="F12")
+            kept = os.path.join(self.shots, "%s-tab%d.png" % (name, index))
+            picture = Image.open(shot).convert("RGB")
+            picture.save(kept)
+            pictures.append(picture.crop(PAGE))
+        self.close_view(view)
+        return pictures
+
+    def test_saved_tab_pages_show_as_the_original(self):
+        saved = os.path.join(self.work, "containers.txt")
+        self.open_and_save(CONTAINERS, saved)
+        original = self.pages(CONTAINERS, "original")
+        copy = self.pages(saved, "saved")
+        for index, (want, got) in enumerate(zip(original, copy)):
+            with self.subTest(tab=index):
+                # The page holds more than its empty background.
+                self.assertGreater(len(want.getcolors(1 << 16)), 8)
+                self.assertEqual(got.tobytes(), want.tobytes())
+
+
+if __name__ == "__main__":
+    unittest.main()
