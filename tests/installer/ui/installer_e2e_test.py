@@ -153,6 +153,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         walk.folder_picker(self.picker, None)
         self.env["PATH"] = self.picker + os.pathsep + os.environ.get("PATH", "")
         self.wizard = None
+        self.blocks = {}
 
     def start(self, name, **extra):
         env = dict(self.env, **extra)
@@ -173,6 +174,9 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard = self.wizard
         wizard.xdotool("mousemove", "0", "0")
         wizard.settle()
+        if reference:
+            # A busy machine may still be painting the page when the program has gone quiet.
+            self.on_screen(reference, masks, kind)
         picture = wizard.screenshot(name, kind)
         if reference:
             self.assertIsNone(pages.compare_with_reference(picture, reference, masks,
@@ -181,6 +185,37 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             self.assertIsNone(pages.drawn_in_margins(picture),
                               f"{name}: drawn in the margins at the page's sides")
         return picture
+
+    def on_screen(self, reference, masks=(), kind="wizard", timeout=TIMEOUT):
+        """Waits until the window shows the page of the reference picture; answers the
+        picture then, or None when the time ran out."""
+        if not os.path.exists(os.path.join(pages.REFERENCES, reference + ".png")):
+            return self.wizard.grab(kind)  # the caller's comparison says what is missing
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.wizard.grab(kind)
+            if pages.compare_with_reference(picture, reference, masks) is None:
+                return picture
+            if time.monotonic() >= deadline or self.wizard.process.poll() is not None:
+                return None
+            time.sleep(0.05)
+
+    def older_copies(self):
+        """An older copy of the sample catalogue in the program: every file but the program's
+        own a line longer. Answers the program's tree."""
+        for n, destination in DESTINATIONS.items():
+            unpack(archive(n), os.path.join(self.target, destination))
+        for root, _, files in os.walk(self.target):
+            for name in files:
+                if not name.endswith((".exe", ".dll")):
+                    with open(os.path.join(root, name), "ab") as old:
+                        old.write(b"\nan older copy\n")
+        return tree(self.target)
+
+    def question(self, name, reference=None):
+        """Waits for the message window and looks at it; answers the picture."""
+        self.wizard.wait_window("message", TIMEOUT)
+        return self.look(name, reference, kind="message")
 
     def to_target_page(self, welcome="welcome", target="target"):
         wizard = self.wizard
@@ -298,29 +333,17 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     def test_a_damaged_archive_is_reported_and_ends_with_3_leaving_old_files_intact(self):
         # An older copy of the catalogue already in the program, and a bundle whose second
         # archive is damaged in the middle of its data.
-        for n, destination in DESTINATIONS.items():
-            unpack(archive(n), os.path.join(self.target, destination))
-        for root, _, files in os.walk(self.target):
-            for name in files:
-                if not name.endswith((".exe", ".dll")):
-                    with open(os.path.join(root, name), "ab") as old:
-                        old.write(b"\nan older copy\n")
-        before = tree(self.target)
+        before = self.older_copies()
         bundle = self.damaged_bundle(2)
 
         wizard = self.start("damaged-archive", DBI_RESOURCE_FILE=bundle)
         self.to_target_page()
         wizard.press("next")
-        wizard.wait_for(lambda: wizard.state == walk.INSTALL or
-                        wizard.find_window(walk.MESSAGE_SIZE) is not None, TIMEOUT,
-                        "the installation or the overwrite question")
-        if wizard.state == walk.CHOOSE_PATH:
-            wizard.wait_window("message", TIMEOUT)
-            wizard.settle()
-            wizard.screenshot("overwrite-question", "message")
-            wizard.press("yes")
-            wizard.wait_state(walk.INSTALL, TIMEOUT)
-            wizard.settle()  # the question is closed before the installation starts
+        self.question("overwrite-question", "overwrite-question")
+        self.assertNotIn(walk.INSTALL, wizard.states, "the older copies are named first")
+        wizard.press("yes")
+        wizard.wait_state(walk.INSTALL, TIMEOUT)
+        wizard.settle()  # the question is closed before the installation starts
         wizard.wait_window("message", TIMEOUT)
         wizard.settle()
         notice = self.look("failure", kind="message")
@@ -407,24 +430,110 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.look("target", "target", TARGET_MASKS)
         self.assertEqual(self.cancel_with_yes(), 2)
 
-    def test_the_main_bar_fills_up_while_a_large_catalogue_installs(self):
+    def bar_and_progress_until(self, done):
+        """Samples the main bar on the screen while the installation page shows, and the
+        "CAD_UpdateProgress" block beside it, until done() holds: [(picture, fill)] and the
+        percents read."""
+        wizard = self.wizard
+        shots, percents = [], []
+        while not done():
+            picture = wizard.grab()
+            if pages.compare_with_reference(picture, "installation", INSTALLATION_MASKS) is None:
+                shots.append((picture, walk.bar_fill(picture)))
+            try:
+                percents.append(read_progress_blocks.read_progress(**self.blocks)["percent"])
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.05)
+        return shots, percents
+
+    def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
+        """The overwrite question is answered from the keyboard first (its focused Cancel), then
+        by the pointer (OK); Cancel on the installation page is answered from the keyboard too
+        (its focused No), after the earlier question's OK had the focus."""
+        self.older_copies()
         wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
         self.to_target_page()
         wizard.press("next")
-        wizard.wait_for(lambda: wizard.state in (walk.INSTALL, walk.FINAL), TIMEOUT,
-                        "the installation")
-        shots = walk.installation_shots(wizard, every=0.05, most=80)
+        self.question("overwrite-question", "overwrite-question")
+        wizard.key_in("message", "Return")
+        wizard.wait_no_window("message", TIMEOUT)
+        wizard.settle()
+        self.assertEqual(wizard.state, walk.CHOOSE_PATH, "Enter answers the question Cancel")
+        self.assertNotIn(walk.INSTALL, wizard.states)
+
+        wizard.press("next")
+        self.question("overwrite-question-again", "overwrite-question")
+        wizard.press("yes")
+        self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
+                             "the installation page is shown")
+        wizard.press("cancel")
+        shots, percents = self.bar_and_progress_until(
+            lambda: wizard.find_window(walk.MESSAGE_SIZE) is not None)
+        self.question("leave-question-while-installing", "leave-question")
+        wizard.key_in("message", "Return")
+        wizard.wait_no_window("message", TIMEOUT)
+        more, more_percents = self.bar_and_progress_until(
+            lambda: self.wizard.process.poll() is not None or
+            pages.compare_with_reference(wizard.grab(), "final") is None)
+        shots += more
+        percents += more_percents
+        self.assertIsNone(wizard.process.poll(), "Enter answered the question No")
+
         fills = [filled for _, filled in shots]
-        self.assertGreaterEqual(len(shots), 2, "the installation page is seen on its way")
-        self.assertIsNone(pages.compare_with_reference(shots[0][0], "installation",
-                                                       INSTALLATION_MASKS, wizard.shots))
-        self.assertIsNone(pages.drawn_in_margins(shots[0][0]))
+        full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
+        copies_end = full * 2 // 5  # the archive copies' share of the bar
         self.assertEqual(fills, sorted(fills), "the bar only grows")
-        self.assertGreaterEqual(len({f for f in fills if f > 0}), 2,
-                                f"the bar is seen filling up: {fills}")
-        self.assertLess(fills[0], walk.MAIN_BAR[2] - walk.MAIN_BAR[0], fills)
+        # The window is repainted where the engine lets messages through (every two seconds
+        # at most), so a few values are seen; one of them lies inside a step, not at its end
+        # (the copies' end or the last database's).
+        between = {f for f in fills if 0 < f < full - 3 and abs(f - copies_end) > 3}
+        self.assertGreaterEqual(len(between), 1, f"the bar moves within its steps: {fills}")
+        self.assertGreaterEqual(len(set(fills)), 3, f"the bar is seen filling up: {fills}")
+        self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
+        unpacking = [p for p in percents if 0 < p < 100]
+        self.assertGreaterEqual(len(set(unpacking)), 3, f"the percent grows: {percents}")
+        self.assertEqual(unpacking, sorted(unpacking), f"the percent only grows: {percents}")
+        shots[-1][0].save(os.path.join(wizard.shots, "installation-last.png"))
         self.final_page()
         self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+        self.assertEqual(tree(self.target), self.installed_tree(large=True))
+
+    def test_cancel_while_installing_answered_yes_ends_with_2_at_once(self):
+        before = self.older_copies()
+        wizard = self.start("large-catalogue-cancelled",
+                            DBI_RESOURCE_FILE=self.large_catalogue())
+        self.to_target_page()
+        wizard.press("next")
+        self.question("overwrite-question", "overwrite-question")
+        wizard.press("yes")
+        self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
+                             "the installation page is shown")
+        wizard.press("cancel")
+        self.question("leave-question-while-installing", "leave-question")
+        wizard.press("yes")
+        self.assertEqual(wizard.wait_exit(TIMEOUT), 2, wizard.output())
+        self.assertNotIn(walk.FINAL, wizard.states, "Yes ends the installation at once")
+        # Every older file is still there, either as it was or as the new copy whole.
+        new = self.installed_tree(large=True)
+        after = tree(self.target)
+        for path, digest in before.items():
+            self.assertIn(after.get(path), (digest, new.get(path)), path)
+
+    def installed_tree(self, large=False):
+        """The program's tree once every database is installed over the older copies: what
+        7z unpacks from the archives over the program's own files."""
+        reference = os.path.join(self.scratch, "reference")
+        shutil.rmtree(reference, ignore_errors=True)
+        os.makedirs(reference)
+        for n, destination in DESTINATIONS.items():
+            packed = archive(n)
+            if large:
+                packed = os.path.join(self.large, "packed", os.path.basename(packed))
+            unpack(packed, os.path.join(reference, destination))
+        expected = dict(tree(self.target))
+        expected.update(tree(reference))
+        return expected
 
     def test_pages_in_other_languages_keep_their_texts_inside_their_groups(self):
         for language_id in (1031, 1049, 1034):
