@@ -206,6 +206,7 @@ private:
     uint32_t indicatorColour_ = 0xFFF68D34;
     uint32_t highlightColour_ = 0x55FFD3A8;
     std::vector<TsgText*> welcomeLines_;
+    std::map<TsgText*, float> welcomeHeights_;
     std::vector<std::pair<TsgText*, TsgText*>> overwriteLines_;
     std::map<TsgTreeViewItem*, TCadAppInstalled> programTreeMap_;
     TCadAppInstalled manualChoice_;

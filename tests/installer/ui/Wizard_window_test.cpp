@@ -6,6 +6,7 @@
 
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/ui/Failure_notice.h"
+#include "installer/ui/Welcome_lines.h"
 #include "installer/ui/Wizard_states.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
@@ -20,6 +21,7 @@
 #include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_objects_text.h"
+#include "scene/core/Sg_scene_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,27 @@ TEST_F(Wizard, OpensOnTheWelcomePageWithTheCatalogueAndTheButtonsAtTheirPlaces) 
         EXPECT_FLOAT_EQ(r.Right, place.Right) << button->Name().str();
         EXPECT_FLOAT_EQ(r.Bottom, place.Bottom) << button->Name().str();
     }
+}
+
+TEST_F(Wizard, AWrappedWelcomeLineKeepsItsWholeGapToTheNext) {
+    StartWizard();
+    TsgText* line = wizard->TextWelcomeDb01;
+    const float layoutHeight = line->Height();
+    // The room left below the line's text, down to the next line.
+    auto gap = [&] {
+        TsgCanvas* canvas = line->Canvas();
+        canvas->Font()->Assign(line->Font());
+        TsgRect text{0, 0, line->Width(), 100000};
+        canvas->MeasureText(text, text, line->Text(), true, sgTextAlignNear, sgTextAlignNear);
+        if (TsgObject* parent = line->Parent(); parent && parent->Visual())
+            parent->Visual()->Realign();
+        return wizard->TextWelcomeDb02->AbsoluteRect().Top - line->AbsoluteRect().Top - text.Bottom;
+    };
+    const float oneLine = gap();
+    line->SetText(line->Text() + u" " + line->Text() + u" " + line->Text());
+    FitWelcomeLine(*line, layoutHeight);
+    EXPECT_GT(line->Height(), layoutHeight) << "the text wraps";
+    EXPECT_NEAR(gap(), oneLine, 1.0f);
 }
 
 TEST_F(Wizard, NextAndBackWalkThePagesAndTheHiddenHeadersTakeNoClicks) {
