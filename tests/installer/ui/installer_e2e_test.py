@@ -66,6 +66,9 @@ INSTALLATION_MASKS = ((23, 63, 637, 378), walk.MAIN_BAR)
 FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
 FINAL_TEXT_NUMBER = 77
+# The caption of the button that finishes (Next's place in the bottom bar).
+FINISH_CAPTION = (537, 479, 641, 503)
+FINISH_NUMBER = 25
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
 # to be made and installed in seconds (a fast machine installs 300 MB in well under one).
 LARGE_MEGABYTES = 600
@@ -148,6 +151,9 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.machine = walk.make_machine(os.path.join(self.scratch, "machine"))
         self.target = self.machine["DEMO_TARGET"]
         self.env = dict(self.display.env, DBI_LANGUAGE_ID="1033", **self.machine)
+        # The one-installer lock of its own: a developer's open wizard does not stop the test.
+        self.env["DBI_RUNTIME_DIR"] = os.path.join(self.scratch, "run")
+        os.makedirs(self.env["DBI_RUNTIME_DIR"])
         # The desktop's folder dialog, answered by the test (by default: cancelled).
         self.picker = os.path.join(self.scratch, "bin")
         walk.folder_picker(self.picker, None)
@@ -225,15 +231,17 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.look("target", target, TARGET_MASKS)
 
     def final_page(self, language_id=1033):
-        """The final page against its reference; its text read back is the table's."""
+        """The final page against its reference; its text and the Finish caption read back
+        are the table's texts in the wizard's language."""
         wizard = self.wizard
         wizard.wait_state(walk.FINAL, TIMEOUT)
         wizard.settle()
         picture = self.look("final", "final" if language_id == 1033 else None)
-        expected = pages.interface_text(language_id, FINAL_TEXT_NUMBER)
-        read = pages.read_text(picture, FINAL_TEXT)
-        self.assertGreaterEqual(pages.similarity(read, expected), 0.85,
-                                f"the final page says {read!r}, not {expected!r}")
+        for box, number in ((FINAL_TEXT, FINAL_TEXT_NUMBER), (FINISH_CAPTION, FINISH_NUMBER)):
+            expected = pages.interface_text(language_id, number)
+            read = pages.read_text(picture, box)
+            self.assertGreaterEqual(pages.similarity(read, expected), 0.85,
+                                    f"the final page says {read!r}, not {expected!r}")
 
     def cancel_with_yes(self, question="leave-question"):
         wizard = self.wizard
@@ -536,11 +544,18 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         return expected
 
     def test_pages_in_other_languages_keep_their_texts_inside_their_groups(self):
+        """German is walked to the end: the final page speaks it, and the catalogue is in."""
         for language_id in (1031, 1049, 1034):
             with self.subTest(language=language_id):
-                self.start(f"language-{language_id}", DBI_LANGUAGE_ID=str(language_id))
+                wizard = self.start(f"language-{language_id}", DBI_LANGUAGE_ID=str(language_id))
                 self.to_target_page(welcome=f"welcome-{language_id}", target=None)
-                self.assertEqual(self.cancel_with_yes(question=None), 2)
+                if language_id != 1031:
+                    self.assertEqual(self.cancel_with_yes(question=None), 2)
+                    continue
+                wizard.press("next")
+                self.final_page(language_id)
+                self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+                self.assertEqual(tree(self.target), self.installed_tree())
 
 
 if __name__ == "__main__":
