@@ -72,6 +72,8 @@ FINISH_NUMBER = 25
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
 # to be made and installed in seconds (a fast machine installs 300 MB in well under one).
 LARGE_MEGABYTES = 600
+# A file system with room for the large catalogue or for its archive copies, not for both.
+SMALL_MEGABYTES = 900
 
 
 def missing():
@@ -527,6 +529,38 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         after = tree(self.target)
         for path, digest in before.items():
             self.assertIn(after.get(path), (digest, new.get(path)), path)
+
+    def test_a_catalogue_that_fits_only_without_its_archive_copies_is_refused_unwritten(self):
+        """A file system holding the temporary folder and the program, with room for the
+        large catalogue or its archive copies but not both."""
+        bundle = self.large_catalogue()
+        small = os.path.join(self.scratch, "small")
+        os.makedirs(small)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={SMALL_MEGABYTES}m",
+                                  "tmpfs", small], capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest(f"no file system of our own can be mounted: {mounted.stderr.strip()}")
+        self.addCleanup(subprocess.run, ["umount", "-l", small], capture_output=True)
+        machine = walk.make_machine(os.path.join(small, "machine"))
+        self.env.update(machine)
+        self.target = machine["DEMO_TARGET"]
+        before = tree(self.target)
+        wizard = self.start("small-file-system", DBI_RESOURCE_FILE=bundle)
+        self.to_target_page()
+        wizard.press("next")
+        notice = self.question("not-enough-space")
+        read = pages.read_text(notice, NOTICE_TEXT, lines=6)
+        said = re.search(r"([\d,.]+) MB needed, ([\d,.]+) MB free", read)
+        self.assertIsNotNone(said, f"the notice names the megabytes: {read!r}")
+        needed_said, free_said = (int(re.sub(r"[,.]", "", n)) for n in said.groups())
+        self.assertIn(needed_said, range(LARGE_MEGABYTES, LARGE_MEGABYTES + 3), read)
+        # What was free once the archive copies were made (the program's machine takes a few).
+        self.assertIn(free_said, range(SMALL_MEGABYTES - LARGE_MEGABYTES - 20,
+                                       SMALL_MEGABYTES - LARGE_MEGABYTES + 1), read)
+        self.assertTrue(pages.names(read, self.target.rstrip("/").split("/")[-1]), read)
+        wizard.press("ok")
+        self.assertEqual(wizard.wait_exit(TIMEOUT), 3, wizard.output())
+        self.assertEqual(tree(self.target), before, "nothing was written below the program")
 
     def installed_tree(self, large=False):
         """The program's tree once every database is installed over the older copies: what
