@@ -562,6 +562,54 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(wizard.wait_exit(TIMEOUT), 3, wizard.output())
         self.assertEqual(tree(self.target), before, "nothing was written below the program")
 
+    def test_two_databases_of_one_type_are_both_installed(self):
+        bundle, second = self.second_tiles_bundle()
+        before = tree(self.target)
+        wizard = self.start("two-tiles-databases", DBI_RESOURCE_FILE=bundle)
+        self.to_target_page(welcome=None)
+        wizard.press("next")
+        self.final_page()
+        self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+        reference = os.path.join(self.scratch, "reference")
+        for n, destination in DESTINATIONS.items():
+            unpack(archive(n), os.path.join(reference, destination))
+        unpack(second, os.path.join(reference, DESTINATIONS[1]))
+        expected = dict(before)
+        expected.update(tree(reference))
+        self.assertEqual(tree(self.target), expected)
+
+    def second_tiles_bundle(self):
+        """The carried catalogue and a second tiles database of another name: the bundle and
+        the second one's archive."""
+        source = os.path.join(self.scratch, "second")
+        name = "DrugiePlytki"
+        os.makedirs(os.path.join(source, name))
+        files = {f"{name}/kafle.txt": "second tiles\n", f"{name}.ini": "[info]\nBAZA=Drugie\n",
+                 f"{name}.mdb": "second tiles database\n"}
+        for path, text in files.items():
+            with open(os.path.join(source, path), "w", encoding="utf-8") as out:
+                out.write(text)
+        packed = os.path.join(self.scratch, "DB04FULL.7z")
+        subprocess.run(["7z", "a", "-bd", "-p" + archive_password(), packed, name,
+                        f"{name}.ini", f"{name}.mdb"], cwd=source, check=True,
+                       capture_output=True, timeout=120)
+        size = sum(len(text.encode()) for text in files.values())
+        ini = os.path.join(self.scratch, "DB04INI.ini")
+        with open(ini, "w", encoding="utf-16") as out:
+            out.write("[info]\r\nBAZA=Drugie Plytki\r\nDATA=2022-01-20\r\n[INSTALL]\r\n"
+                      f"TYPE=TILES\r\nTARGETNAME={name}.mdb\r\nTARGETSIZE={size}\r\n"
+                      "FORMATFDB=0\r\n")
+        manifest = os.path.join(self.scratch, "second.manifest")
+        with open(os.path.join(PACKED, "catalogue.manifest"), encoding="utf-8") as lines, \
+                open(manifest, "w", encoding="utf-8") as out:
+            out.writelines(lines)
+            out.write(f"DB04INI RCDATA {ini}\nDB04FULL RCDATA {packed}\n")
+        bundle = os.path.join(self.scratch, "second.bundle")
+        open(bundle, "wb").close()
+        subprocess.run([RESPACK, bundle, manifest], check=True, capture_output=True,
+                       timeout=120)
+        return bundle, packed
+
     def installed_tree(self, large=False):
         """The program's tree once every database is installed over the older copies: what
         7z unpacks from the archives over the program's own files."""
