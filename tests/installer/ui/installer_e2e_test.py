@@ -161,7 +161,14 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         walk.folder_picker(self.picker, None)
         self.env["PATH"] = self.picker + os.pathsep + os.environ.get("PATH", "")
         self.wizard = None
-        self.blocks = {}
+        # Progress blocks of its own: another installer's blocks are not read, nor written.
+        prefix = os.path.basename(self.scratch) + "-"
+        self.env["DBI_SHARED_MEMORY_PREFIX"] = prefix
+        self.blocks = {"update_name": prefix + "CAD_UpdateProgress",
+                       "install_name": prefix + "CAD_DbInstall"}
+        for name in self.blocks.values():
+            self.addCleanup(lambda path: os.path.exists(path) and os.unlink(path),
+                            os.path.join(read_progress_blocks.SHM, name))
 
     def start(self, name, **extra):
         env = dict(self.env, **extra)
@@ -265,7 +272,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.final_page()
 
         # The blocks as another process reads them, before the installer ends.
-        progress = read_progress_blocks.read_progress()
+        progress = read_progress_blocks.read_progress(**self.blocks)
         required = catalogue_size()
         scale = required * 5 // 3
         self.assertEqual(progress["total"], scale, progress)
