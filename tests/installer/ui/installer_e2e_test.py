@@ -161,6 +161,9 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         walk.folder_picker(self.picker, None)
         self.env["PATH"] = self.picker + os.pathsep + os.environ.get("PATH", "")
         self.wizard = None
+        # The running CAD programs looked for are this test's own (a developer's open CAD
+        # engine does not hold Next back).
+        self.env["DBI_PROCESS_ANCESTOR"] = str(os.getpid())
         # Progress blocks of its own: another installer's blocks are not read, nor written.
         prefix = os.path.basename(self.scratch) + "-"
         self.env["DBI_SHARED_MEMORY_PREFIX"] = prefix
