@@ -6,6 +6,8 @@
 #
 #   make_demo_catalogue.sh <folder> <megabytes> [build folder]     prints <folder>/catalogue.bundle
 #
+# The archives it carries stay in <folder>/packed, for a check of what the installer unpacked.
+#
 # The installer reads it instead of itself when DBI_RESOURCE_FILE names it. The generated files
 # do not compress, so they are stored in the archive (packing takes seconds, not minutes) and
 # the installation moves as many bytes as it says. Needs 7z, iconv and the build's respack.
@@ -63,5 +65,4 @@ bundle="$root/catalogue.bundle"
 rm -f "$bundle"
 : >"$bundle"
 "$respack" "$bundle" "$manifest" >/dev/null
-rm -rf "$packed"
 echo "$bundle"

@@ -35,7 +35,26 @@ void PumpMessages() {
 // A translated status text with the database's name in its "%s"; a translation that does not
 // take one string gets the name after it.
 UnicodeString StatusText(int number, const UnicodeString& name) {
-    const UnicodeString pattern = GetTranslatedText(GeneralMod, number);
+    UnicodeString pattern = GetTranslatedText(GeneralMod, number);
+    // A database without a name is called by its type's name, which already ends with the word
+    // the text puts after the name ("... database"): that word is not said twice.
+    std::u16string& text = pattern.str();
+    const size_t at = text.find(u"%s");
+    if (at != std::u16string::npos) {
+        const size_t start = text.find_first_not_of(u' ', at + 2);
+        const size_t end = start == std::u16string::npos ? start : text.find(u' ', start);
+        const std::u16string word =
+            start == std::u16string::npos
+                ? std::u16string()
+                : text.substr(start,
+                              end == std::u16string::npos ? std::u16string::npos : end - start);
+        const std::u16string said = name.LowerCase().str();
+        const std::u16string lowered = UnicodeString(word).LowerCase().str();
+        if (!word.empty() && said.size() > lowered.size() &&
+            said.compare(said.size() - lowered.size(), lowered.size(), lowered) == 0 &&
+            said[said.size() - lowered.size() - 1] == u' ')
+            text.erase(at + 2, start + word.size() - (at + 2));
+    }
     try {
         return Format(pattern, name);
     } catch (const Exception&) {

@@ -11,18 +11,31 @@
 #include "installer/ui/Start_failure.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ProcessExit.h"
+#include "platform/ui/SdlVideo.h"
 #include "platform/win/SingleInstance.h"
+
+#include <cstdio>
 
 namespace {
 
 // Named like the progress blocks, which the lock guards.
 constexpr const char* kInstallerLockName = "CAD_DbInstall";
+constexpr unsigned kFatalStartExitCode = 3;
 
 } // namespace
 
 int main() {
     try {
         Application->Initialize();
+        // Nobody could see or answer the wizard: ending before the lock is taken leaves the
+        // next start free (run as another user without access to this display, for one).
+        if (DisplayUnavailable()) {
+            std::fprintf(stderr, "DbInstaller: no display could be opened; the installer needs "
+                                 "one to show its windows\n");
+            std::fflush(stderr);
+            ExitProcess(kFatalStartExitCode);
+        }
         if (!win::TakeInstanceLock(kInstallerLockName))
             ShowStartFailureAndExit(StartupTexts()(kAnotherInstallerText));
         Application->MainFormOnTaskBar = true;

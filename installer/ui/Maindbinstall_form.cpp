@@ -7,6 +7,7 @@
 #include "installer/engine/Own_folders.h"
 #include "installer/engine/Rtf_text.h"
 #include "installer/ui/Message_form.h"
+#include "installer/ui/Welcome_lines.h"
 #include "installer/ui/Wizard_states.h"
 #include "installer/ui/Wizard_texts.h"
 #include "platform/ui/Application.h"
@@ -231,8 +232,14 @@ void TFormMainDbInstall::FillWelcomeAndTargetPages() {
         BuildWelcomeContent(catalogue, [this](int number) { return Text(number); });
     SetTextOf(TextWelcomeHead, welcome.head);
     for (size_t i = 0; i < welcomeLines_.size() && i < welcome.lines.size(); ++i) {
-        SetTextOf(welcomeLines_[i], welcome.lines[i].text);
-        SetShown(welcomeLines_[i], welcome.lines[i].visible);
+        TsgText* line = welcomeLines_[i];
+        SetTextOf(line, welcome.lines[i].text);
+        SetShown(line, welcome.lines[i].visible);
+        // The layout's height, read once: a later fill measures from it again.
+        if (line && !welcomeHeights_.count(line))
+            welcomeHeights_[line] = line->Height();
+        if (line)
+            FitWelcomeLine(*line, welcomeHeights_[line]);
     }
     SetTextOf(TextWelcomeFoot02, Text(223));
     SetShown(TextWelcomeFoot02, false);

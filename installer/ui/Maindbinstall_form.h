@@ -14,6 +14,7 @@
 #include "installer/ui/Wizard_flow.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PrintDialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -155,6 +156,8 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     std::function<void(int code)> ExitHook;
     // Opens a web address; when empty (the program), the platform's open command does.
     std::function<void(const UnicodeString& address)> OpenAddress;
+    // Runs when the licence's print dialog has been shown, before the user acts (tests act).
+    std::function<void(TPrintChooser& chooser)> OnPrintDialogShown;
 
     // --- TWizardHost --------------------------------------------------------------------------
     UnicodeString Text(int number) override;
@@ -206,6 +209,7 @@ private:
     uint32_t indicatorColour_ = 0xFFF68D34;
     uint32_t highlightColour_ = 0x55FFD3A8;
     std::vector<TsgText*> welcomeLines_;
+    std::map<TsgText*, float> welcomeHeights_;
     std::vector<std::pair<TsgText*, TsgText*>> overwriteLines_;
     std::map<TsgTreeViewItem*, TCadAppInstalled> programTreeMap_;
     TCadAppInstalled manualChoice_;

@@ -52,8 +52,12 @@ void TFormMainDbInstall::Image2Click(TObject*) {
                 return;
         }
         TPrintDialog dialog;
+        if (OnPrintDialogShown)
+            dialog.OnShow = OnPrintDialogShown;
         if (dialog.Execute())
-            RichEditLicense->Print(Text(kLicenceNoticeText));
+            RichEditLicense->Print(Text(kLicenceNoticeText), dialog.Printer, dialog.Copies);
     } catch (...) {
+        // A print system that is missing or refuses the job must not end the installer: the
+        // licence stays on the page to be read, and accepting it needs no paper copy.
     }
 }

@@ -98,8 +98,15 @@ void TFormMessage::Prepare(TsgImage* picture, const UnicodeString& text, bool ok
     SetObjectShown(ButtonOk, ok);
     SetObjectShown(ButtonYes, yesNo);
     SetObjectShown(ButtonNo, yesNo);
-    if (sgSceneMainAndOnly && focused)
+    if (sgSceneMainAndOnly && focused) {
+        // The window hands its keys to its focused control: the scene takes them before any
+        // click, so Enter answers a question as soon as it opens.
+        static_cast<TWinControl*>(sgSceneMainAndOnly)->SetFocus();
         sgSceneMainAndOnly->SetActiveControl(focused);
+        // A click on another button of an earlier question moved the focus without changing
+        // the active control, and the scene skips an active control it already has.
+        focused->SetFocus();
+    }
 }
 
 void TFormMessage::FitToText() {

@@ -86,6 +86,11 @@ void TWizardFlow::SetState(int state) {
 
 void TWizardFlow::Install() {
     host_.SetButtonVisible(TWizardButton::Back, false);
+    // The page comes first: the slide pumps messages and the version tests and the free space
+    // read the disk, and until then the user would see the target page without its Back.
+    Show(kStateInstallDbs);
+    host_.SetButtonVisible(TWizardButton::Next, false);
+    host_.SetCaption(TWizardButton::Cancel, host_.Text(kWizardCancelText));
     host_.ShowCurrentSlide();
     host_.SetTimer(TWizardTimer::Slides, true);
     // The page is read once: every step installs into the same folder.
@@ -97,9 +102,6 @@ void TWizardFlow::Install() {
         legacy = host_.IsTargetVersionLegacy(folder);
     host_.UpdateFreeSpace();
     host_.SetTimer(TWizardTimer::DiskSpace, true);
-    Show(kStateInstallDbs);
-    host_.SetButtonVisible(TWizardButton::Next, false);
-    host_.SetCaption(TWizardButton::Cancel, host_.Text(kWizardCancelText));
 
     // A failed step stops here: what was copied so far stays, and the user learns what failed
     // instead of being told that the installation succeeded.

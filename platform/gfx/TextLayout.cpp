@@ -103,15 +103,16 @@ TextBlock::TextBlock(std::u16string_view text, const std::string& family, float 
                                                                      : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(layout_, font);
     pango_font_description_free(font);
-    if (style & (FontStyleUnderline | FontStyleStrikeout)) {
-        PangoAttrList* attributes = pango_attr_list_new();
-        if (style & FontStyleUnderline)
-            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (style & FontStyleStrikeout)
-            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout_, attributes);
-        pango_attr_list_unref(attributes);
-    }
+    PangoAttrList* attributes = pango_attr_list_new();
+    // A word broken at the box's edge is drawn as it is written: a path or a name read back
+    // from a notice must not gain a hyphen it does not have.
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    if (style & FontStyleUnderline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (style & FontStyleStrikeout)
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout_, attributes);
+    pango_attr_list_unref(attributes);
 
     const int flags = format.GetFormatFlags();
     const bool wrap = !(flags & StringFormatFlagsNoWrap) && layoutRect.Width > 0;

@@ -257,8 +257,3 @@ bool TColorDialog::Execute() {
     Color = *chosen;
     return true;
 }
-
-bool TPrintDialog::Execute() {
-    throw ENotSupportedException(
-        UnicodeString("The print dialog is not available on this platform."));
-}

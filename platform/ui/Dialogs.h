@@ -2,15 +2,15 @@
 //
 // They are shown by the desktop's dialog program, zenity, started without a shell and waited for
 // while the message loop keeps the program's windows painted (input to them is held back, as
-// under any modal dialog). Without zenity, a dialog raises ENotSupportedException saying so;
-// the print dialog has no counterpart there and always raises it. Tests put a runner of their
-// own in place and answer for the user. The font dialog is the program's own window
-// (FontDialog.h).
+// under any modal dialog). Without zenity, a dialog raises ENotSupportedException saying so.
+// Tests put a runner of their own in place and answer for the user. The font and print dialogs
+// are the program's own windows (FontDialog.h, PrintDialog.h).
 #pragma once
 
 #include "platform/classes/Persistent.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/ui/FontDialog.h"
+#include "platform/ui/PrintDialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,11 +63,6 @@ public:
     bool Execute();
     // The class library's colour value: 0x00BBGGRR.
     uint32_t Color = 0;
-};
-
-class TPrintDialog {
-public:
-    bool Execute();
 };
 
 // Reads the colour text of the dialog program ("rgb(r,g,b)", "rgba(r,g,b,a)" or "#rrggbb") into

@@ -214,7 +214,7 @@ void TRichEdit::MouseUp(TMouseButton, TShiftState, int, int) {
     dragOffset_ = -1;
 }
 
-void TRichEdit::Print(const UnicodeString& title) const {
+void TRichEdit::Print(const UnicodeString& title, const UnicodeString& printer, int copies) const {
     const std::string folder = win::TempFolder();
     if (folder.empty())
         throw Exception(UnicodeString("There is no temporary folder to print from."));
@@ -225,7 +225,7 @@ void TRichEdit::Print(const UnicodeString& title) const {
     close(fd);
     std::string error;
     const bool ok = gfx::WriteRichTextPdf(runs_, FontFamily, title.ToUtf8(), path, error) &&
-                    win::PrintFile(path, error);
+                    win::PrintFile(path, error, {title.ToUtf8(), printer.ToUtf8(), copies});
     std::remove(path.c_str());
     if (!ok)
         throw Exception(UnicodeString::FromUtf8(error));

@@ -52,9 +52,11 @@ class TRichEdit : public TWinComponent {
     int MaxScroll() const;
     int ContentHeight() const;
 
-    // Prints the text as a document titled `title`; raises Exception with the reason when the
+    // Prints the text as a document titled `title` (also the print job's title), on `printer`
+    // (empty: the default one) in `copies` copies; raises Exception with the reason when the
     // document cannot be made or the print command fails.
-    void Print(const UnicodeString& title) const;
+    void Print(const UnicodeString& title, const UnicodeString& printer = UnicodeString(),
+               int copies = 1) const;
 
     static constexpr int kScrollBarWidth = 16;
     static constexpr int kTextMargin = 4;

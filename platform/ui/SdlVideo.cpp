@@ -95,3 +95,18 @@ bool IsHeadless() {
     std::string driver = VideoDriverName();
     return driver == "offscreen" || driver == "dummy";
 }
+
+bool DisplayUnavailable() {
+    auto named = [](const char* variable) -> const char* {
+        const char* value = std::getenv(variable);
+        return value && *value ? value : nullptr;
+    };
+    const char* asked = named("DBI_VIDEO_DRIVER");
+    if (!asked)
+        asked = named("SDL_VIDEODRIVER");
+    if (asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0))
+        return false;
+    if (!asked && !named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+        return false;
+    return IsHeadless();
+}

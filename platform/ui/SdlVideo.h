@@ -15,3 +15,6 @@ bool VideoStarted();
 std::string VideoDriverName();
 // True when nobody can see a window: no video, or the offscreen or dummy driver.
 bool IsHeadless();
+// True when a display was named (DISPLAY, WAYLAND_DISPLAY or a driver asked for by name other
+// than the offscreen or dummy one) and no window can be shown on it.
+bool DisplayUnavailable();

@@ -24,6 +24,10 @@ inline constexpr const char* kLanguageId = "DBI_LANGUAGE_ID";         // user la
 inline constexpr const char* kTrace = "DBI_TRACE";                    // debugger output on
 inline constexpr const char* kOpenCommand = "DBI_OPEN_COMMAND";       // opens web addresses
 inline constexpr const char* kPrintCommand = "DBI_PRINT_COMMAND";     // prints files
+// Put before every shared-memory block's name, so that runs side by side keep their own blocks.
+inline constexpr const char* kSharedMemoryPrefix = "DBI_SHARED_MEMORY_PREFIX";
+// A process id: the process list holds only its descendants (a test's own programs).
+inline constexpr const char* kProcessAncestor = "DBI_PROCESS_ANCESTOR";
 
 // The variable's value, or nothing when it is unset or empty.
 std::optional<std::string> Get(const char* name);

@@ -1,15 +1,18 @@
 #include "platform/win/Processes.h"
 
+#include "platform/win/Environment.h"
 #include "platform/win/WindowsPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -45,6 +48,29 @@ bool HasEnded(int pid) {
         return true;
     char state = stat[close + 2];
     return state == 'Z' || state == 'X';
+}
+
+// The parent's process id, or 0 when the process is gone.
+int ParentOf(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return 0;
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size())
+        return 0;
+    return std::atoi(stat.c_str() + close + 4);
+}
+
+// True when `pid` descends from `ancestor` (a chain of parents is short; a loop or a vanished
+// parent ends the walk).
+bool DescendsFrom(int pid, int ancestor) {
+    for (int depth = 0; depth < 256 && pid > 1; ++depth) {
+        pid = ParentOf(pid);
+        if (pid == ancestor)
+            return true;
+    }
+    return false;
 }
 
 void ReapIfChild(int pid) {
@@ -106,6 +132,11 @@ std::vector<ProcessEntry> ListProcesses() {
                              BaseName(FirstArgument(static_cast<int>(pid)))});
     }
     ::closedir(proc);
+    if (const std::optional<std::string> ancestor = env::Get(env::kProcessAncestor)) {
+        const int root = std::atoi(ancestor->c_str());
+        std::erase_if(processes,
+                      [root](const ProcessEntry& entry) { return !DescendsFrom(entry.pid, root); });
+    }
     std::sort(processes.begin(), processes.end(),
               [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
     return processes;

@@ -18,7 +18,8 @@ struct ProcessEntry {
 };
 
 // The processes this user may inspect and end (others are left out, as a process that cannot
-// be opened with those rights is skipped), in ascending process id order.
+// be opened with those rights is skipped), in ascending process id order. With
+// DBI_PROCESS_ANCESTOR naming a process id, only the descendants of that process.
 std::vector<ProcessEntry> ListProcesses();
 
 // This process's id.

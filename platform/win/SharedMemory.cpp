@@ -1,5 +1,7 @@
 #include "platform/win/SharedMemory.h"
 
+#include "platform/win/Environment.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +16,11 @@ namespace {
 bool UsableName(const std::string& name) {
     return !name.empty() && name.size() < 250 && name.find('/') == std::string::npos &&
            name != "." && name != "..";
+}
+
+// Runs side by side (tests beside a developer's wizard) keep their blocks apart by a prefix.
+std::string Prefixed(const std::string& name) {
+    return env::Get(env::kSharedMemoryPrefix).value_or("") + name;
 }
 
 } // namespace
@@ -39,11 +46,12 @@ SharedMemoryBlock& SharedMemoryBlock::operator=(SharedMemoryBlock&& other) noexc
 bool SharedMemoryBlock::Open(const std::string& name, size_t size) {
     Close();
     error_.clear();
-    if (!UsableName(name) || size == 0) {
-        error_ = "\"" + name + "\" is not a usable shared-memory name";
+    const std::string named = Prefixed(name);
+    if (!UsableName(named) || size == 0) {
+        error_ = "\"" + named + "\" is not a usable shared-memory name";
         return false;
     }
-    std::string posixName = "/" + name;
+    std::string posixName = "/" + named;
     int fd = ::shm_open(posixName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error_ = "cannot open shared memory \"" + name + "\": " + std::strerror(errno);
@@ -86,7 +94,8 @@ void SharedMemoryBlock::Close() {
 }
 
 bool SharedMemoryBlock::Unlink(const std::string& name) {
-    return UsableName(name) && ::shm_unlink(("/" + name).c_str()) == 0;
+    const std::string named = Prefixed(name);
+    return UsableName(named) && ::shm_unlink(("/" + named).c_str()) == 0;
 }
 
 } // namespace win

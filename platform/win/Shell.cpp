@@ -62,7 +62,7 @@ bool OpenDocument(const std::string& address, std::string& error) {
     return true;
 }
 
-bool PrintFile(const std::string& path, std::string& error) {
+bool PrintFile(const std::string& path, std::string& error, const PrintJob& job) {
     std::string resolved = ResolvePath(path);
     struct stat st {};
     if (resolved.empty() || ::stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -71,7 +71,15 @@ bool PrintFile(const std::string& path, std::string& error) {
     }
     std::string program = env::Get(env::kPrintCommand).value_or("lp");
     pid_t pid = 0;
-    if (!Spawn(program, {"--", resolved}, pid, error))
+    std::vector<std::string> arguments;
+    if (!job.title.empty())
+        arguments.insert(arguments.end(), {"-t", job.title});
+    if (!job.printer.empty())
+        arguments.insert(arguments.end(), {"-d", job.printer});
+    if (job.copies > 1)
+        arguments.insert(arguments.end(), {"-n", std::to_string(job.copies)});
+    arguments.insert(arguments.end(), {"--", resolved});
+    if (!Spawn(program, arguments, pid, error))
         return false;
     int status = 0;
     pid_t reaped;

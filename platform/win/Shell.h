@@ -13,8 +13,16 @@ namespace win {
 // Opens a web address (or a document) with the user's preferred program and does not wait for
 // it. False with a reason when the program cannot be started.
 bool OpenDocument(const std::string& address, std::string& error);
-// Prints a file with the default printer and waits for the print command to take it. False
-// with a reason when the file is missing or the command fails.
-bool PrintFile(const std::string& path, std::string& error);
+// How a file is printed: the job's title, the printer (empty: the default one) and the number
+// of copies.
+struct PrintJob {
+    std::string title;
+    std::string printer;
+    int copies = 1;
+};
+
+// Prints a file and waits for the print command to take it. False with a reason when the file
+// is missing or the command fails.
+bool PrintFile(const std::string& path, std::string& error, const PrintJob& job = {});
 
 } // namespace win

@@ -96,7 +96,7 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(BlockPercent(), 40);
     EXPECT_EQ(mainBar.Value(), static_cast<float>(archiveBytes));
     EXPECT_EQ(status.Text().ToUtf8(),
-              "Copying the archive of: The Materials and textures database database");
+              "Copying the archive of: The Materials and textures database");
 
     ASSERT_TRUE(
         engine.InstallDatabases(UnicodeString(Program()), &mainBar, &subBar, &status, legacy));
@@ -112,7 +112,7 @@ TEST_P(InstallLayoutTest, InstalledTreeEqualsTheReferenceUnpackingAndTheBlocksEn
     EXPECT_EQ(subBar.Value(), subBar.Max());
     // A database without BAZA or TARGETNAME is shown by its type's name, as the texts give it;
     // the log names it as its INI does, by an empty name.
-    EXPECT_EQ(BlockStatus(), "Installation of The Materials and textures database database");
+    EXPECT_EQ(BlockStatus(), "Installation of The Materials and textures database");
     EXPECT_TRUE(Contains(rig.InstallLog(), "Installing the database: "));
     EXPECT_TRUE(Contains(rig.InstallLog(), "The  database installed"));
     EXPECT_FALSE(Contains(rig.InstallLog(), "Installing the database: DB05FULL"));

@@ -133,11 +133,12 @@ TEST_F(WizardFlow, TheHappyRoadEntersEachStateInOrder) {
     EXPECT_EQ(Take(), (Lines{"stop check", "refresh tree", "Next=226", "Cancel=22", "page 2",
                              "colour bar", "show Back"}));
     flow.NextClicked();
-    EXPECT_EQ(Take(), (Lines{"check present", "hide Back",  "slide",      "start slides",
-                             "legacy?",       "free space", "start disk", "page 4",
-                             "hide Next",     "Cancel=22",  "extract",    "install legacy",
-                             "stop disk",     "compat",     "hide Back",  "stop slides",
-                             "page 5",        "show Next",  "Next=25",    "hide Cancel"}));
+    // The installation page is shown before the first step that takes time.
+    EXPECT_EQ(Take(),
+              (Lines{"check present", "hide Back",      "page 4",    "hide Next",  "Cancel=22",
+                     "slide",         "start slides",   "legacy?",   "free space", "start disk",
+                     "extract",       "install legacy", "stop disk", "compat",     "hide Back",
+                     "stop slides",   "page 5",         "show Next", "Next=25",    "hide Cancel"}));
     EXPECT_EQ(flow.State(), kStateFinal);
     flow.NextClicked();
     EXPECT_EQ(Take(), (Lines{"close"}));

@@ -6,6 +6,7 @@
 
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/ui/Failure_notice.h"
+#include "installer/ui/Welcome_lines.h"
 #include "installer/ui/Wizard_states.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
@@ -20,12 +21,15 @@
 #include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_objects_text.h"
+#include "scene/core/Sg_scene_canvas.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +125,27 @@ TEST_F(Wizard, OpensOnTheWelcomePageWithTheCatalogueAndTheButtonsAtTheirPlaces) 
         EXPECT_FLOAT_EQ(r.Right, place.Right) << button->Name().str();
         EXPECT_FLOAT_EQ(r.Bottom, place.Bottom) << button->Name().str();
     }
+}
+
+TEST_F(Wizard, AWrappedWelcomeLineKeepsItsWholeGapToTheNext) {
+    StartWizard();
+    TsgText* line = wizard->TextWelcomeDb01;
+    const float layoutHeight = line->Height();
+    // The room left below the line's text, down to the next line.
+    auto gap = [&] {
+        TsgCanvas* canvas = line->Canvas();
+        canvas->Font()->Assign(line->Font());
+        TsgRect text{0, 0, line->Width(), 100000};
+        canvas->MeasureText(text, text, line->Text(), true, sgTextAlignNear, sgTextAlignNear);
+        if (TsgObject* parent = line->Parent(); parent && parent->Visual())
+            parent->Visual()->Realign();
+        return wizard->TextWelcomeDb02->AbsoluteRect().Top - line->AbsoluteRect().Top - text.Bottom;
+    };
+    const float oneLine = gap();
+    line->SetText(line->Text() + u" " + line->Text() + u" " + line->Text());
+    FitWelcomeLine(*line, layoutHeight);
+    EXPECT_GT(line->Height(), layoutHeight) << "the text wraps";
+    EXPECT_NEAR(gap(), oneLine, 1.0f);
 }
 
 TEST_F(Wizard, NextAndBackWalkThePagesAndTheHiddenHeadersTakeNoClicks) {
@@ -567,4 +592,81 @@ TEST_F(Wizard, TheLicencePageHoldsNextAndItsPicturePrintsTheText) {
     ClickOn(wizard->ButtonPrev);
     EXPECT_EQ(ShownPage(), kStateWelcome);
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+}
+
+namespace {
+
+void PushToWindow(TForm& form, SDL_Event e) {
+    const Uint32 id = SDL_GetWindowID(form.PlatformWindow());
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        e.key.windowID = id;
+    else
+        e.button.windowID = id;
+    SDL_PushEvent(&e);
+}
+
+void PressKey(TForm& form, SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        PushToWindow(form, e);
+    }
+}
+
+void ClickAt(TForm& form, const TRect& r) {
+    for (bool down : {true, false}) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = (r.Left + r.Right) / 2;
+        e.button.y = (r.Top + r.Bottom) / 2;
+        PushToWindow(form, e);
+    }
+}
+
+} // namespace
+
+TEST_F(Wizard, WithoutAPdfTheLicenceIsPrintedThroughTheProgramsOwnPrintDialog) {
+    StartWizard();
+    wizard->SetState(kStateLicense);
+    // The print system's two commands, answered by scripts on the PATH: two printers, and a
+    // print command that keeps its arguments and the file it was given.
+    const std::string bin = Path("bin");
+    fs::create_directories(bin);
+    const std::string arguments = Path("lp-arguments.txt");
+    const std::string printed = Path("lp-input");
+    std::ofstream(bin + "/lpstat") << "#!/bin/sh\nprintf 'office\\nhall\\n'\n";
+    std::ofstream(bin + "/lp") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments
+                               << "'\nfor last; do :; done\ncat \"$last\" > '" << printed << "'\n";
+    for (const char* tool : {"/lpstat", "/lp"})
+        fs::permissions(bin + tool, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ScopedEnv search("PATH", bin + ":" + (path ? path : ""));
+    ScopedEnv command("DBI_PRINT_COMMAND", std::nullopt);
+
+    const fs::path here = fs::current_path();
+    fs::current_path(scratch.Path());
+    std::vector<UnicodeString> offered;
+    wizard->OnPrintDialogShown = [&](TPrintChooser& chooser) {
+        for (int i = 0; i < chooser.Count(); ++i)
+            offered.push_back(chooser.Item(i));
+        PressKey(chooser, SDLK_DOWN);
+        ClickAt(chooser, chooser.MoreRect());
+        PressKey(chooser, SDLK_RIGHT);
+        PressKey(chooser, SDLK_RETURN);
+    };
+    ClickOn(wizard->Image2);
+    fs::current_path(here);
+
+    EXPECT_EQ(offered, (std::vector<UnicodeString>{u"office", u"hall"}));
+    const std::string title = GetTranslatedText(GeneralMod, 86).ToUtf8();
+    // The job's title, the printer chosen, three copies, then the document.
+    const std::string given = testsupport::ReadFile(arguments);
+    EXPECT_EQ(given.rfind("-t\n" + title + "\n-d\nhall\n-n\n3\n--\n", 0), 0u) << given;
+    EXPECT_EQ(testsupport::ReadFile(printed).rfind("%PDF", 0), 0u) << "the licence as a document";
+    EXPECT_EQ(ShownPage(), kStateLicense);
 }

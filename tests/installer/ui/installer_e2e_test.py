@@ -66,9 +66,14 @@ INSTALLATION_MASKS = ((23, 63, 637, 378), walk.MAIN_BAR)
 FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
 FINAL_TEXT_NUMBER = 77
+# The caption of the button that finishes (Next's place in the bottom bar).
+FINISH_CAPTION = (537, 479, 641, 503)
+FINISH_NUMBER = 25
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
 # to be made and installed in seconds (a fast machine installs 300 MB in well under one).
 LARGE_MEGABYTES = 600
+# A file system with room for the large catalogue or for its archive copies, not for both.
+SMALL_MEGABYTES = 900
 
 
 def missing():
@@ -148,11 +153,25 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.machine = walk.make_machine(os.path.join(self.scratch, "machine"))
         self.target = self.machine["DEMO_TARGET"]
         self.env = dict(self.display.env, DBI_LANGUAGE_ID="1033", **self.machine)
+        # The one-installer lock of its own: a developer's open wizard does not stop the test.
+        self.env["DBI_RUNTIME_DIR"] = os.path.join(self.scratch, "run")
+        os.makedirs(self.env["DBI_RUNTIME_DIR"])
         # The desktop's folder dialog, answered by the test (by default: cancelled).
         self.picker = os.path.join(self.scratch, "bin")
         walk.folder_picker(self.picker, None)
         self.env["PATH"] = self.picker + os.pathsep + os.environ.get("PATH", "")
         self.wizard = None
+        # The running CAD programs looked for are this test's own (a developer's open CAD
+        # engine does not hold Next back).
+        self.env["DBI_PROCESS_ANCESTOR"] = str(os.getpid())
+        # Progress blocks of its own: another installer's blocks are not read, nor written.
+        prefix = os.path.basename(self.scratch) + "-"
+        self.env["DBI_SHARED_MEMORY_PREFIX"] = prefix
+        self.blocks = {"update_name": prefix + "CAD_UpdateProgress",
+                       "install_name": prefix + "CAD_DbInstall"}
+        for name in self.blocks.values():
+            self.addCleanup(lambda path: os.path.exists(path) and os.unlink(path),
+                            os.path.join(read_progress_blocks.SHM, name))
 
     def start(self, name, **extra):
         env = dict(self.env, **extra)
@@ -173,6 +192,9 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard = self.wizard
         wizard.xdotool("mousemove", "0", "0")
         wizard.settle()
+        if reference:
+            # A busy machine may still be painting the page when the program has gone quiet.
+            self.on_screen(reference, masks, kind)
         picture = wizard.screenshot(name, kind)
         if reference:
             self.assertIsNone(pages.compare_with_reference(picture, reference, masks,
@@ -182,6 +204,37 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                               f"{name}: drawn in the margins at the page's sides")
         return picture
 
+    def on_screen(self, reference, masks=(), kind="wizard", timeout=TIMEOUT):
+        """Waits until the window shows the page of the reference picture; answers the
+        picture then, or None when the time ran out."""
+        if not os.path.exists(os.path.join(pages.REFERENCES, reference + ".png")):
+            return self.wizard.grab(kind)  # the caller's comparison says what is missing
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.wizard.grab(kind)
+            if pages.compare_with_reference(picture, reference, masks) is None:
+                return picture
+            if time.monotonic() >= deadline or self.wizard.process.poll() is not None:
+                return None
+            time.sleep(0.05)
+
+    def older_copies(self):
+        """An older copy of the sample catalogue in the program: every file but the program's
+        own a line longer. Answers the program's tree."""
+        for n, destination in DESTINATIONS.items():
+            unpack(archive(n), os.path.join(self.target, destination))
+        for root, _, files in os.walk(self.target):
+            for name in files:
+                if not name.endswith((".exe", ".dll")):
+                    with open(os.path.join(root, name), "ab") as old:
+                        old.write(b"\nan older copy\n")
+        return tree(self.target)
+
+    def question(self, name, reference=None):
+        """Waits for the message window and looks at it; answers the picture."""
+        self.wizard.wait_window("message", TIMEOUT)
+        return self.look(name, reference, kind="message")
+
     def to_target_page(self, welcome="welcome", target="target"):
         wizard = self.wizard
         self.look("welcome", welcome)
@@ -190,15 +243,17 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.look("target", target, TARGET_MASKS)
 
     def final_page(self, language_id=1033):
-        """The final page against its reference; its text read back is the table's."""
+        """The final page against its reference; its text and the Finish caption read back
+        are the table's texts in the wizard's language."""
         wizard = self.wizard
         wizard.wait_state(walk.FINAL, TIMEOUT)
         wizard.settle()
         picture = self.look("final", "final" if language_id == 1033 else None)
-        expected = pages.interface_text(language_id, FINAL_TEXT_NUMBER)
-        read = pages.read_text(picture, FINAL_TEXT)
-        self.assertGreaterEqual(pages.similarity(read, expected), 0.85,
-                                f"the final page says {read!r}, not {expected!r}")
+        for box, number in ((FINAL_TEXT, FINAL_TEXT_NUMBER), (FINISH_CAPTION, FINISH_NUMBER)):
+            expected = pages.interface_text(language_id, number)
+            read = pages.read_text(picture, box)
+            self.assertGreaterEqual(pages.similarity(read, expected), 0.85,
+                                    f"the final page says {read!r}, not {expected!r}")
 
     def cancel_with_yes(self, question="leave-question"):
         wizard = self.wizard
@@ -220,7 +275,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.final_page()
 
         # The blocks as another process reads them, before the installer ends.
-        progress = read_progress_blocks.read_progress()
+        progress = read_progress_blocks.read_progress(**self.blocks)
         required = catalogue_size()
         scale = required * 5 // 3
         self.assertEqual(progress["total"], scale, progress)
@@ -298,29 +353,17 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     def test_a_damaged_archive_is_reported_and_ends_with_3_leaving_old_files_intact(self):
         # An older copy of the catalogue already in the program, and a bundle whose second
         # archive is damaged in the middle of its data.
-        for n, destination in DESTINATIONS.items():
-            unpack(archive(n), os.path.join(self.target, destination))
-        for root, _, files in os.walk(self.target):
-            for name in files:
-                if not name.endswith((".exe", ".dll")):
-                    with open(os.path.join(root, name), "ab") as old:
-                        old.write(b"\nan older copy\n")
-        before = tree(self.target)
+        before = self.older_copies()
         bundle = self.damaged_bundle(2)
 
         wizard = self.start("damaged-archive", DBI_RESOURCE_FILE=bundle)
         self.to_target_page()
         wizard.press("next")
-        wizard.wait_for(lambda: wizard.state == walk.INSTALL or
-                        wizard.find_window(walk.MESSAGE_SIZE) is not None, TIMEOUT,
-                        "the installation or the overwrite question")
-        if wizard.state == walk.CHOOSE_PATH:
-            wizard.wait_window("message", TIMEOUT)
-            wizard.settle()
-            wizard.screenshot("overwrite-question", "message")
-            wizard.press("yes")
-            wizard.wait_state(walk.INSTALL, TIMEOUT)
-            wizard.settle()  # the question is closed before the installation starts
+        self.question("overwrite-question", "overwrite-question")
+        self.assertNotIn(walk.INSTALL, wizard.states, "the older copies are named first")
+        wizard.press("yes")
+        wizard.wait_state(walk.INSTALL, TIMEOUT)
+        wizard.settle()  # the question is closed before the installation starts
         wizard.wait_window("message", TIMEOUT)
         wizard.settle()
         notice = self.look("failure", kind="message")
@@ -407,31 +450,204 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.look("target", "target", TARGET_MASKS)
         self.assertEqual(self.cancel_with_yes(), 2)
 
-    def test_the_main_bar_fills_up_while_a_large_catalogue_installs(self):
+    def bar_and_progress_until(self, done):
+        """Samples the main bar on the screen while the installation page shows, and the
+        "CAD_UpdateProgress" block beside it, until done() holds: [(picture, fill)] and the
+        percents read."""
+        wizard = self.wizard
+        shots, percents = [], []
+        while not done():
+            picture = wizard.grab()
+            if pages.compare_with_reference(picture, "installation", INSTALLATION_MASKS) is None:
+                shots.append((picture, walk.bar_fill(picture)))
+            try:
+                percents.append(read_progress_blocks.read_progress(**self.blocks)["percent"])
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.05)
+        return shots, percents
+
+    def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
+        """The overwrite question is answered from the keyboard first (its focused Cancel), then
+        by the pointer (OK); Cancel on the installation page is answered from the keyboard too
+        (its focused No), after the earlier question's OK had the focus."""
+        self.older_copies()
         wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
         self.to_target_page()
         wizard.press("next")
-        wizard.wait_for(lambda: wizard.state in (walk.INSTALL, walk.FINAL), TIMEOUT,
-                        "the installation")
-        shots = walk.installation_shots(wizard, every=0.05, most=80)
+        self.question("overwrite-question", "overwrite-question")
+        wizard.key_in("message", "Return")
+        wizard.wait_no_window("message", TIMEOUT)
+        wizard.settle()
+        self.assertEqual(wizard.state, walk.CHOOSE_PATH, "Enter answers the question Cancel")
+        self.assertNotIn(walk.INSTALL, wizard.states)
+
+        wizard.press("next")
+        self.question("overwrite-question-again", "overwrite-question")
+        wizard.press("yes")
+        self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
+                             "the installation page is shown")
+        wizard.press("cancel")
+        shots, percents = self.bar_and_progress_until(
+            lambda: wizard.find_window(walk.MESSAGE_SIZE) is not None)
+        self.question("leave-question-while-installing", "leave-question")
+        wizard.key_in("message", "Return")
+        wizard.wait_no_window("message", TIMEOUT)
+        more, more_percents = self.bar_and_progress_until(
+            lambda: self.wizard.process.poll() is not None or
+            pages.compare_with_reference(wizard.grab(), "final") is None)
+        shots += more
+        percents += more_percents
+        self.assertIsNone(wizard.process.poll(), "Enter answered the question No")
+
         fills = [filled for _, filled in shots]
-        self.assertGreaterEqual(len(shots), 2, "the installation page is seen on its way")
-        self.assertIsNone(pages.compare_with_reference(shots[0][0], "installation",
-                                                       INSTALLATION_MASKS, wizard.shots))
-        self.assertIsNone(pages.drawn_in_margins(shots[0][0]))
+        full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
+        copies_end = full * 2 // 5  # the archive copies' share of the bar
         self.assertEqual(fills, sorted(fills), "the bar only grows")
-        self.assertGreaterEqual(len({f for f in fills if f > 0}), 2,
-                                f"the bar is seen filling up: {fills}")
-        self.assertLess(fills[0], walk.MAIN_BAR[2] - walk.MAIN_BAR[0], fills)
+        # The window is repainted where the engine lets messages through (every two seconds
+        # at most), so a few values are seen; one of them lies inside a step, not at its end
+        # (the copies' end or the last database's).
+        between = {f for f in fills if 0 < f < full - 3 and abs(f - copies_end) > 3}
+        self.assertGreaterEqual(len(between), 1, f"the bar moves within its steps: {fills}")
+        self.assertGreaterEqual(len(set(fills)), 3, f"the bar is seen filling up: {fills}")
+        self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
+        unpacking = [p for p in percents if 0 < p < 100]
+        self.assertGreaterEqual(len(set(unpacking)), 3, f"the percent grows: {percents}")
+        self.assertEqual(unpacking, sorted(unpacking), f"the percent only grows: {percents}")
+        shots[-1][0].save(os.path.join(wizard.shots, "installation-last.png"))
         self.final_page()
         self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+        self.assertEqual(tree(self.target), self.installed_tree(large=True))
+
+    def test_cancel_while_installing_answered_yes_ends_with_2_at_once(self):
+        before = self.older_copies()
+        wizard = self.start("large-catalogue-cancelled",
+                            DBI_RESOURCE_FILE=self.large_catalogue())
+        self.to_target_page()
+        wizard.press("next")
+        self.question("overwrite-question", "overwrite-question")
+        wizard.press("yes")
+        self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
+                             "the installation page is shown")
+        wizard.press("cancel")
+        self.question("leave-question-while-installing", "leave-question")
+        wizard.press("yes")
+        self.assertEqual(wizard.wait_exit(TIMEOUT), 2, wizard.output())
+        self.assertNotIn(walk.FINAL, wizard.states, "Yes ends the installation at once")
+        # Every older file is still there, either as it was or as the new copy whole.
+        new = self.installed_tree(large=True)
+        after = tree(self.target)
+        for path, digest in before.items():
+            self.assertIn(after.get(path), (digest, new.get(path)), path)
+
+    def test_a_catalogue_that_fits_only_without_its_archive_copies_is_refused_unwritten(self):
+        """A file system holding the temporary folder and the program, with room for the
+        large catalogue or its archive copies but not both."""
+        bundle = self.large_catalogue()
+        small = os.path.join(self.scratch, "small")
+        os.makedirs(small)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={SMALL_MEGABYTES}m",
+                                  "tmpfs", small], capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest(f"no file system of our own can be mounted: {mounted.stderr.strip()}")
+        self.addCleanup(subprocess.run, ["umount", "-l", small], capture_output=True)
+        machine = walk.make_machine(os.path.join(small, "machine"))
+        self.env.update(machine)
+        self.target = machine["DEMO_TARGET"]
+        before = tree(self.target)
+        wizard = self.start("small-file-system", DBI_RESOURCE_FILE=bundle)
+        self.to_target_page()
+        wizard.press("next")
+        notice = self.question("not-enough-space")
+        read = pages.read_text(notice, NOTICE_TEXT, lines=6)
+        said = re.search(r"([\d,.]+) MB needed, ([\d,.]+) MB free", read)
+        self.assertIsNotNone(said, f"the notice names the megabytes: {read!r}")
+        needed_said, free_said = (int(re.sub(r"[,.]", "", n)) for n in said.groups())
+        self.assertIn(needed_said, range(LARGE_MEGABYTES, LARGE_MEGABYTES + 3), read)
+        # What was free once the archive copies were made (the program's machine takes a few).
+        self.assertIn(free_said, range(SMALL_MEGABYTES - LARGE_MEGABYTES - 20,
+                                       SMALL_MEGABYTES - LARGE_MEGABYTES + 1), read)
+        self.assertTrue(pages.names(read, self.target.rstrip("/").split("/")[-1]), read)
+        wizard.press("ok")
+        self.assertEqual(wizard.wait_exit(TIMEOUT), 3, wizard.output())
+        self.assertEqual(tree(self.target), before, "nothing was written below the program")
+
+    def test_two_databases_of_one_type_are_both_installed(self):
+        bundle, second = self.second_tiles_bundle()
+        before = tree(self.target)
+        wizard = self.start("two-tiles-databases", DBI_RESOURCE_FILE=bundle)
+        self.to_target_page(welcome=None)
+        wizard.press("next")
+        self.final_page()
+        self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+        reference = os.path.join(self.scratch, "reference")
+        for n, destination in DESTINATIONS.items():
+            unpack(archive(n), os.path.join(reference, destination))
+        unpack(second, os.path.join(reference, DESTINATIONS[1]))
+        expected = dict(before)
+        expected.update(tree(reference))
+        self.assertEqual(tree(self.target), expected)
+
+    def second_tiles_bundle(self):
+        """The carried catalogue and a second tiles database of another name: the bundle and
+        the second one's archive."""
+        source = os.path.join(self.scratch, "second")
+        name = "DrugiePlytki"
+        os.makedirs(os.path.join(source, name))
+        files = {f"{name}/kafle.txt": "second tiles\n", f"{name}.ini": "[info]\nBAZA=Drugie\n",
+                 f"{name}.mdb": "second tiles database\n"}
+        for path, text in files.items():
+            with open(os.path.join(source, path), "w", encoding="utf-8") as out:
+                out.write(text)
+        packed = os.path.join(self.scratch, "DB04FULL.7z")
+        subprocess.run(["7z", "a", "-bd", "-p" + archive_password(), packed, name,
+                        f"{name}.ini", f"{name}.mdb"], cwd=source, check=True,
+                       capture_output=True, timeout=120)
+        size = sum(len(text.encode()) for text in files.values())
+        ini = os.path.join(self.scratch, "DB04INI.ini")
+        with open(ini, "w", encoding="utf-16") as out:
+            out.write("[info]\r\nBAZA=Drugie Plytki\r\nDATA=2022-01-20\r\n[INSTALL]\r\n"
+                      f"TYPE=TILES\r\nTARGETNAME={name}.mdb\r\nTARGETSIZE={size}\r\n"
+                      "FORMATFDB=0\r\n")
+        manifest = os.path.join(self.scratch, "second.manifest")
+        with open(os.path.join(PACKED, "catalogue.manifest"), encoding="utf-8") as lines, \
+                open(manifest, "w", encoding="utf-8") as out:
+            out.writelines(lines)
+            out.write(f"DB04INI RCDATA {ini}\nDB04FULL RCDATA {packed}\n")
+        bundle = os.path.join(self.scratch, "second.bundle")
+        open(bundle, "wb").close()
+        subprocess.run([RESPACK, bundle, manifest], check=True, capture_output=True,
+                       timeout=120)
+        return bundle, packed
+
+    def installed_tree(self, large=False):
+        """The program's tree once every database is installed over the older copies: what
+        7z unpacks from the archives over the program's own files."""
+        reference = os.path.join(self.scratch, "reference")
+        shutil.rmtree(reference, ignore_errors=True)
+        os.makedirs(reference)
+        for n, destination in DESTINATIONS.items():
+            packed = archive(n)
+            if large:
+                packed = os.path.join(self.large, "packed", os.path.basename(packed))
+            unpack(packed, os.path.join(reference, destination))
+        expected = dict(tree(self.target))
+        expected.update(tree(reference))
+        return expected
 
     def test_pages_in_other_languages_keep_their_texts_inside_their_groups(self):
+        """German is walked to the end: the final page speaks it, and the catalogue is in."""
         for language_id in (1031, 1049, 1034):
             with self.subTest(language=language_id):
-                self.start(f"language-{language_id}", DBI_LANGUAGE_ID=str(language_id))
+                wizard = self.start(f"language-{language_id}", DBI_LANGUAGE_ID=str(language_id))
                 self.to_target_page(welcome=f"welcome-{language_id}", target=None)
-                self.assertEqual(self.cancel_with_yes(question=None), 2)
+                if language_id != 1031:
+                    self.assertEqual(self.cancel_with_yes(question=None), 2)
+                    continue
+                wizard.press("next")
+                self.final_page(language_id)
+                self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+                self.assertEqual(tree(self.target), self.installed_tree())
 
 
 if __name__ == "__main__":

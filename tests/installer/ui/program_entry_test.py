@@ -1,6 +1,6 @@
 """The program entry, run as a user would start it: on a bare machine the start-up completes and
 the wizard opens on its welcome page; a start-up error shows one message and ends with code 3,
-and so does an installer that carries no database."""
+and so do an installer that carries no database and a display that cannot be opened."""
 import os
 import subprocess
 import tempfile
@@ -83,6 +83,21 @@ class ProgramEntry(unittest.TestCase):
             self.assertIn("another copy of the installer is already running", result.stderr)
             # No registry hive, library, temporary or log file was written.
             self.assertEqual(os.listdir(second), [])
+
+    def test_a_display_that_cannot_be_opened_is_named_and_ends_the_start_with_code_3(self):
+        number = next(n for n in range(4000, 5000)
+                      if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        with tempfile.TemporaryDirectory() as scratch:
+            env = machine_env(scratch)
+            env["DISPLAY"] = f":{number}"
+            del env["DBI_VIDEO_DRIVER"]
+            env.pop("SDL_VIDEODRIVER", None)
+            result = subprocess.run([BINARY], env=env, cwd=scratch, capture_output=True,
+                                    text=True, timeout=60)
+            self.assertEqual(result.returncode, 3, result.stderr)
+            self.assertIn("no display could be opened", result.stderr)
+            # It ended before anything was written or locked.
+            self.assertEqual(os.listdir(scratch), [])
 
     def test_a_registry_value_of_the_wrong_type_ends_the_start_with_code_3(self):
         hive = os.path.join(SOURCE, "tests/installer/config/fixtures/registry/wrong_type_path",

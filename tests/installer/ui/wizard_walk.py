@@ -324,6 +324,12 @@ class Wizard:
     def key(self, *keys):
         self.xdotool("key", "--delay", "30", *keys)
 
+    def key_in(self, kind, *keys):
+        """Gives the window the keyboard focus, then types the keys into it."""
+        window = self.windows.get(kind) or self.wait_window(kind)
+        self.xdotool("windowfocus", "--sync", window)
+        self.key(*keys)
+
     # Pictures.
 
     def screenshot(self, name, kind="wizard", keep=None):

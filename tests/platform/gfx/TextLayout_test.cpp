@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "GfxTestSupport.h"
+#include "platform/gfx/TextLayout.h"
 #include "platform/rtl/UnicodeString.h"
 #include "support/FontMatch.h"
 #include "support/TestSupport.h"
@@ -80,6 +81,24 @@ TEST(Text, WrappingKeepsEveryLineInsideTheWidth) {
     EXPECT_GE(wrapped.Height, 3 * oneLine.Height - 0.5f);
     // Without a width there is nothing to wrap to.
     EXPECT_NEAR(Measure(text, RectF(0, 0, 0, 0)).Height, oneLine.Height, 0.01);
+}
+
+TEST(Text, AWordBrokenAtTheEdgeGainsNoHyphen) {
+    // Lines cut from one word add up to the word's width; a hyphen added at each cut would
+    // make every broken line wider by its own width.
+    const std::u16string word = u"/tmp/abcdefghijklmnopqrstuvwxyz/ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const StringFormat oneLine(kOneLine);
+    const StringFormat wrapping(StringFormatFlagsMeasureTrailingSpaces);
+    const detail::TextBlock whole(word, "sans-serif", 16, FontStyleRegular, RectF(0, 0, 0, 0),
+                                  oneLine);
+    const detail::TextBlock broken(word, "sans-serif", 16, FontStyleRegular, RectF(0, 0, 90, 1000),
+                                   wrapping);
+    ASSERT_EQ(whole.Lines().size(), 1u);
+    ASSERT_GE(broken.Lines().size(), 3u);
+    double sum = 0;
+    for (const detail::TextLine& line : broken.Lines())
+        sum += line.width;
+    EXPECT_NEAR(sum, whole.Lines()[0].width, 0.5 * double(broken.Lines().size()));
 }
 
 TEST(Text, AlignmentPlacesTheBox) {

@@ -99,7 +99,6 @@ TEST_F(Dialogs, WithoutTheDialogProgramADialogFailsClearly) {
         EXPECT_GT(e.Message().Pos(u"zenity"), 0) << e.what();
     }
     setenv("PATH", savedPath.c_str(), 1);
-    EXPECT_THROW(TPrintDialog().Execute(), ENotSupportedException);
 }
 
 TEST_F(Dialogs, TheDialogProgramIsStartedWithoutAShellAndItsExitCodeMeansCancel) {

@@ -205,7 +205,8 @@ TEST_F(RichEditBox, PrintsAPdfThroughThePrintCommand) {
     testsupport::ScratchFolder folder("rich-print-");
     const std::string copy = folder / "printed.pdf";
     const std::string script = folder / "print.sh";
-    std::ofstream(script) << "#!/bin/sh\nshift\ncp \"$1\" '" << copy << "'\n";
+    // The document comes last, after the job's options.
+    std::ofstream(script) << "#!/bin/sh\nfor last; do :; done\ncp \"$last\" '" << copy << "'\n";
     Shell("chmod +x '" + script + "'");
     testsupport::ScopedEnv printer("DBI_PRINT_COMMAND", script);
     std::string rtf = "{\\rtf1 ";

@@ -70,6 +70,33 @@ TEST_F(ProcessesTest, StartedCopyIsFoundByItsNamesAndCloses) {
     EXPECT_EQ(FindPid(after, direct), nullptr);
 }
 
+TEST_F(ProcessesTest, AnAncestorKeepsTheListToItsDescendants) {
+    const int mine = Spawn(engine, {engine, "30"});
+    // Started through setsid's fork, the other copy is no descendant of this process.
+    const std::string pidFile = folder / "other.pid";
+    ASSERT_EQ(std::system(
+                  ("setsid -f sh -c 'echo $$ > " + pidFile + "; exec " + engine + " 30'").c_str()),
+              0);
+    int other = 0;
+    for (int i = 0; i < 500 && other == 0; ++i) {
+        other = std::atoi(wintest::ReadFile(pidFile).c_str());
+        ::usleep(10000);
+    }
+    ASSERT_GT(other, 0);
+    std::vector<win::ProcessEntry> everyone = win::ListProcesses();
+    EXPECT_NE(FindPid(everyone, other), nullptr);
+    {
+        testsupport::ScopedEnv ancestor("DBI_PROCESS_ANCESTOR", std::to_string(::getpid()));
+        const std::vector<win::ProcessEntry> own = win::ListProcesses();
+        EXPECT_NE(FindPid(own, mine), nullptr);
+        EXPECT_EQ(FindPid(own, other), nullptr);
+    }
+    for (int pid : {mine, other}) {
+        win::TerminateProcess(pid);
+        win::WaitForExit(pid, 5000);
+    }
+}
+
 TEST_F(ProcessesTest, AProcessThatIgnoresTheCloseRequestIsTerminated) {
     int stubborn = Spawn("/bin/sh", {"sh", "-c", "trap '' TERM; exec " + engine + " 30"});
     // Give the shell time to set the trap and become the engine.

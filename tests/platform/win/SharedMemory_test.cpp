@@ -34,6 +34,24 @@ TEST_F(SharedMemoryTest, AnotherProcessReadsWhatIsWrittenHere) {
     EXPECT_EQ(Output("/usr/bin/python3 -c \"" + script + "\""), "4096 42 Instalacja bazy\n");
 }
 
+TEST_F(SharedMemoryTest, APrefixKeepsTheBlocksOfOneRunApart) {
+    win::SharedMemoryBlock plain;
+    ASSERT_TRUE(plain.Open(name, 1024)) << plain.Error();
+    plain.Data()[0] = 1;
+    {
+        testsupport::ScopedEnv prefix("DBI_SHARED_MEMORY_PREFIX", "own-");
+        win::SharedMemoryBlock own;
+        ASSERT_TRUE(own.Open(name, 1024)) << own.Error();
+        EXPECT_EQ(own.Data()[0], 0) << "a block of its own, not the unprefixed one";
+        own.Data()[0] = 2;
+        EXPECT_EQ(Output("/usr/bin/python3 -c \"print(open('/dev/shm/own-" + name +
+                         "','rb').read(1)[0])\""),
+                  "2\n");
+        EXPECT_TRUE(win::SharedMemoryBlock::Unlink(name));
+    }
+    EXPECT_EQ(plain.Data()[0], 1);
+}
+
 TEST_F(SharedMemoryTest, ReopeningKeepsTheContentAndAnotherWriterIsSeen) {
     {
         win::SharedMemoryBlock first;
