@@ -1,7 +1,7 @@
 // The data bindings hand to the controls holding one number: what such a control gives out reads
 // back, and an empty text or one that is no number changes nothing, so that a stream binding a
 // number control to a label that shows nothing yet still loads.
-#include "SceneWindowTestSupport.h"
+#include "WindowAndNumberSheet.h"
 
 #include "scene/controls/Sg_controls_angle.h"
 #include "scene/controls/Sg_controls_scrollbar.h"
