@@ -514,8 +514,9 @@ TEST_F(StyleLookup, WhatAllStylesMakeFollowsTheControlsShown) {
         for (int i = 0; i < root->ChildrenCount(); ++i)
             if (!static_cast<TsgControl*>(root->GetChild(i))->StyleClone())
                 ++unstyledWearers;
-        if (c.AllStyled)
+        if (c.AllStyled) {
             EXPECT_EQ(unstyledWearers, 0u);
+        }
     }
 }
 
