@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,37 +64,38 @@ TEST_F(FileSystem, LastWriteTimeAsDosDateAndTDateTime) {
     EXPECT_FALSE(FileAge(Path("missing"), when));
 }
 
-// A folder that cannot be made says why with the system's first reason: a read-only parent is
-// a denied permission, a file in the way is not a folder.
+// A folder that cannot be made says why with the system's first reason: on a read-only file
+// system it is that, not that the folder is missing (which the check after the attempt finds),
+// and a file in the way is not a folder. The read-only file system is mounted in a mount
+// namespace of the child's own, so it goes with the child.
 TEST_F(FileSystem, AFolderThatCannotBeMadeKeepsTheFirstReason) {
     std::ofstream(Path("file").ToUtf8()) << "x";
     std::filesystem::create_directory(Path("ro").ToUtf8());
-    std::filesystem::permissions(Path("ro").ToUtf8(), std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_exec |
-                                                          std::filesystem::perms::others_read |
-                                                          std::filesystem::perms::others_exec);
-    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
     const struct {
         const char* folder;
-        bool asUser; // made as an ordinary user
+        bool readOnly; // below a read-only file system mounted at "ro"
         int error;
-    } cases[] = {{"ro/a/b", true, EACCES}, {"file/a", false, ENOTDIR}};
+    } cases[] = {{"ro/a", true, EROFS}, {"ro/a/b", true, EROFS}, {"file/a", false, ENOTDIR}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.folder);
         const UnicodeString folder = Path(test.folder);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // The superuser writes anywhere: make it as an ordinary user instead.
-            if (test.asUser && ::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0)
-                ::_exit(100);
+            if (test.readOnly &&
+                (::unshare(CLONE_NEWNS) != 0 ||
+                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount("tmpfs", Path("ro").ToUtf8().c_str(), "tmpfs", MS_RDONLY, "size=64k") !=
+                     0))
+                ::_exit(200);
             errno = 0;
             ::_exit(ForceDirectories(folder) ? 0 : errno);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 200)
+            GTEST_SKIP() << "no mount namespace for a read-only file system here";
         EXPECT_EQ(WEXITSTATUS(status), test.error);
     }
 }
