@@ -59,13 +59,6 @@ bool AllRewritten(const fs::path& folder, uintmax_t pristineBytes) {
     return true;
 }
 
-void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
-                 const char* goal = "") {
-    const Spread s = SpreadOf(values);
-    std::printf("%-28s min %8.2f  median %8.2f  max %8.2f %s%s\n", what, s.min, s.median, s.max,
-                unit, goal);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,12 +142,13 @@ int main(int argc, char** argv) {
     std::printf("%d drawings of %.1f MB, version 204 rewritten as 203, %d rounds, sides "
                 "alternating\n",
                 kDrawings, static_cast<double>(drawingBytes) / 1e6, kRounds);
-    PrintSpread("cp:", cpTimes, "ms");
-    PrintSpread("cp + sync of each file:", cpSyncTimes, "ms");
-    PrintSpread("pass (dwx_tool downgrade):", passTimes, "ms");
-    PrintSpread("ratio pass/(cp + sync):", toCpSync, "", " (goal at most 3.00)");
-    PrintSpread("ratio pass/cp:", toCp, "");
-    PrintSpread("peak memory / largest file:", peaks, "", " (goal at most 5.00)");
+    bench::PrintLoad();
+    bench::PrintSpread("cp", cpTimes, "ms");
+    bench::PrintSpread("cp + sync of each file", cpSyncTimes, "ms");
+    bench::PrintSpread("pass (dwx_tool downgrade)", passTimes, "ms");
+    bench::PrintSpread("pass/cp", toCp);
+    bool ok = bench::PrintGoal("pass/(cp + sync)", toCpSync, 3.0);
+    ok = bench::PrintGoal("peak memory/largest file", peaks, 5.0) && ok;
     fs::remove_all(scratch);
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -352,15 +352,15 @@ int main(int argc, char** argv) {
     const bench::PairedRounds rounds = bench::AlternateRounds(
         kRounds, [&] { return MillisecondsPerFrame(perRound, toolkitFrame); },
         [&] { return MillisecondsPerFrame(perRound, directFrame); });
-    const Spread t = SpreadOf(rounds.first), r = SpreadOf(rounds.second),
-                 q = SpreadOf(rounds.ratios);
+    const Spread t = SpreadOf(rounds.first), r = SpreadOf(rounds.second);
     std::printf("scene %dx%d, %d cards, %d rounds of %d frames per painter\n", kWidth, kHeight,
                 kColumns * kRows, kRounds, perRound);
     std::printf("toolkit ms/frame min/median/max: %.3f %.3f %.3f\n", t.min, t.median, t.max);
     std::printf("cairo   ms/frame min/median/max: %.3f %.3f %.3f\n", r.min, r.median, r.max);
-    std::printf("ratio   min/median/max: %.2f %.2f %.2f (goal <= 1.10)\n", q.min, q.median, q.max);
+    bench::PrintLoad();
     std::printf("pixels differing by more than 16 levels: %d of %d\n",
                 VisiblyDifferent(scene->Canvas(), direct.Surface()), kWidth * kHeight);
+    const bool ok = bench::PrintGoal("toolkit/cairo", rounds.ratios, 1.10);
     if (argc > 2) {
         const std::string folder = argv[2];
         TAtomicFileStream out(folder + "/toolkit.png");
@@ -371,5 +371,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return ok ? 0 : 1;
 }
