@@ -180,7 +180,9 @@ bool TArxItemWriter::OpenFolderFor(const UnicodeString& target, bool folderItem)
             RaiseFolderError(u"Cannot create the folder", folder.IsEmpty() ? u"." : folder, errno);
     }
     folderPath_ = folder;
-    ClearLeftovers(folder_);
+    // The destination's leftovers went when it was opened.
+    if (folder_ != destinationHandle_)
+        ClearLeftovers(folder_);
     return true;
 }
 
@@ -212,6 +214,18 @@ void TArxItemWriter::ClearLeftovers(int folder) {
 }
 
 TStream* TArxItemWriter::CreateItemFile() {
+    CreateEmptyItemFile();
+    // The stream has a handle of its own, so that freeing it leaves the item's file open.
+    const int streamHandle = ::fcntl(itemFile_, F_DUPFD_CLOEXEC, 0);
+    if (streamHandle < 0) {
+        const int error = errno;
+        DiscardItemFile();
+        RaiseLastOSError(error);
+    }
+    return new win::HandleStream(streamHandle);
+}
+
+void TArxItemWriter::CreateEmptyItemFile() {
     DiscardItemFile();
     const UnicodeString folderText = folderPath_.IsEmpty() ? UnicodeString(u".") : folderPath_;
     if (folder_ < 0 || leaf_.empty())
@@ -245,15 +259,7 @@ TStream* TArxItemWriter::CreateItemFile() {
             RaiseLastOSError(error);
         RaiseFolderError(u"Cannot create a file in", folderText, error);
     }
-    int streamHandle = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
-    if (streamHandle < 0) {
-        error = errno;
-        itemFile_ = handle;
-        DiscardItemFile();
-        RaiseLastOSError(error);
-    }
     itemFile_ = handle;
-    return new win::HandleStream(streamHandle);
 }
 
 void TArxItemWriter::CommitItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {

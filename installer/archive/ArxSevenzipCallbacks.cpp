@@ -226,7 +226,7 @@ void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
         // An item that received no data is an empty file, put in place like any other.
         TArxItemWriter& writer = archive->itemWriter_;
         if (!writer.HasItemFile())
-            delete writer.CreateItemFile();
+            writer.CreateEmptyItemFile();
         writer.CommitItemFile(item->WriteTimeToApply());
     }
 }
