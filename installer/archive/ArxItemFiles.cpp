@@ -262,6 +262,25 @@ void TArxItemWriter::CreateEmptyItemFile() {
     itemFile_ = handle;
 }
 
+void TArxItemWriter::PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {
+    DiscardItemFile();
+    if (folder_ >= 0 && !leaf_.empty()) {
+        const int handle = ::openat(folder_, leaf_.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            itemFile_ = handle;
+            if (lastWrite)
+                SetHandleWriteTime(itemFile_, *lastWrite);
+            CloseHandle(itemFile_);
+            return;
+        }
+    }
+    // Something stands at the name (it is replaced in one step), or the folder refuses a file
+    // (said as for any item).
+    CreateEmptyItemFile();
+    CommitItemFile(lastWrite);
+}
+
 void TArxItemWriter::CommitItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {
     if (itemFile_ < 0)
         return;

@@ -60,6 +60,10 @@ public:
     TStream* CreateItemFile();
     // The same file for an item without data, with no stream to write through.
     void CreateEmptyItemFile();
+    // Puts an item without data in place as CreateEmptyItemFile and CommitItemFile do; where
+    // nothing stands at its name the empty file is simply made there, as it is complete from
+    // the start. Raises as they do.
+    void PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>& lastWrite);
     bool HasItemFile() const { return itemFile_ >= 0; }
     // Gives the item's file its name, replacing what stood there (a link is replaced, never
     // followed), with `lastWrite` as its time when given. Raises EOSError.
