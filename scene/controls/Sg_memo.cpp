@@ -115,7 +115,16 @@ TsgMemo::~TsgMemo() {
 void TsgMemo::SetText(const UnicodeString& Value) {
     if (!ValidText(Value) || Value == FText)
         return;
-    FText = Value.IsEmpty() ? Value : Cased(Value, FCharCase);
+    if (FCharCase == ecNormal) {
+        // Copied once, into room for typing: the first key in a long text then moves the text
+        // after it, instead of copying all of it into a larger block.
+        std::u16string& text = FText.str();
+        text.clear();
+        text.reserve(Value.str().size() + Value.str().size() / 16);
+        text.append(Value.str());
+    } else {
+        FText = Cased(Value, FCharCase);
+    }
     if (FLinesFollowText) {
         UpdateLines();
         // The caret and the selection stay inside the new lines.
