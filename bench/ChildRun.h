@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -73,6 +74,36 @@ inline ChildRun RunProgram(const std::vector<std::string>& arguments,
         _exit(127);
     }
     return Wait(child, start);
+}
+
+// The build tree the benchmark runs from (its tools are in tools/ under it).
+inline std::filesystem::path BuildTree() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
+}
+
+// Runs this benchmark's own program again with `arguments` as a fresh process, as a user starts
+// a program: the child prints its own measures, numbers one per line, which come back in
+// `measures`.
+inline ChildRun RunSelf(const std::vector<std::string>& arguments, std::vector<double>& measures) {
+    std::vector<std::string> command{std::filesystem::canonical("/proc/self/exe").string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    char path[] = "/tmp/bench-measures-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        return {};
+    }
+    close(fd);
+    ChildRun run = RunProgram(command, path);
+    measures.clear();
+    if (FILE* file = std::fopen(path, "r")) {
+        double value = 0;
+        while (std::fscanf(file, "%lf", &value) == 1) {
+            measures.push_back(value);
+        }
+        std::fclose(file);
+    }
+    unlink(path);
+    return run;
 }
 
 } // namespace bench

@@ -10,19 +10,17 @@
 //   arx_extract_bench [--case data|listing|empty-files|all] [--runs N] [--megabytes M]
 //                     [--items N] [--files N] [--library PATH]
 //
-// Each run of a case measures the command and the library one after the other, each in a child
-// process of its own so that peak memory is measured the same way for both, the two taking turns
-// at going first; a case prints every run and the minimum, median and maximum of the time ratio
-// (library time / 7z time) and of the peak memory ratio over N runs (default 5). The command's
-// output always goes to /dev/null; `7z l` still formats a line per item, which the library's
-// listing does not, so the listing's time ratio is printed for information only. The archives of
+// Both sides are whole processes started as a user starts them: `7z` and the archive tool
+// (tools/arx_tool, the library's side, loading the same decoder library), the two taking turns
+// at going first. A case prints every run, the load average, and the minimum, median and maximum
+// of the time ratio (library / 7z) and of the peak memory ratio over N runs (default 5), each
+// with its goal where it has one. Both sides' output goes to /dev/null; a listing prints every
+// item's name and size on both sides, as a user's listing reads every item. The archives of
 // empty files are written here directly in the 7z format (an uncompressed header of names, times
 // and attributes), since millions of files on disk only to pack them would cost more than the
 // measurement.
+#include "ChildRun.h"
 #include "Spread.h"
-#include "installer/archive/ArxCompression.h"
-#include "installer/archive/sevenzip.h"
-#include "platform/rtl/FileStream.h"
 
 #include <algorithm>
 #include <array>
@@ -201,71 +199,42 @@ void WriteEmptyFilesArchive(const fs::path& path, uint64_t count) {
 
 // --- measuring ---
 
-// Runs `body` in a child process; its wall time and peak resident size.
-Run InChild(const std::function<bool()>& body) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0)
-        _exit(body() ? 0 : 1);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Run run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
+struct Options {
+    std::string which = "all";
+    int runs = 5;
+    int64_t megabytes = 256;
+    uint64_t items = 4000000;
+    uint64_t files = 100000;
+    std::string library = "/usr/lib/p7zip/7z.so";
+};
 
 Run RunCommand(const std::vector<std::string>& args) {
-    return InChild([&] {
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execvp(argv[0], argv.data());
-        return false;
-    });
+    const bench::ChildRun child = bench::RunProgram(args, "/dev/null");
+    return {child.milliseconds / 1000.0, static_cast<double>(child.peakKilobytes) / 1024.0,
+            child.ok};
 }
 
-Run RunLibrary(const fs::path& archivePath, const char* password,
-               const std::function<bool(TArx7zDecompressArchive&)>& work) {
-    return InChild([&] {
-        try {
-            TFileStream file(UnicodeString(archivePath.string()), fmOpenRead | fmShareDenyWrite);
-            TArx7zDecompressArchive archive(&file, 0, false);
-            archive.Password = UnicodeString(password);
-            archive.ListFiles();
-            return work(archive);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "library: %s\n", e.what());
-            return false;
-        }
-    });
+// The library's side: the archive tool, a process of its own as 7z is, with the same library.
+Run RunTool(const Options& options, std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {(bench::BuildTree() / "tools" / "arx_tool").string(), "--lib", options.library});
+    return RunCommand(args);
 }
 
 // What a case says besides its ratios.
 struct Report {
     // Printed under the title: what the comparison does and does not cover.
     const char* note = nullptr;
-    // The two sides do different work, so their time ratio is printed for information only.
-    bool timeForInformation = false;
+    double timeGoal = 0;   // none when 0
+    double memoryGoal = 0; // none when 0
     // When set, peak memory is also printed per item, for either side.
     uint64_t items = 0;
 };
 
-void PrintSpread(const char* what, const std::vector<double>& values, const char* tail = "") {
-    Spread spread = SpreadOf(values);
-    std::printf("  %s: min %.3f, median %.3f, max %.3f%s\n", what, spread.min, spread.median,
-                spread.max, tail);
-}
-
 // Runs the pair `runs` times, the two sides taking turns at going first, and prints each run
 // and the spread of the ratios.
 bool Measure(const char* title, const char* reference, int runs, const std::function<Run()>& ours,
-             const std::function<Run()>& theirs, const Report& report = {}) {
+             const std::function<Run()>& theirs, const Report& report) {
     std::vector<double> timeRatios, memoryRatios, ourBytes, theirBytes;
     bool ok = true;
     std::printf("%s\n", title);
@@ -292,27 +261,24 @@ bool Measure(const char* title, const char* reference, int runs, const std::func
         }
         std::fflush(stdout);
     }
-    std::string what = std::string("time ratio (library / ") + reference + ")";
-    PrintSpread(what.c_str(), timeRatios,
-                report.timeForInformation ? " (for information; no goal)" : "");
-    what = std::string("peak memory ratio (library / ") + reference + ")";
-    PrintSpread(what.c_str(), memoryRatios);
+    bench::PrintLoad();
     if (report.items) {
-        PrintSpread("library peak bytes per item", ourBytes);
-        what = std::string(reference) + " peak bytes per item";
-        PrintSpread(what.c_str(), theirBytes);
+        bench::PrintSpread("  library peak per item", ourBytes, "bytes");
+        bench::PrintSpread((std::string("  ") + reference + " peak per item").c_str(), theirBytes,
+                           "bytes");
     }
+    const std::string time = std::string("  time (library / ") + reference + ")";
+    const std::string memory = std::string("  peak memory (library / ") + reference + ")";
+    if (report.timeGoal > 0)
+        ok = bench::PrintGoal(time.c_str(), timeRatios, report.timeGoal) && ok;
+    else
+        bench::PrintSpread(time.c_str(), timeRatios);
+    if (report.memoryGoal > 0)
+        ok = bench::PrintGoal(memory.c_str(), memoryRatios, report.memoryGoal) && ok;
+    else
+        bench::PrintSpread(memory.c_str(), memoryRatios);
     return ok;
 }
-
-struct Options {
-    std::string which = "all";
-    int runs = 5;
-    int64_t megabytes = 256;
-    uint64_t items = 4000000;
-    uint64_t files = 100000;
-    std::string library = "/usr/lib/p7zip/7z.so";
-};
 
 bool DataCase(const fs::path& work, const Options& options) {
     fs::path source = work / "src", archive = work / "data.7z";
@@ -328,15 +294,17 @@ bool DataCase(const fs::path& work, const Options& options) {
     }
     std::string title = "data: " + std::to_string(options.megabytes) +
                         " MiB of text in an encrypted LZMA2 archive, extracted";
+    Report report;
+    report.timeGoal = 1.00;
     return Measure(
         title.c_str(), "7z x -mmt=1", options.runs,
         [&] {
             fs::remove_all(work / "lib");
-            Run run = RunLibrary(archive, kPassword, [&](TArx7zDecompressArchive& a) {
-                a.ExtractAll(UnicodeString((work / "lib").string()), true);
-                return fs::file_size(work / "lib/dane.txt") ==
-                       static_cast<uintmax_t>(fs::file_size(work / "ref/dane.txt"));
-            });
+            Run run =
+                RunTool(options, {"-p", kPassword, "x", archive.string(), (work / "lib").string()});
+            run.ok = run.ok && fs::exists(work / "lib/dane.txt") &&
+                     fs::file_size(work / "lib/dane.txt") ==
+                         static_cast<uintmax_t>(options.megabytes << 20);
             fs::remove_all(work / "lib");
             return run;
         },
@@ -344,7 +312,8 @@ bool DataCase(const fs::path& work, const Options& options) {
             fs::remove_all(work / "ref");
             return RunCommand({"7z", "x", "-y", "-bd", "-mmt=1", std::string("-p") + kPassword,
                                "-o" + (work / "ref").string(), archive.string()});
-        });
+        },
+        report);
 }
 
 bool ListingCase(const fs::path& work, const Options& options) {
@@ -353,16 +322,14 @@ bool ListingCase(const fs::path& work, const Options& options) {
     std::string title = "listing: " + std::to_string(options.items) + " empty files (" +
                         std::to_string(fs::file_size(archive) >> 20) + " MiB archive), listed";
     Report report;
-    report.note = "7z l's output is discarded (sent to /dev/null), but it still formats a line "
-                  "per item, which the library's listing does not";
-    report.timeForInformation = true;
+    report.note = "both print every item's name and size to /dev/null: 7z l a line per item, "
+                  "the archive tool a few lines of properties per item";
+    report.memoryGoal = 2.00;
     report.items = options.items;
     return Measure(
         title.c_str(), "7z l", options.runs,
         [&] {
-            return RunLibrary(archive, "", [&](TArx7zDecompressArchive& a) {
-                return static_cast<uint64_t>(a.ItemCount()) == options.items;
-            });
+            return RunTool(options, {"l", archive.string()});
         },
         [&] {
             return RunCommand({"7z", "l", archive.string()});
@@ -373,15 +340,15 @@ bool ListingCase(const fs::path& work, const Options& options) {
 bool EmptyFilesCase(const fs::path& work, const Options& options) {
     fs::path archive = work / "empty.7z";
     WriteEmptyFilesArchive(archive, options.files);
+    Report report;
+    report.timeGoal = 0.90;
+    report.memoryGoal = 2.00;
     std::string title = "empty files: " + std::to_string(options.files) + " empty files, extracted";
     return Measure(
         title.c_str(), "7z x -mmt=1", options.runs,
         [&] {
             fs::remove_all(work / "lib");
-            Run run = RunLibrary(archive, "", [&](TArx7zDecompressArchive& a) {
-                a.ExtractAll(UnicodeString((work / "lib").string()), true);
-                return true;
-            });
+            Run run = RunTool(options, {"x", archive.string(), (work / "lib").string()});
             fs::remove_all(work / "lib");
             return run;
         },
@@ -391,7 +358,8 @@ bool EmptyFilesCase(const fs::path& work, const Options& options) {
                                   archive.string()});
             fs::remove_all(work / "ref");
             return run;
-        });
+        },
+        report);
 }
 
 } // namespace
@@ -417,7 +385,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    SetSevenZipLibraryFileName(UnicodeString(options.library));
 
     std::string pattern = (fs::temp_directory_path() / "arx-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

@@ -1,14 +1,16 @@
 // Converting a large version-204 drawing to version 203, against copying the same file with cp.
 //
 // The file (about 48 MB unless a size in MB is given) is made by the reference encoder in
-// tools/dwx_reference.py. Each conversion runs in a fresh child process, as the installer
-// meets a file, so the time includes building the model in new memory and the peak memory is
-// that of the conversion alone. Goals: at most 3 times the time of cp, peak memory below 5 times
-// the file size. The conversion is also timed repeated inside one process, and the time to touch
-// fresh memory of the model's size is printed, to show how much of the time is the kernel's.
+// tools/dwx_reference.py. Each conversion is a fresh process of tools/dwx_tool, as cp is, the
+// two taking turns at going first, so the time includes starting the program and building the
+// model in new memory and the peak memory is that of the conversion's process. Goals: at most 3
+// times the time of cp, peak memory below 5 times the file size. The conversion is also timed
+// repeated inside one process, and the time to touch fresh memory of the model's size is printed,
+// to show how much of the time is the kernel's.
 //
 // DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
 #include "ChildRun.h"
+#include "Spread.h"
 
 #include "installer/dwx/Klasadwx.h"
 
@@ -19,8 +21,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,15 +35,6 @@ bool Convert(const fs::path& source, const fs::path& target) {
     KlasaDwx dwx;
     return dwx.LoadFromFile(UnicodeString(source.string())) == 204 &&
            dwx.SaveToFile(UnicodeString(target.string()), 203);
-}
-
-ChildRun ConvertInChild(const fs::path& source, const fs::path& target) {
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(Convert(source, target) ? 0 : 1);
-    }
-    return Wait(child, start);
 }
 
 double TouchFreshMemory(size_t bytes) {
@@ -93,22 +84,35 @@ int main(int argc, char** argv) {
     const double fileBytes = static_cast<double>(fs::file_size(source));
     RunProgram({"cp", source.string(), copy.string()}); // both start from a warm page cache
 
-    double copyBest = 1e300;
-    double convertBest = 1e300;
-    long peakKilobytes = 0;
+    const std::string tool = (BuildTree() / "tools" / "dwx_tool").string();
+    std::vector<double> copyMs, convertMs, ratios, peaks;
     for (int round = 0; round < kRounds; ++round) {
-        fs::remove(copy);
-        const ChildRun cp = RunProgram({"cp", source.string(), copy.string()});
-        fs::remove(converted);
-        const ChildRun conversion = ConvertInChild(source, converted);
+        ChildRun cp, conversion;
+        const auto copyOnce = [&] {
+            fs::remove(copy);
+            cp = RunProgram({"cp", source.string(), copy.string()});
+        };
+        const auto convertOnce = [&] {
+            fs::remove(converted);
+            conversion = RunProgram({tool, "convert", source.string(), converted.string(), "203"},
+                                    "/dev/null");
+        };
+        if (round % 2 == 0) {
+            copyOnce();
+            convertOnce();
+        } else {
+            convertOnce();
+            copyOnce();
+        }
         if (!cp.ok || !conversion.ok) {
             std::fprintf(stderr, "a copy or conversion failed\n");
             fs::remove_all(folder);
             return 1;
         }
-        copyBest = std::min(copyBest, cp.milliseconds);
-        convertBest = std::min(convertBest, conversion.milliseconds);
-        peakKilobytes = std::max(peakKilobytes, conversion.peakKilobytes);
+        copyMs.push_back(cp.milliseconds);
+        convertMs.push_back(conversion.milliseconds);
+        ratios.push_back(conversion.milliseconds / cp.milliseconds);
+        peaks.push_back(static_cast<double>(conversion.peakKilobytes) * 1024.0 / fileBytes);
     }
     double repeatedBest = 1e300;
     for (int round = 0; round < kRounds; ++round) {
@@ -120,18 +124,17 @@ int main(int argc, char** argv) {
     const size_t modelBytes = ModelBytes(source);
     const double touch = TouchFreshMemory(modelBytes);
 
-    const double peakBytes = static_cast<double>(peakKilobytes) * 1024.0;
-    std::printf("file: %.1f MB version 204, converted to %.1f MB version 203\n", fileBytes / 1e6,
-                static_cast<double>(fs::file_size(converted)) / 1e6);
-    std::printf("cp: %.1f ms (best of %d)\n", copyBest, kRounds);
-    std::printf("convert 204->203, fresh process: %.1f ms (best of %d)\n", convertBest, kRounds);
-    std::printf("convert 204->203, repeated in one process: %.1f ms\n", repeatedBest);
+    std::printf("file: %.1f MB version 204, converted to %.1f MB version 203, %d rounds\n",
+                fileBytes / 1e6, static_cast<double>(fs::file_size(converted)) / 1e6, kRounds);
+    PrintLoad();
+    PrintSpread("cp", copyMs, "ms");
+    PrintSpread("convert 204->203 (dwx_tool convert)", convertMs, "ms");
+    std::printf("convert 204->203, repeated in one process: %.1f ms (best of %d)\n", repeatedBest,
+                kRounds);
     std::printf("touching %.1f MB of fresh memory (the model's size): %.1f ms\n",
                 static_cast<double>(modelBytes) / 1e6, touch);
-    std::printf("time ratio convert/cp: %.2f (goal at most 3.00)\n", convertBest / copyBest);
-    std::printf("time ratio repeated convert/cp: %.2f\n", repeatedBest / copyBest);
-    std::printf("peak memory ratio: %.2f of the file size (%.1f MB; goal below 5.00)\n",
-                peakBytes / fileBytes, peakBytes / 1e6);
+    bool ok = PrintGoal("convert/cp", ratios, 3.0);
+    ok = PrintGoal("peak memory/file size", peaks, 5.0) && ok;
     fs::remove_all(folder);
-    return 0;
+    return ok ? 0 : 1;
 }

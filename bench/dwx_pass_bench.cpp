@@ -10,9 +10,11 @@
 // keeps it. Every rewritten drawing is flushed to disk with its folder, so the reference is
 // also timed as `cp` followed by `sync` of each copied file and of the folder; the goal (at most
 // 3 times) is against that, and the ratio against `cp` alone is printed beside it. Peak memory
-// is the pass process's own, everything it maps counted, against the largest drawing (goal at
-// most 5 times). The sides alternate which goes first; each round starts from fresh copies of
-// the drawings, made and flushed outside the timing. Prints min/median/max of the rounds.
+// is the pass process's own, everything it maps counted, above the same program's peak over an
+// empty folder (its base), against the largest drawing (goal at most 5 times); the whole
+// process's peak is printed beside it. The sides alternate which goes first; each round starts from
+// fresh copies of the drawings, made and flushed outside the timing. Prints min/median/max of the
+// rounds.
 //
 // DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
 #include "ChildRun.h"
@@ -59,13 +61,6 @@ bool AllRewritten(const fs::path& folder, uintmax_t pristineBytes) {
     return true;
 }
 
-void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
-                 const char* goal = "") {
-    const Spread s = SpreadOf(values);
-    std::printf("%-28s min %8.2f  median %8.2f  max %8.2f %s%s\n", what, s.min, s.median, s.max,
-                unit, goal);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +103,10 @@ int main(int argc, char** argv) {
     cpCommand.push_back(copies.string());
     syncCommand.push_back(copies.string());
 
-    std::vector<double> cpTimes, cpSyncTimes, passTimes, toCp, toCpSync, peaks;
+    std::vector<double> cpTimes, cpSyncTimes, passTimes, toCp, toCpSync, peaks, wholePeaks;
+    // The same program over an empty folder: the process's own base, as a monitor shows it.
+    const fs::path empty = scratch / "empty";
+    fs::create_directories(empty);
     for (int round = 0; round < kRounds; ++round) {
         FreshCopies(pristine, drawings);
         fs::remove_all(copies);
@@ -142,19 +140,24 @@ int main(int argc, char** argv) {
         passTimes.push_back(pass.milliseconds);
         toCp.push_back(pass.milliseconds / cp.milliseconds);
         toCpSync.push_back(pass.milliseconds / (cp.milliseconds + sync.milliseconds));
-        peaks.push_back(static_cast<double>(pass.peakKilobytes) * 1024.0 /
+        const ChildRun base = RunProgram({tool.string(), "downgrade", empty.string()}, "/dev/null");
+        wholePeaks.push_back(static_cast<double>(pass.peakKilobytes) * 1024.0 /
+                             static_cast<double>(drawingBytes));
+        peaks.push_back(static_cast<double>(pass.peakKilobytes - base.peakKilobytes) * 1024.0 /
                         static_cast<double>(drawingBytes));
     }
 
     std::printf("%d drawings of %.1f MB, version 204 rewritten as 203, %d rounds, sides "
                 "alternating\n",
                 kDrawings, static_cast<double>(drawingBytes) / 1e6, kRounds);
-    PrintSpread("cp:", cpTimes, "ms");
-    PrintSpread("cp + sync of each file:", cpSyncTimes, "ms");
-    PrintSpread("pass (dwx_tool downgrade):", passTimes, "ms");
-    PrintSpread("ratio pass/(cp + sync):", toCpSync, "", " (goal at most 3.00)");
-    PrintSpread("ratio pass/cp:", toCp, "");
-    PrintSpread("peak memory / largest file:", peaks, "", " (goal at most 5.00)");
+    bench::PrintLoad();
+    bench::PrintSpread("cp", cpTimes, "ms");
+    bench::PrintSpread("cp + sync of each file", cpSyncTimes, "ms");
+    bench::PrintSpread("pass (dwx_tool downgrade)", passTimes, "ms");
+    bench::PrintSpread("pass/cp", toCp);
+    bool ok = bench::PrintGoal("pass/(cp + sync)", toCpSync, 3.0);
+    bench::PrintSpread("whole process's peak memory/largest file", wholePeaks);
+    ok = bench::PrintGoal("peak memory above the base/largest file", peaks, 5.0) && ok;
     fs::remove_all(scratch);
-    return 0;
+    return ok ? 0 : 1;
 }

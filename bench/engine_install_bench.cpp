@@ -2,7 +2,9 @@
 // copies out of the resources, the unpacking into the database folders with progress, the
 // compatibility pass; tools/engine_tool install), against `cp` of the same archives plus
 // `7z x -mmt=1` of each into the same folders, each command a process of its own, measured in
-// the same run. The target is a ratio of at most 1.3.
+// the same run. The goals: wall time at most 1.3 times, processor time at most 1.2 times, and
+// peak memory (the largest resident size of any one process of a side, as a process monitor
+// shows it) at most 2 times, at every catalogue size.
 //
 //   engine_install_bench [MEGABYTES [DECODER]]
 //
@@ -12,7 +14,7 @@
 // installer writes to, and removed at the end; both sides write below it. Every round starts
 // from the same deletions and a `sync`, the sides take turns at going first, and the min,
 // median and max of each side's wall and processor time, and of the per-round ratios, are
-// printed.
+// printed with the load average.
 //
 // DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
 #include "ChildRun.h"
@@ -114,13 +116,6 @@ struct SideRun {
     }
 };
 
-void PrintSpread(const char* what, const std::vector<double>& values, const char* unit,
-                 const char* goal = "") {
-    const Spread s = SpreadOf(values);
-    std::printf("%-30s min %8.3f  median %8.3f  max %8.3f %s%s\n", what, s.min, s.median, s.max,
-                unit, goal);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +206,8 @@ int main(int argc, char** argv) {
         return fail("the decoder library could not be placed");
 
     std::vector<double> engineTimes, referenceTimes, ratios;
-    std::vector<double> engineCpu, referenceCpu, cpuRatios, enginePeaks;
+    std::vector<double> engineCpu, referenceCpu, cpuRatios, enginePeaks, referencePeaks;
+    std::vector<double> peakRatios;
     for (int round = 0; round < kRounds; ++round) {
         // Both sides write into folders of their own per round; the previous round's trees go
         // first, so both sides create their files after the same deletions.
@@ -265,18 +261,22 @@ int main(int argc, char** argv) {
         referenceCpu.push_back(reference.cpuSeconds);
         cpuRatios.push_back(engine.cpuSeconds / reference.cpuSeconds);
         enginePeaks.push_back(static_cast<double>(engine.peakKilobytes) / 1024.0);
+        referencePeaks.push_back(static_cast<double>(reference.peakKilobytes) / 1024.0);
+        peakRatios.push_back(enginePeaks.back() / referencePeaks.back());
     }
 
     std::printf("%lld MB catalogue, %d rounds, sides alternating\n",
                 static_cast<long long>(megabytes), kRounds);
-    PrintSpread("engine install, wall:", engineTimes, "s");
-    PrintSpread("cp + 7z x -mmt=1, wall:", referenceTimes, "s");
-    PrintSpread("ratio per round, wall:", ratios, "",
-                SpreadOf(ratios).median <= 1.3 ? " (target <= 1.3) ok" : " (target <= 1.3) SLOW");
-    PrintSpread("engine install, cpu:", engineCpu, "s");
-    PrintSpread("cp + 7z x -mmt=1, cpu:", referenceCpu, "s");
-    PrintSpread("ratio per round, cpu:", cpuRatios, "");
-    PrintSpread("engine peak memory:", enginePeaks, "MB");
+    bench::PrintLoad();
+    bench::PrintSpread("engine install, wall", engineTimes, "s");
+    bench::PrintSpread("cp + 7z x -mmt=1, wall", referenceTimes, "s");
+    bench::PrintSpread("engine install, processor", engineCpu, "s");
+    bench::PrintSpread("cp + 7z x -mmt=1, processor", referenceCpu, "s");
+    bench::PrintSpread("engine peak memory", enginePeaks, "MiB");
+    bench::PrintSpread("7z x -mmt=1 peak memory", referencePeaks, "MiB");
+    bool ok = bench::PrintGoal("wall", ratios, 1.3);
+    ok = bench::PrintGoal("processor", cpuRatios, 1.2) && ok;
+    ok = bench::PrintGoal("peak memory", peakRatios, 2.0) && ok;
     cleanUp();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1,31 +1,36 @@
 // Reading a tree of named siblings that all have one owner, as a form's layout is read: 10,000
-// rectangles against 1,000, over several rounds (min, median and max of the ratio). Each name
-// is checked against the owner's other names and each read may look one up; with an index per
-// owner the cost grows with the number of siblings, so the goal is at most 12 times (10 would
-// be strictly linear). The same holds for siblings aligned to their parent read with an owner,
-// as a scene loads them: they are laid out once when loading ends, not once per sibling added.
+// rectangles against 1,000. Each name is checked against the owner's other names and each read
+// may look one up; with an index per owner the cost grows with the number of siblings, so the
+// goal is at most 12 times (10 would be strictly linear). The same holds for siblings aligned
+// to their parent read with an owner, as a scene loads them: they are laid out once when loading
+// ends, not once per sibling added.
+//
+// Every read is a fresh process, as a user starts the program: nothing is warmed up and the
+// allocator is left as it comes. The two sizes take turns at going first. The goal is on the
+// reading as timed inside each process; the whole processes' times are printed beside it.
 //
 //   named_siblings_bench [rounds]
+//   named_siblings_bench --read FILE COUNT      (one side: prints the reading's milliseconds)
+//   named_siblings_bench --aligned COUNT        (one aligned side, likewise)
+#include "ChildRun.h"
 #include "Spread.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
-#include "scene/core/Sg_scene_streams.h"
 
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The binary form of a rectangle holding `count` named rectangles.
 std::vector<uint8_t> Tree(int count) {
@@ -42,91 +47,115 @@ std::vector<uint8_t> Tree(int count) {
     return out.Bytes();
 }
 
-// ms to read the tree into a new rectangle, which owns every rectangle.
-double ReadMs(const std::vector<uint8_t>& binary, int expected) {
+// One side in its own process: reads the tree in `file` into a new rectangle and prints the
+// milliseconds the reading took.
+int ReadSide(const char* file, int expected) {
+    RegisterSgSceneUnit();
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> binary{std::istreambuf_iterator<char>(in), {}};
     TBytesStream stream(binary);
     auto* root = new TsgRectangle(nullptr);
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     TReader reader(stream);
     reader.ReadRootComponent(root);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double ms = bench::Since(start);
     const bool whole = root->ComponentCount() == expected;
     root->Free();
     if (!whole) {
         std::fprintf(stderr, "the tree was not read whole\n");
-        std::exit(2);
+        return 2;
     }
-    return ms;
+    std::printf("%.4f\n", ms);
+    return 0;
 }
 
-// The text of a rectangle holding `count` named rectangles aligned to its top, read with an
-// owner as the scene's loading reads it (each nested object is added to its parent in turn).
-std::string AlignedText(int count) {
+// One aligned side in its own process: reads a rectangle holding `count` named rectangles
+// aligned to its top with an owner, as the scene's loading reads it, and prints the milliseconds.
+int AlignedSide(int count) {
+    RegisterSgSceneUnit();
     std::string text = "object Root: TsgRectangle\n  Width = 400\n  Height = 300\n";
     for (int i = 0; i < count; ++i)
         text += "  object Part" + std::to_string(i) + ": TsgRectangle\n    Align = vaTop\n" +
                 "    Height = 2\n  end\n";
-    return text + "end\n";
-}
-
-// ms to read the aligned tree with an owner.
-double AlignedMs(const std::string& text, int expected) {
+    text += "end\n";
     TComponent owner(nullptr);
     TStringStream stream{AnsiString(text)};
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     TsgObject* root = CreateObjectFromStream(&owner, stream);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (!root || root->ChildrenCount() != expected) {
+    const double ms = bench::Since(start);
+    if (!root || root->ChildrenCount() != count) {
         std::fprintf(stderr, "the aligned tree was not read whole\n");
-        std::exit(2);
+        return 2;
     }
-    return ms;
+    std::printf("%.4f\n", ms);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 5;
+    if (argc == 4 && !std::strcmp(argv[1], "--read"))
+        return ReadSide(argv[2], std::atoi(argv[3]));
+    if (argc == 3 && !std::strcmp(argv[1], "--aligned"))
+        return AlignedSide(std::atoi(argv[2]));
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
     RegisterSgSceneUnit();
     constexpr int kSmall = 1000;
     constexpr int kLarge = 10000;
-    const std::vector<uint8_t> small = Tree(kSmall);
-    const std::vector<uint8_t> large = Tree(kLarge);
-    // The heap keeps what a freed tree gave back, and one read of each size comes first: the
-    // rounds then measure reading, not the system handing out fresh pages (which costs far more
-    // per page on some virtual machines than all the reading on it).
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ReadMs(small, kSmall);
-    ReadMs(large, kLarge);
-    std::vector<double> ratios;
-    double smallMs = 0;
-    double largeMs = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const double a = ReadMs(small, kSmall);
-        const double b = ReadMs(large, kLarge);
-        smallMs += a / rounds;
-        largeMs += b / rounds;
-        ratios.push_back(b / a);
+    const std::string smallFile = "/tmp/named-siblings-1000.bin";
+    const std::string largeFile = "/tmp/named-siblings-10000.bin";
+    for (const auto& [file, count] : {std::pair{smallFile, kSmall}, std::pair{largeFile, kLarge}}) {
+        const std::vector<uint8_t> binary = Tree(count);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(binary.data()), std::streamsize(binary.size()));
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
-    std::printf("named siblings: %.2f ms for 1,000, %.2f ms for 10,000 (mean of %d rounds), ratio "
-                "min %.2f median %.2f max %.2f\n",
-                smallMs, largeMs, rounds, ratios.front(), median, ratios.back());
-    const bool ok = median <= 12;
-    std::printf("%s\n", ok ? "within 12x" : "over 12x");
-    const std::string alignedSmall = AlignedText(kSmall);
-    const std::string alignedLarge = AlignedText(kLarge);
-    const bench::PairedRounds aligned = bench::AlternateRounds(
-        rounds, [&] { return AlignedMs(alignedLarge, kLarge); },
-        [&] { return AlignedMs(alignedSmall, kSmall); });
-    const bench::Spread alignedRatios = bench::SpreadOf(aligned.ratios);
-    const double alignedMedian = alignedRatios.median;
-    std::printf("aligned siblings with an owner: median %.2f ms for 1,000, %.2f ms for 10,000 "
-                "(%d rounds)\nratio min/median/max: %.2f %.2f %.2f (goal <= 12)\n",
-                bench::SpreadOf(aligned.second).median, bench::SpreadOf(aligned.first).median,
-                rounds, alignedRatios.min, alignedRatios.median, alignedRatios.max);
-    const bool alignedOk = alignedMedian <= 12;
-    return ok && alignedOk ? 0 : 1;
+    std::vector<double> readSmall, readLarge, processSmall, processLarge;
+    bool ran = true;
+    auto side = [&](const std::string& file, int count, std::vector<double>& reads,
+                    std::vector<double>& processes) {
+        std::vector<double> measures;
+        const bench::ChildRun run =
+            bench::RunSelf({"--read", file, std::to_string(count)}, measures);
+        ran = ran && run.ok && measures.size() == 1;
+        reads.push_back(measures.empty() ? 0 : measures[0]);
+        processes.push_back(run.milliseconds);
+        return measures.empty() ? 1.0 : measures[0];
+    };
+    const bench::PairedRounds paired = bench::AlternateRounds(
+        rounds, [&] { return side(largeFile, kLarge, readLarge, processLarge); },
+        [&] { return side(smallFile, kSmall, readSmall, processSmall); });
+    std::remove(smallFile.c_str());
+    std::remove(largeFile.c_str());
+    if (!ran) {
+        std::fprintf(stderr, "a side failed\n");
+        return 2;
+    }
+    std::vector<double> processRatios;
+    for (size_t i = 0; i < processLarge.size(); ++i)
+        processRatios.push_back(processLarge[i] / processSmall[i]);
+    std::printf("named siblings, 10,000 against 1,000, %d rounds of fresh processes\n", rounds);
+    bench::PrintLoad();
+    bench::PrintSpread("reading 1,000", readSmall, "ms");
+    bench::PrintSpread("reading 10,000", readLarge, "ms");
+    bench::PrintSpread("whole process 1,000", processSmall, "ms");
+    bench::PrintSpread("whole process 10,000", processLarge, "ms");
+    bench::PrintSpread("whole process", processRatios);
+    const bool readingOk = bench::PrintGoal("reading", paired.ratios, 12);
+
+    auto aligned = [&](int count) {
+        std::vector<double> measures;
+        const bench::ChildRun run = bench::RunSelf({"--aligned", std::to_string(count)}, measures);
+        ran = ran && run.ok && measures.size() == 1;
+        return measures.empty() ? 1.0 : measures[0];
+    };
+    const bench::PairedRounds alignedRounds = bench::AlternateRounds(
+        rounds, [&] { return aligned(kLarge); }, [&] { return aligned(kSmall); });
+    if (!ran) {
+        std::fprintf(stderr, "an aligned side failed\n");
+        return 2;
+    }
+    bench::PrintSpread("aligned with an owner, 1,000", alignedRounds.second, "ms");
+    bench::PrintSpread("aligned with an owner, 10,000", alignedRounds.first, "ms");
+    const bool alignedOk = bench::PrintGoal("aligned reading", alignedRounds.ratios, 12);
+    return readingOk && alignedOk ? 0 : 1;
 }

@@ -148,16 +148,15 @@ int main(int argc, char** argv) {
     const bench::PairedRounds rounds = bench::AlternateRounds(
         kRounds, [&] { return MillisecondsPer(perRound, withFrame); },
         [&] { return MillisecondsPer(perRound, withoutFrame); });
-    const Spread a = SpreadOf(rounds.first), b = SpreadOf(rounds.second),
-                 q = SpreadOf(rounds.ratios);
+    const Spread a = SpreadOf(rounds.first), b = SpreadOf(rounds.second);
     std::printf("steady repaint of %s with %zu effects, %d rounds of %d frames per scene\n",
                 file.c_str(), EffectsOf(effects.get()).size(), kRounds, perRound);
     std::printf("with effects    ms/frame min/median/max: %.3f %.3f %.3f\n", a.min, a.median,
                 a.max);
     std::printf("without effects ms/frame min/median/max: %.3f %.3f %.3f\n", b.min, b.median,
                 b.max);
-    std::printf("effects ratio   min/median/max: %.2f %.2f %.2f (goal <= 1.30)\n", q.min, q.median,
-                q.max);
+    bench::PrintLoad();
+    bool ok = bench::PrintGoal("effects", rounds.ratios, 1.30);
 
     TsgBitmap picture(kWidth, kHeight);
     std::mt19937 rng(1);
@@ -183,10 +182,8 @@ int main(int argc, char** argv) {
         narrow += n;
         blurRatios.push_back(w / n);
     }
-    const Spread r = SpreadOf(blurRatios);
     std::printf("Blur %dx%d radius 20: %.3f ms, radius 2: %.3f ms (means)\n", kWidth, kHeight,
                 wide / kRounds, narrow / kRounds);
-    std::printf("blur ratio      min/median/max: %.2f %.2f %.2f (goal <= 1.50)\n", r.min, r.median,
-                r.max);
-    return 0;
+    ok = bench::PrintGoal("blur", blurRatios, 1.50) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,13 +1,15 @@
-// Scrolling a list box one page at a time with 100,000 items against the same list box with
-// 1,000 items, in one run: each step moves the bar by the viewport's height and repaints the
-// scene. Each round measures both lists, one after the other, so that a busy machine weighs on
-// both alike; the median of the rounds' ratios is the result. Prints the median time per page of
-// both and that ratio; the long list should cost no more than 2 times the short one.
-// Then the heap each item of a filled list holds, with 100,000 items against 1,000, over the same
-// number of rounds in alternating order (min, median and max): an item should hold at most 1 KiB,
-// and a long list no more per item than a short one.
+// A list box with 100,000 items against the same list box with 1,000.
+// First use, each side a fresh process as a user starts the program, the sides taking turns at
+// going first: filling the shown list and its first paint (goal: 0.5 s at 100,000 items) and the
+// heap each item of the filled list holds (goal: at most 1 KiB, and no more per item in a long
+// list than in a short one).
+// Then steady scrolling in one process, after the first pass: each step moves the bar by the
+// viewport's height and repaints the scene; each round measures both lists, taking turns at going
+// first, and the long list should cost no more than 2 times the short one.
 //
 //   sg_listbox_scroll_bench [rounds]
+//   sg_listbox_scroll_bench --fill ITEMS   (one side of the first use)
+#include "ChildRun.h"
 #include "Spread.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_listbox.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -124,32 +127,59 @@ double ScrollPages(Setup& S, int Rounds) {
     return took.count() / steps;
 }
 
-// Bytes of heap per item that a list of `Items` holds once filled and shown.
-double BytesPerItem(int Items) {
-    malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
-    Setup s = Build(Items);
-    const size_t after = mallinfo2().uordblks;
-    delete s.list;
-    return (double(after) - double(before)) / Items;
-}
-
-double Median(std::vector<double> Values) {
-    std::sort(Values.begin(), Values.end());
-    const size_t n = Values.size();
-    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+void RegisterUnits() {
     RegisterSgSceneUnit();
     RegisterSgObjectsUnit();
     RegisterSgControlsUnit();
     RegisterSgScrollBoxUnit();
     RegisterSgListBoxUnit();
     InitSgCanvasUnit();
+}
+
+// One side in a fresh process, as a user starts the program: fills a shown list of `Items` and
+// paints it once. Prints the milliseconds that took, and the heap bytes per item the filled list
+// holds.
+int FillSide(int Items) {
+    RegisterUnits();
+    auto listStyle = ListStyle();
+    auto itemStyle = ItemStyle();
+    const size_t before = mallinfo2().uordblks;
+    const auto start = bench::Clock::now();
+    Setup s = Build(Items);
+    const double ms = bench::Since(start);
+    const size_t after = mallinfo2().uordblks;
+    std::printf("%.4f\n%.2f\n", ms, (double(after) - double(before)) / Items);
+    delete s.list;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--fill"))
+        return FillSide(std::atoi(argv[2]));
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    bool ran = true;
+    std::vector<double> fillLong, fillShort, bytesLong, bytesShort;
+    auto fill = [&](int items, std::vector<double>& ms, std::vector<double>& bytes) {
+        std::vector<double> measures;
+        ran = bench::RunSelf({"--fill", std::to_string(items)}, measures).ok &&
+              measures.size() == 2 && ran;
+        measures.resize(2, 1.0);
+        ms.push_back(measures[0]);
+        bytes.push_back(measures[1]);
+        return measures[1];
+    };
+    // Each round's long list over its short one, as fresh processes taking turns at going first.
+    const bench::PairedRounds memory = bench::AlternateRounds(
+        rounds, [&] { return fill(100000, fillLong, bytesLong); },
+        [&] { return fill(1000, fillShort, bytesShort); });
+    if (!ran) {
+        std::fprintf(stderr, "a side failed\n");
+        return 2;
+    }
+
+    RegisterUnits();
     auto listStyle = ListStyle();
     auto itemStyle = ItemStyle();
 
@@ -160,27 +190,25 @@ int main(int argc, char** argv) {
     ScrollPages(longList, 1);
     std::vector<double> shortMs, longMs, ratios;
     for (int r = 0; r < rounds; ++r) {
-        shortMs.push_back(ScrollPages(shortList, 1));
-        longMs.push_back(ScrollPages(longList, 1));
+        if (r % 2 == 0) {
+            shortMs.push_back(ScrollPages(shortList, 1));
+            longMs.push_back(ScrollPages(longList, 1));
+        } else {
+            longMs.push_back(ScrollPages(longList, 1));
+            shortMs.push_back(ScrollPages(shortList, 1));
+        }
         ratios.push_back(longMs.back() / shortMs.back());
     }
-    std::printf("list box, one page scrolled and repainted (median of %d rounds):\n", rounds);
-    std::printf("  1,000 items:   %.3f ms\n", Median(shortMs));
-    std::printf("  100,000 items: %.3f ms\n", Median(longMs));
-    const double ratio = Median(ratios);
-    std::printf("ratio: %.2f (target at most 2.0) %s\n", ratio, ratio <= 2.0 ? "ok" : "SLOW");
+    std::printf("list box, 100,000 items against 1,000, %d rounds\n", rounds);
+    bench::PrintLoad();
+    bench::PrintSpread("filling 1,000 and the first paint, fresh process", fillShort, "ms");
+    bench::PrintSpread("heap per item at 1,000", bytesShort, "bytes");
+    bench::PrintSpread("heap per item 100,000/1,000", memory.ratios);
+    bool ok =
+        bench::PrintGoal("filling 100,000 and the first paint, fresh process", fillLong, 500, "ms");
+    ok = bench::PrintGoal("heap per item at 100,000", bytesLong, 1024, "bytes") && ok;
+    ok = bench::PrintGoal("one page scrolled and repainted 100,000/1,000", ratios, 2.0) && ok;
     delete longList.list;
     delete shortList.list;
-
-    // Each round's long list over its short one: the rounds alternate which goes first.
-    const bench::PairedRounds memory = bench::AlternateRounds(
-        rounds, [] { return BytesPerItem(100000); }, [] { return BytesPerItem(1000); });
-    const bench::Spread memoryRatios = bench::SpreadOf(memory.ratios);
-    const double bytes = Median(memory.first);
-    std::printf("heap per item (median of %d rounds): %.0f bytes at 1,000 items, %.0f bytes at "
-                "100,000 items (goal at most 1024) %s\n",
-                rounds, Median(memory.second), bytes, bytes <= 1024 ? "ok" : "OVER");
-    std::printf("ratio 100,000 / 1,000 items: min %.2f median %.2f max %.2f\n", memoryRatios.min,
-                memoryRatios.median, memoryRatios.max);
-    return 0;
+    return ok ? 0 : 1;
 }

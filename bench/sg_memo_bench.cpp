@@ -1,15 +1,17 @@
-// A memo with 100,000 lines against the same memo with 1,000, in one run: the cost of scrolling
-// one page (Page Down and the repaint it causes) and of typing one character in the middle of
-// the text (the key and its repaint). Both should cost at most 2 times more at the larger size:
-// layout, scrolling and painting touch the edited paragraph and the lines in view only.
-// Then, with word wrap, a keystroke in the middle of one paragraph of 250,000 characters against
-// one of 1,000, over several rounds (min, median and max of the ratio): an edit re-wraps the
-// display lines it touches, not the whole paragraph.
-// Last, loading a text of 100,000 lines into a shown memo until it is painted, against 1,000
-// lines, over the rounds in alternating order: only the lines in view are measured, so the large
-// text should be shown within 0.2 s.
+// A memo with 100,000 lines against the same memo with 1,000. Every side is a fresh process, as
+// a user starts the program, the sides taking turns at going first, and first use is timed
+// apart from steady use:
+// - loading the text into a shown memo until the paint that shows it (goal: 100 ms at 100,000
+//   lines), and the first key typed in the middle with its repaint (goal: 5 ms);
+// - then, steady, scrolling one page (Page Down and its repaint) and typing one character in the
+//   middle: at most 2 times more at the larger size, as layout, scrolling and painting touch the
+//   edited paragraph and the lines in view only;
+// - with word wrap, a keystroke in the middle of one paragraph of 250,000 characters against one
+//   of 1,000: at most 2 times, as an edit re-wraps the display lines it touches.
 //
 //   sg_memo_bench [repeats] [rounds]
+//   sg_memo_bench --side LINES REPEATS | --paragraph CHARACTERS   (one side)
+#include "ChildRun.h"
 #include "Spread.h"
 #include "scene/controls/Sg_memo.h"
 #include "scene/core/Sg_scene_offscreen.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -130,8 +133,13 @@ double ParagraphTyping(int characters, int keys) {
     return ms / keys;
 }
 
-// ms from setting the text of a shown memo to the end of the paint that shows it.
-double Loading(int lines) {
+// One side in a fresh process, as a user starts the program: the text of `lines` lines set in a
+// shown memo until the paint that shows it, then the first key typed in the middle with its
+// repaint, then the steady costs. Prints the four, in milliseconds, one per line.
+int Side(int lines, int repeats) {
+    RegisterScrollTestUnits();
+    RegisterSgMemoUnit();
+    auto style = MakeScrollStyle(u"benchmemostyle");
     const UnicodeString text = Text(lines);
     TsgOffscreenScene scene(nullptr, 420, 320);
     auto* memo = new TsgMemo(nullptr);
@@ -140,62 +148,98 @@ double Loading(int lines) {
     scene.AddObject(memo);
     memo->SetBounds(0, 0, 400, 300);
     memo->ApplyResource();
-    scene.InvalidateAll();
-    scene.PaintScene(0xFFFFFFFF);
-    const auto start = Clock::now();
+    scene.SetFocused(memo);
+    memo->EnterFocus();
+    auto start = Clock::now();
     memo->SetText(text);
     scene.InvalidateAll();
     scene.PaintScene(0xFFFFFFFF);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double loading = bench::Since(start);
+    memo->SetCaretPosition({lines / 2, 10});
+    scene.PaintScene(0xFFFFFFFF);
+    start = Clock::now();
+    uint16_t key = 0;
+    char16_t ch = u'x';
+    memo->KeyDown(key, ch, TShiftState());
+    scene.PaintScene(0xFFFFFFFF);
+    const double firstKey = bench::Since(start);
     scene.RemoveObject(memo);
     delete memo;
-    return ms;
+    const Costs steady = Measure(lines, repeats);
+    std::printf("%.4f\n%.4f\n%.4f\n%.4f\n", loading, firstKey, steady.page, steady.typing);
+    return 0;
+}
+
+// A side of the paragraph rounds in a fresh process: prints ms per key.
+int ParagraphSide(int characters) {
+    RegisterScrollTestUnits();
+    RegisterSgMemoUnit();
+    auto style = MakeScrollStyle(u"benchmemostyle");
+    std::printf("%.4f\n", ParagraphTyping(characters, 40));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    if (argc == 4 && !std::strcmp(argv[1], "--side"))
+        return Side(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 3 && !std::strcmp(argv[1], "--paragraph"))
+        return ParagraphSide(std::atoi(argv[2]));
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int rounds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 5;
-    RegisterScrollTestUnits();
-    RegisterSgMemoUnit();
-    auto style = MakeScrollStyle(u"benchmemostyle");
-    // Warm the font and glyph caches before either size is measured.
-    Measure(1000, repeats / 4 + 1);
-    const Costs small = Measure(1000, repeats);
-    const Costs large = Measure(100000, repeats);
-    std::printf("page down:  %.4f ms at 1,000 lines, %.4f ms at 100,000 lines, ratio %.2f\n",
-                small.page, large.page, large.page / small.page);
-    std::printf("typing:     %.4f ms at 1,000 lines, %.4f ms at 100,000 lines, ratio %.2f\n",
-                small.typing, large.typing, large.typing / small.typing);
-    std::vector<double> ratios;
-    double shortMs = 0;
-    double longMs = 0;
+    bool ran = true;
+    // Each round's larger side over its smaller: the sides are fresh processes taking turns.
+    std::vector<double> loadLarge, firstKeyLarge, processLarge, loadSmall, firstKeySmall;
+    std::vector<double> pageRatios, typingRatios;
+    std::vector<double> large, small;
+    auto side = [&](int lines, std::vector<double>& out) {
+        const bench::ChildRun run =
+            bench::RunSelf({"--side", std::to_string(lines), std::to_string(repeats)}, out);
+        ran = ran && run.ok && out.size() == 4;
+        out.resize(4, 1.0);
+        if (lines > 1000) {
+            processLarge.push_back(run.milliseconds);
+        }
+    };
     for (int r = 0; r < rounds; ++r) {
-        const double a = ParagraphTyping(1000, 40);
-        const double b = ParagraphTyping(250000, 40);
-        shortMs += a / rounds;
-        longMs += b / rounds;
-        ratios.push_back(b / a);
+        if (r % 2 == 0) {
+            side(100000, large);
+            side(1000, small);
+        } else {
+            side(1000, small);
+            side(100000, large);
+        }
+        loadLarge.push_back(large[0]);
+        firstKeyLarge.push_back(large[1]);
+        loadSmall.push_back(small[0]);
+        firstKeySmall.push_back(small[1]);
+        pageRatios.push_back(large[2] / small[2]);
+        typingRatios.push_back(large[3] / small[3]);
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
-    std::printf("paragraph:  %.4f ms at 1,000 characters, %.4f ms at 250,000 characters (mean of "
-                "%d rounds), ratio min %.2f median %.2f max %.2f\n",
-                shortMs, longMs, rounds, ratios.front(), median, ratios.back());
-    // Each round's 100,000 lines over its 1,000: the rounds alternate which goes first.
-    const bench::PairedRounds loading = bench::AlternateRounds(
-        rounds, [] { return Loading(100000); }, [] { return Loading(1000); });
-    const bench::Spread loadRatios = bench::SpreadOf(loading.ratios);
-    const double loadMedian = bench::SpreadOf(loading.first).median;
-    double loadSmallMs = 0;
-    for (double ms : loading.second)
-        loadSmallMs += ms / rounds;
-    std::printf("loading:    %.2f ms at 1,000 lines (mean), %.2f ms at 100,000 lines (median of %d "
-                "rounds, goal at most 200 ms), ratio min %.2f median %.2f max %.2f\n",
-                loadSmallMs, loadMedian, rounds, loadRatios.min, loadRatios.median, loadRatios.max);
-    const bool ok = large.page <= 2 * small.page && large.typing <= 2 * small.typing &&
-                    median <= 2 && loadMedian <= 200;
-    std::printf("%s\n", ok ? "all within their goals" : "over a goal");
+    auto paragraph = [&](int characters) {
+        std::vector<double> out;
+        const bench::ChildRun run =
+            bench::RunSelf({"--paragraph", std::to_string(characters)}, out);
+        ran = ran && run.ok && out.size() == 1;
+        return out.empty() ? 1.0 : out[0];
+    };
+    const bench::PairedRounds paragraphs = bench::AlternateRounds(
+        rounds, [&] { return paragraph(250000); }, [&] { return paragraph(1000); });
+    if (!ran) {
+        std::fprintf(stderr, "a side failed\n");
+        return 2;
+    }
+    std::printf("memo, 100,000 lines against 1,000, %d rounds of fresh processes\n", rounds);
+    bench::PrintLoad();
+    bench::PrintSpread("loading 1,000 lines and painting", loadSmall, "ms");
+    bench::PrintSpread("first key at 1,000 lines", firstKeySmall, "ms");
+    bench::PrintSpread("whole process at 100,000 lines", processLarge, "ms");
+    bool ok = bench::PrintGoal("loading 100,000 lines and painting", loadLarge, 100, "ms");
+    ok = bench::PrintGoal("first key in the middle of 100,000 lines", firstKeyLarge, 5, "ms") && ok;
+    ok = bench::PrintGoal("page down 100,000/1,000", pageRatios, 2) && ok;
+    ok = bench::PrintGoal("typing 100,000/1,000", typingRatios, 2) && ok;
+    ok = bench::PrintGoal("typing in a paragraph 250,000/1,000 characters", paragraphs.ratios, 2) &&
+         ok;
     return ok ? 0 : 1;
 }

@@ -1,9 +1,14 @@
 // Full repaint of a 660 x 516 test scene holding every kind of fill - none, solid, linear and
 // radial gradients, a tiled bitmap - with strokes, paths, images and text, through the toolkit
 // (object tree, painting code, canvas) against the same picture drawn directly with cairo and
-// pango in the same run. Rounds alternate which side goes first; prints min/median/max over the
-// rounds of both times per frame and of their ratio, which should stay at or below 1.1, and how
-// many pixels of the two pictures differ visibly.
+// pango in the same run. The reference draws the same picture: text unhinted at unrounded
+// positions and centred by its unrounded height, and a path's outline stroked segment by segment
+// with caps at every end, as the toolkit does. Counted as differing is a pixel with a channel more
+// than 16 levels apart (none is expected; the allowance covers antialiasing that cairo may compute
+// a little differently for the same edge drawn through another call, and rounding of gradient
+// stops), which must stay below 0.1 % of the picture. Rounds alternate which side goes first;
+// prints min/median/max over the rounds of both times per frame and of their ratio, which should
+// stay at or below 1.1.
 //
 //   sg_repaint_bench [frames] [folder]   (with a folder: also writes both pictures there)
 #include "Spread.h"
@@ -169,6 +174,17 @@ public:
             8 * 4);
         cr_ = cairo_create(surface_);
         layout_ = pango_cairo_create_layout(cr_);
+        // The toolkit lays text out unhinted, in grey antialiasing, at unrounded positions, so
+        // that text keeps its shape at any scale; the reference draws it the same way.
+        PangoContext* context = pango_layout_get_context(layout_);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        pango_layout_context_changed(layout_);
         PangoFontDescription* font = pango_font_description_from_string("Tahoma");
         pango_font_description_set_absolute_size(font, 14 * PANGO_SCALE);
         pango_layout_set_font_description(layout_, font);
@@ -224,15 +240,27 @@ public:
             cairo_close_path(cr);
             cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
             cairo_set_source_rgb(cr, 0xF0 / 255.0, 0xB0 / 255.0, 0x30 / 255.0);
-            cairo_fill_preserve(cr);
+            cairo_fill(cr);
+            // The outline as the toolkit strokes a path: every segment a stroke of its own
+            // (caps at both ends), all of them in one call.
+            cairo_new_path(cr);
+            for (int p = 0; p < 10; ++p) {
+                const int q = (p + 1) % 10;
+                cairo_move_to(cr, x + 150.5 + (kStarPoints[p][0] - 2) * sx,
+                              y + 12.5 + kStarPoints[p][1] * sy);
+                cairo_line_to(cr, x + 150.5 + (kStarPoints[q][0] - 2) * sx,
+                              y + 12.5 + kStarPoints[q][1] * sy);
+            }
             cairo_set_source_rgb(cr, 0x80 / 255.0, 0x50 / 255.0, 0x10 / 255.0);
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
 
             const std::string label = Label(i);
             pango_layout_set_text(layout_, label.c_str(), int(label.size()));
-            int w = 0, h = 0;
-            pango_layout_get_pixel_size(layout_, &w, &h);
+            // Centred by its unrounded height, as the toolkit centres a text block.
+            PangoRectangle logical;
+            pango_layout_get_extents(layout_, nullptr, &logical);
+            const double h = double(logical.height) / PANGO_SCALE;
             cairo_move_to(cr, x + 12, y + 56 + (40 - h) / 2.0);
             cairo_set_source_rgba(cr, 0x1D / 255.0, 0x3C / 255.0, 0x6B / 255.0, 0.99);
             pango_cairo_show_layout(cr, layout_);
@@ -352,15 +380,17 @@ int main(int argc, char** argv) {
     const bench::PairedRounds rounds = bench::AlternateRounds(
         kRounds, [&] { return MillisecondsPerFrame(perRound, toolkitFrame); },
         [&] { return MillisecondsPerFrame(perRound, directFrame); });
-    const Spread t = SpreadOf(rounds.first), r = SpreadOf(rounds.second),
-                 q = SpreadOf(rounds.ratios);
+    const Spread t = SpreadOf(rounds.first), r = SpreadOf(rounds.second);
     std::printf("scene %dx%d, %d cards, %d rounds of %d frames per painter\n", kWidth, kHeight,
                 kColumns * kRows, kRounds, perRound);
     std::printf("toolkit ms/frame min/median/max: %.3f %.3f %.3f\n", t.min, t.median, t.max);
     std::printf("cairo   ms/frame min/median/max: %.3f %.3f %.3f\n", r.min, r.median, r.max);
-    std::printf("ratio   min/median/max: %.2f %.2f %.2f (goal <= 1.10)\n", q.min, q.median, q.max);
-    std::printf("pixels differing by more than 16 levels: %d of %d\n",
-                VisiblyDifferent(scene->Canvas(), direct.Surface()), kWidth * kHeight);
+    bench::PrintLoad();
+    const int differing = VisiblyDifferent(scene->Canvas(), direct.Surface());
+    std::printf("pixels differing by more than 16 levels: %d of %d (allowed: below %d)\n",
+                differing, kWidth * kHeight, kWidth * kHeight / 1000);
+    const bool same = differing < kWidth * kHeight / 1000;
+    const bool ok = bench::PrintGoal("toolkit/cairo", rounds.ratios, 1.10) && same;
     if (argc > 2) {
         const std::string folder = argv[2];
         TAtomicFileStream out(folder + "/toolkit.png");
@@ -371,5 +401,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return ok ? 0 : 1;
 }

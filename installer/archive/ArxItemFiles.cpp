@@ -180,7 +180,9 @@ bool TArxItemWriter::OpenFolderFor(const UnicodeString& target, bool folderItem)
             RaiseFolderError(u"Cannot create the folder", folder.IsEmpty() ? u"." : folder, errno);
     }
     folderPath_ = folder;
-    ClearLeftovers(folder_);
+    // The destination's leftovers went when it was opened.
+    if (folder_ != destinationHandle_)
+        ClearLeftovers(folder_);
     return true;
 }
 
@@ -212,6 +214,18 @@ void TArxItemWriter::ClearLeftovers(int folder) {
 }
 
 TStream* TArxItemWriter::CreateItemFile() {
+    CreateEmptyItemFile();
+    // The stream has a handle of its own, so that freeing it leaves the item's file open.
+    const int streamHandle = ::fcntl(itemFile_, F_DUPFD_CLOEXEC, 0);
+    if (streamHandle < 0) {
+        const int error = errno;
+        DiscardItemFile();
+        RaiseLastOSError(error);
+    }
+    return new win::HandleStream(streamHandle);
+}
+
+void TArxItemWriter::CreateEmptyItemFile() {
     DiscardItemFile();
     const UnicodeString folderText = folderPath_.IsEmpty() ? UnicodeString(u".") : folderPath_;
     if (folder_ < 0 || leaf_.empty())
@@ -245,15 +259,26 @@ TStream* TArxItemWriter::CreateItemFile() {
             RaiseLastOSError(error);
         RaiseFolderError(u"Cannot create a file in", folderText, error);
     }
-    int streamHandle = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
-    if (streamHandle < 0) {
-        error = errno;
-        itemFile_ = handle;
-        DiscardItemFile();
-        RaiseLastOSError(error);
-    }
     itemFile_ = handle;
-    return new win::HandleStream(streamHandle);
+}
+
+void TArxItemWriter::PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {
+    DiscardItemFile();
+    if (folder_ >= 0 && !leaf_.empty()) {
+        const int handle = ::openat(folder_, leaf_.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            itemFile_ = handle;
+            if (lastWrite)
+                SetHandleWriteTime(itemFile_, *lastWrite);
+            CloseHandle(itemFile_);
+            return;
+        }
+    }
+    // Something stands at the name (it is replaced in one step), or the folder refuses a file
+    // (said as for any item).
+    CreateEmptyItemFile();
+    CommitItemFile(lastWrite);
 }
 
 void TArxItemWriter::CommitItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {

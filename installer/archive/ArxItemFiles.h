@@ -58,6 +58,12 @@ public:
     // A new file for the item's data in the folder opened last; the stream is the caller's to
     // free. Raises EArxFolderError when the folder takes no new file, EOSError for a full disk.
     TStream* CreateItemFile();
+    // The same file for an item without data, with no stream to write through.
+    void CreateEmptyItemFile();
+    // Puts an item without data in place as CreateEmptyItemFile and CommitItemFile do; where
+    // nothing stands at its name the empty file is simply made there, as it is complete from
+    // the start. Raises as they do.
+    void PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>& lastWrite);
     bool HasItemFile() const { return itemFile_ >= 0; }
     // Gives the item's file its name, replacing what stood there (a link is replaced, never
     // followed), with `lastWrite` as its time when given. Raises EOSError.

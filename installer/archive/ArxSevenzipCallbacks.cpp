@@ -225,8 +225,9 @@ void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
     } else {
         // An item that received no data is an empty file, put in place like any other.
         TArxItemWriter& writer = archive->itemWriter_;
-        if (!writer.HasItemFile())
-            delete writer.CreateItemFile();
-        writer.CommitItemFile(item->WriteTimeToApply());
+        if (writer.HasItemFile())
+            writer.CommitItemFile(item->WriteTimeToApply());
+        else
+            writer.PlaceEmptyItemFile(item->WriteTimeToApply());
     }
 }

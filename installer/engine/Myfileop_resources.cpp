@@ -21,6 +21,8 @@ namespace {
 constexpr int64_t kResourceBlockSize = 32768;
 // Bars and shared memory are left alone on every 60th block.
 constexpr int64_t kQuietBlockInterval = 60;
+// The copied part of the resource is given back every 64 blocks (2 MB).
+constexpr int64_t kReleaseBlockInterval = 64;
 
 } // namespace
 
@@ -59,6 +61,7 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     const bool bothBars = mainBar && subBar;
     const int64_t size = static_cast<int64_t>(bytes->size());
     int64_t written = 0;
+    int64_t released = 0;
     float base = 0;
     std::optional<TAtomicFileStream> output;
     try {
@@ -78,6 +81,13 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
             output->WriteBuffer(bytes->data() + written, count);
             written += count;
             ++blocks;
+            // What was copied is given back, so that the process does not grow by the whole
+            // archive.
+            if (blocks % kReleaseBlockInterval == 0 || written == size) {
+                win::ReleaseResourcePages(bytes->subspan(static_cast<size_t>(released),
+                                                         static_cast<size_t>(written - released)));
+                released = written;
+            }
             if (blocks % kQuietBlockInterval == 0)
                 continue;
             if (bothBars) {

@@ -100,6 +100,19 @@ std::optional<std::span<const uint8_t>> FindResource(const std::string& name,
     return std::nullopt;
 }
 
+void ReleaseResourcePages(std::span<const uint8_t> bytes) {
+    if (bytes.empty())
+        return;
+    // Only whole pages inside the span go: a page shared with a neighbour may be in use.
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(bytes.data()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size()) / page * page;
+    // The mapping is private and never written, so its pages are the file's and dropping them
+    // loses nothing.
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
 std::vector<ResourceEntry> ListResources() {
     return CurrentBundle()->entries;
 }

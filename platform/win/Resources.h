@@ -24,6 +24,11 @@ inline constexpr const char* RT_RCDATA = "RCDATA";
 // The bytes of resource `name` of `type`; nothing when there is none (or no usable bundle).
 std::optional<std::span<const uint8_t>> FindResource(const std::string& name,
                                                      const std::string& type = RT_RCDATA);
+// Lets the system take back the memory that reading `bytes` (part of what FindResource gave)
+// has cost: the bytes stay valid and are read again from the file when next touched. For a large
+// resource read once, such as an archive being copied out, so that the process does not grow by
+// all of it.
+void ReleaseResourcePages(std::span<const uint8_t> bytes);
 // Every resource of the bundle, in packed order.
 std::vector<ResourceEntry> ListResources();
 // Why the last lookup found no bundle at all ("" when it found one).

@@ -115,7 +115,16 @@ TsgMemo::~TsgMemo() {
 void TsgMemo::SetText(const UnicodeString& Value) {
     if (!ValidText(Value) || Value == FText)
         return;
-    FText = Value.IsEmpty() ? Value : Cased(Value, FCharCase);
+    if (FCharCase == ecNormal) {
+        // Copied once, into room for typing: the first key in a long text then moves the text
+        // after it, instead of copying all of it into a larger block.
+        std::u16string& text = FText.str();
+        text.clear();
+        text.reserve(Value.str().size() + Value.str().size() / 16);
+        text.append(Value.str());
+    } else {
+        FText = Cased(Value, FCharCase);
+    }
     if (FLinesFollowText) {
         UpdateLines();
         // The caret and the selection stay inside the new lines.
@@ -377,7 +386,7 @@ TCaretPosition TsgMemo::GetPrivWordBeging(TCaretPosition P) const {
 // ---- Layout ----
 
 void TsgMemo::UpdateLines() {
-    FPieceWidths.clear();
+    FPieceWidths.Clear();
     FWidestLine = 0;
     FLinesBegs.clear();
     FLineWidths.clear();
@@ -443,7 +452,7 @@ int TsgMemo::LayOutRange(int Begin, int ParagraphEnd, TLinesBegs& Out, bool& Mea
                     return true;
                 });
         } else if (canvas) {
-            const TPieceWidths* pieces = FindPieceWidths(start + 1, j - start);
+            const TPieceWidths* pieces = FPieceWidths.Find(start + 1, j - start);
             const float w = pieces ? pieces->Ends.back()
                                    : RawTextWidth(s.substr(size_t(start), size_t(j - start)));
             if (Widths)
@@ -631,23 +640,7 @@ float TsgMemo::GetPageSize() {
     return lh > 0 ? (r.Bottom - r.Top) / lh : 0;
 }
 
-namespace {
-
-constexpr size_t kMemoPiece = 4096;
-
-// The length of the piece of S that starts at At: never cut inside a surrogate pair.
-size_t MemoPieceLength(const std::u16string& S, size_t At) {
-    size_t length = std::min(kMemoPiece, S.size() - At);
-    if (At + length < S.size() && S[At + length - 1] >= 0xD800 && S[At + length - 1] < 0xDC00)
-        --length;
-    return length;
-}
-
-} // namespace
-
-// The drawing layer counts widths in units that overflow some millions of pixels out, and
-// shaping a huge text at once costs far more than its pieces: a long text is measured in pieces
-// (never cut inside a surrogate pair) and their widths added.
+// A long text is measured in pieces and their widths added (Sg_memo_pieces.h says why).
 float TsgMemo::RawTextWidth(const std::u16string& S) {
     TsgCanvas* canvas = Canvas();
     if (!canvas || S.empty())
@@ -675,89 +668,23 @@ const TsgMemo::TPieceWidths* TsgMemo::PieceWidths(int Line) {
     GetShownBounds(Line, begin, length);
     if (size_t(length) <= kMemoPiece)
         return nullptr;
-    if (const TPieceWidths* known = FindPieceWidths(begin, length))
+    if (const TPieceWidths* known = FPieceWidths.Find(begin, length))
         return known;
-    if (FPieceWidths.size() >= 16)
-        FPieceWidths.clear();
-    TPieceWidths p;
-    p.Begin = begin;
-    p.Length = length;
-    const std::u16string s = FText.str().substr(size_t(begin - 1), size_t(length));
-    float total = 0;
-    for (size_t at = 0; at < s.size();) {
-        const size_t piece = MemoPieceLength(s, at);
-        total += RawTextWidth(s.substr(at, piece));
-        at += piece;
-        p.Stops.push_back(static_cast<int>(at));
-        p.Ends.push_back(total);
-    }
-    FPieceWidths.push_back(std::move(p));
-    return &FPieceWidths.back();
+    return FPieceWidths.Add(begin, FText.str().substr(size_t(begin - 1), size_t(length)),
+                            PieceMeasure());
 }
 
-const TsgMemo::TPieceWidths* TsgMemo::FindPieceWidths(int Begin, int Length) const {
-    for (const TPieceWidths& p : FPieceWidths)
-        if (p.Begin == Begin && p.Length == Length)
-            return &p;
-    return nullptr;
+TsgMemoPieceCache::TMeasure TsgMemo::PieceMeasure() {
+    return [this](const std::u16string& S) { return RawTextWidth(S); };
 }
 
 void TsgMemo::EditPieceWidths(int A, int B, const std::u16string& Fragment) {
-    const std::u16string& s = FText.str();
-    const int delta = static_cast<int>(Fragment.size()) - (B - A);
-    const bool breaks = std::any_of(Fragment.begin(), Fragment.end(), IsBreak);
     // A cased memo cases the whole text again after the edit.
     if (FCharCase != ecNormal) {
-        FPieceWidths.clear();
+        FPieceWidths.Clear();
         return;
     }
-    std::vector<TPieceWidths> kept;
-    for (TPieceWidths& p : FPieceWidths) {
-        const int begin = p.Begin - 1;
-        const int end = begin + p.Length;
-        if (B < begin) {
-            p.Begin += delta;
-            kept.push_back(std::move(p));
-            continue;
-        }
-        if (A > end) {
-            kept.push_back(std::move(p));
-            continue;
-        }
-        // An edit across the line's ends or one that breaks it changes which line it is.
-        if (A < begin || B > end || breaks ||
-            (A == begin && begin > 0 && !IsBreak(s[size_t(begin - 1)])))
-            continue;
-        const int count = static_cast<int>(p.Stops.size());
-        const int relA = A - begin;
-        const int relB = B - begin;
-        const int k1 =
-            std::min(static_cast<int>(std::upper_bound(p.Stops.begin(), p.Stops.end(), relA) -
-                                      p.Stops.begin()),
-                     count - 1);
-        const int k2 = std::max(
-            std::min(static_cast<int>(std::lower_bound(p.Stops.begin(), p.Stops.end(), relB) -
-                                      p.Stops.begin()),
-                     count - 1),
-            k1);
-        const int from = k1 > 0 ? p.Stops[size_t(k1 - 1)] : 0;
-        const int to = p.Stops[size_t(k2)];
-        const std::u16string piece = s.substr(size_t(begin + from), size_t(relA - from)) +
-                                     Fragment + s.substr(size_t(begin + relB), size_t(to - relB));
-        if (piece.empty() || piece.size() > 2 * kMemoPiece || p.Length + delta <= int(kMemoPiece))
-            continue;
-        const float before = k1 > 0 ? p.Ends[size_t(k1 - 1)] : 0;
-        const float change = RawTextWidth(piece) - (p.Ends[size_t(k2)] - before);
-        p.Stops.erase(p.Stops.begin() + k1, p.Stops.begin() + k2);
-        p.Ends.erase(p.Ends.begin() + k1, p.Ends.begin() + k2);
-        for (size_t j = size_t(k1); j < p.Stops.size(); ++j) {
-            p.Stops[j] += delta;
-            p.Ends[j] += change;
-        }
-        p.Length += delta;
-        kept.push_back(std::move(p));
-    }
-    FPieceWidths = std::move(kept);
+    FPieceWidths.Edit(FText.str(), A, B, Fragment, PieceMeasure());
 }
 
 float TsgMemo::PrefixWidth(int Line, int Pos) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "scene/controls/Sg_codepoints.h"
+#include "scene/controls/Sg_memo_pieces.h"
 #include "scene/controls/Sg_scrollbox.h"
 #include "scene/core/Sg_classes_widestrings.h"
 #include "scene/core/Sg_scene_brush.h"
@@ -321,15 +322,11 @@ private:
     // The width of the first Pos characters of display line Line, as RawTextWidth measures it;
     // on a long line it costs the measure of one piece at most.
     float PrefixWidth(int Line, int Pos);
-    // Where the pieces RawTextWidth cuts a long line into end, and their summed widths.
-    struct TPieceWidths {
-        int Begin = 0;
-        int Length = 0;
-        std::vector<int> Stops;
-        std::vector<float> Ends;
-    };
+    using TPieceWidths = TsgMemoPieceWidths;
+    // The piece widths of display line Line when it is long, else nothing; the pointer's
+    // lifetime is the cache's (Sg_memo_pieces.h).
     const TPieceWidths* PieceWidths(int Line);
-    const TPieceWidths* FindPieceWidths(int Begin, int Length) const;
+    TsgMemoPieceCache::TMeasure PieceMeasure();
     // Keeps the piece widths in step with the replacement of the 0-based range [A, B) of the
     // text by Fragment, measuring only the pieces it touches; called before the text changes.
     void EditPieceWidths(int A, int B, const std::u16string& Fragment);
@@ -376,7 +373,7 @@ private:
     float FWrapWidth = -1;
     // The piece widths of the long lines measured so far, kept in step with the edits; dropped
     // when the whole text is laid out again.
-    std::vector<TPieceWidths> FPieceWidths;
+    TsgMemoPieceCache FPieceWidths;
     TsgVisualObject* FContentPart = nullptr;
     std::unique_ptr<TPopupMenu> FPopupMenu;
 };

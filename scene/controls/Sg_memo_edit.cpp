@@ -35,7 +35,7 @@ void TsgMemo::ReplaceText(int Offset, int Count, const UnicodeString& Fragment) 
     const bool breaks = std::any_of(s.begin() + a, s.begin() + b, IsBreakChar) ||
                         (a > 0 && b < n && s[size_t(a - 1)] == u'\r' && s[size_t(b)] == u'\n');
     if (!breaks && FWordWrap) {
-        FPieceWidths.clear();
+        FPieceWidths.Clear();
         std::u16string removed = s.substr(size_t(a), size_t(b - a));
         s.replace(size_t(a), size_t(b - a), Fragment.str());
         if (RewrapEdited(a, a + Fragment.Length(), delta)) {

@@ -316,8 +316,10 @@ void TsgCanvasGdiPlus::DrawPath(TsgPathData* APath, const TsgRect& ARect, float 
     ApplyStroke(bounds, AOpacity);
     const PathPlacement place(bounds, ARect);
     const auto& points = APath->PathData;
+    // Every segment is a figure of its own, so that caps apply at every segment end and dashes
+    // restart at each; all of them go to the drawing library as one stroke.
+    gfx::GraphicsPath segments(gfx::FillMode::Alternate);
     gfx::PointF current, figureStart;
-    // Every segment is a stroke of its own: caps at every end, dashes restart per segment.
     for (size_t i = 0; i < points.size(); ++i) {
         const TsgPathPoint& p = points[i];
         switch (p.Kind) {
@@ -326,24 +328,27 @@ void TsgCanvasGdiPlus::DrawPath(TsgPathData* APath, const TsgRect& ARect, float 
             break;
         case sgPathPointLineTo: {
             const gfx::PointF to = place(p.Point);
-            FGraphics->DrawLine(*FGPPen, current, to);
+            segments.StartFigure();
+            segments.AddLine(current, to);
             current = to;
             break;
         }
         case sgPathPointCurveTo:
             if (i + 2 < points.size()) {
                 const gfx::PointF e = place(points[i + 2].Point);
-                FGraphics->DrawBezier(*FGPPen, current, place(p.Point), place(points[i + 1].Point),
-                                      e);
+                segments.StartFigure();
+                segments.AddBezier(current, place(p.Point), place(points[i + 1].Point), e);
                 current = e;
                 i += 2;
             }
             break;
         case sgPathPointClose:
-            FGraphics->DrawLine(*FGPPen, current, figureStart);
+            segments.StartFigure();
+            segments.AddLine(current, figureStart);
             break;
         }
     }
+    FGraphics->DrawPath(*FGPPen, segments);
 }
 
 // Bitmaps.

@@ -271,6 +271,20 @@ TEST(ArxExtractEvents, AnItemWithoutDataEmptiesItsTarget) {
     EXPECT_EQ(StagingFilesBelow(destination.path()), 0);
 }
 
+TEST(ArxExtractEvents, AnItemWithoutDataReplacesALinkAtItsName) {
+    ScratchDir destination, outside;
+    fs::create_directories(destination / "Dane");
+    arxtest::WriteFile(outside / "cel.dat", "obcy");
+    fs::create_symlink(outside / "cel.dat", destination / "Dane/pusty.dat");
+    OpenArchive open("plain.7z");
+    open.archive.ListFiles();
+    open.archive.ExtractAll(arxtest::U(destination.path()), true);
+    EXPECT_FALSE(fs::is_symlink(destination / "Dane/pusty.dat"));
+    EXPECT_EQ(fs::file_size(destination / "Dane/pusty.dat"), 0u);
+    EXPECT_EQ(arxtest::ReadFile(outside / "cel.dat"), "obcy");
+    EXPECT_EQ(StagingFilesBelow(destination.path()), 0);
+}
+
 TEST(ArxExtractEvents, WithoutAListingNothingIsExtracted) {
     ScratchDir destination;
     OpenArchive open("plain.7z");

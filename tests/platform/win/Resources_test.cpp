@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -121,6 +123,33 @@ TEST_F(ResourcesTest, LookupIsCaseInsensitiveAndZeroCopy) {
     win::SetResourceFile(folder.Write("plain.bin", "no resources here"));
     EXPECT_FALSE(win::FindResource("DB01INI"));
     EXPECT_NE(win::ResourceError().find("no resource bundle"), std::string::npos);
+}
+
+// Resident pages of this process.
+long ResidentPages() {
+    long size = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return resident;
+}
+
+TEST_F(ResourcesTest, ReleasedPagesLeaveTheProcessAndReadAgain) {
+    std::vector<uint8_t> large(8 << 20);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    win::SetResourceFile(folder.Write("large.bin", Packed("", {{"ARCH", "RCDATA", large, ""}})));
+    const auto bytes = win::FindResource("ARCH");
+    ASSERT_TRUE(bytes);
+    const long before = ResidentPages();
+    unsigned sum = 0;
+    for (size_t i = 0; i < bytes->size(); i += 4096)
+        sum += (*bytes)[i];
+    const long read = ResidentPages();
+    win::ReleaseResourcePages(*bytes);
+    const long released = ResidentPages();
+    const long pages = long(large.size() / 4096);
+    EXPECT_GT(read - before, pages * 9 / 10) << sum;
+    EXPECT_LT(released - before, pages / 10);
+    EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), large.begin(), large.end()));
 }
 
 TEST_F(ResourcesTest, FileNamedByTheEnvironment) {

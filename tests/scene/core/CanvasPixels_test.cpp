@@ -241,6 +241,31 @@ TEST(CanvasPaths, StretchedFromTheirBounds) {
     EXPECT_FALSE(canvas->PtInPath({50, 10}, {40, 5, 60, 15}, &empty));
 }
 
+TEST(CanvasPaths, EverySegmentIsAStrokeOfItsOwn) {
+    // A corner: flat caps end each segment at the corner point, so the corner's outer square is
+    // left bare where one stroke would have joined the two.
+    auto corner = MakeCanvas(30, 30);
+    SetSolidStroke(*corner, 0xFF000000, 4);
+    TsgPathData elbow;
+    elbow.SetPathString("M 4,20 L 20,20 L 20,4");
+    corner->DrawPath(&elbow, {4, 4, 20, 20}, 1);
+    EXPECT_EQ(Alpha(PixelAt(*corner, 21, 21)), 0);
+    EXPECT_EQ(Alpha(PixelAt(*corner, 19, 21)), 255);
+    EXPECT_EQ(Alpha(PixelAt(*corner, 21, 19)), 255);
+
+    // Dashes of 6 px on and 2 off start again at the second segment, 5 px along the line.
+    auto dashed = MakeCanvas(40, 40);
+    SetSolidStroke(*dashed, 0xFF000000, 2);
+    dashed->SetStrokeDash(sgDashDash);
+    TsgPathData line;
+    line.SetPathString("M 0,20 L 5,20 L 30,20 L 30,40");
+    dashed->DrawPath(&line, {0, 20, 30, 40}, 1);
+    for (int x = 0; x < 28; ++x) {
+        const bool on = x < 5 || (x - 5) % 8 < 6;
+        EXPECT_EQ(Alpha(PixelAt(*dashed, x, 20)), on ? 255 : 0) << x;
+    }
+}
+
 TEST(CanvasState, SlotsAreReusedAndRestoreTheDrawingState) {
     auto canvas = MakeCanvas(4, 4);
     const uint32_t a = canvas->SaveCanvas();
