@@ -239,6 +239,7 @@ void TsgInspector::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TsgInspector::RebuildList() {
+    ++FRebuilds;
     BeginUpdate();
     try {
         FTextEditor->TagObject = nullptr;
@@ -545,6 +546,7 @@ void TsgInspector::WriteText(TsgTreeViewItem* Row, const TPropInfo& Prop,
     if (!o)
         return;
     FWriting = true;
+    const unsigned rebuilds = FRebuilds;
     bool shown = true;
     try {
         switch (Prop.Kind) {
@@ -601,7 +603,7 @@ void TsgInspector::WriteText(TsgTreeViewItem* Row, const TPropInfo& Prop,
     // The object is drawn again where it is now (its setter repaints where it was).
     if (auto* visual = dynamic_cast<TsgVisualObject*>(FSelectedObject))
         visual->Repaint();
-    if (TsgLabel* label = ValueLabel(Row); label && shown)
+    if (TsgLabel* label = rebuilds == FRebuilds ? ValueLabel(Row) : nullptr; label && shown)
         label->SetText(Text);
     if (sgDesigner)
         sgDesigner->Modified(FSelectedObject ? FSelectedObject->Owner() : nullptr);
@@ -617,6 +619,7 @@ void TsgInspector::WriteChoice(TsgTreeViewItem* Row, const TPropInfo& Prop) {
     if (Prop.GetOrd(*o) == index)
         return;
     FWriting = true;
+    const unsigned rebuilds = FRebuilds;
     try {
         Prop.SetOrd(*o, index);
     } catch (...) {
@@ -625,7 +628,8 @@ void TsgInspector::WriteChoice(TsgTreeViewItem* Row, const TPropInfo& Prop) {
     }
     if (auto* visual = dynamic_cast<TsgVisualObject*>(FSelectedObject))
         visual->Repaint();
-    if (TsgLabel* label = ValueLabel(Row))
+    // Rows made again show the value already.
+    if (TsgLabel* label = rebuilds == FRebuilds ? ValueLabel(Row) : nullptr)
         label->SetText(FPopupEditor->Text());
     if (sgDesigner)
         sgDesigner->Modified(FSelectedObject ? FSelectedObject->Owner() : nullptr);

@@ -99,6 +99,9 @@ private:
     uint32_t FValidFontColor = 0xFF000000;
     // Set while a value is written, so that the change a write causes does not write again.
     bool FWriting = false;
+    // Counts the rebuilds of the rows: a setter may select another object (hiding an object hands
+    // the selection to its parent), which frees the row being written.
+    unsigned FRebuilds = 0;
 };
 
 // Registers the inspector under "Design".
