@@ -307,9 +307,9 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(wizard.state, walk.CHOOSE_PATH)
         self.assertEqual(self.cancel_with_yes(), 2, wizard.output())
         after = tree(self.scratch)
-        # Every start places the libraries and turns the screen saver's value off; beyond those
-        # nothing on the machine changes.
-        started = ("machine/temp/", "machine/system32/", "machine/registry/user.reg")
+        # Every start places the libraries, turns the screen saver's value off and takes the
+        # one-installer lock in its runtime folder; beyond those nothing on the machine changes.
+        started = ("machine/temp/", "machine/system32/", "machine/registry/user.reg", "run/")
         for tree_of in (before, after):
             for path in [p for p in tree_of if p.startswith(started)]:
                 del tree_of[path]
