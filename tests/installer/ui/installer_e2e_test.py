@@ -72,6 +72,9 @@ FINISH_NUMBER = 25
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
 # to be made and installed in seconds (a fast machine installs 300 MB in well under one).
 LARGE_MEGABYTES = 600
+# The longest the main bar may rest during an installation: the engine lets messages through
+# every two seconds while it works; the rest is slack for a busy machine.
+RESTING_SECONDS = 6
 # A file system with room for the large catalogue or for its archive copies, not for both.
 SMALL_MEGABYTES = 900
 
@@ -452,14 +455,14 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
 
     def bar_and_progress_until(self, done):
         """Samples the main bar on the screen while the installation page shows, and the
-        "CAD_UpdateProgress" block beside it, until done() holds: [(picture, fill)] and the
-        percents read."""
+        "CAD_UpdateProgress" block beside it, until done() holds: [(picture, fill, seconds)]
+        and the percents read."""
         wizard = self.wizard
         shots, percents = [], []
         while not done():
             picture = wizard.grab()
             if pages.compare_with_reference(picture, "installation", INSTALLATION_MASKS) is None:
-                shots.append((picture, walk.bar_fill(picture)))
+                shots.append((picture, walk.bar_fill(picture), time.monotonic()))
             try:
                 percents.append(read_progress_blocks.read_progress(**self.blocks)["percent"])
             except (OSError, ValueError):
@@ -496,19 +499,26 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         more, more_percents = self.bar_and_progress_until(
             lambda: self.wizard.process.poll() is not None or
             pages.compare_with_reference(wizard.grab(), "final") is None)
-        shots += more
+        first, shots = shots, shots + more
         percents += more_percents
         self.assertIsNone(wizard.process.poll(), "Enter answered the question No")
 
-        fills = [filled for _, filled in shots]
+        fills = [filled for _, filled, _ in shots]
         full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
-        copies_end = full * 2 // 5  # the archive copies' share of the bar
         self.assertEqual(fills, sorted(fills), "the bar only grows")
-        # The window is repainted where the engine lets messages through (every two seconds
-        # at most), so a few values are seen; one of them lies inside a step, not at its end
-        # (the copies' end or the last database's).
-        between = {f for f in fills if 0 < f < full - 3 and abs(f - copies_end) > 3}
-        self.assertGreaterEqual(len(between), 1, f"the bar moves within its steps: {fills}")
+        # The window is repainted where the engine lets messages through, every two seconds at
+        # most while files are copied or unpacked: the bar never rests longer than that (and
+        # some slack for a busy machine) before it is full, whatever the step. A bar that moved
+        # only at the ends of the steps would rest through each step. The two stretches are
+        # judged apart, as the question in between holds the installation.
+        for stretch in (first, more):
+            rests = [(fill, t) for _, fill, t in stretch if fill < full]
+            since = rests[0] if rests else None
+            for fill, t in rests[1:]:
+                if fill != since[0]:
+                    since = (fill, t)
+                self.assertLess(t - since[1], RESTING_SECONDS,
+                                f"the bar rests at {fill} pixels: {fills}")
         self.assertGreaterEqual(len(set(fills)), 3, f"the bar is seen filling up: {fills}")
         self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
         unpacking = [p for p in percents if 0 < p < 100]
