@@ -1,5 +1,4 @@
-// Feeds arbitrary bytes to the image codec entry (PNG, JPEG, BMP, GIF, TIFF and icons by
-// signature).
+// Feeds arbitrary bytes to the image codec entry (PNG, JPEG, BMP and GIF by signature).
 #include "fuzz/GfxDecodeFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

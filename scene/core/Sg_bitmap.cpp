@@ -175,8 +175,7 @@ TsgBitmap* TsgBitmap::ResourceBitmap() const {
 void TsgBitmap::Assign(TPersistent* source) {
     auto* from = dynamic_cast<TsgBitmap*>(source);
     if (!from) {
-        if (!AssignPicture(source))
-            TPersistent::Assign(source);
+        TPersistent::Assign(source);
         return;
     }
     if (from->ResourceBitmap()) {
