@@ -485,6 +485,12 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(wizard.state, walk.CHOOSE_PATH, "Enter answers the question Cancel")
         self.assertNotIn(walk.INSTALL, wizard.states)
 
+        # The keyboard goes back to the wizard as a window manager hands it back when a dialog
+        # closes (the test's display has none), and the hand leaves the button before pressing
+        # it again.
+        wizard.xdotool("windowfocus", "--sync", wizard.windows["wizard"])
+        wizard.xdotool("mousemove", "--window", wizard.windows["wizard"], "330", "250")
+        wizard.settle()
         wizard.press("next")
         self.question("overwrite-question-again", "overwrite-question")
         wizard.press("yes")
