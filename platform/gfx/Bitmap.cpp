@@ -285,7 +285,7 @@ std::unique_ptr<Bitmap> Bitmap::Clone() const {
 
 bool IsEncoderAvailable(std::string_view mimeType) {
     return mimeType == "image/png" || mimeType == "image/jpeg" || mimeType == "image/bmp" ||
-           mimeType == "image/gif";
+           mimeType == "image/gif" || mimeType == "image/tiff";
 }
 
 Status Bitmap::SaveToMemory(std::vector<uint8_t>* out, std::string_view mimeType,
@@ -307,6 +307,8 @@ Status Bitmap::SaveToMemory(std::vector<uint8_t>* out, std::string_view mimeType
         return EncodeJpeg(straight.data(), width_, height_, quality ? *quality : 75, out);
     if (mimeType == "image/gif")
         return EncodeGif(straight.data(), width_, height_, out);
+    if (mimeType == "image/tiff")
+        return EncodeTiff(straight.data(), width_, height_, out);
     return EncodeBmp(straight.data(), width_, height_, out);
 }
 

@@ -48,7 +48,8 @@ public:
     // the memory instead of writing into it.
     ~Bitmap();
 
-    // Decoders for PNG, JPEG, BMP and GIF (first frame), chosen by the file's signature. nullptr
+    // Decoders for PNG, JPEG, BMP, GIF (first frame), TIFF (first image) and icons (largest
+    // picture), chosen by the file's signature. nullptr
     // and the reason in *status when the data cannot be decoded.
     static std::unique_ptr<Bitmap> FromMemory(const uint8_t* data, size_t size,
                                               Status* status = nullptr);
@@ -77,7 +78,8 @@ public:
     std::unique_ptr<Bitmap> Clone() const;
 
     // Encoders by MIME type: "image/png", "image/jpeg", "image/bmp", "image/gif" (see
-    // EncodeGif). Any other type gives UnknownImageFormat. `quality` (0..100) matters for JPEG.
+    // EncodeGif), "image/tiff". Any other type gives UnknownImageFormat. `quality` (0..100) matters
+    // for JPEG.
     Status Save(const std::string& path, std::string_view mimeType, const int* quality = nullptr);
     Status SaveToMemory(std::vector<uint8_t>* out, std::string_view mimeType,
                         const int* quality = nullptr);

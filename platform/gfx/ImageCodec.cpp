@@ -16,6 +16,13 @@ ImageFormat SniffImageFormat(const uint8_t* data, size_t size) {
         return ImageFormat::Bmp;
     if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
         return ImageFormat::Gif;
+    if (size >= 4 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0 ||
+                      std::memcmp(data, "II+\0", 4) == 0 || std::memcmp(data, "MM\0+", 4) == 0))
+        return ImageFormat::Tiff;
+    // An icon: reserved 0, type 1, at least one picture.
+    if (size >= 6 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0 &&
+        (data[4] | data[5]) != 0)
+        return ImageFormat::Ico;
     return ImageFormat::Unknown;
 }
 
@@ -37,6 +44,12 @@ Status DecodeImage(const uint8_t* data, size_t size, DecodedImage* out,
         break;
     case ImageFormat::Gif:
         s = DecodeGif(data, size, out, limits);
+        break;
+    case ImageFormat::Tiff:
+        s = DecodeTiff(data, size, out, limits);
+        break;
+    case ImageFormat::Ico:
+        s = DecodeIco(data, size, out, limits);
         break;
     case ImageFormat::Unknown:
         break;

@@ -25,7 +25,7 @@ struct DecodeLimits {
     int64_t maxPixels = int64_t(1) << 26;
 };
 
-enum class ImageFormat { Unknown, Png, Jpeg, Bmp, Gif };
+enum class ImageFormat { Unknown, Png, Jpeg, Bmp, Gif, Tiff, Ico };
 
 ImageFormat SniffImageFormat(const uint8_t* data, size_t size);
 
@@ -35,6 +35,10 @@ Status DecodePng(const uint8_t* data, size_t size, DecodedImage* out, const Deco
 Status DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
 Status DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
 Status DecodeGif(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
+// The first image of the file.
+Status DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
+// The largest picture of the icon.
+Status DecodeIco(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
 
 // Encoders take straight-alpha words. JPEG drops alpha; BMP is written as 32-bit with an alpha
 // mask.
@@ -45,6 +49,8 @@ Status EncodeBmp(const uint32_t* pixels, int width, int height, std::vector<uint
 // Exact colours up to 256 (255 with transparency), else a fixed colour cube; alpha below 128
 // is transparent, any other alpha opaque.
 Status EncodeGif(const uint32_t* pixels, int width, int height, std::vector<uint8_t>* out);
+// 8-bit RGBA with straight alpha.
+Status EncodeTiff(const uint32_t* pixels, int width, int height, std::vector<uint8_t>* out);
 
 // Premultiplied <-> straight words, rounding to nearest.
 uint32_t Premultiply(uint32_t argb);

@@ -175,7 +175,8 @@ TsgBitmap* TsgBitmap::ResourceBitmap() const {
 void TsgBitmap::Assign(TPersistent* source) {
     auto* from = dynamic_cast<TsgBitmap*>(source);
     if (!from) {
-        TPersistent::Assign(source);
+        if (!AssignPicture(source))
+            TPersistent::Assign(source);
         return;
     }
     if (from->ResourceBitmap()) {

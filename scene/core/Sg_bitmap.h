@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class TGraphic;
 class TStream;
 class TsgCanvas;
 
@@ -102,7 +103,18 @@ class TsgBitmap : public TPersistent {
     void SetResourceName(const UnicodeString& value);
     TsgBitmap* ResourceBitmap() const;
 
+    // From another TsgBitmap, or from the platform's pictures: a 32-bit device-independent
+    // TBitmap word for word, a 24-bit one made opaque, any other graphic or a TPicture's graphic
+    // drawn over the whole bitmap (DrawGraphic) and made opaque. A transparent TBitmap's key
+    // colour becomes 0.
     void Assign(TPersistent* source) override;
+    // The graphic stretched into dstRect (edges rounded) by the platform's stretch-draw onto a
+    // magenta sheet; every pixel of that sheet that is not exactly magenta replaces this
+    // bitmap's pixel, so magenta in the graphic, and what it does not cover, leave the pixels
+    // as they were.
+    void DrawGraphic(TGraphic* graphic, const TsgRect& dstRect);
+    // The same with every copied pixel made opaque.
+    void DrawGraphicNoAlpha(TGraphic* graphic, const TsgRect& dstRect);
     void DefineProperties(TFiler& filer) override;
 
     void BitmapChanged();
@@ -116,7 +128,14 @@ class TsgBitmap : public TPersistent {
     TNotifyEvent OnBitmapCreate;
     TNotifyEvent OnBitmapDestroy;
 
+protected:
+    // Into a TPicture (a 32-bit device-independent TBitmap of this size) or a TBitmap (made so).
+    void AssignTo(TPersistent* dest) override;
+
 private:
+    // A platform picture taken over; false for a class the bitmap does not know.
+    bool AssignPicture(TPersistent* source);
+    void DrawGraphicKeyed(TGraphic* graphic, const TsgRect& dstRect, uint32_t alphaMask);
     // Pending drawing into the pixels is finished before the words are read.
     void SyncPixels() const;
 

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/FontAliases.h"
 #include "platform/gfx/Gfx.h"
+#include "platform/ui/Pictures.h"
 
 #include <cmath>
 
@@ -20,6 +21,10 @@ std::unique_ptr<TsgCanvas> CreateBuffered(int AWidth, int AHeight) {
 
 std::unique_ptr<TsgCanvas> CreateOnBitmap(TsgBitmap* ABitmap) {
     return std::make_unique<TsgCanvasGdiPlus>(ABitmap);
+}
+
+std::unique_ptr<TsgCanvas> CreateOnNative(TCanvas* ACanvas, int AWidth, int AHeight) {
+    return std::make_unique<TsgCanvasGdiPlus>(ACanvas, AWidth, AHeight);
 }
 
 gfx::RectF ToRectF(const TsgRect& R) {
@@ -70,8 +75,9 @@ int gCanvasUnitStarted = 0;
 
 } // namespace
 
-const TsgCanvasClassInfo TsgCanvasGdiPlus::ClassInfoRecord = {
-    "TsgCanvasGdiPlus", &CreateBuffered, &CreateOnBitmap, &TsgCanvasGdiPlus::GetBitmapScanline};
+const TsgCanvasClassInfo TsgCanvasGdiPlus::ClassInfoRecord = {"TsgCanvasGdiPlus", &CreateBuffered,
+                                                              &CreateOnBitmap, &CreateOnNative,
+                                                              &TsgCanvasGdiPlus::GetBitmapScanline};
 
 void InitSgCanvasUnit() {
     if (gCanvasUnitStarted++ > 0)
@@ -100,6 +106,17 @@ TsgCanvasGdiPlus::TsgCanvasGdiPlus(TsgBitmap* ABitmap)
     if (ABitmap->Handle()) {
         FGraphics = std::make_unique<gfx::Graphics>(ABitmap->Handle());
         ApplyQuality(false);
+    }
+    InitDrawingObjects();
+}
+
+TsgCanvasGdiPlus::TsgCanvasGdiPlus(TCanvas* ACanvas, int AWidth, int AHeight)
+    : TsgCanvas(AWidth, AHeight) {
+    InitSgCanvasUnit();
+    FCanvas = ACanvas;
+    if (gfx::Bitmap* surface = ACanvas ? ACanvas->Surface() : nullptr) {
+        FGraphics = std::make_unique<gfx::Graphics>(surface);
+        ApplyQuality(true);
     }
     InitDrawingObjects();
 }

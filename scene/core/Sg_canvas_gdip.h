@@ -28,6 +28,9 @@ public:
     TsgCanvasGdiPlus(int AWidth, int AHeight);
     // Draws into the bitmap's pixels; the bitmap must outlive the canvas (it owns it).
     explicit TsgCanvasGdiPlus(TsgBitmap* ABitmap);
+    // Draws onto the pixels of the platform canvas (no buffer); the canvas must outlive this
+    // one. A canvas without pixels gives no surface.
+    TsgCanvasGdiPlus(TCanvas* ACanvas, int AWidth, int AHeight);
     ~TsgCanvasGdiPlus() override;
 
     static const TsgCanvasClassInfo ClassInfoRecord;

@@ -4,6 +4,7 @@
 #include "scene/core/Sg_scene_geometry.h"
 #include "scene/core/Sg_utils.h"
 
+#include "platform/ui/Pictures.h"
 #include "platform/ui/Present.h"
 
 #include <algorithm>
@@ -126,18 +127,32 @@ bool TsgCanvas::SaveToStream(TStream& S) {
 
 void TsgCanvas::AssignTo(TPersistent* Dest) {
     auto* bitmap = dynamic_cast<TsgBitmap*>(Dest);
-    if (!bitmap) {
+    auto* picture = dynamic_cast<TPicture*>(Dest);
+    auto* native = dynamic_cast<TBitmap*>(Dest);
+    if (!bitmap && !picture && !native) {
         TPersistent::AssignTo(Dest);
         return;
     }
-    bitmap->SetSize(FWidth, FHeight);
-    if (!FBufferBits)
-        return;
-    BeginBufferAccess();
-    for (int y = 0; y < FHeight; ++y)
-        std::memcpy(bitmap->Scanline(y), FBufferBits + size_t(y) * FWidth,
-                    sizeof(uint32_t) * size_t(FWidth));
-    bitmap->NeedUpdate = true;
+    TBitmap copy;
+    if (picture)
+        native = &copy;
+    if (native) {
+        native->SetPixelFormat(pf32bit);
+        native->SetHandleType(bmDIB);
+        native->SetSize(FWidth, FHeight);
+    } else {
+        bitmap->SetSize(FWidth, FHeight);
+    }
+    if (FBufferBits) {
+        BeginBufferAccess();
+        for (int y = 0; y < FHeight; ++y)
+            std::memcpy(native ? native->ScanLine(y) : bitmap->Scanline(y),
+                        FBufferBits + size_t(y) * FWidth, sizeof(uint32_t) * size_t(FWidth));
+        if (bitmap)
+            bitmap->NeedUpdate = true;
+    }
+    if (picture)
+        picture->Assign(&copy);
 }
 
 // Stroke dash.

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class TCanvas;
 class TStream;
 class TsgBitmap;
 class TsgCanvas;
@@ -41,6 +42,8 @@ struct TsgCanvasClassInfo {
     const char* Name;
     std::unique_ptr<TsgCanvas> (*Create)(int AWidth, int AHeight);
     std::unique_ptr<TsgCanvas> (*CreateFromBitmap)(TsgBitmap* ABitmap);
+    // Draws onto the platform canvas (not owned), which must outlive the toolkit's canvas.
+    std::unique_ptr<TsgCanvas> (*CreateFromNative)(TCanvas* ACanvas, int AWidth, int AHeight);
     // Row y of the bitmap's pixels, nullptr outside it.
     uint32_t* (*GetBitmapScanline)(TsgBitmap* Bitmap, int y);
 };
@@ -113,9 +116,13 @@ public:
     // The buffer as PNG; false when there is no buffer or the stream did not take it all.
     bool SaveToStream(TStream& S);
     void SaveToBits(uint32_t* Bits);
-    // Copies the buffer into a TsgBitmap (sized to the canvas); any other target raises the
-    // platform's assignment error.
+    // Copies the buffer into a TsgBitmap (sized to the canvas), a platform TBitmap (made a
+    // 32-bit device-independent one of the canvas's size) or a TPicture (given such a bitmap);
+    // without a buffer the target is only sized. Any other target raises the platform's
+    // assignment error.
     void AssignTo(TPersistent* Dest) override;
+    // The platform canvas given to CreateFromNative, nullptr for any other canvas.
+    TCanvas* NativeCanvas() const { return FCanvas; }
 
     // World transform.
     virtual void SetMatrix(const TsgMatrix& M) { FMatrix = M; }
@@ -192,6 +199,7 @@ protected:
     float FDashOffset = 0;
     std::unique_ptr<TsgFont> FFont;
     TsgBitmap* FBitmap = nullptr;
+    TCanvas* FCanvas = nullptr;
     bool FResized = false;
     TsgSaveDataArray FSaveData;
     bool FBuffered = false;

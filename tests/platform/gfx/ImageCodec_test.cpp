@@ -115,8 +115,8 @@ TEST_F(CodecOracle, PillowReadsWhatTheLayerWrote) {
     ASSERT_TRUE(ready_);
     DecodedImage saved;
     auto bitmap = SampleBitmap(&saved);
-    const std::pair<const char*, const char*> formats[] = {{"ours.png", "image/png"},
-                                                           {"ours.bmp", "image/bmp"}};
+    const std::pair<const char*, const char*> formats[] = {
+        {"ours.png", "image/png"}, {"ours.bmp", "image/bmp"}, {"ours.tif", "image/tiff"}};
     std::string files;
     for (const auto& [name, mime] : formats) {
         ASSERT_EQ(bitmap->Save((folder_ / name).string(), mime), Status::Ok);
@@ -221,7 +221,7 @@ TEST(ImageCodec, UnknownFormatsAndEncodersAreRefused) {
     EXPECT_EQ(DecodeImage(junk, sizeof junk, &out), Status::UnknownImageFormat);
     Bitmap b(2, 2);
     std::vector<uint8_t> bytes;
-    EXPECT_EQ(b.SaveToMemory(&bytes, "image/tiff"), Status::UnknownImageFormat);
+    EXPECT_EQ(b.SaveToMemory(&bytes, "image/x-icon"), Status::UnknownImageFormat);
     EXPECT_TRUE(IsEncoderAvailable("image/gif"));
     EXPECT_FALSE(IsEncoderAvailable("image/webp"));
     EXPECT_TRUE(IsEncoderAvailable("image/png"));
@@ -230,7 +230,7 @@ TEST(ImageCodec, UnknownFormatsAndEncodersAreRefused) {
 TEST(ImageCodec, TruncatedFilesAreRejectedWhateverTheCut) {
     DecodedImage saved;
     auto bitmap = SampleBitmap(&saved);
-    for (const char* mime : {"image/png", "image/bmp", "image/jpeg"}) {
+    for (const char* mime : {"image/png", "image/bmp", "image/jpeg", "image/tiff"}) {
         std::vector<uint8_t> bytes;
         ASSERT_EQ(bitmap->SaveToMemory(&bytes, mime), Status::Ok);
         for (size_t cut : {size_t(1), size_t(20), bytes.size() / 2, bytes.size() - 1}) {
@@ -250,7 +250,7 @@ TEST(ImageCodec, TruncatedFilesAreRejectedWhateverTheCut) {
 TEST(ImageCodec, ImagesBeyondTheLimitAreRefusedBeforeAllocation) {
     Bitmap b(64, 64);
     std::vector<uint8_t> bytes;
-    for (const char* mime : {"image/png", "image/bmp", "image/jpeg"}) {
+    for (const char* mime : {"image/png", "image/bmp", "image/jpeg", "image/tiff"}) {
         ASSERT_EQ(b.SaveToMemory(&bytes, mime), Status::Ok);
         DecodedImage out;
         DecodeLimits limits;

@@ -55,6 +55,30 @@ def rgb16_png(w, h):
     return data, bytes(expected)
 
 
+def masked_icon(w, h):
+    """A 4-bit icon of w x h: colour index (x + y) % 16, pixels with x == y masked out."""
+    palette = b"".join(bytes([i * 16, 255 - i * 16, (i * 40) % 256, 0]) for i in range(16))
+    stride = ((w * 4 + 31) // 32) * 4
+    mask_stride = ((w + 31) // 32) * 4
+    colour = bytearray()
+    mask = bytearray()
+    for y in reversed(range(h)):  # rows bottom-up
+        row = bytearray(stride)
+        bits = bytearray(mask_stride)
+        for x in range(w):
+            index = (x + y) % 16
+            row[x // 2] |= index << (4 if x % 2 == 0 else 0)
+            if x == y:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        colour += row
+        mask += bits
+    dib = struct.pack("<IiiHHIIiiII", 40, w, h * 2, 1, 4, 0, len(colour) + len(mask), 0, 0, 16, 0)
+    dib += palette + colour + mask
+    directory = struct.pack("<HHH", 0, 1, 1)
+    directory += struct.pack("<BBBBHHII", w, h, 16, 0, 1, 4, len(dib), 6 + 16)
+    return directory + dib
+
+
 def make(folder):
     os.makedirs(folder, exist_ok=True)
     manifest = []
@@ -104,6 +128,25 @@ def make(folder):
     save("transparent.gif", transparent, transparency=3)
     # An interlaced GIF made by Pillow's writer option.
     save("interlaced.gif", palette.resize((23, 40)), interlace=True)
+
+    # TIFF: colour kinds and compressions.
+    save("rgb.tif", base.convert("RGB"))
+    save("rgba_lzw.tif", base, compression="tiff_lzw")
+    save("grey_deflate.tif", base.convert("L"), compression="tiff_adobe_deflate")
+    save("palette_packbits.tif", palette, compression="packbits")
+    save("bilevel_group4.tif", base.convert("1"), compression="group4")
+    save("cmyk.tif", base.convert("CMYK"), 1)
+
+    # Icons: PNG entries, a 32-bit BMP entry with alpha, the largest of several pictures, and a
+    # 4-bit one with a transparency mask written by hand.
+    save("png_entry.ico", base, sizes=[(23, 17)])
+    save("bmp32_entry.ico", base, sizes=[(23, 17)], bitmap_format="bmp")
+    save("largest.ico", gradient_rgba(32, 32), sizes=[(16, 16), (32, 32)])
+    path = os.path.join(folder, "masked4.ico")
+    with open(path, "wb") as f:
+        f.write(masked_icon(5, 3))
+    dump(Image.open(path), path + ".rgba")
+    manifest.append("masked4.ico 0")
 
     with open(os.path.join(folder, "manifest.txt"), "w") as f:
         f.write("\n".join(manifest) + "\n")

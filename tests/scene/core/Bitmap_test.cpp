@@ -293,11 +293,9 @@ TEST_F(Fixtures, EncodersFollowFormatAndExtension) {
         const char* format;
         std::string signature;
     };
-    const Case cases[] = {{"JPG", "\xFF\xD8\xFF"},
-                          {"webp", "\x89PNG"},
-                          {"bmp", "BM"},
-                          {"gif", "GIF8"},
-                          {"png", "\x89PNG"}};
+    const Case cases[] = {
+        {"JPG", "\xFF\xD8\xFF"},           {"webp", "\x89PNG"}, {"bmp", "BM"}, {"gif", "GIF8"},
+        {"Tiff", std::string("II*\0", 4)}, {"png", "\x89PNG"}};
     for (const Case& c : cases) {
         TBytesStream out;
         ASSERT_TRUE(b.SaveToStreamFormat(out, UnicodeString::FromUtf8(c.format), u"quality=80"))
