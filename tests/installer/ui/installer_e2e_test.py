@@ -470,12 +470,11 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             time.sleep(0.05)
         return shots, percents
 
-    def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
-        """The overwrite question is answered from the keyboard first (its focused Cancel), then
-        by the pointer (OK); Cancel on the installation page is answered from the keyboard too
-        (its focused No), after the earlier question's OK had the focus."""
-        self.older_copies()
-        wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
+    def test_enter_answers_the_overwrite_question_with_its_focused_cancel(self):
+        """The overwrite question opens with Cancel focused: Enter keeps the wizard on the
+        target page and installs nothing."""
+        before = self.older_copies()
+        wizard = self.start("overwrite-enter")
         self.to_target_page()
         wizard.press("next")
         self.question("overwrite-question", "overwrite-question")
@@ -484,15 +483,17 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.settle()
         self.assertEqual(wizard.state, walk.CHOOSE_PATH, "Enter answers the question Cancel")
         self.assertNotIn(walk.INSTALL, wizard.states)
+        self.assertEqual(tree(self.target), before)
 
-        # The keyboard goes back to the wizard as a window manager hands it back when a dialog
-        # closes (the test's display has none), and the hand leaves the button before pressing
-        # it again.
-        wizard.xdotool("windowfocus", "--sync", wizard.windows["wizard"])
-        wizard.xdotool("mousemove", "--window", wizard.windows["wizard"], "330", "250")
-        wizard.settle()
+    def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
+        """The overwrite question is answered by the pointer (OK); Cancel on the installation
+        page is answered from the keyboard (its focused No), after the earlier question's OK
+        had the focus."""
+        self.older_copies()
+        wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
+        self.to_target_page()
         wizard.press("next")
-        self.question("overwrite-question-again", "overwrite-question")
+        self.question("overwrite-question", "overwrite-question")
         wizard.press("yes")
         self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
                              "the installation page is shown")
