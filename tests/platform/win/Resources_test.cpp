@@ -148,7 +148,14 @@ TEST_F(ResourcesTest, ReleasedPagesLeaveTheProcessAndReadAgain) {
     const long released = ResidentPages();
     const long pages = long(large.size() / 4096);
     EXPECT_GT(read - before, pages * 9 / 10) << sum;
-    EXPECT_LT(released - before, pages / 10);
+    // Under the address sanitizer, reading the pages also made their shadow resident: an eighth
+    // of them, which the release does not give back.
+#if defined(__SANITIZE_ADDRESS__)
+    const long shadow = pages / 8 + 16;
+#else
+    const long shadow = 0;
+#endif
+    EXPECT_LT(released - before, pages / 10 + shadow);
     EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), large.begin(), large.end()));
 }
 
