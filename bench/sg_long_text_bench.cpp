@@ -2,12 +2,12 @@
 // earlier round helps: the processor time of 200 caret blinks in a focused text box holding
 // 500,000 characters against one holding 20; the time of keys at the far end of that box (Home,
 // End, Shift+Home, End, Left, Right, each with its repaint) against the short box; and opening a
-// wrapped text of 200,000 characters (its layout and first paint) against one of 200. Laying out
-// once per change and painting what is visible keeps each long case within a few times the
-// short one.
+// wrapped text of 200,000 characters (its layout and first paint) and a label of as many on one
+// unwrapped line (its layout and ten paints) against ones of 200. Laying out once per change and
+// painting what is visible keeps each long case within a few times the short one.
 //
 //   sg_long_text_bench [rounds]
-//   sg_long_text_bench --child blink|keys|label <characters>   (one measure, printed in ms)
+//   sg_long_text_bench --child blink|keys|label|line <characters>   (one measure, printed in ms)
 #include "ChildRun.h"
 #include "Spread.h"
 #include "scene/controls/Sg_textbox.h"
@@ -109,17 +109,23 @@ double Keys(int characters) {
     return CpuMs() - start;
 }
 
-double Label(int characters) {
+// Opening a label: a wrapped one, or one line from the box's start (as a label reads), then
+// painted a few times more as a view's repaints do.
+double Label(int characters, bool wrapped) {
     TsgOffscreenScene scene(nullptr, 320, 240);
     const UnicodeString text = Words(characters);
     const double start = CpuMs();
     auto* label = new TsgText(&scene);
     scene.AddObject(label);
     label->SetBounds(0, 0, 300, 200);
-    label->SetWordWrap(true);
+    label->SetWordWrap(wrapped);
+    if (!wrapped)
+        label->SetHorzTextAlign(sgTextAlignNear);
     label->SetText(text);
-    scene.InvalidateAll();
-    scene.PaintScene(0xFFFFFFFF);
+    for (int i = 0; i < (wrapped ? 1 : 10); ++i) {
+        scene.InvalidateAll();
+        scene.PaintScene(0xFFFFFFFF);
+    }
     return CpuMs() - start;
 }
 
@@ -132,7 +138,9 @@ int Child(const char* what, int characters) {
     else if (std::strcmp(what, "keys") == 0)
         ms = Keys(characters);
     else if (std::strcmp(what, "label") == 0)
-        ms = Label(characters);
+        ms = Label(characters, true);
+    else if (std::strcmp(what, "line") == 0)
+        ms = Label(characters, false);
     std::printf("%.3f\n", ms);
     return ms < 0 ? 2 : 0;
 }
@@ -181,6 +189,7 @@ int main(int argc, char** argv) {
     bool ok = Case(argv[0], "caret blink cpu", "blink", 500000, 20, 2, rounds);
     ok = Case(argv[0], "keys at the far end", "keys", 500000, 20, 3, rounds) && ok;
     ok = Case(argv[0], "opening a label", "label", 200000, 200, 10, rounds) && ok;
+    ok = Case(argv[0], "a label of one line", "line", 200000, 200, 10, rounds) && ok;
     std::printf("%s\n", ok ? "all within their goals" : "over a goal");
     return ok ? 0 : 1;
 }

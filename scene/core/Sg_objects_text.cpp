@@ -2,6 +2,8 @@
 
 #include "scene/core/Sg_scene_geometry.h"
 
+#include <algorithm>
+
 namespace {
 
 // A function, not a table, so that it exists whenever the class information is built.
@@ -138,8 +140,14 @@ void TsgText::Paint() {
     if (!FStretch) {
         bool overflows = false;
         const UnicodeString& shown = ShownText(canvas, local, overflows);
-        canvas->FillText(local, local, shown, FWordWrap, opacity, FHorzTextAlign,
-                         overflows ? sgTextAlignNear : FVertTextAlign);
+        const TsgTextAlign vertical = overflows ? sgTextAlignNear : FVertTextAlign;
+        UnicodeString part;
+        TsgRect partRect;
+        TsgTextAlign partAlign;
+        if (FLines && FLines->Visible(canvas, FHorzTextAlign, part, partRect, partAlign))
+            canvas->FillText(partRect, partRect, part, false, opacity, partAlign, vertical);
+        else
+            canvas->FillText(local, local, shown, FWordWrap, opacity, FHorzTextAlign, vertical);
         return;
     }
     TsgRect r{0, 0, 1000, 1000};
@@ -162,6 +170,7 @@ void TsgText::Paint() {
 const UnicodeString& TsgText::ShownText(TsgCanvas* Canvas, const TsgRect& Local, bool& Overflows) {
     constexpr int kWhole = 4096;
     if (FText.Length() <= kWhole) {
+        FLines.reset();
         Overflows = false;
         return FText;
     }
@@ -172,7 +181,13 @@ const UnicodeString& TsgText::ShownText(TsgCanvas* Canvas, const TsgRect& Local,
         FShown = FText;
         const float width = FWordWrap ? sgRectWidth(Local) : 1e6f;
         const float enough = sgRectHeight(Local) + 2 * FFont->Size();
-        for (int units = kWhole; units < FText.Length(); units *= 4) {
+        // Unwrapped, a text without line breaks is one line, which always shows.
+        const bool oneLine =
+            !FWordWrap &&
+            std::none_of(FText.c_str(), FText.c_str() + FText.Length(), [](char16_t c) {
+                return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
+            });
+        for (int units = kWhole; !oneLine && units < FText.Length(); units *= 4) {
             // A part never ends inside a pair of halves.
             const char16_t last = FText[units];
             const int cut = units + (last >= 0xD800 && last <= 0xDBFF ? 1 : 0);
@@ -184,6 +199,13 @@ const UnicodeString& TsgText::ShownText(TsgCanvas* Canvas, const TsgRect& Local,
                 FShownOverflows = true;
                 break;
             }
+        }
+        if (FWordWrap) {
+            FLines.reset();
+        } else {
+            if (!FLines)
+                FLines = std::make_unique<TsgTextLines>();
+            FLines->Reset(FShown, Local);
         }
     }
     Overflows = FShownOverflows;

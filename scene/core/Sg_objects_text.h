@@ -11,7 +11,10 @@
 #pragma once
 
 #include "scene/core/Sg_objects_shape.h"
+#include "scene/core/Sg_objects_text_lines.h"
 #include "scene/core/Sg_scene_font.h"
+
+#include <memory>
 
 class TsgText : public TsgShape {
     DBI_PERSISTENT(TsgText, TsgShape)
@@ -47,7 +50,8 @@ protected:
 private:
     void FontNotice(TObject*) { FontChanged(); }
     // What a paint draws: the whole text, or, when the text is long and its first lines already
-    // overflow the object, only those lines (Overflows tells which). Laid out once per change of
+    // overflow the object, only those lines (Overflows tells which); of long unwrapped lines, a
+    // paint then draws the pieces that reach the canvas (TsgTextLines). Laid out once per change of
     // the text, the font, the wrapping or the size, so that a paint costs what shows.
     const UnicodeString& ShownText(TsgCanvas* Canvas, const TsgRect& Local, bool& Overflows);
 
@@ -63,4 +67,6 @@ private:
     bool FShownValid = false;
     bool FShownOverflows = false;
     TsgRect FShownFor{};
+    // The unwrapped shown lines, measured in pieces when one is long (none while wrapping).
+    std::unique_ptr<TsgTextLines> FLines;
 };

@@ -1,0 +1,192 @@
+#include "scene/core/Sg_objects_text_lines.h"
+
+#include "scene/core/Sg_scene_canvas.h"
+#include "scene/core/Sg_scene_font.h"
+#include "scene/core/Sg_scene_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Lines up to this many units are drawn whole.
+constexpr int kWholeLine = 4096;
+// A piece's length, and how far back from it a space is looked for to end it.
+constexpr int kPiece = 1024;
+constexpr int kSpaceSearch = 64;
+
+bool IsLineBreak(char16_t C) {
+    return C == u'\n' || C == u'\r' || C == 0x2028 || C == 0x2029;
+}
+
+bool IsBlank(char16_t C) {
+    return C == u' ' || C == u'\t';
+}
+
+// Units that belong to the character before them: a piece never starts with one.
+bool JoinsPrevious(char16_t C) {
+    return (C >= 0xDC00 && C <= 0xDFFF) || (C >= 0x0300 && C <= 0x036F) ||
+           (C >= 0x1AB0 && C <= 0x1AFF) || (C >= 0x20D0 && C <= 0x20FF) || C == 0x200C ||
+           C == 0x200D || (C >= 0xFE00 && C <= 0xFE0F) || (C >= 0xFE20 && C <= 0xFE2F);
+}
+
+// Letters of right-to-left scripts (high halves included) and the marks that turn direction.
+bool RightToLeft(char16_t C) {
+    return (C >= 0x0590 && C <= 0x08FF) || (C >= 0xFB1D && C <= 0xFDFF) ||
+           (C >= 0xFE70 && C <= 0xFEFF) || C == 0xD802 || C == 0xD803 || C == 0xD83A ||
+           C == 0xD83B || C == 0x200F || C == 0x202B || C == 0x202E || C == 0x2067;
+}
+
+// The piece boundaries of a line of units [Start, End) written left to right.
+std::vector<int> PieceCuts(const char16_t* Text, int Start, int End) {
+    std::vector<int> cuts{Start};
+    int at = Start;
+    while (End - at > kPiece) {
+        int cut = at + kPiece;
+        int space = cut;
+        while (space > cut - kSpaceSearch && !IsBlank(Text[space - 1]))
+            --space;
+        if (space > cut - kSpaceSearch)
+            cut = space;
+        while (cut < End && JoinsPrevious(Text[cut]))
+            ++cut;
+        if (cut >= End)
+            break;
+        cuts.push_back(cut);
+        at = cut;
+    }
+    cuts.push_back(End);
+    return cuts;
+}
+
+} // namespace
+
+void TsgTextLines::Reset(const UnicodeString& Text, const TsgRect& Local) {
+    FText = Text;
+    FLocal = Local;
+    FLines.clear();
+    FLong = false;
+    const char16_t* units = FText.c_str();
+    const int length = FText.Length();
+    int start = 0;
+    while (start <= length) {
+        int end = start;
+        bool rightToLeft = false;
+        while (end < length && !IsLineBreak(units[end])) {
+            rightToLeft = rightToLeft || RightToLeft(units[end]);
+            ++end;
+        }
+        Line line;
+        line.Start = start;
+        line.End = end;
+        line.TrimmedEnd = end;
+        while (line.TrimmedEnd > start && IsBlank(units[line.TrimmedEnd - 1]))
+            --line.TrimmedEnd;
+        if (line.TrimmedEnd - start > kWholeLine && !rightToLeft)
+            line.Cuts = PieceCuts(units, start, line.TrimmedEnd);
+        else
+            line.Cuts = {start, line.TrimmedEnd};
+        line.X = {0};
+        FLong = FLong || line.Long();
+        FLines.push_back(std::move(line));
+        // A carriage return and a line feed end one line together.
+        start = end + (end + 1 < length && units[end] == u'\r' && units[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
+void TsgTextLines::MeasureUntil(TsgCanvas* Canvas, Line& L, double Limit) {
+    while (L.X.size() < L.Cuts.size() && L.X.back() <= Limit) {
+        const size_t piece = L.X.size() - 1;
+        const int from = L.Cuts[piece];
+        TsgRect r{0, 0, 0, 0};
+        Canvas->MeasureText(r, r, FText.SubString(from + 1, L.Cuts[piece + 1] - from), false,
+                            sgTextAlignNear, sgTextAlignNear);
+        L.X.push_back(L.X.back() + double(r.Right - r.Left));
+    }
+}
+
+void TsgTextLines::Overlapping(TsgCanvas* Canvas, Line& L, double X0, double ViewLeft,
+                               double ViewRight, int& First, int& Last) {
+    MeasureUntil(Canvas, L, ViewRight - X0);
+    const int measured = int(L.X.size()) - 1;
+    First = 0;
+    while (First < measured && X0 + L.X[size_t(First) + 1] < ViewLeft)
+        ++First;
+    Last = First;
+    while (Last < measured && X0 + L.X[size_t(Last)] <= ViewRight)
+        ++Last;
+}
+
+bool TsgTextLines::Visible(TsgCanvas* Canvas, TsgTextAlign Align, UnicodeString& Out,
+                           TsgRect& OutRect, TsgTextAlign& OutAlign) {
+    if (!FLong)
+        return false;
+    // The canvas's pixels, with room for glyphs that reach past their advance, in the box's
+    // coordinates.
+    TsgMatrix inverse = Canvas->Matrix();
+    if (std::fabs(sgMatrixDeterminant(inverse)) < 1e-12f)
+        return false;
+    sgInvertMatrix(inverse);
+    double viewLeft = std::numeric_limits<double>::infinity();
+    double viewRight = -viewLeft;
+    const float w = float(Canvas->Width()), h = float(Canvas->Height());
+    for (const TsgPoint corner : {TsgPoint{0, 0}, TsgPoint{w, 0}, TsgPoint{0, h}, TsgPoint{w, h}}) {
+        const TsgVector v = sgVectorTransform(sgVector(corner), inverse);
+        viewLeft = std::min(viewLeft, double(v.X));
+        viewRight = std::max(viewRight, double(v.X));
+    }
+    const double reach = 2.0 * Canvas->Font()->Size() + 2;
+    viewLeft -= reach;
+    viewRight += reach;
+
+    const double boxWidth = double(FLocal.Right) - FLocal.Left;
+    const auto lineLeft = [&](Line& L) {
+        if (Align == sgTextAlignNear)
+            return double(FLocal.Left);
+        MeasureUntil(Canvas, L, std::numeric_limits<double>::infinity());
+        const double width = L.X.back();
+        return Align == sgTextAlignFar ? FLocal.Right - width
+                                       : FLocal.Left + (boxWidth - width) / 2;
+    };
+    const char16_t* units = FText.c_str();
+    if (FLines.size() == 1) {
+        // One line is drawn from its first visible piece, placed where the whole line has it.
+        Line& line = FLines.front();
+        const double x0 = lineLeft(line);
+        int first = 0, last = 0;
+        Overlapping(Canvas, line, x0, viewLeft, viewRight, first, last);
+        const int from = line.Cuts[size_t(first)];
+        Out = UnicodeString(
+            std::u16string_view(units + from, size_t(line.Cuts[size_t(last)] - from)));
+        OutRect = {float(x0 + line.X[size_t(first)]), FLocal.Top, float(x0 + line.X[size_t(last)]),
+                   FLocal.Bottom};
+        OutAlign = sgTextAlignNear;
+        return true;
+    }
+    // Several lines keep one block, so that they keep their spacing: lines aligned to the near
+    // side lose what lies past the view, those aligned to the far side what lies before it.
+    // Centred lines would each need a place of their own, and are drawn whole.
+    if (Align == sgTextAlignCenter)
+        return false;
+    std::u16string out;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        Line& line = FLines[i];
+        int from = line.Start, to = line.End;
+        if (line.Long()) {
+            int first = 0, last = 0;
+            Overlapping(Canvas, line, lineLeft(line), viewLeft, viewRight, first, last);
+            if (Align == sgTextAlignNear)
+                to = line.Cuts[size_t(last)];
+            else
+                from = line.Cuts[size_t(first)];
+        }
+        out.append(units + from, size_t(to - from));
+        const int next = i + 1 < FLines.size() ? FLines[i + 1].Start : FText.Length();
+        out.append(units + line.End, size_t(std::max(0, next - line.End)));
+    }
+    Out = UnicodeString(out);
+    OutRect = FLocal;
+    OutAlign = Align;
+    return true;
+}
