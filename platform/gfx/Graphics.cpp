@@ -8,6 +8,7 @@
 #include "platform/gfx/BrushPattern.h"
 #include "platform/gfx/CairoBridge.h"
 #include "platform/gfx/ImageCodec.h"
+#include "platform/gfx/PathCut.h"
 #include "platform/gfx/TextLayout.h"
 
 namespace gfx {
@@ -451,6 +452,10 @@ Status Graphics::DrawEllipse(const Pen& pen, const RectF& rect) {
 }
 
 Status Graphics::DrawLine(const Pen& pen, PointF from, PointF to) {
+    GraphicsPath line;
+    line.AddLine(from, to);
+    if (detail::PathBeyondFixedPoint(line, deviceMatrix()))
+        return DrawPath(pen, line);
     return strokeShape(pen, [&] {
         cairo_move_to(cr_, from.X, from.Y);
         cairo_line_to(cr_, to.X, to.Y);
@@ -465,11 +470,35 @@ Status Graphics::DrawBezier(const Pen& pen, PointF p1, PointF p2, PointF p3, Poi
 }
 
 Status Graphics::FillPath(const Brush& brush, const GraphicsPath& path) {
-    return fillShape(brush, path.GetFillMode(), [&] { detail::AppendPath(cr_, path); });
+    return fillShape(brush, path.GetFillMode(), [&] { appendPath(path, nullptr); });
 }
 
 Status Graphics::DrawPath(const Pen& pen, const GraphicsPath& path) {
-    return strokeShape(pen, [&] { detail::AppendPath(cr_, path); });
+    return strokeShape(pen, [&] { appendPath(path, &pen); });
+}
+
+void Graphics::appendPath(const GraphicsPath& path, const Pen* pen) {
+    const Matrix device = deviceMatrix();
+    if (!detail::PathBeyondFixedPoint(path, device)) {
+        detail::AppendPath(cr_, path);
+        return;
+    }
+    // The view: the clip's device extents, widened by what a stroke reaches beyond its path.
+    double reach = 2;
+    if (pen) {
+        const double scale = std::max(std::hypot(device.M11(), device.M12()),
+                                      std::hypot(device.M21(), device.M22()));
+        const double width = std::isfinite(pen->GetWidth()) ? pen->GetWidth() : 0;
+        reach += width * scale * std::max(1.0, double(pen->GetMiterLimit()));
+    }
+    cairo_identity_matrix(cr_);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    detail::AppendCutPath(cr_, path, device, {x1 - reach, y1 - reach, x2 + reach, y2 + reach},
+                          pen == nullptr);
+    // The path stays in device space; the user space comes back for the source and the pen.
+    const cairo_matrix_t m = detail::ToCairo(device);
+    cairo_set_matrix(cr_, &m);
 }
 
 namespace {

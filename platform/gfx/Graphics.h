@@ -134,6 +134,9 @@ private:
     // FillsPath: the source is for filling the current path, and may be made for its pixels.
     bool setSource(const Brush& brush, bool fillsPath = false);
     void strokeCurrentPath(const Pen& pen);
+    // Adds the path to the current path, cut first when it reaches past what cairo's fixed point
+    // holds (PathCut.h); Pen: the stroke it is for, nullptr for a fill.
+    void appendPath(const GraphicsPath& path, const Pen* pen);
     Status fillCurrentPath(const Brush& brush, FillMode mode);
     // The checks and set-up every shape call shares around addPath(), which adds the shape.
     template <typename AddPath, typename Paint>

@@ -1,0 +1,35 @@
+// Private to platform/gfx: paths brought within what cairo's coordinates hold.
+//
+// cairo keeps device coordinates in fixed point of 24 integer bits: a figure reaching past about
+// 8.4 million pixels wraps around, so that an ellipse ten million pixels wide vanishes and a path
+// with one far point draws lines that do not exist. Such a path is cut before it reaches cairo:
+// its lines are cut to a square of a million pixels around the canvas, far enough that the cut
+// ends, their caps and their joins lie off the canvas; its curves are halved until each half
+// either fits that square, and is handed to cairo as a curve, or lies wholly off the view (the
+// canvas with the stroke's reach), and is replaced by its chord, which leaves both what a fill
+// covers on the view and what a stroke draws there as they were. A dash pattern restarts where a
+// stroke is cut.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/gfx/GraphicsPath.h"
+#include "platform/gfx/Matrix.h"
+
+namespace gfx::detail {
+
+// Device rectangle (x1, y1, x2, y2) that a drawing can show.
+struct DeviceBox {
+    double x1, y1, x2, y2;
+};
+
+// Whether some point of the path, placed by Device, lies beyond what cairo holds exactly.
+bool PathBeyondFixedPoint(const GraphicsPath& path, const Matrix& device);
+
+// Adds the path, placed by Device, to the context's current path in device coordinates (the
+// context's matrix must be the identity), cut as the header describes. Fill: the figures are
+// kept closed, for a fill; otherwise they are cut into open runs, for a stroke.
+void AppendCutPath(cairo_t* cr, const GraphicsPath& path, const Matrix& device,
+                   const DeviceBox& view, bool fill);
+
+} // namespace gfx::detail

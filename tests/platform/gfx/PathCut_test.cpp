@@ -1,0 +1,178 @@
+// Figures reaching far past what the drawing library's fixed point holds (about 8.4 million
+// pixels) draw their visible part as the exact figure would: each pixel whose centre lies more
+// than 1.5 pixels inside or outside the exact outline (computed here in double precision) has
+// the figure's colour or the background's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GfxTestSupport.h"
+
+namespace gfx {
+namespace {
+
+using testing::PixelAt;
+using testing::UseCanvasSettings;
+
+constexpr int kW = 320, kH = 120;
+constexpr uint32_t kInk = 0xFF0000FF;
+
+// Signed distance of (x, y) from the outline: negative inside.
+using Distance = std::function<double(double x, double y)>;
+
+// Pixels that are clearly inside but not inked or clearly outside but inked; the counts of
+// clearly inside and outside pixels must both be large for the case to mean anything.
+std::string Mismatches(const Bitmap& bitmap, const Distance& distance) {
+    int wrong = 0, inside = 0, outside = 0;
+    std::string first;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const double d = distance(x + 0.5, y + 0.5);
+            if (std::fabs(d) < 1.5)
+                continue;
+            const bool inked = PixelAt(bitmap, x, y) == kInk;
+            (d < 0 ? inside : outside)++;
+            if (inked != (d < 0) && wrong++ == 0)
+                first = " first at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    if (inside < 300 || outside < 300)
+        return "too few pixels clearly inside or outside";
+    return wrong ? std::to_string(wrong) + " pixels wrong" + first : "";
+}
+
+// Signed distance from a stroke of half-width Half along the segment from A to B, flat ends.
+double Stroke(double x, double y, double ax, double ay, double bx, double by, double half) {
+    const double dx = bx - ax, dy = by - ay, length = std::hypot(dx, dy);
+    const double along = ((x - ax) * dx + (y - ay) * dy) / length;
+    const double across = std::fabs((x - ax) * dy - (y - ay) * dx) / length;
+    return std::max({across - half, -along, along - length});
+}
+
+// The distance to the line through A and B, positive on its left.
+double Side(double x, double y, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    return ((x - ax) * dy - (y - ay) * dx) / std::hypot(dx, dy);
+}
+
+// An ellipse ten million pixels wide whose narrow end (curving with a radius of 100 pixels) lies
+// on the view, filled and outlined; and the same under a transform that moves it there.
+double EllipseDistance(double x, double y, double cx, double cy, double a, double b) {
+    const double u = (x - cx) / a, v = (y - cy) / b;
+    const double f = u * u + v * v - 1;
+    const double gx = 2 * (x - cx) / (a * a), gy = 2 * (y - cy) / (b * b);
+    return f / std::hypot(gx, gy);
+}
+
+class PathCut : public ::testing::Test {
+protected:
+    PathCut() : bitmap(kW, kH), g(&bitmap) { UseCanvasSettings(g); }
+    Bitmap bitmap;
+    Graphics g;
+};
+
+constexpr double kA = 5e6, kB = 22360.68; // the end's radius of curvature is B * B / A = 100
+constexpr double kTip = 250, kMid = 60;
+
+TEST_F(PathCut, FarEllipseShowsItsEnd) {
+    const double cx = kTip - kA;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved by the transform" : "placed by its rectangle");
+        g.Clear(Color(0));
+        if (moved)
+            g.TranslateTransform(float(cx), 0);
+        const RectF rect(float(moved ? -kA : cx - kA), float(kMid - kB), float(2 * kA),
+                         float(2 * kB));
+        SolidBrush ink{Color(kInk)};
+        ASSERT_EQ(g.FillEllipse(ink, rect), Status::Ok);
+        EXPECT_EQ(
+            Mismatches(bitmap,
+                       [&](double x, double y) { return EllipseDistance(x, y, cx, kMid, kA, kB); }),
+            "");
+        g.Clear(Color(0));
+        Pen pen(Color(kInk), 8);
+        ASSERT_EQ(g.DrawEllipse(pen, rect), Status::Ok);
+        EXPECT_EQ(Mismatches(bitmap,
+                             [&](double x, double y) {
+                                 return std::fabs(EllipseDistance(x, y, cx, kMid, kA, kB)) - 4;
+                             }),
+                  "");
+        g.ResetTransform();
+    }
+}
+
+// A path through a point hundreds of millions of pixels away: the outline's two visible segments
+// are stroked, and a wedge filled to that point covers what it covers.
+TEST_F(PathCut, PathWithAFarPointDrawsItsVisibleSegments) {
+    const double fx = 2e8, fy = 1e8;
+    GraphicsPath path;
+    const PointF a(20, 30), b(20, 100);
+    const PointF far{float(fx), float(fy)};
+    path.AddLine(a, far);
+    path.AddLine(far, b);
+    Pen pen(Color(kInk), 6);
+    ASSERT_EQ(g.DrawPath(pen, path), Status::Ok);
+    EXPECT_EQ(Mismatches(bitmap,
+                         [&](double x, double y) {
+                             return std::min(Stroke(x, y, 20, 30, fx, fy, 3),
+                                             Stroke(x, y, fx, fy, 20, 100, 3));
+                         }),
+              "");
+
+    g.Clear(Color(0));
+    GraphicsPath wedge;
+    const PointF top(20, 20), tip(2e9f, 60), bottom(20, 100);
+    const PointF corners[] = {top, tip, bottom};
+    wedge.AddPolygon(corners, 3);
+    SolidBrush ink{Color(kInk)};
+    ASSERT_EQ(g.FillPath(ink, wedge), Status::Ok);
+    EXPECT_EQ(Mismatches(bitmap,
+                         [&](double x, double y) {
+                             return std::max({Side(x, y, 20, 20, 2e9, 60),
+                                              Side(x, y, 2e9, 60, 20, 100),
+                                              Side(x, y, 20, 100, 20, 20)});
+                         }),
+              "");
+}
+
+} // namespace
+} // namespace gfx
+
+namespace gfx {
+namespace {
+
+std::vector<uint32_t> Words(const Bitmap& bitmap) {
+    bitmap.Flush();
+    return std::vector<uint32_t>(bitmap.Scan0(), bitmap.Scan0() + size_t(kW) * kH);
+}
+
+// Text far off the view draws nothing there, and a line centred in a box far wider than the
+// library holds lands where the same line centred in a small box does.
+TEST_F(PathCut, TextAtFarPositions) {
+    const Font font(*FontFamily::GenericSansSerif(), 20, FontStyleRegular, Unit::Pixel);
+    SolidBrush ink{Color(kInk)};
+    StringFormat noWrap(StringFormatFlagsNoWrap);
+    const std::u16string_view text = u"Far away text 0123456789 far away text";
+    for (const float x : {2e7f, -2e7f, 1e9f, -3e38f, 3e38f}) {
+        SCOPED_TRACE(x);
+        g.Clear(Color(0));
+        for (const RectF& box : {RectF(x, 40, 400, 40), RectF(10, x, 400, 40)})
+            ASSERT_EQ(g.DrawString(text, font, box, &noWrap, ink), Status::Ok);
+        EXPECT_EQ(testing::CountPixels(bitmap, 0), kW * kH);
+    }
+    StringFormat centred(StringFormatFlagsNoWrap);
+    centred.SetAlignment(StringAlignment::Center);
+    g.Clear(Color(0));
+    ASSERT_EQ(g.DrawString(text, font, RectF(-1e8f, 40, 2e8f + 320, 40), &centred, ink),
+              Status::Ok);
+    const std::vector<uint32_t> far = Words(bitmap);
+    g.Clear(Color(0));
+    ASSERT_EQ(g.DrawString(text, font, RectF(0, 40, 320, 40), &centred, ink), Status::Ok);
+    EXPECT_GT(kW * kH - testing::CountPixels(bitmap, 0), 500);
+    EXPECT_TRUE(Words(bitmap) == far);
+}
+
+} // namespace
+} // namespace gfx
