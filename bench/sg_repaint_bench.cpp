@@ -1,23 +1,29 @@
-// Full repaint of a 660 x 516 test scene holding every kind of fill - none, solid, linear and
-// radial gradients, a tiled bitmap - with strokes, paths, images and text, through the toolkit
-// (object tree, painting code, canvas) against the same picture drawn directly with cairo and
-// pango in the same run. The reference draws the same picture: text unhinted at unrounded
-// positions and centred by its unrounded height, and a path's outline stroked segment by segment
-// with caps at every end, as the toolkit does. Counted as differing is a pixel with a channel more
-// than 16 levels apart (none is expected; the allowance covers antialiasing that cairo may compute
-// a little differently for the same edge drawn through another call, and rounding of gradient
+// Full repaints of 660 x 516 through the toolkit (object tree, painting code, canvas) against the
+// same pictures drawn directly with cairo and pango in the same run, in two cases: a test scene
+// holding every kind of fill - none, solid, linear and radial gradients, a tiled bitmap - with
+// strokes, paths, images and text; and the render tool's sample scene (tools/scenes/sample.txt)
+// as loaded from its file, of which the canvas shows the upper part. The references draw the
+// same pictures: text unhinted at unrounded positions, placed line by line and centred by its
+// unrounded height, outlines inside their boxes, and a path's outline stroked segment by segment
+// with caps at every end (one stroke call of separate segments), as the toolkit does. Counted as
+// differing is a pixel with a channel more than 16 levels apart (none is expected, and none
+// differs by more than one level now; the allowance covers antialiasing that cairo may compute a
+// little differently for the same edge drawn through another call, and rounding of gradient
 // stops), which must stay below 0.1 % of the picture. Rounds alternate which side goes first;
 // prints min/median/max over the rounds of both times per frame and of their ratio, which should
 // stay at or below 1.1.
 //
-//   sg_repaint_bench [frames] [folder]   (with a folder: also writes both pictures there)
+//   sg_repaint_bench [frames] [folder]   (with a folder: also writes the pictures there)
+#include "CairoReference.h"
 #include "Spread.h"
 #include "scene/core/Sg_canvas_gdip.h"
+#include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_preview.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/MemoryStream.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -173,22 +179,8 @@ public:
             reinterpret_cast<unsigned char*>(checkPixels_.data()), CAIRO_FORMAT_ARGB32, 8, 8,
             8 * 4);
         cr_ = cairo_create(surface_);
-        layout_ = pango_cairo_create_layout(cr_);
-        // The toolkit lays text out unhinted, in grey antialiasing, at unrounded positions, so
-        // that text keeps its shape at any scale; the reference draws it the same way.
-        PangoContext* context = pango_layout_get_context(layout_);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
-        pango_layout_context_changed(layout_);
-        PangoFontDescription* font = pango_font_description_from_string("Tahoma");
-        pango_font_description_set_absolute_size(font, 14 * PANGO_SCALE);
-        pango_layout_set_font_description(layout_, font);
-        pango_font_description_free(font);
+        layout_ = bench::ToolkitLayout(cr_);
+        bench::SetFont(layout_, "Tahoma", 14);
         pango_layout_set_width(layout_, 176 * PANGO_SCALE);
         pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
     }
@@ -200,15 +192,6 @@ public:
         cairo_surface_destroy(surface_);
     }
 
-    bool Save(const std::string& file) {
-        std::string png;
-        auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        };
-        return cairo_surface_write_to_png_stream(surface_, append, &png) == CAIRO_STATUS_SUCCESS &&
-               WriteFileAtomically(file, png.data(), png.size());
-    }
     cairo_surface_t* Surface() const { return surface_; }
 
     void Frame() {
@@ -217,13 +200,13 @@ public:
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        Gradient(0, 0, kWidth, kHeight, 0xF4F6FA, 0xC9D3E3);
+        bench::VerticalGradient(cr, 0, kHeight, 0xF4F6FA, 0xC9D3E3);
         cairo_rectangle(cr, 0, 0, kWidth, kHeight);
         cairo_fill(cr);
         for (int i = 0; i < kColumns * kRows; ++i) {
             const double x = CardX(i), y = CardY(i);
-            RoundRect(x + 1, y + 1, kCardW - 2, kCardH - 2, 10);
-            Gradient(x + 1, y + 1, kCardW - 2, kCardH - 2, 0xFFFFFF, 0xDDE6F3);
+            bench::RoundRect(cr, x + 1, y + 1, kCardW - 2, kCardH - 2, 10);
+            bench::VerticalGradient(cr, y + 1, kCardH - 2, 0xFFFFFF, 0xDDE6F3);
             cairo_fill_preserve(cr);
             cairo_set_source_rgb(cr, 0x3B / 255.0, 0x6F / 255.0, 0xB6 / 255.0);
             cairo_set_line_width(cr, 2);
@@ -296,30 +279,135 @@ private:
         cairo_set_line_width(cr_, kDiscStroke);
         cairo_stroke(cr_);
     }
-    void Gradient(double x, double y, double w, double h, uint32_t top, uint32_t bottom) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
-        (void)w;
-        cairo_pattern_add_color_stop_rgb(p, 0, (top >> 16 & 255) / 255.0, (top >> 8 & 255) / 255.0,
-                                         (top & 255) / 255.0);
-        cairo_pattern_add_color_stop_rgb(p, 1, (bottom >> 16 & 255) / 255.0,
-                                         (bottom >> 8 & 255) / 255.0, (bottom & 255) / 255.0);
-        cairo_set_source(cr_, p);
-        cairo_pattern_destroy(p);
-    }
-    void RoundRect(double x, double y, double w, double h, double r) {
-        cairo_new_sub_path(cr_);
-        cairo_arc(cr_, x + w - r, y + r, r, -M_PI / 2, 0);
-        cairo_arc(cr_, x + w - r, y + h - r, r, 0, M_PI / 2);
-        cairo_arc(cr_, x + r, y + h - r, r, M_PI / 2, M_PI);
-        cairo_arc(cr_, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr_);
-    }
-
     std::vector<uint32_t> iconPixels_;
     std::vector<uint32_t> checkPixels_;
     cairo_surface_t* surface_;
     cairo_surface_t* icon_;
     cairo_surface_t* check_;
+    cairo_t* cr_;
+    PangoLayout* layout_;
+};
+
+// The render tool's sample scene (tools/scenes/sample.txt) as far as a 660 x 516 canvas shows
+// it, drawn straight onto cairo as the toolkit draws each object: outlines inside their boxes,
+// a path stroked segment by segment, text placed line by line, the card's children at its
+// opacity.
+class SamplePainter {
+public:
+    SamplePainter() {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        cr_ = cairo_create(surface_);
+        layout_ = bench::ToolkitLayout(cr_);
+    }
+    ~SamplePainter() {
+        g_object_unref(layout_);
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    cairo_surface_t* Surface() const { return surface_; }
+
+    void Frame() {
+        cairo_t* cr = cr_;
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        bench::VerticalGradient(cr, 0, 900, 0xF4F6FA, 0xC9D3E3);
+        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+        cairo_fill(cr);
+
+        // Header and title.
+        bench::RoundRect(cr, 21, 21, 618, 68, 8);
+        bench::VerticalGradient(cr, 21, 68, 0x3B6FB6, 0x1D3C6B);
+        cairo_fill_preserve(cr);
+        Stroke(0x0F2340, 2);
+        bench::SetFont(layout_, "Tahoma", 24, true);
+        bench::SetRgb(cr, 0xFFFFFF, 0.99);
+        bench::ShowText(cr, layout_, "Database installer - canvas sample", 40, 20, 580, 70, false,
+                        bench::Align::Near);
+
+        // Disc: the outline colour at the rim, light in the middle.
+        cairo_pattern_t* p = cairo_pattern_create_radial(120, 200, 0, 120, 200, 78.5);
+        cairo_pattern_add_color_stop_rgb(p, 0, 0xA0 / 255.0, 0xC8 / 255.0, 0xFF / 255.0);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0x20 / 255.0, 0x40 / 255.0, 0x80 / 255.0);
+        cairo_new_path(cr);
+        cairo_arc(cr, 120, 200, 78.5, 0, 2 * M_PI);
+        cairo_set_source(cr, p);
+        cairo_pattern_destroy(p);
+        cairo_fill_preserve(cr);
+        Stroke(0x102040, 3);
+
+        // Star: the path's bounds stretched into the box inside its outline.
+        const double sx = 158.0 / 96, sy = 158.0 / 91;
+        auto starX = [&](int p) { return 241 + (kStarPoints[p][0] - 2) * sx; };
+        auto starY = [&](int p) { return 121 + kStarPoints[p][1] * sy; };
+        cairo_new_path(cr);
+        for (int p = 0; p < 10; ++p)
+            cairo_line_to(cr, starX(p), starY(p));
+        cairo_close_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        bench::SetRgb(cr, 0xF0B030);
+        cairo_fill(cr);
+        for (int p = 0; p < 10; ++p) {
+            cairo_move_to(cr, starX(p), starY(p));
+            cairo_line_to(cr, starX((p + 1) % 10), starY((p + 1) % 10));
+        }
+        Stroke(0x805010, 2);
+
+        // Card at 80 % opacity, dashed, and its wrapped text at the same opacity.
+        bench::RoundRect(cr, 441, 121, 178, 158, 12);
+        bench::SetRgb(cr, 0xFFFFFF, 0.8);
+        cairo_fill_preserve(cr);
+        const double dash[] = {6, 2};
+        cairo_set_dash(cr, dash, 2, 0);
+        Stroke(0x3B6FB6, 2, 0.8);
+        bench::SetFont(layout_, "Verdana", 14);
+        bench::SetRgb(cr, 0x202020, 0.8);
+        bench::ShowText(cr, layout_,
+                        "Wrapped text inside a dashed, rounded card drawn at 80 percent opacity.",
+                        450, 130, 160, 140, true, bench::Align::Center);
+
+        // Rule.
+        cairo_move_to(cr, 40, 310);
+        cairo_line_to(cr, 620, 310.001);
+        Stroke(0x808080, 1);
+
+        // Rotated card: turned 15 degrees about its centre.
+        cairo_save(cr);
+        cairo_translate(cr, 160, 400);
+        cairo_rotate(cr, 15 * M_PI / 180);
+        cairo_translate(cr, -100, -50);
+        bench::RoundRect(cr, 2, 2, 196, 96, 20);
+        bench::SetRgb(cr, 0xE04040, 0xC0 / 255.0);
+        cairo_fill_preserve(cr);
+        Stroke(0x601010, 4);
+        cairo_restore(cr);
+
+        // Footer: wrapped, to the right.
+        bench::SetFont(layout_, "Arial", 16);
+        bench::SetRgb(cr, 0x1D3C6B, 0.99);
+        bench::ShowText(
+            cr, layout_,
+            "Arial, Microsoft Sans Serif and Verdana resolve through the shipped font aliases.",
+            300, 360, 320, 120, true, bench::Align::Far);
+
+        // The dashed horizontal line inside its box.
+        cairo_move_to(cr, 21, 501);
+        cairo_line_to(cr, 639, 501);
+        cairo_set_dash(cr, dash, 2, 0);
+        Stroke(0x3B6FB6, 2);
+        cairo_surface_flush(surface_);
+    }
+
+private:
+    void Stroke(uint32_t rgb, double width, double alpha = 1) {
+        bench::SetRgb(cr_, rgb, alpha);
+        cairo_set_line_width(cr_, width);
+        cairo_stroke(cr_);
+        cairo_set_dash(cr_, nullptr, 0, 0);
+    }
+
+    cairo_surface_t* surface_;
     cairo_t* cr_;
     PangoLayout* layout_;
 };
@@ -357,19 +445,22 @@ int VisiblyDifferent(TsgCanvas* toolkitCanvas, cairo_surface_t* direct) {
     return count;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 350;
-    RegisterSgSceneUnit();
-    InitSgCanvasUnit();
-    const std::vector<uint32_t> icon = IconPixels();
-    const std::vector<uint32_t> check = CheckPixels();
-
+// The sample scene loaded as the render tool loads it, on a canvas of the benchmark's size.
+std::unique_ptr<TsgOffscreenScene> SampleScene() {
     auto scene = std::make_unique<TsgOffscreenScene>(nullptr, kWidth, kHeight);
-    BuildScene(scene.get(), icon, check);
-    DirectPainter direct(icon, check);
+    TMemoryStream text;
+    text.LoadFromFile(UnicodeString::FromUtf8(DBI_BENCH_SOURCE_DIR "/tools/scenes/sample.txt"));
+    auto* root = new TsgPreviewShape(scene.get());
+    scene->AddObject(root);
+    root->LoadFromStream(text);
+    return scene;
+}
 
+// Times the toolkit's repaint of the scene against the reference's frame, checks that both draw
+// the same picture and writes both pictures into the folder when one is given.
+template <class Direct>
+bool Case(const char* name, TsgOffscreenScene* scene, Direct& direct, int frames,
+          const char* folder) {
     auto toolkitFrame = [&] {
         scene->InvalidateAll();
         scene->PaintScene(0xFFFFFFFF);
@@ -381,8 +472,8 @@ int main(int argc, char** argv) {
         kRounds, [&] { return MillisecondsPerFrame(perRound, toolkitFrame); },
         [&] { return MillisecondsPerFrame(perRound, directFrame); });
     const Spread t = SpreadOf(rounds.first), r = SpreadOf(rounds.second);
-    std::printf("scene %dx%d, %d cards, %d rounds of %d frames per painter\n", kWidth, kHeight,
-                kColumns * kRows, kRounds, perRound);
+    std::printf("%s %dx%d, %d rounds of %d frames per painter\n", name, kWidth, kHeight, kRounds,
+                perRound);
     std::printf("toolkit ms/frame min/median/max: %.3f %.3f %.3f\n", t.min, t.median, t.max);
     std::printf("cairo   ms/frame min/median/max: %.3f %.3f %.3f\n", r.min, r.median, r.max);
     bench::PrintLoad();
@@ -390,16 +481,38 @@ int main(int argc, char** argv) {
     std::printf("pixels differing by more than 16 levels: %d of %d (allowed: below %d)\n",
                 differing, kWidth * kHeight, kWidth * kHeight / 1000);
     const bool same = differing < kWidth * kHeight / 1000;
-    const bool ok = bench::PrintGoal("toolkit/cairo", rounds.ratios, 1.10) && same;
-    if (argc > 2) {
-        const std::string folder = argv[2];
-        TAtomicFileStream out(folder + "/toolkit.png");
+    const std::string what = std::string(name) + " toolkit/cairo";
+    const bool ok = bench::PrintGoal(what.c_str(), rounds.ratios, 1.10) && same;
+    if (folder) {
+        const std::string prefix = std::string(folder) + "/" + name;
+        TAtomicFileStream out(prefix + "-toolkit.png");
         scene->Canvas()->SaveToStream(out);
         out.Commit();
-        if (!direct.Save(folder + "/cairo.png")) {
-            std::fprintf(stderr, "sg_repaint_bench: cannot write %s/cairo.png\n", folder.c_str());
-            return 1;
-        }
+        if (!bench::SavePng(direct.Surface(), prefix + "-cairo.png"))
+            std::fprintf(stderr, "sg_repaint_bench: cannot write %s-cairo.png\n", prefix.c_str());
     }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 350;
+    const char* folder = argc > 2 ? argv[2] : nullptr;
+    RegisterSgSceneUnit();
+    RegisterSgObjectsUnit();
+    RegisterClass(TsgPreviewShape::StaticClassInfo());
+    InitSgCanvasUnit();
+    const std::vector<uint32_t> icon = IconPixels();
+    const std::vector<uint32_t> check = CheckPixels();
+
+    auto fills = std::make_unique<TsgOffscreenScene>(nullptr, kWidth, kHeight);
+    BuildScene(fills.get(), icon, check);
+    DirectPainter direct(icon, check);
+    bool ok = Case("every-fill-kind", fills.get(), direct, frames, folder);
+
+    auto sample = SampleScene();
+    SamplePainter sampleDirect;
+    ok = Case("sample", sample.get(), sampleDirect, frames, folder) && ok;
     return ok ? 0 : 1;
 }
