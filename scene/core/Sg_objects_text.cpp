@@ -141,13 +141,14 @@ void TsgText::Paint() {
         bool overflows = false;
         const UnicodeString& shown = ShownText(canvas, local, overflows);
         const TsgTextAlign vertical = overflows ? sgTextAlignNear : FVertTextAlign;
-        UnicodeString part;
-        TsgRect partRect;
-        TsgTextAlign partAlign;
-        if (FLines && FLines->Visible(canvas, FHorzTextAlign, part, partRect, partAlign))
-            canvas->FillText(partRect, partRect, part, false, opacity, partAlign, vertical);
-        else
-            canvas->FillText(local, local, shown, FWordWrap, opacity, FHorzTextAlign, vertical);
+        std::vector<TsgTextLines::Part> parts;
+        if (FLines && FLines->Visible(canvas, FHorzTextAlign, vertical, parts)) {
+            for (const TsgTextLines::Part& part : parts)
+                canvas->FillText(part.Rect, part.Rect, part.Text, false, opacity, part.Align,
+                                 part.VertAlign);
+            return;
+        }
+        canvas->FillText(local, local, shown, FWordWrap, opacity, FHorzTextAlign, vertical);
         return;
     }
     TsgRect r{0, 0, 1000, 1000};

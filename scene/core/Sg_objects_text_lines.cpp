@@ -118,8 +118,9 @@ void TsgTextLines::Overlapping(TsgCanvas* Canvas, Line& L, double X0, double Vie
         ++Last;
 }
 
-bool TsgTextLines::Visible(TsgCanvas* Canvas, TsgTextAlign Align, UnicodeString& Out,
-                           TsgRect& OutRect, TsgTextAlign& OutAlign) {
+bool TsgTextLines::Visible(TsgCanvas* Canvas, TsgTextAlign Align, TsgTextAlign VertAlign,
+                           std::vector<Part>& Out) {
+    Out.clear();
     if (!FLong)
         return false;
     // The canvas's pixels, with room for glyphs that reach past their advance, in the box's
@@ -150,43 +151,78 @@ bool TsgTextLines::Visible(TsgCanvas* Canvas, TsgTextAlign Align, UnicodeString&
                                        : FLocal.Left + (boxWidth - width) / 2;
     };
     const char16_t* units = FText.c_str();
+    const auto text = [&](int From, int To) {
+        return UnicodeString(std::u16string_view(units + From, size_t(To - From)));
+    };
+    // The visible pieces of a long line: their text, and their left in the box.
+    const auto piece = [&](Line& L, int& From, int& To) {
+        const double x0 = lineLeft(L);
+        int first = 0, last = 0;
+        Overlapping(Canvas, L, x0, viewLeft, viewRight, first, last);
+        From = L.Cuts[size_t(first)];
+        To = L.Cuts[size_t(last)];
+        return float(x0 + L.X[size_t(first)]);
+    };
     if (FLines.size() == 1) {
         // One line is drawn from its first visible piece, placed where the whole line has it.
-        Line& line = FLines.front();
-        const double x0 = lineLeft(line);
-        int first = 0, last = 0;
-        Overlapping(Canvas, line, x0, viewLeft, viewRight, first, last);
-        const int from = line.Cuts[size_t(first)];
-        Out = UnicodeString(
-            std::u16string_view(units + from, size_t(line.Cuts[size_t(last)] - from)));
-        OutRect = {float(x0 + line.X[size_t(first)]), FLocal.Top, float(x0 + line.X[size_t(last)]),
-                   FLocal.Bottom};
-        OutAlign = sgTextAlignNear;
+        int from = 0, to = 0;
+        const float left = piece(FLines.front(), from, to);
+        Out.push_back({text(from, to),
+                       {left, FLocal.Top, left + 1, FLocal.Bottom},
+                       sgTextAlignNear,
+                       VertAlign});
         return true;
     }
-    // Several lines keep one block, so that they keep their spacing: lines aligned to the near
-    // side lose what lies past the view, those aligned to the far side what lies before it.
-    // Centred lines would each need a place of their own, and are drawn whole.
-    if (Align == sgTextAlignCenter)
-        return false;
-    std::u16string out;
-    for (size_t i = 0; i < FLines.size(); ++i) {
-        Line& line = FLines[i];
-        int from = line.Start, to = line.End;
-        if (line.Long()) {
-            int first = 0, last = 0;
-            Overlapping(Canvas, line, lineLeft(line), viewLeft, viewRight, first, last);
-            if (Align == sgTextAlignNear)
-                to = line.Cuts[size_t(last)];
-            else
-                from = line.Cuts[size_t(first)];
+    if (Align != sgTextAlignCenter) {
+        // Several lines keep one block, so that they keep their spacing: lines aligned to the
+        // near side lose what lies past the view, those aligned to the far side what lies
+        // before it.
+        std::u16string out;
+        for (size_t i = 0; i < FLines.size(); ++i) {
+            Line& line = FLines[i];
+            int from = line.Start, to = line.End;
+            if (line.Long()) {
+                int pieceFrom = 0, pieceTo = 0;
+                piece(line, pieceFrom, pieceTo);
+                if (Align == sgTextAlignNear)
+                    to = pieceTo;
+                else
+                    from = pieceFrom;
+            }
+            out.append(units + from, size_t(to - from));
+            const int next = i + 1 < FLines.size() ? FLines[i + 1].Start : FText.Length();
+            out.append(units + line.End, size_t(std::max(0, next - line.End)));
         }
-        out.append(units + from, size_t(to - from));
-        const int next = i + 1 < FLines.size() ? FLines[i + 1].Start : FText.Length();
-        out.append(units + line.End, size_t(std::max(0, next - line.End)));
+        Out.push_back({UnicodeString(out), FLocal, Align, VertAlign});
+        return true;
     }
-    Out = UnicodeString(out);
-    OutRect = FLocal;
-    OutAlign = Align;
+    // Centred lines each need a place of their own: every line is a part, stacked by the heights
+    // of the lines as a block stacks them (an empty line is as high as a space).
+    float height = 0;
+    for (Line& line : FLines) {
+        int from = line.Start, to = line.End;
+        float left = FLocal.Left, right = FLocal.Right;
+        TsgTextAlign align = sgTextAlignCenter;
+        if (line.Long()) {
+            left = right = piece(line, from, to);
+            align = sgTextAlignNear;
+        }
+        UnicodeString shown = text(from, to);
+        TsgRect r{0, 0, 0, 0};
+        Canvas->MeasureText(r, r, shown.IsEmpty() ? UnicodeString(u" ") : shown, false,
+                            sgTextAlignNear, sgTextAlignNear);
+        const float lineHeight = r.Bottom - r.Top;
+        Out.push_back(
+            {std::move(shown), {left, height, right, height + lineHeight}, align, sgTextAlignNear});
+        height += lineHeight;
+    }
+    const float room = FLocal.Bottom - FLocal.Top - height;
+    const float top = FLocal.Top + (VertAlign == sgTextAlignCenter ? room / 2
+                                    : VertAlign == sgTextAlignFar  ? room
+                                                                   : 0);
+    for (Part& part : Out) {
+        part.Rect.Top += top;
+        part.Rect.Bottom += top;
+    }
     return true;
 }

@@ -6,8 +6,8 @@
 // after a space where one is near so that no word is shaped apart; each piece is measured once
 // per change of the text, the font or the box (a line drawn from its start only as far as a paint
 // has needed), and a paint draws the pieces that overlap the canvas at the place the whole line
-// would put them. Lines written right to left are left whole, as their pieces do not run from the
-// left.
+// would put them: in one block when the lines align to a side, line by line when centred. Lines
+// written right to left are left whole, as their pieces do not run from the left.
 #pragma once
 
 #include "platform/rtl/UnicodeString.h"
@@ -24,12 +24,17 @@ public:
     // Whether some line is long enough to be drawn in part.
     bool HasLongLine() const { return FLong; }
 
+    // One call of the canvas's FillText: a text, its box and its alignments.
+    struct Part {
+        UnicodeString Text;
+        TsgRect Rect;
+        TsgTextAlign Align, VertAlign;
+    };
     // What to draw of the text on the canvas (whose transform maps the box's coordinates to its
-    // pixels): the text (Out), its box (OutRect) and horizontal alignment (OutAlign), which draw
-    // the pieces that reach the canvas where the whole text would draw them. False when the whole
-    // text is to be drawn as it is.
-    bool Visible(TsgCanvas* Canvas, TsgTextAlign Align, UnicodeString& Out, TsgRect& OutRect,
-                 TsgTextAlign& OutAlign);
+    // pixels), aligned as given: parts that draw the pieces that reach the canvas where the whole
+    // text would draw them. False when the whole text is to be drawn as it is.
+    bool Visible(TsgCanvas* Canvas, TsgTextAlign Align, TsgTextAlign VertAlign,
+                 std::vector<Part>& Out);
 
 private:
     struct Line {

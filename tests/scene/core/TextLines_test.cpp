@@ -48,9 +48,9 @@ int Inked(const std::vector<uint32_t>& a) {
 
 } // namespace
 
-// One line of 30,000 units and two such lines, placed so that their start, middle or end is on
-// the canvas, with each alignment: the object draws a few pieces, and the canvas shows what the
-// whole text drawn at once shows.
+// One line of 30,000 units and two such lines with an empty one between, placed so that their
+// start, middle or end is on the canvas, with each alignment: the object draws a few pieces, and
+// the canvas shows what the whole text drawn at once shows.
 TEST(TextLines, VisiblePiecesLandWhereTheWholeLineDraws) {
     RegisterSgObjectsUnit();
     struct Case {
@@ -68,9 +68,11 @@ TEST(TextLines, VisiblePiecesLandWhereTheWholeLineDraws) {
         {"middle, far", sgTextAlignFar, 90000, 300, false},
         {"two lines, middle, near", sgTextAlignNear, -100000, 300, true},
         {"two lines, middle, far", sgTextAlignFar, 90000, 300, true},
+        {"two lines, middle, centred", sgTextAlignCenter, 10, 300, true},
+        {"two lines, left part, centred in a wide box", sgTextAlignCenter, -60000, 120000, true},
     };
     const std::u16string one = Numbered(30000, u"");
-    const std::u16string two = one + u"\n" + Numbered(30000, u"x");
+    const std::u16string two = one + u"\n\n" + Numbered(30000, u"x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::u16string& text = c.twoLines ? two : one;
@@ -116,16 +118,23 @@ TEST(TextLines, DrawsAndMeasuresAboutAViewOfALongLine) {
         TsgMatrix move = IdentityMatrix;
         move.m31 = x;
         canvas->SetMatrix(move);
-        UnicodeString out;
-        TsgRect rect;
-        TsgTextAlign align;
-        ASSERT_TRUE(lines.Visible(canvas.get(), sgTextAlignNear, out, rect, align));
+        std::vector<TsgTextLines::Part> parts;
+        ASSERT_TRUE(lines.Visible(canvas.get(), sgTextAlignNear, sgTextAlignCenter, parts));
+        ASSERT_EQ(parts.size(), 1u);
+        const UnicodeString& out = parts[0].Text;
         EXPECT_LE(out.Length(), 3 * 1024) << x;
         EXPECT_GT(out.Length(), 0) << x;
         const std::u16string_view whole(text);
         EXPECT_NE(whole.find(std::u16string_view(out.c_str(), size_t(out.Length()))),
                   std::u16string_view::npos);
     }
+    // Centred lines are drawn a part each, of about a view each.
+    lines.Reset(UnicodeString(text + u"\n\n" + text), TsgRect{0, 0, 300, 50});
+    std::vector<TsgTextLines::Part> parts;
+    ASSERT_TRUE(lines.Visible(canvas.get(), sgTextAlignCenter, sgTextAlignCenter, parts));
+    ASSERT_EQ(parts.size(), 3u);
+    for (const TsgTextLines::Part& part : parts)
+        EXPECT_LE(part.Text.Length(), 3 * 1024);
     // Text written right to left is drawn whole.
     lines.Reset(UnicodeString(Numbered(10000, u"\u05D0")), TsgRect{0, 0, 300, 50});
     EXPECT_FALSE(lines.HasLongLine());
