@@ -253,7 +253,7 @@ void TsgListBoxItem::ApplyStyle() {
     TakeListForeground();
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
-        check->OnClick = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this);
+        check->EditEvents().OnClick = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this);
         // Set before the handler, so that styling is not taken for the user checking it.
         check->SetIsChecked(FIsChecked);
         check->OnChange = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckChange>(this);

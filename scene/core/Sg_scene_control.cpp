@@ -281,8 +281,8 @@ void TsgControl::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
         SetHint(action->Hint());
     if (!CheckDefaults || Visible())
         SetVisible(action->Visible());
-    if (!CheckDefaults || !OnClick)
-        OnClick = action->OnExecute();
+    if (!CheckDefaults || !Events().OnClick)
+        EditEvents().OnClick = action->OnExecute();
 }
 
 void TsgControl::InitiateAction() {

@@ -14,6 +14,7 @@
 #include "scene/core/Sg_scene_object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TPopupMenu;
@@ -53,6 +54,35 @@ using TOnPaintEvent = TClosure<void(TObject* Sender, TsgCanvas* Canvas, const Ts
 
 class TsgBitmap;
 
+// The handlers of a visual object. Most objects have none (a long list's rows, a style's
+// parts), so they live in a block made on the first assignment.
+struct TsgVisualEvents {
+    TNotifyEvent OnClick, OnDblClick, OnFocus, OnMouseEnter, OnMouseLeave;
+    TOnPaintEvent OnPaint;
+
+    TsgMouseEvent OnMouseDown, OnMouseUp;
+    TsgMouseMoveEvent OnMouseMove;
+    TsgMouseWheelEvent OnMouseWheel;
+    TsgKeyEvent OnKeyDown, OnKeyUp;
+    TsgDragEnterEvent OnDragEnter;
+    TsgDragOverEvent OnDragOver;
+    TsgDragDropEvent OnDragDrop;
+    TsgDragLeaveEvent OnDragLeave;
+    TsgDragStartEvent OnDragStart;
+    TsgDragStartQueryEvent OnDragStartQuery;
+};
+
+// What an object without handlers answers: every handler unassigned.
+extern const TsgVisualEvents sgNoVisualEvents;
+
+// Scale, skew and the rotation centre (fractions of the size): most objects are never scaled or
+// turned, so these live in a block made on first use.
+struct TsgVisualTransform {
+    TsgPosition Scale{{1, 1}};
+    TsgPosition Skew{{0, 0}};
+    TsgPosition RotateCenter{{0.5f, 0.5f}};
+};
+
 class TsgVisualObject : public TsgObject {
     DBI_PERSISTENT(TsgVisualObject, TsgObject)
 
@@ -67,12 +97,15 @@ class TsgVisualObject : public TsgObject {
     void SetBounds(float X, float Y, float AWidth, float AHeight);
     void SetSizeWithoutChange(float AWidth, float AHeight);
     TsgPosition* Position() const { return FPosition; }
-    TsgPosition* Scale() const { return FScale; }
-    TsgPosition* Skew() const { return FSkew; }
-    TsgPosition* RotateCenter() const { return FRotateCenter; }
+    // Made on first use; reading them through these makes the block.
+    TsgPosition* Scale() const { return &TransformBlock().Scale; }
+    TsgPosition* Skew() const { return &TransformBlock().Skew; }
+    TsgPosition* RotateCenter() const { return &TransformBlock().RotateCenter; }
+    // False while scale, skew and rotation centre still hold their defaults untouched.
+    bool HasTransform() const { return FTransform != nullptr; }
     void SetPosition(TsgPosition* Value) { FPosition->Assign(Value); }
-    void SetScale(TsgPosition* Value) { FScale->Assign(Value); }
-    void SetRotateCenter(TsgPosition* Value) { FRotateCenter->Assign(Value); }
+    void SetScale(TsgPosition* Value) { Scale()->Assign(Value); }
+    void SetRotateCenter(TsgPosition* Value) { RotateCenter()->Assign(Value); }
     float RotateAngle() const { return FRotateAngle; }
     void SetRotateAngle(float Value);
     TsgBounds* Margins() const { return FMargins; }
@@ -262,19 +295,10 @@ class TsgVisualObject : public TsgObject {
     void Loaded() override;
     void DeleteChildren() override;
 
-    TNotifyEvent OnClick, OnDblClick, OnFocus, OnMouseEnter, OnMouseLeave;
-    TOnPaintEvent OnPaint;
-
-    TsgMouseEvent OnMouseDown, OnMouseUp;
-    TsgMouseMoveEvent OnMouseMove;
-    TsgMouseWheelEvent OnMouseWheel;
-    TsgKeyEvent OnKeyDown, OnKeyUp;
-    TsgDragEnterEvent OnDragEnter;
-    TsgDragOverEvent OnDragOver;
-    TsgDragDropEvent OnDragDrop;
-    TsgDragLeaveEvent OnDragLeave;
-    TsgDragStartEvent OnDragStart;
-    TsgDragStartQueryEvent OnDragStartQuery;
+    // The handlers to call: an object that never had one answers the shared empty block.
+    const TsgVisualEvents& Events() const { return FEvents ? *FEvents : sgNoVisualEvents; }
+    // The handlers to assign; makes the object's own block on first use.
+    TsgVisualEvents& EditEvents();
 
 protected:
     void ChildAdded(TsgObject* AObject) override;
@@ -318,9 +342,13 @@ private:
     TsgBounds* FPadding;
     float FRotateAngle = 0;
     TsgPosition* FPosition;
-    TsgPosition* FScale;
-    TsgPosition* FSkew;
-    TsgPosition* FRotateCenter;
+    TsgVisualTransform& TransformBlock() const;
+    TsgPoint ScaleValue() const { return FTransform ? FTransform->Scale.Point() : TsgPoint{1, 1}; }
+    TsgPoint RotateCenterValue() const {
+        return FTransform ? FTransform->RotateCenter.Point() : TsgPoint{0.5f, 0.5f};
+    }
+    mutable std::unique_ptr<TsgVisualTransform> FTransform;
+    std::unique_ptr<TsgVisualEvents> FEvents;
     bool FCanFocused = false;
     bool FIsFocused = false;
     bool FDisableFocusEffect = false;
