@@ -73,8 +73,8 @@ TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
 TsgControl::~TsgControl() {
     delete FActionLink;
     FActionLink = nullptr;
-    while (!FBindingObjects.empty())
-        RemoveBindingObject(FBindingObjects.back());
+    while (!BindingObjects().empty())
+        RemoveBindingObject(BindingObjects().back());
     // The source would otherwise tell a freed control of its own end.
     SetBindingSource(nullptr);
     sgForgetStyleSource(this);
@@ -219,26 +219,30 @@ void TsgControl::SetBindingSource(TsgControl* Value) {
 }
 
 void TsgControl::AddBindingObject(TsgControl* AObject) {
-    if (!AObject ||
-        std::find(FBindingObjects.begin(), FBindingObjects.end(), AObject) != FBindingObjects.end())
+    if (!AObject || std::ranges::find(BindingObjects(), AObject) != BindingObjects().end())
         return;
     AObject->AddFreeNotify(this);
-    FBindingObjects.push_back(AObject);
+    if (!FBindingObjects)
+        FBindingObjects = std::make_unique<std::vector<TsgControl*>>();
+    FBindingObjects->push_back(AObject);
     ToBindingObjects();
 }
 
 void TsgControl::RemoveBindingObject(TsgControl* AObject) {
-    auto it = std::find(FBindingObjects.begin(), FBindingObjects.end(), AObject);
-    if (it == FBindingObjects.end())
+    if (!FBindingObjects)
+        return;
+    auto it = std::ranges::find(*FBindingObjects, AObject);
+    if (it == FBindingObjects->end())
         return;
     AObject->RemoveFreeNotify(this);
-    FBindingObjects.erase(it);
+    FBindingObjects->erase(it);
 }
 
 void TsgControl::ToBindingObjects() {
     // A binding object may change the list from its SetData; walk by index.
-    for (size_t i = 0; i < FBindingObjects.size(); ++i)
-        FBindingObjects[i]->SetData(GetData());
+    const std::vector<TsgControl*>& bound = BindingObjects();
+    for (size_t i = 0; i < bound.size(); ++i)
+        bound[i]->SetData(GetData());
 }
 
 TBasicAction* TsgControl::GetAction() {
@@ -296,7 +300,7 @@ void TsgControl::Notification(TComponent* AComponent, TOperation Operation) {
         return;
     if (AComponent == FBindingSource)
         SetBindingSource(nullptr);
-    for (TsgControl* bound : FBindingObjects)
+    for (TsgControl* bound : BindingObjects())
         if (static_cast<TComponent*>(bound) == AComponent) {
             RemoveBindingObject(bound);
             break;

@@ -179,27 +179,28 @@ void TsgVisualObject::DblClick() {
 }
 
 void TsgVisualObject::ContextMenu(const TsgPoint& ScreenPosition) {
-    if (!FPopupMenu)
+    TPopupMenu* menu = PopupMenu();
+    if (!menu)
         return;
-    FPopupMenu->SetPopupComponent(this);
-    FPopupMenu->Popup(static_cast<int>(std::nearbyint(ScreenPosition.X)),
-                      static_cast<int>(std::nearbyint(ScreenPosition.Y)));
+    menu->SetPopupComponent(this);
+    menu->Popup(static_cast<int>(std::nearbyint(ScreenPosition.X)),
+                static_cast<int>(std::nearbyint(ScreenPosition.Y)));
 }
 
 void TsgVisualObject::SetPopupMenu(TPopupMenu* Value) {
-    if (Value == FPopupMenu)
+    if (Value == PopupMenu())
         return;
-    if (FPopupMenu)
-        FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = Value;
+    if (PopupMenu())
+        PopupMenu()->RemoveFreeNotification(this);
+    Rare().PopupMenu = Value;
     if (Value)
         Value->FreeNotification(this);
 }
 
 void TsgVisualObject::Notification(TComponent* AComponent, TOperation Operation) {
     TsgObject::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FPopupMenu)
-        FPopupMenu = nullptr;
+    if (Operation == opRemove && FRare && AComponent == FRare->PopupMenu)
+        FRare->PopupMenu = nullptr;
 }
 
 void TsgVisualObject::Capture() {

@@ -110,13 +110,11 @@ TsgPoint Transform(const TsgPoint& P, const TsgMatrix& M) {
 
 } // namespace
 
-TsgVisualObject::TsgVisualObject(TComponent* AOwner)
-    : TsgObject(AOwner), FMargins(new TsgBounds()), FPadding(new TsgBounds()),
-      FPosition(new TsgPosition({0, 0})) {
+TsgVisualObject::TsgVisualObject(TComponent* AOwner) : TsgObject(AOwner) {
     FIsVisual = true;
-    FPosition->OnChange = TNotifyEvent::Bind<&TsgVisualObject::MatrixChanged>(this);
-    FMargins->OnChange = TNotifyEvent::Bind<&TsgVisualObject::MarginsChanged>(this);
-    FPadding->OnChange = TNotifyEvent::Bind<&TsgVisualObject::PaddingChanged>(this);
+    FPosition.OnChange = TNotifyEvent::Bind<&TsgVisualObject::MatrixChanged>(this);
+    FMargins.OnChange = TNotifyEvent::Bind<&TsgVisualObject::MarginsChanged>(this);
+    FPadding.OnChange = TNotifyEvent::Bind<&TsgVisualObject::PaddingChanged>(this);
 }
 
 TsgVisualObject::~TsgVisualObject() {
@@ -129,9 +127,6 @@ TsgVisualObject::~TsgVisualObject() {
     }
     FTabList.clear();
     delete FEffectBitmap;
-    delete FMargins;
-    delete FPadding;
-    delete FPosition;
 }
 
 TsgVisualTransform& TsgVisualObject::TransformBlock() const {
@@ -144,6 +139,17 @@ TsgVisualTransform& TsgVisualObject::TransformBlock() const {
         FTransform->RotateCenter.OnChange = matrixChanged;
     }
     return *FTransform;
+}
+
+TsgVisualObject::TRare& TsgVisualObject::Rare() {
+    if (!FRare)
+        FRare = std::make_unique<TRare>();
+    return *FRare;
+}
+
+void TsgVisualObject::SetHint(const UnicodeString& Value) {
+    if (FRare || !Value.IsEmpty())
+        Rare().Hint = Value;
 }
 
 TsgVisualEvents& TsgVisualObject::EditEvents() {
@@ -216,8 +222,8 @@ void TsgVisualObject::SetBounds(float X, float Y, float AWidth, float AHeight) {
         FWidth = DesignSize(AWidth, true);
         sized = true;
     }
-    if (X != FPosition->X() || Y != FPosition->Y()) {
-        FPosition->SetPointNoChange({X, Y});
+    if (X != FPosition.X() || Y != FPosition.Y()) {
+        FPosition.SetPointNoChange({X, Y});
         MatrixChanged(this);
     }
     if (sized)
@@ -257,7 +263,7 @@ void TsgVisualObject::SetBoundsRect(const TsgRect& R) {
     TsgPoint centre = LocalToAbsolute({rc.X * w + R.Left, rc.Y * h + R.Top});
     if (TsgVisualObject* parent = Parent() ? Parent()->Visual() : nullptr)
         centre = parent->AbsoluteToLocal(centre);
-    FPosition->SetPointNoChange({centre.X - scale.X * rc.X * w, centre.Y - scale.Y * rc.Y * h});
+    FPosition.SetPointNoChange({centre.X - scale.X * rc.X * w, centre.Y - scale.Y * rc.Y * h});
     MatrixChanged(this);
     Realign();
 }
@@ -291,7 +297,7 @@ TsgRect TsgVisualObject::GetClipRect() {
 }
 
 TsgRect TsgVisualObject::GetParentedRect() {
-    return {FPosition->X(), FPosition->Y(), FPosition->X() + FWidth, FPosition->Y() + FHeight};
+    return {FPosition.X(), FPosition.Y(), FPosition.X() + FWidth, FPosition.Y() + FHeight};
 }
 
 TsgRect TsgVisualObject::GetAbsoluteRect() {
@@ -328,8 +334,8 @@ void TsgVisualObject::MatrixChanged(TObject*) {
     if (repaint)
         Repaint();
     FLocalMatrix = IdentityMatrix;
-    FLocalMatrix.m31 = FPosition->X();
-    FLocalMatrix.m32 = FPosition->Y();
+    FLocalMatrix.m31 = FPosition.X();
+    FLocalMatrix.m32 = FPosition.Y();
     const TsgPoint scale = ScaleValue();
     FLocalMatrix.m11 = scale.X;
     FLocalMatrix.m22 = scale.Y;
@@ -697,8 +703,8 @@ void TsgVisualObject::ChildAdded(TsgObject* AObject) {
 }
 
 void TsgVisualObject::ChildRemoved(TsgObject* AObject) {
-    if (AObject == FCaret)
-        FCaret = nullptr;
+    if (FRare && AObject == FRare->Caret)
+        FRare->Caret = nullptr;
     // From the end: long lists are emptied from their last child to their first.
     for (auto it = FTabList.rbegin(); it != FTabList.rend(); ++it)
         if (*it == AObject) {
