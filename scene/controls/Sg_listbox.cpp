@@ -741,10 +741,18 @@ TsgRect TsgListBox::GetContentBounds() {
     // Each item's new size would otherwise have the content look for aligned children again.
     const bool held = sgAlignDisabled(content);
     sgDisableAlign(content);
-    if (FListStyle == sgListVertical)
-        LayoutVertical(r, children);
-    else
-        LayoutHorizontal(r, children);
+    // The rows show only inside the box: one repaint of the box before and after stands for
+    // theirs, which in a long list (each row's update rectangle worked out before and after it
+    // moves) took most of the filling.
+    Repaint();
+    {
+        const TsgSceneUpdatesOff quiet(Scene());
+        if (FListStyle == sgListVertical)
+            LayoutVertical(r, children);
+        else
+            LayoutHorizontal(r, children);
+    }
+    Repaint();
     if (!held)
         sgEnableAlign(content);
     FPlainLayout = plain;

@@ -22,27 +22,6 @@ DBI_PUBLISH(TsgControl) {
 
 namespace {
 
-// Puts a scene's update suppression back to what it was when the guard was made.
-class TUpdateSuppression {
-public:
-    explicit TUpdateSuppression(IsgScene* Scene) : FScene(Scene) {
-        if (FScene) {
-            FSaved = FScene->GetDisableUpdate();
-            FScene->SetDisableUpdate(true);
-        }
-    }
-    ~TUpdateSuppression() {
-        if (FScene)
-            FScene->SetDisableUpdate(FSaved);
-    }
-    TUpdateSuppression(const TUpdateSuppression&) = delete;
-    TUpdateSuppression& operator=(const TUpdateSuppression&) = delete;
-
-private:
-    IsgScene* FScene;
-    bool FSaved = false;
-};
-
 // A clone read from a stream has had Loaded already; one still marked loading (a tree built by
 // hand while loading) gets it here, parents before children.
 void FinishLoading(TsgObject* O) {
@@ -113,7 +92,7 @@ void TsgControl::ApplyResource() {
         try {
             FinishLoading(S);
             IsgScene* scene = Scene();
-            std::optional<TUpdateSuppression> suppression;
+            std::optional<TsgSceneUpdatesOff> suppression;
             if (scene && Loading())
                 suppression.emplace(scene);
             InstallStyle(S);
