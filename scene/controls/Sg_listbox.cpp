@@ -741,10 +741,10 @@ TsgRect TsgListBox::GetContentBounds() {
     // Each item's new size would otherwise have the content look for aligned children again.
     const bool held = sgAlignDisabled(content);
     sgDisableAlign(content);
-    // The rows show only inside the box: one repaint of the box before and after stands for
+    // The rows lie inside the content: one repaint of the content before and after stands for
     // theirs, which in a long list (each row's update rectangle worked out before and after it
     // moves) took most of the filling.
-    Repaint();
+    content->Repaint();
     {
         const TsgSceneUpdatesOff quiet(Scene());
         if (FListStyle == sgListVertical)
@@ -752,7 +752,7 @@ TsgRect TsgListBox::GetContentBounds() {
         else
             LayoutHorizontal(r, children);
     }
-    Repaint();
+    content->Repaint();
     if (!held)
         sgEnableAlign(content);
     FPlainLayout = plain;
