@@ -18,6 +18,7 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_resourceobjects.h"
+#include "tests/scene/controls/ScrollStyleTrees.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,36 +38,16 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 420;
 constexpr int kPages = 40;
 
-TsgScrollBar* Bar(const char16_t* Name, TsgAlign Align, bool Vertical) {
-    auto* bar = new TsgScrollBar(nullptr);
-    bar->SetResourceName(Name);
-    bar->SetAlign(Align);
-    bar->SetBounds(0, 0, Vertical ? 14 : 100, Vertical ? 100 : 14);
-    if (Vertical)
-        bar->SetOrientation(sgVertical);
-    return bar;
-}
-
-// The list's style: a frame, two bars and the viewport; the item's: a text part.
+// The list's style: the scroll tests' frame, bars and viewport with a selection fill, on a white
+// ground with a grey edge; the item's: a text part.
 std::unique_ptr<TsgObject> ListStyle() {
-    auto* root = new TsgRectangle(nullptr);
-    root->SetResourceName(u"benchlistboxstyle");
-    root->SetBounds(0, 0, 120, 120);
+    std::unique_ptr<TsgObject> style = MakeScrollStyle(u"benchlistboxstyle", true);
+    auto* root = static_cast<TsgRectangle*>(style.get());
+    root->Fill()->SetStyle(sgBrushSolid);
     root->Fill()->SetSolidColor(0xFFFFFFFF);
+    root->Stroke()->SetStyle(sgBrushSolid);
     root->Stroke()->SetSolidColor(0xFFA9B0BA);
-    root->SetHitTest(false);
-    auto* selection = new TsgBrushObject(nullptr);
-    selection->SetResourceName(u"selection");
-    selection->Brush()->SetSolidColor(0xFFB9D3F3);
-    root->AddObject(selection);
-    root->AddObject(Bar(u"vscrollbar", vaRight, true));
-    root->AddObject(Bar(u"hscrollbar", vaBottom, false));
-    auto* content = new TsgContent(nullptr);
-    content->SetResourceName(u"content");
-    content->SetAlign(vaClient);
-    content->SetHitTest(false);
-    root->AddObject(content);
-    return std::unique_ptr<TsgObject>(root);
+    return style;
 }
 
 std::unique_ptr<TsgObject> ItemStyle() {

@@ -80,15 +80,15 @@ int Usage() {
 class TEventPrinter {
 public:
     TEventPrinter(TsgVisualObject* node, std::string name) : FName(std::move(name)) {
-        node->OnClick = TNotifyEvent::Bind<&TEventPrinter::Click>(this);
-        node->OnDblClick = TNotifyEvent::Bind<&TEventPrinter::DblClick>(this);
-        node->OnMouseEnter = TNotifyEvent::Bind<&TEventPrinter::Enter>(this);
-        node->OnMouseLeave = TNotifyEvent::Bind<&TEventPrinter::Leave>(this);
-        node->OnFocus = TNotifyEvent::Bind<&TEventPrinter::Focus>(this);
-        node->OnMouseDown = TsgMouseEvent::Bind<&TEventPrinter::Down>(this);
-        node->OnMouseUp = TsgMouseEvent::Bind<&TEventPrinter::Up>(this);
-        node->OnMouseWheel = TsgMouseWheelEvent::Bind<&TEventPrinter::Wheel>(this);
-        node->OnKeyDown = TsgKeyEvent::Bind<&TEventPrinter::KeyDown>(this);
+        node->EditEvents().OnClick = TNotifyEvent::Bind<&TEventPrinter::Click>(this);
+        node->EditEvents().OnDblClick = TNotifyEvent::Bind<&TEventPrinter::DblClick>(this);
+        node->EditEvents().OnMouseEnter = TNotifyEvent::Bind<&TEventPrinter::Enter>(this);
+        node->EditEvents().OnMouseLeave = TNotifyEvent::Bind<&TEventPrinter::Leave>(this);
+        node->EditEvents().OnFocus = TNotifyEvent::Bind<&TEventPrinter::Focus>(this);
+        node->EditEvents().OnMouseDown = TsgMouseEvent::Bind<&TEventPrinter::Down>(this);
+        node->EditEvents().OnMouseUp = TsgMouseEvent::Bind<&TEventPrinter::Up>(this);
+        node->EditEvents().OnMouseWheel = TsgMouseWheelEvent::Bind<&TEventPrinter::Wheel>(this);
+        node->EditEvents().OnKeyDown = TsgKeyEvent::Bind<&TEventPrinter::KeyDown>(this);
         const TNotifyEvent change = TNotifyEvent::Bind<&TEventPrinter::Change>(this);
         if (auto* check = dynamic_cast<TsgCheckControl*>(node))
             check->OnChange = change;

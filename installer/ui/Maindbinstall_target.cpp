@@ -130,10 +130,10 @@ void TFormMainDbInstall::SelectSingleProgramItem(TsgTreeViewItem* item) {
 void TFormMainDbInstall::TreeViewPathsClick(TObject* Sender) {
     if (!TreeViewPaths)
         return;
-    const TNotifyEvent handler = TreeViewPaths->OnClick;
-    TreeViewPaths->OnClick = {};
+    const TNotifyEvent handler = TreeViewPaths->Events().OnClick;
+    TreeViewPaths->EditEvents().OnClick = {};
     SelectSingleProgramItem(dynamic_cast<TsgTreeViewItem*>(Sender));
-    TreeViewPaths->OnClick = handler;
+    TreeViewPaths->EditEvents().OnClick = handler;
 }
 
 void TFormMainDbInstall::TreeViewPathsChangeCheck(TObject* Sender) {

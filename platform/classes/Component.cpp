@@ -90,21 +90,26 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
     if (name.IsEmpty())
         return nullptr;
-    auto it = names_.find(std::string_view(name.str()));
-    return it == names_.end() ? nullptr : it->second;
+    if (!names_)
+        return nullptr;
+    auto it = names_->find(std::string_view(name.str()));
+    return it == names_->end() ? nullptr : it->second;
 }
 
 void TComponent::IndexName(TComponent* component) {
-    if (!component->name_.IsEmpty())
-        names_.emplace(std::string_view(component->name_.str()), component);
+    if (component->name_.IsEmpty())
+        return;
+    if (!names_)
+        names_ = std::make_unique<NameIndex>();
+    names_->emplace(std::string_view(component->name_.str()), component);
 }
 
 void TComponent::UnindexName(TComponent* component) {
-    if (component->name_.IsEmpty())
+    if (component->name_.IsEmpty() || !names_)
         return;
-    auto it = names_.find(std::string_view(component->name_.str()));
-    if (it != names_.end() && it->second == component)
-        names_.erase(it);
+    auto it = names_->find(std::string_view(component->name_.str()));
+    if (it != names_->end() && it->second == component)
+        names_->erase(it);
 }
 
 void TComponent::SetName(const AnsiString& name) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -117,10 +118,11 @@ private:
     TComponentState state_ = 0;
     std::vector<TComponent*> components_;
     // Names are unique in an owner, so each one keys one component; the views point into the
-    // components' own names and are taken out before a name changes.
-    std::unordered_map<std::string_view, TComponent*, classes_names::NameHash,
-                       classes_names::NameEqual>
-        names_;
+    // components' own names and are taken out before a name changes. Made when the first named
+    // component is inserted: most components own nothing with a name.
+    using NameIndex = std::unordered_map<std::string_view, TComponent*, classes_names::NameHash,
+                                         classes_names::NameEqual>;
+    std::unique_ptr<NameIndex> names_;
     std::vector<TComponent*> freeNotifies_;
 };
 

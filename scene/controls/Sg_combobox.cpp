@@ -187,7 +187,7 @@ void TsgComboBox::ApplyStyle() {
     auto* content = dynamic_cast<TsgContent*>(FindResource(u"Content"));
     if (!content)
         return;
-    content->OnPaint = TOnPaintEvent::Bind<&TsgComboBox::DoContentPaint>(this);
+    content->EditEvents().OnPaint = TOnPaintEvent::Bind<&TsgComboBox::DoContentPaint>(this);
     if (FListBox)
         if (TsgListBoxItem* item = FListBox->Selected())
             item->SetWidth(content->Width());

@@ -213,7 +213,7 @@ void TsgCustomButton::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shif
 
 void TsgCustomButton::SetData(const TsgVariant& Value) {
     if (VarIsEvent(Value))
-        OnClick = TNotifyEvent::FromMethod(VariantToEvent(Value));
+        EditEvents().OnClick = TNotifyEvent::FromMethod(VariantToEvent(Value));
 }
 
 // Button.

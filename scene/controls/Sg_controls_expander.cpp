@@ -82,7 +82,7 @@ void TsgExpander::ApplyStyle() {
     }
     if (auto* button = dynamic_cast<TsgCustomButton*>(FindResource(u"button"))) {
         FButton = button;
-        button->OnClick = TNotifyEvent::Bind<&TsgExpander::ButtonClick>(this);
+        button->EditEvents().OnClick = TNotifyEvent::Bind<&TsgExpander::ButtonClick>(this);
         button->ApplyResource();
         button->StartTriggerAnimation(this, "IsExpanded");
         button->SetCanFocused(false);

@@ -155,8 +155,8 @@ TsgVisualObject* TsgScrollBar::WireButton(const char* AName, TsgOrientation AOri
     if (!part || !part->IsVisual() || !IsButton(part))
         return nullptr;
     TsgVisualObject* button = part->Visual();
-    button->OnClick = Plus ? TNotifyEvent::Bind<&TsgScrollBar::PlusClick>(this)
-                           : TNotifyEvent::Bind<&TsgScrollBar::MinusClick>(this);
+    button->EditEvents().OnClick = Plus ? TNotifyEvent::Bind<&TsgScrollBar::PlusClick>(this)
+                                        : TNotifyEvent::Bind<&TsgScrollBar::MinusClick>(this);
     const bool shown = FOrientation == AOrientation;
     button->SetVisible(shown);
     button->SetCanFocused(false);

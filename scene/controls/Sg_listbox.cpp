@@ -253,7 +253,7 @@ void TsgListBoxItem::ApplyStyle() {
     TakeListForeground();
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
-        check->OnClick = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this);
+        check->EditEvents().OnClick = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this);
         // Set before the handler, so that styling is not taken for the user checking it.
         check->SetIsChecked(FIsChecked);
         check->OnChange = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckChange>(this);
@@ -741,10 +741,18 @@ TsgRect TsgListBox::GetContentBounds() {
     // Each item's new size would otherwise have the content look for aligned children again.
     const bool held = sgAlignDisabled(content);
     sgDisableAlign(content);
-    if (FListStyle == sgListVertical)
-        LayoutVertical(r, children);
-    else
-        LayoutHorizontal(r, children);
+    // The rows lie inside the content: one repaint of the content before and after stands for
+    // theirs, which in a long list (each row's update rectangle worked out before and after it
+    // moves) took most of the filling.
+    content->Repaint();
+    {
+        const TsgSceneUpdatesOff quiet(Scene());
+        if (FListStyle == sgListVertical)
+            LayoutVertical(r, children);
+        else
+            LayoutHorizontal(r, children);
+    }
+    content->Repaint();
     if (!held)
         sgEnableAlign(content);
     FPlainLayout = plain;

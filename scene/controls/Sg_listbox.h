@@ -73,9 +73,9 @@ protected:
     void FreeStyle() override;
 
 private:
+    TsgCheckBox* FCheck = nullptr;
     int FIndex = 0;
     bool FIsChecked = false;
-    TsgCheckBox* FCheck = nullptr;
     bool FIsSelected = false;
     bool FStyleDeferred = false;
 };

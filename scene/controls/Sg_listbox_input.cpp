@@ -62,8 +62,8 @@ void TsgListBox::MouseDown(TMouseButton Button, TShiftState Shift, float X, floa
         // Becoming current selects; a Ctrl+click that took the item out keeps it out.
         if (toggle)
             item->SetIsSelected(selected);
-        if (item->OnClick)
-            item->OnClick(item);
+        if (item->Events().OnClick)
+            item->Events().OnClick(item);
         item->DoClick(item);
     }
     FMouseSelecting = FMouseSelectingEnabled;

@@ -759,7 +759,7 @@ void TsgMemo::ApplyStyle() {
     TsgScrollBox::ApplyStyle();
     if (auto* content = dynamic_cast<TsgVisualObject*>(FindResource(u"content"))) {
         FContentPart = content;
-        content->OnPaint = TOnPaintEvent::Bind<&TsgMemo::DoContentPaint>(this);
+        content->EditEvents().OnPaint = TOnPaintEvent::Bind<&TsgMemo::DoContentPaint>(this);
     }
     if (auto* selection = dynamic_cast<TsgBrushObject*>(FindResource(u"selection")))
         FSelectionFill->Assign(selection->Brush());

@@ -100,11 +100,11 @@ void TsgSpinBox::ApplyStyle() {
     FPlus = dynamic_cast<TsgCustomButton*>(FindResource(u"plusbutton"));
     if (FMinus) {
         FMinus->SetRepeatClick(true);
-        FMinus->OnClick = TNotifyEvent::Bind<&TsgSpinBox::MinusClick>(this);
+        FMinus->EditEvents().OnClick = TNotifyEvent::Bind<&TsgSpinBox::MinusClick>(this);
     }
     if (FPlus) {
         FPlus->SetRepeatClick(true);
-        FPlus->OnClick = TNotifyEvent::Bind<&TsgSpinBox::PlusClick>(this);
+        FPlus->EditEvents().OnClick = TNotifyEvent::Bind<&TsgSpinBox::PlusClick>(this);
     }
 }
 

@@ -324,7 +324,7 @@ void TsgTextBox::ApplyStyle() {
     TsgControl::ApplyStyle();
     if (auto* content = dynamic_cast<TsgContent*>(FindResource(u"content"))) {
         FContent = content;
-        content->OnPaint = TOnPaintEvent::Bind<&TsgTextBox::DoContentPaint>(this);
+        content->EditEvents().OnPaint = TOnPaintEvent::Bind<&TsgTextBox::DoContentPaint>(this);
     }
     if (auto* selection = dynamic_cast<TsgBrushObject*>(FindResource(u"selection")))
         FSelectionFill->Assign(selection->Brush());

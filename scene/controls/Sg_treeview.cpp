@@ -276,14 +276,14 @@ void TsgTreeViewItem::ApplyStyle() {
     TsgTextControl::ApplyStyle();
     if (auto* button = dynamic_cast<TsgCustomButton*>(FindResource(u"button"))) {
         FButton = button;
-        button->OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoButtonClick>(this);
+        button->EditEvents().OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoButtonClick>(this);
         button->SetVisible(ShowsButton());
         button->ApplyResource();
         StartExpanderTrigger();
     }
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
-        check->OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckClick>(this);
+        check->EditEvents().OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckClick>(this);
         // Shown from the first paint as the item holds it; set before the handler so that
         // styling an item is not taken for the user checking it.
         check->SetIsChecked(FIsChecked);

@@ -54,7 +54,7 @@ bool TsgControlActionLink::IsVisibleLinked() {
 
 bool TsgControlActionLink::IsOnExecuteLinked() {
     return TActionLink::IsOnExecuteLinked() && FClient &&
-           FClient->OnClick.Code() == Action()->OnExecute().Code();
+           FClient->Events().OnClick.Code() == Action()->OnExecute().Code();
 }
 
 void TsgControlActionLink::SetCaption(const UnicodeString& Value) {
@@ -79,7 +79,7 @@ void TsgControlActionLink::SetVisible(bool Value) {
 
 void TsgControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
     if (IsOnExecuteLinked())
-        FClient->OnClick = Value;
+        FClient->EditEvents().OnClick = Value;
 }
 
 bool TsgControlActionLink::DoShowHint(UnicodeString& HintStr) {

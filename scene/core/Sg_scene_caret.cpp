@@ -19,7 +19,7 @@ TsgFloatAnimation* CaretAnimation(TsgVisualObject* Caret) {
 } // namespace
 
 void TsgVisualObject::CreateCaret() {
-    if (FCaret)
+    if (Caret())
         return;
     auto* caret = new TsgRectangle(this);
     caret->SetStored(false);
@@ -44,35 +44,35 @@ void TsgVisualObject::CreateCaret() {
         caret->AddObject(blink);
     }
     AddObject(caret);
-    FCaret = caret;
+    Rare().Caret = caret;
 }
 
 void TsgVisualObject::ShowCaret() {
     CreateCaret();
-    FCaret->SetVisible(true);
-    if (TsgFloatAnimation* blink = CaretAnimation(FCaret))
+    Caret()->SetVisible(true);
+    if (TsgFloatAnimation* blink = CaretAnimation(Caret()))
         if (!blink->Running())
             blink->Start();
 }
 
 void TsgVisualObject::HideCaret() {
-    if (FCaret)
-        FCaret->SetVisible(false);
+    if (Caret())
+        Caret()->SetVisible(false);
 }
 
 void TsgVisualObject::SetCaretPos(const TsgPoint& P) {
     CreateCaret();
-    FCaret->Position()->SetPoint({static_cast<float>(Round(P.X)), static_cast<float>(Round(P.Y))});
+    Caret()->Position()->SetPoint({static_cast<float>(Round(P.X)), static_cast<float>(Round(P.Y))});
 }
 
 void TsgVisualObject::SetCaretSize(const TsgPoint& P) {
     CreateCaret();
-    FCaret->SetWidth(P.X);
-    FCaret->SetHeight(P.Y);
+    Caret()->SetWidth(P.X);
+    Caret()->SetHeight(P.Y);
 }
 
 void TsgVisualObject::SetCaretColor(TsgColor Color) {
     CreateCaret();
-    if (auto* shape = dynamic_cast<TsgShape*>(FCaret))
+    if (auto* shape = dynamic_cast<TsgShape*>(Caret()))
         shape->Fill()->SetSolidColor(Color);
 }

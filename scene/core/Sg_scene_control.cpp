@@ -22,27 +22,6 @@ DBI_PUBLISH(TsgControl) {
 
 namespace {
 
-// Puts a scene's update suppression back to what it was when the guard was made.
-class TUpdateSuppression {
-public:
-    explicit TUpdateSuppression(IsgScene* Scene) : FScene(Scene) {
-        if (FScene) {
-            FSaved = FScene->GetDisableUpdate();
-            FScene->SetDisableUpdate(true);
-        }
-    }
-    ~TUpdateSuppression() {
-        if (FScene)
-            FScene->SetDisableUpdate(FSaved);
-    }
-    TUpdateSuppression(const TUpdateSuppression&) = delete;
-    TUpdateSuppression& operator=(const TUpdateSuppression&) = delete;
-
-private:
-    IsgScene* FScene;
-    bool FSaved = false;
-};
-
 // A clone read from a stream has had Loaded already; one still marked loading (a tree built by
 // hand while loading) gets it here, parents before children.
 void FinishLoading(TsgObject* O) {
@@ -73,8 +52,8 @@ TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
 TsgControl::~TsgControl() {
     delete FActionLink;
     FActionLink = nullptr;
-    while (!FBindingObjects.empty())
-        RemoveBindingObject(FBindingObjects.back());
+    while (!BindingObjects().empty())
+        RemoveBindingObject(BindingObjects().back());
     // The source would otherwise tell a freed control of its own end.
     SetBindingSource(nullptr);
     sgForgetStyleSource(this);
@@ -113,7 +92,7 @@ void TsgControl::ApplyResource() {
         try {
             FinishLoading(S);
             IsgScene* scene = Scene();
-            std::optional<TUpdateSuppression> suppression;
+            std::optional<TsgSceneUpdatesOff> suppression;
             if (scene && Loading())
                 suppression.emplace(scene);
             InstallStyle(S);
@@ -219,26 +198,30 @@ void TsgControl::SetBindingSource(TsgControl* Value) {
 }
 
 void TsgControl::AddBindingObject(TsgControl* AObject) {
-    if (!AObject ||
-        std::find(FBindingObjects.begin(), FBindingObjects.end(), AObject) != FBindingObjects.end())
+    if (!AObject || std::ranges::find(BindingObjects(), AObject) != BindingObjects().end())
         return;
     AObject->AddFreeNotify(this);
-    FBindingObjects.push_back(AObject);
+    if (!FBindingObjects)
+        FBindingObjects = std::make_unique<std::vector<TsgControl*>>();
+    FBindingObjects->push_back(AObject);
     ToBindingObjects();
 }
 
 void TsgControl::RemoveBindingObject(TsgControl* AObject) {
-    auto it = std::find(FBindingObjects.begin(), FBindingObjects.end(), AObject);
-    if (it == FBindingObjects.end())
+    if (!FBindingObjects)
+        return;
+    auto it = std::ranges::find(*FBindingObjects, AObject);
+    if (it == FBindingObjects->end())
         return;
     AObject->RemoveFreeNotify(this);
-    FBindingObjects.erase(it);
+    FBindingObjects->erase(it);
 }
 
 void TsgControl::ToBindingObjects() {
     // A binding object may change the list from its SetData; walk by index.
-    for (size_t i = 0; i < FBindingObjects.size(); ++i)
-        FBindingObjects[i]->SetData(GetData());
+    const std::vector<TsgControl*>& bound = BindingObjects();
+    for (size_t i = 0; i < bound.size(); ++i)
+        bound[i]->SetData(GetData());
 }
 
 TBasicAction* TsgControl::GetAction() {
@@ -281,8 +264,8 @@ void TsgControl::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
         SetHint(action->Hint());
     if (!CheckDefaults || Visible())
         SetVisible(action->Visible());
-    if (!CheckDefaults || !OnClick)
-        OnClick = action->OnExecute();
+    if (!CheckDefaults || !Events().OnClick)
+        EditEvents().OnClick = action->OnExecute();
 }
 
 void TsgControl::InitiateAction() {
@@ -296,7 +279,7 @@ void TsgControl::Notification(TComponent* AComponent, TOperation Operation) {
         return;
     if (AComponent == FBindingSource)
         SetBindingSource(nullptr);
-    for (TsgControl* bound : FBindingObjects)
+    for (TsgControl* bound : BindingObjects())
         if (static_cast<TComponent*>(bound) == AComponent) {
             RemoveBindingObject(bound);
             break;

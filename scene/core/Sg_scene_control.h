@@ -12,6 +12,7 @@
 
 #include "scene/core/Sg_scene_visual.h"
 
+#include <memory>
 #include <vector>
 
 class TBasicAction;
@@ -50,7 +51,10 @@ class TsgControl : public TsgVisualObject {
     void AddBindingObject(TsgControl* AObject);
     void RemoveBindingObject(TsgControl* AObject);
     void ToBindingObjects();
-    const std::vector<TsgControl*>& BindingObjects() const { return FBindingObjects; }
+    const std::vector<TsgControl*>& BindingObjects() const {
+        static const std::vector<TsgControl*> none;
+        return FBindingObjects ? *FBindingObjects : none;
+    }
     void SetData(const TsgVariant&) override {}
 
     bool AutoTranslate() const { return FAutoTranslate; }
@@ -81,7 +85,8 @@ private:
     UnicodeString FResource;
     TsgObject* FResourceLink = nullptr;
     bool FNeedStyleLookup = true;
-    std::vector<TsgControl*> FBindingObjects;
+    // Made when the first control binds to this one.
+    std::unique_ptr<std::vector<TsgControl*>> FBindingObjects;
     TsgControl* FBindingSource = nullptr;
     bool FAutoTranslate = false;
     TsgControlActionLink* FActionLink = nullptr;

@@ -172,9 +172,9 @@ void TsgCustomScene::DrawObjects() {
             visual->Paint();
             visual->AfterPaint();
             visual->PaintChildren();
-            if (visual->OnPaint) {
+            if (visual->Events().OnPaint) {
                 FCanvas->SetMatrix(visual->AbsoluteMatrix());
-                visual->OnPaint(visual, FCanvas.get(), visual->LocalRect());
+                visual->Events().OnPaint(visual, FCanvas.get(), visual->LocalRect());
             }
             break;
         }

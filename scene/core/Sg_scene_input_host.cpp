@@ -153,8 +153,8 @@ void TsgCustomScene::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         return;
     FPressTarget = nullptr;
     bool accept = true;
-    if (hit->OnDragStartQuery)
-        hit->OnDragStartQuery(hit, local, accept);
+    if (hit->Events().OnDragStartQuery)
+        hit->Events().OnDragStartQuery(hit, local, accept);
     if (!accept)
         return;
     const TsgDragMode mode = hit->DragMode();
@@ -364,9 +364,9 @@ void TsgCustomScene::HintShow(TMessage& Message) {
         return;
     }
     // The handler may bring the hint text up to date for this point.
-    if (hit->OnMouseMove) {
+    if (hit->Events().OnMouseMove) {
         const TsgPoint local = hit->AbsoluteToLocal(at);
-        hit->OnMouseMove(hit, TShiftState(), local.X, local.Y, 0, 0);
+        hit->Events().OnMouseMove(hit, TShiftState(), local.X, local.Y, 0, 0);
     }
     info->HintStr = hit->Hint();
     const TsgRect r = hit->GetHintRect(at.X, at.Y);

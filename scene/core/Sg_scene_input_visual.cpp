@@ -106,8 +106,8 @@ void TsgVisualObject::MouseDown(TMouseButton Button, TShiftState Shift, float X,
     } else if (FCanFocused && !FIsFocused && (!scene || scene->GetFocused() != this)) {
         SetFocus();
     }
-    if (OnMouseDown)
-        OnMouseDown(this, Button, Shift, X, Y);
+    if (Events().OnMouseDown)
+        Events().OnMouseDown(this, Button, Shift, X, Y);
     if (Button == mbRight) {
         TsgPoint p = LocalToAbsolute({X, Y});
         if (scene)
@@ -126,16 +126,16 @@ void TsgVisualObject::MouseDown(TMouseButton Button, TShiftState Shift, float X,
 }
 
 void TsgVisualObject::MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) {
-    if (OnMouseMove)
-        OnMouseMove(this, Shift, X, Y, Dx, Dy);
+    if (Events().OnMouseMove)
+        Events().OnMouseMove(this, Shift, X, Y, Dx, Dy);
 }
 
 void TsgVisualObject::MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) {
     IsgScene* scene = Scene();
     if (scene && scene->GetCaptured() == this)
         ReleaseCapture();
-    if (OnMouseUp)
-        OnMouseUp(this, Button, Shift, X, Y);
+    if (Events().OnMouseUp)
+        Events().OnMouseUp(this, Button, Shift, X, Y);
     if (FPressed && !FDoubleClicked && sgPtInRect({X, Y}, LocalRect())) {
         FPressed = false;
         Click();
@@ -145,60 +145,62 @@ void TsgVisualObject::MouseUp(TMouseButton Button, TShiftState Shift, float X, f
 }
 
 void TsgVisualObject::MouseWheel(TShiftState Shift, int WheelDelta, bool& Handled) {
-    if (!OnMouseWheel)
+    if (!Events().OnMouseWheel)
         return;
     IsgScene* scene = Scene();
-    OnMouseWheel(this, Shift, WheelDelta, scene ? scene->GetMousePos() : TsgPoint{0, 0}, Handled);
+    Events().OnMouseWheel(this, Shift, WheelDelta, scene ? scene->GetMousePos() : TsgPoint{0, 0},
+                          Handled);
 }
 
 void TsgVisualObject::MouseEnter() {
     FIsMouseOver = true;
     StartTriggerAnimation(this, "IsMouseOver");
     ApplyTriggerEffect(this, "IsMouseOver");
-    if (OnMouseEnter)
-        OnMouseEnter(this);
+    if (Events().OnMouseEnter)
+        Events().OnMouseEnter(this);
 }
 
 void TsgVisualObject::MouseLeave() {
     FIsMouseOver = false;
     StartTriggerAnimation(this, "IsMouseOver");
     ApplyTriggerEffect(this, "IsMouseOver");
-    if (OnMouseLeave)
-        OnMouseLeave(this);
+    if (Events().OnMouseLeave)
+        Events().OnMouseLeave(this);
 }
 
 void TsgVisualObject::Click() {
-    if (OnClick)
-        OnClick(this);
+    if (Events().OnClick)
+        Events().OnClick(this);
 }
 
 void TsgVisualObject::DblClick() {
-    if (OnDblClick)
-        OnDblClick(this);
+    if (Events().OnDblClick)
+        Events().OnDblClick(this);
 }
 
 void TsgVisualObject::ContextMenu(const TsgPoint& ScreenPosition) {
-    if (!FPopupMenu)
+    TPopupMenu* menu = PopupMenu();
+    if (!menu)
         return;
-    FPopupMenu->SetPopupComponent(this);
-    FPopupMenu->Popup(static_cast<int>(std::nearbyint(ScreenPosition.X)),
-                      static_cast<int>(std::nearbyint(ScreenPosition.Y)));
+    menu->SetPopupComponent(this);
+    menu->Popup(static_cast<int>(std::nearbyint(ScreenPosition.X)),
+                static_cast<int>(std::nearbyint(ScreenPosition.Y)));
 }
 
 void TsgVisualObject::SetPopupMenu(TPopupMenu* Value) {
-    if (Value == FPopupMenu)
+    if (Value == PopupMenu())
         return;
-    if (FPopupMenu)
-        FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = Value;
+    if (PopupMenu())
+        PopupMenu()->RemoveFreeNotification(this);
+    Rare().PopupMenu = Value;
     if (Value)
         Value->FreeNotification(this);
 }
 
 void TsgVisualObject::Notification(TComponent* AComponent, TOperation Operation) {
     TsgObject::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FPopupMenu)
-        FPopupMenu = nullptr;
+    if (Operation == opRemove && FRare && AComponent == FRare->PopupMenu)
+        FRare->PopupMenu = nullptr;
 }
 
 void TsgVisualObject::Capture() {
@@ -222,13 +224,13 @@ void TsgVisualObject::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shif
         ContextMenu(p);
         return;
     }
-    if (OnKeyDown)
-        OnKeyDown(Key, KeyChar, Shift);
+    if (Events().OnKeyDown)
+        Events().OnKeyDown(Key, KeyChar, Shift);
 }
 
 void TsgVisualObject::KeyUp(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
-    if (OnKeyUp)
-        OnKeyUp(Key, KeyChar, Shift);
+    if (Events().OnKeyUp)
+        Events().OnKeyUp(Key, KeyChar, Shift);
 }
 
 void TsgVisualObject::DialogKey(uint16_t& Key, TShiftState Shift) {
@@ -254,8 +256,8 @@ void TsgVisualObject::EnterFocus() {
     FIsFocused = true;
     RecalcUpdateRect();
     Repaint();
-    if (OnFocus)
-        OnFocus(this);
+    if (Events().OnFocus)
+        Events().OnFocus(this);
     if (!FDisableFocusEffect) {
         StartTriggerAnimation(this, "IsFocused");
         ApplyTriggerEffect(this, "IsFocused");
@@ -269,8 +271,8 @@ void TsgVisualObject::KillFocus() {
     RecalcUpdateRect();
     Repaint();
     FIsFocused = false;
-    if (OnFocus)
-        OnFocus(this);
+    if (Events().OnFocus)
+        Events().OnFocus(this);
     if (!FDisableFocusEffect) {
         StartTriggerAnimation(this, "IsFocused");
         ApplyTriggerEffect(this, "IsFocused");
@@ -343,13 +345,13 @@ void TsgVisualObject::DragEnter(const TsgDragObject& Data, const TsgPoint& Point
     Repaint();
     StartTriggerAnimation(this, "IsDragOver");
     ApplyTriggerEffect(this, "IsDragOver");
-    if (OnDragEnter)
-        OnDragEnter(this, Data, Point);
+    if (Events().OnDragEnter)
+        Events().OnDragEnter(this, Data, Point);
 }
 
 void TsgVisualObject::DragOver(const TsgDragObject& Data, const TsgPoint& Point, bool& Accept) {
-    if (OnDragOver)
-        OnDragOver(this, Data, Point, Accept);
+    if (Events().OnDragOver)
+        Events().OnDragOver(this, Data, Point, Accept);
 }
 
 void TsgVisualObject::DragDrop(const TsgDragObject& Data, const TsgPoint& Point) {
@@ -357,8 +359,8 @@ void TsgVisualObject::DragDrop(const TsgDragObject& Data, const TsgPoint& Point)
     Repaint();
     StartTriggerAnimation(this, "IsDragOver");
     ApplyTriggerEffect(this, "IsDragOver");
-    if (OnDragDrop)
-        OnDragDrop(this, Data, Point);
+    if (Events().OnDragDrop)
+        Events().OnDragDrop(this, Data, Point);
 }
 
 void TsgVisualObject::DragLeave() {
@@ -366,13 +368,13 @@ void TsgVisualObject::DragLeave() {
     Repaint();
     StartTriggerAnimation(this, "IsDragOver");
     ApplyTriggerEffect(this, "IsDragOver");
-    if (OnDragLeave)
-        OnDragLeave(this);
+    if (Events().OnDragLeave)
+        Events().OnDragLeave(this);
 }
 
 void TsgVisualObject::BeginAutoDrag() {
-    if (OnDragStart)
-        OnDragStart(this);
+    if (Events().OnDragStart)
+        Events().OnDragStart(this);
     if (IsgScene* scene = Scene())
         scene->BeginNativeDrag(this);
 }

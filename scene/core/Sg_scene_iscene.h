@@ -67,3 +67,25 @@ public:
 protected:
     ~IsgScene() = default;
 };
+
+// Turns a scene's updates off (objects that change add no update rectangles) for the guard's
+// lifetime and puts back what was there before, also when the work raises.
+class TsgSceneUpdatesOff {
+public:
+    explicit TsgSceneUpdatesOff(IsgScene* Scene) : FScene(Scene) {
+        if (FScene) {
+            FSaved = FScene->GetDisableUpdate();
+            FScene->SetDisableUpdate(true);
+        }
+    }
+    ~TsgSceneUpdatesOff() {
+        if (FScene)
+            FScene->SetDisableUpdate(FSaved);
+    }
+    TsgSceneUpdatesOff(const TsgSceneUpdatesOff&) = delete;
+    TsgSceneUpdatesOff& operator=(const TsgSceneUpdatesOff&) = delete;
+
+private:
+    IsgScene* FScene;
+    bool FSaved = false;
+};

@@ -247,11 +247,11 @@ TsgObject* TsgObject::FindResource(const UnicodeString& AResource) {
 }
 
 TsgObject* TsgObject::FindBinding(const UnicodeString& ABinding) {
-    if (SameText(FBindingName, ABinding))
+    if (SameText(BindingName(), ABinding))
         return this;
     for (int i = 0; i < ChildrenCount(); ++i) {
         TsgObject* child = GetChild(i);
-        if (SameText(child->FBindingName, ABinding))
+        if (SameText(child->BindingName(), ABinding))
             return child;
         if (TsgObject* found = child->FindBinding(ABinding))
             return found;
@@ -287,8 +287,12 @@ void TsgObject::SetResourceName(const UnicodeString& Value) {
 }
 
 void TsgObject::SetBindingName(const UnicodeString& Value) {
-    if (Value != FBindingName)
-        FBindingName = Value;
+    if (Value.IsEmpty())
+        FBindingName.reset();
+    else if (!FBindingName)
+        FBindingName = std::make_unique<UnicodeString>(Value);
+    else
+        *FBindingName = Value;
 }
 
 void TsgObject::SetStored(bool Value) {

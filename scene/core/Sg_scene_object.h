@@ -23,6 +23,8 @@
 #include "platform/classes/Component.h"
 #include "platform/rtl/UnicodeString.h"
 
+#include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +49,16 @@ protected:
 class TsgCustomData {
 public:
     virtual ~TsgCustomData() = default;
+};
+
+// A node's place in the global resource list (Sg_scene_registry.h), kept in the node so that the
+// list needs no table from node to place.
+struct TsgResourceEntry {
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // The index in the list's order; kNone while the node is not listed.
+    uint32_t Slot = kNone;
+    // The count of nodes listed before it: orders nodes of one name, newest last.
+    uint64_t Built = 0;
 };
 
 class TsgObject : public TComponent, public IsgFreeNotify {
@@ -91,10 +103,11 @@ class TsgObject : public TComponent, public IsgFreeNotify {
 
     const UnicodeString& ResourceName() const { return FResourceName; }
     void SetResourceName(const UnicodeString& Value);
-    const UnicodeString& BindingName() const { return FBindingName; }
+    const UnicodeString& BindingName() const { return FBindingName ? *FBindingName : NoText(); }
     void SetBindingName(const UnicodeString& Value);
     bool Stored() const { return FStored; }
     void SetStored(bool Value);
+    TsgResourceEntry& ResourceEntry() { return FResourceEntry; }
 
     TObject* TagObject = nullptr;
     float TagFloat = 0;
@@ -180,6 +193,11 @@ class TsgObject : public TComponent, public IsgFreeNotify {
     virtual TsgRect EffectRect(const TsgRect& ARect) const { return ARect; }
 
 protected:
+    // What a text that was never set answers.
+    static const UnicodeString& NoText() {
+        static const UnicodeString empty;
+        return empty;
+    }
     // Leaves parent (or scene), free-notification partners and the resource list, and frees
     // the subtree. Every destructor of the hierarchy calls it first, so this happens while the
     // most derived parts of the object still exist; later calls do nothing.
@@ -204,13 +222,16 @@ private:
     void ParentChanged();
     void SetEffectsDisabledTree(bool Value);
 
-    bool FStored = true;
+    TsgResourceEntry FResourceEntry;
     UnicodeString FResourceName;
+    // The flags sit together: a long list holds many nodes.
+    bool FStored = true;
     bool FEffectDirty = true;
     bool FHasEffect = false;
     bool FIsVisual = false;
     std::vector<IsgFreeNotify*>* FNotifyList = nullptr;
-    UnicodeString FBindingName;
+    // Made when a name is set: few nodes are bound.
+    std::unique_ptr<UnicodeString> FBindingName;
     TsgObject* FParent = nullptr;
     IsgScene* FScene = nullptr;
     bool FEffectsDisabled = false;

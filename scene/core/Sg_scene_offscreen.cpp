@@ -69,9 +69,9 @@ void TsgOffscreenScene::PaintScene(TsgColor Background) {
         v->Paint();
         v->AfterPaint();
         v->PaintChildren();
-        if (v->OnPaint) {
+        if (v->Events().OnPaint) {
             canvas->SetMatrix(v->AbsoluteMatrix());
-            v->OnPaint(v, canvas, v->LocalRect());
+            v->Events().OnPaint(v, canvas, v->LocalRect());
         }
     }
     canvas->RestoreCanvas(state);

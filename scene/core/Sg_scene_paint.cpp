@@ -94,10 +94,10 @@ bool NeedsDrawing(IsgScene* Scene, TsgVisualObject* C) {
 }
 
 void CallOnPaint(TsgCanvas* Canvas, TsgVisualObject* C) {
-    if (!C->OnPaint)
+    if (!C->Events().OnPaint)
         return;
     Canvas->SetMatrix(C->AbsoluteMatrix());
-    C->OnPaint(C, Canvas, C->LocalRect());
+    C->Events().OnPaint(C, Canvas, C->LocalRect());
 }
 
 // The objects being painted through visual brushes, innermost last. A brush that shows its own

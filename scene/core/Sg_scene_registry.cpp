@@ -17,16 +17,14 @@ namespace {
 
 // Every live node in the order built; a removed node leaves an empty slot until the slots
 // are compacted, so building and destroying a node costs the same with a million of them.
-// Stored nodes with a ResourceName are also kept by that name in upper case, newest last, so
-// that looking a style up by name does not walk every node.
+// Each node keeps its own slot and build number (TsgResourceEntry), so the list holds no table
+// from node to entry. Stored nodes with a ResourceName are also kept by that name in upper
+// case, newest last, so that looking a style up by name does not walk every node.
 struct TResourceList {
-    struct TEntry {
-        size_t Slot;
-        uint64_t Built;
-        UnicodeString Key;
-    };
     std::vector<TsgObject*> Order;
-    std::unordered_map<TsgObject*, TEntry> Entries;
+    size_t Live = 0;
+    // The upper-case name each named node is filed under, to take it out when it changes.
+    std::unordered_map<TsgObject*, UnicodeString> Keys;
     std::unordered_map<UnicodeString, std::map<uint64_t, TsgObject*>> Named;
     uint64_t Built = 0;
 
@@ -34,29 +32,30 @@ struct TResourceList {
         size_t kept = 0;
         for (TsgObject* o : Order)
             if (o) {
-                Entries[o].Slot = kept;
+                o->ResourceEntry().Slot = uint32_t(kept);
                 Order[kept++] = o;
             }
         Order.resize(kept);
     }
 
-    void Unname(TEntry& Entry) {
-        if (Entry.Key.IsEmpty())
+    void Unname(TsgObject* AObject) {
+        const auto key = Keys.find(AObject);
+        if (key == Keys.end())
             return;
-        if (auto at = Named.find(Entry.Key); at != Named.end()) {
-            at->second.erase(Entry.Built);
+        if (auto at = Named.find(key->second); at != Named.end()) {
+            at->second.erase(AObject->ResourceEntry().Built);
             if (at->second.empty())
                 Named.erase(at);
         }
-        Entry.Key = UnicodeString();
+        Keys.erase(key);
     }
 
-    void Rename(TsgObject* AObject, TEntry& Entry) {
-        Unname(Entry);
+    void Rename(TsgObject* AObject) {
+        Unname(AObject);
         if (!AObject->Stored() || AObject->ResourceName().IsEmpty())
             return;
-        Entry.Key = AObject->ResourceName().UpperCase();
-        Named[Entry.Key].emplace(Entry.Built, AObject);
+        const UnicodeString& key = Keys[AObject] = AObject->ResourceName().UpperCase();
+        Named[key].emplace(AObject->ResourceEntry().Built, AObject);
     }
 };
 
@@ -139,36 +138,33 @@ void RegisterSGObjects(const UnicodeString& Category,
 int AddResource(TsgObject* AObject) {
     if (!ResourceList)
         ResourceList = new TResourceList();
-    const auto [at, added] = ResourceList->Entries.try_emplace(
-        AObject, TResourceList::TEntry{ResourceList->Order.size(), ResourceList->Built, {}});
-    if (added) {
-        ++ResourceList->Built;
+    TsgResourceEntry& entry = AObject->ResourceEntry();
+    if (entry.Slot == TsgResourceEntry::kNone) {
+        entry.Slot = uint32_t(ResourceList->Order.size());
+        entry.Built = ResourceList->Built++;
         ResourceList->Order.push_back(AObject);
-        ResourceList->Rename(AObject, at->second);
+        ++ResourceList->Live;
+        ResourceList->Rename(AObject);
     }
-    return int(at->second.Slot);
+    return int(entry.Slot);
 }
 
 void RemoveResource(TsgObject* AObject) {
-    if (!ResourceList)
+    TsgResourceEntry& entry = AObject->ResourceEntry();
+    if (!ResourceList || entry.Slot == TsgResourceEntry::kNone)
         return;
-    const auto at = ResourceList->Entries.find(AObject);
-    if (at == ResourceList->Entries.end())
-        return;
-    ResourceList->Unname(at->second);
-    ResourceList->Order[at->second.Slot] = nullptr;
-    ResourceList->Entries.erase(at);
+    ResourceList->Unname(AObject);
+    ResourceList->Order[entry.Slot] = nullptr;
+    entry.Slot = TsgResourceEntry::kNone;
+    --ResourceList->Live;
     // Compacted once half the slots are empty, so the work per removal stays constant.
-    if (ResourceList->Order.size() > 64 &&
-        ResourceList->Entries.size() * 2 < ResourceList->Order.size())
+    if (ResourceList->Order.size() > 64 && ResourceList->Live * 2 < ResourceList->Order.size())
         ResourceList->Compact();
 }
 
 void ResourceNameChanged(TsgObject* AObject) {
-    if (!ResourceList)
-        return;
-    if (const auto at = ResourceList->Entries.find(AObject); at != ResourceList->Entries.end())
-        ResourceList->Rename(AObject, at->second);
+    if (ResourceList && AObject->ResourceEntry().Slot != TsgResourceEntry::kNone)
+        ResourceList->Rename(AObject);
 }
 
 TsgObject* FindResource(const UnicodeString& AResource) {
@@ -186,7 +182,7 @@ TsgObject* FindResource(const UnicodeString& AResource) {
 }
 
 int ResourceCount() {
-    return ResourceList ? int(ResourceList->Entries.size()) : 0;
+    return ResourceList ? int(ResourceList->Live) : 0;
 }
 
 void AddScene(IsgScene* Scene) {

@@ -12,6 +12,29 @@
 #include <algorithm>
 #include <cmath>
 
+const TsgVisualEvents sgNoVisualEvents;
+
+namespace {
+
+// Without its block an object holds the defaults, which streams leave out; asking the
+// properties for them would make the block.
+bool HasTransform(TPersistent& AObject) {
+    return static_cast<TsgVisualObject&>(AObject).HasTransform();
+}
+
+// Reading a handler leaves the block unmade; clearing one that was never set too.
+template <class B, class E>
+void PublishEvent(B& p, const char* Name, E TsgVisualEvents::*Field) {
+    p.Event(
+        Name, [Field](TsgVisualObject& o) -> const E& { return o.Events().*Field; },
+        [Field](TsgVisualObject& o, const E& Value) {
+            if (Value || &o.Events() != &sgNoVisualEvents)
+                o.EditEvents().*Field = Value;
+        });
+}
+
+} // namespace
+
 DBI_PUBLISH(TsgVisualObject) {
     using V = TsgVisualObject;
     p.Boolean("IsMouseOver", &V::IsMouseOver, nullptr);
@@ -33,7 +56,7 @@ DBI_PUBLISH(TsgVisualObject) {
     p.Boolean("Enabled", &V::Enabled, &V::SetEnabled, true);
     p.Object("Position", &V::Position, &V::SetPosition);
     p.Float("RotateAngle", &V::RotateAngle, &V::SetRotateAngle);
-    p.Object("RotateCenter", &V::RotateCenter, &V::SetRotateCenter);
+    p.Object("RotateCenter", &V::RotateCenter, &V::SetRotateCenter).Stored(HasTransform);
     p.Boolean("Locked", &V::Locked, &V::SetLocked, false);
     // Always written: the constructor's size is not 0, so a 0 x 0 object must say so.
     p.Float("Width", &V::Width, &V::SetWidth).NoDefault();
@@ -48,27 +71,27 @@ DBI_PUBLISH(TsgVisualObject) {
     p.Boolean("ShowHint", &V::ShowHint, &V::SetShowHint, false);
     p.Boolean("CanClipped", &V::CanClipped, &V::SetCanClipped, true);
     p.Object("PopupMenu", &V::PopupMenu, &V::SetPopupMenu);
-    p.Object("Scale", &V::Scale, &V::SetScale);
+    p.Object("Scale", &V::Scale, &V::SetScale).Stored(HasTransform);
     p.Boolean("Visible", &V::Visible, &V::SetVisible, true);
     p.Boolean("DesignHide", &V::DesignHide, &V::SetDesignHide, false);
-    p.Event("OnClick", &V::OnClick);
-    p.Event("OnFocus", &V::OnFocus);
-    p.Event("OnDblClick", &V::OnDblClick);
-    p.Event("OnMouseEnter", &V::OnMouseEnter);
-    p.Event("OnMouseLeave", &V::OnMouseLeave);
-    p.Event("OnPaint", &V::OnPaint);
-    p.Event("OnMouseDown", &V::OnMouseDown);
-    p.Event("OnMouseMove", &V::OnMouseMove);
-    p.Event("OnMouseUp", &V::OnMouseUp);
-    p.Event("OnMouseWheel", &V::OnMouseWheel);
-    p.Event("OnKeyDown", &V::OnKeyDown);
-    p.Event("OnKeyUp", &V::OnKeyUp);
-    p.Event("OnDragEnter", &V::OnDragEnter);
-    p.Event("OnDragOver", &V::OnDragOver);
-    p.Event("OnDragDrop", &V::OnDragDrop);
-    p.Event("OnDragLeave", &V::OnDragLeave);
-    p.Event("OnDragStart", &V::OnDragStart);
-    p.Event("OnDragStartQuery", &V::OnDragStartQuery);
+    PublishEvent(p, "OnClick", &TsgVisualEvents::OnClick);
+    PublishEvent(p, "OnFocus", &TsgVisualEvents::OnFocus);
+    PublishEvent(p, "OnDblClick", &TsgVisualEvents::OnDblClick);
+    PublishEvent(p, "OnMouseEnter", &TsgVisualEvents::OnMouseEnter);
+    PublishEvent(p, "OnMouseLeave", &TsgVisualEvents::OnMouseLeave);
+    PublishEvent(p, "OnPaint", &TsgVisualEvents::OnPaint);
+    PublishEvent(p, "OnMouseDown", &TsgVisualEvents::OnMouseDown);
+    PublishEvent(p, "OnMouseMove", &TsgVisualEvents::OnMouseMove);
+    PublishEvent(p, "OnMouseUp", &TsgVisualEvents::OnMouseUp);
+    PublishEvent(p, "OnMouseWheel", &TsgVisualEvents::OnMouseWheel);
+    PublishEvent(p, "OnKeyDown", &TsgVisualEvents::OnKeyDown);
+    PublishEvent(p, "OnKeyUp", &TsgVisualEvents::OnKeyUp);
+    PublishEvent(p, "OnDragEnter", &TsgVisualEvents::OnDragEnter);
+    PublishEvent(p, "OnDragOver", &TsgVisualEvents::OnDragOver);
+    PublishEvent(p, "OnDragDrop", &TsgVisualEvents::OnDragDrop);
+    PublishEvent(p, "OnDragLeave", &TsgVisualEvents::OnDragLeave);
+    PublishEvent(p, "OnDragStart", &TsgVisualEvents::OnDragStart);
+    PublishEvent(p, "OnDragStartQuery", &TsgVisualEvents::OnDragStartQuery);
 }
 
 namespace {
@@ -87,18 +110,11 @@ TsgPoint Transform(const TsgPoint& P, const TsgMatrix& M) {
 
 } // namespace
 
-TsgVisualObject::TsgVisualObject(TComponent* AOwner)
-    : TsgObject(AOwner), FMargins(new TsgBounds()), FPadding(new TsgBounds()),
-      FPosition(new TsgPosition({0, 0})), FScale(new TsgPosition({1, 1})),
-      FSkew(new TsgPosition({0, 0})), FRotateCenter(new TsgPosition({0.5f, 0.5f})) {
+TsgVisualObject::TsgVisualObject(TComponent* AOwner) : TsgObject(AOwner) {
     FIsVisual = true;
-    const auto matrixChanged = TNotifyEvent::Bind<&TsgVisualObject::MatrixChanged>(this);
-    FPosition->OnChange = matrixChanged;
-    FScale->OnChange = matrixChanged;
-    FSkew->OnChange = matrixChanged;
-    FRotateCenter->OnChange = matrixChanged;
-    FMargins->OnChange = TNotifyEvent::Bind<&TsgVisualObject::MarginsChanged>(this);
-    FPadding->OnChange = TNotifyEvent::Bind<&TsgVisualObject::PaddingChanged>(this);
+    FPosition.OnChange = TNotifyEvent::Bind<&TsgVisualObject::MatrixChanged>(this);
+    FMargins.OnChange = TNotifyEvent::Bind<&TsgVisualObject::MarginsChanged>(this);
+    FPadding.OnChange = TNotifyEvent::Bind<&TsgVisualObject::PaddingChanged>(this);
 }
 
 TsgVisualObject::~TsgVisualObject() {
@@ -111,12 +127,35 @@ TsgVisualObject::~TsgVisualObject() {
     }
     FTabList.clear();
     delete FEffectBitmap;
-    delete FMargins;
-    delete FPadding;
-    delete FRotateCenter;
-    delete FScale;
-    delete FSkew;
-    delete FPosition;
+}
+
+TsgVisualTransform& TsgVisualObject::TransformBlock() const {
+    if (!FTransform) {
+        FTransform = std::make_unique<TsgVisualTransform>();
+        const auto matrixChanged =
+            TNotifyEvent::Bind<&TsgVisualObject::MatrixChanged>(const_cast<TsgVisualObject*>(this));
+        FTransform->Scale.OnChange = matrixChanged;
+        FTransform->Skew.OnChange = matrixChanged;
+        FTransform->RotateCenter.OnChange = matrixChanged;
+    }
+    return *FTransform;
+}
+
+TsgVisualObject::TRare& TsgVisualObject::Rare() {
+    if (!FRare)
+        FRare = std::make_unique<TRare>();
+    return *FRare;
+}
+
+void TsgVisualObject::SetHint(const UnicodeString& Value) {
+    if (FRare || !Value.IsEmpty())
+        Rare().Hint = Value;
+}
+
+TsgVisualEvents& TsgVisualObject::EditEvents() {
+    if (!FEvents)
+        FEvents = std::make_unique<TsgVisualEvents>();
+    return *FEvents;
 }
 
 void TsgVisualObject::SetClipParent(bool Value) {
@@ -133,7 +172,7 @@ bool TsgVisualObject::SceneUpdatesOn() {
 float TsgVisualObject::DesignSize(float Value, bool Horizontal) {
     IsgScene* scene = Scene();
     if (Value < 0 && scene && scene->GetDesignTime()) {
-        TsgPosition* s = FScale;
+        TsgPosition* s = Scale();
         if (Horizontal)
             s->SetX(-s->X());
         else
@@ -183,8 +222,8 @@ void TsgVisualObject::SetBounds(float X, float Y, float AWidth, float AHeight) {
         FWidth = DesignSize(AWidth, true);
         sized = true;
     }
-    if (X != FPosition->X() || Y != FPosition->Y()) {
-        FPosition->SetPointNoChange({X, Y});
+    if (X != FPosition.X() || Y != FPosition.Y()) {
+        FPosition.SetPointNoChange({X, Y});
         MatrixChanged(this);
     }
     if (sized)
@@ -211,20 +250,20 @@ void TsgVisualObject::SetBoundsRect(const TsgRect& R) {
     float h = R.Bottom - R.Top;
     if (w < 0) {
         w = -w;
-        FScale->SetX(-FScale->X());
+        Scale()->SetX(-Scale()->X());
     }
     if (h < 0) {
         h = -h;
-        FScale->SetY(-FScale->Y());
+        Scale()->SetY(-Scale()->Y());
     }
     FWidth = w;
     FHeight = h;
-    TsgPoint centre =
-        LocalToAbsolute({FRotateCenter->X() * w + R.Left, FRotateCenter->Y() * h + R.Top});
+    const TsgPoint scale = ScaleValue();
+    const TsgPoint rc = RotateCenterValue();
+    TsgPoint centre = LocalToAbsolute({rc.X * w + R.Left, rc.Y * h + R.Top});
     if (TsgVisualObject* parent = Parent() ? Parent()->Visual() : nullptr)
         centre = parent->AbsoluteToLocal(centre);
-    FPosition->SetPointNoChange({centre.X - FScale->X() * FRotateCenter->X() * w,
-                                 centre.Y - FScale->Y() * FRotateCenter->Y() * h});
+    FPosition.SetPointNoChange({centre.X - scale.X * rc.X * w, centre.Y - scale.Y * rc.Y * h});
     MatrixChanged(this);
     Realign();
 }
@@ -258,7 +297,7 @@ TsgRect TsgVisualObject::GetClipRect() {
 }
 
 TsgRect TsgVisualObject::GetParentedRect() {
-    return {FPosition->X(), FPosition->Y(), FPosition->X() + FWidth, FPosition->Y() + FHeight};
+    return {FPosition.X(), FPosition.Y(), FPosition.X() + FWidth, FPosition.Y() + FHeight};
 }
 
 TsgRect TsgVisualObject::GetAbsoluteRect() {
@@ -295,13 +334,15 @@ void TsgVisualObject::MatrixChanged(TObject*) {
     if (repaint)
         Repaint();
     FLocalMatrix = IdentityMatrix;
-    FLocalMatrix.m31 = FPosition->X();
-    FLocalMatrix.m32 = FPosition->Y();
-    FLocalMatrix.m11 = FScale->X();
-    FLocalMatrix.m22 = FScale->Y();
+    FLocalMatrix.m31 = FPosition.X();
+    FLocalMatrix.m32 = FPosition.Y();
+    const TsgPoint scale = ScaleValue();
+    FLocalMatrix.m11 = scale.X;
+    FLocalMatrix.m22 = scale.Y;
     if (FRotateAngle != 0) {
-        const float cx = FRotateCenter->X() * FWidth;
-        const float cy = FRotateCenter->Y() * FHeight;
+        const TsgPoint rc = RotateCenterValue();
+        const float cx = rc.X * FWidth;
+        const float cy = rc.Y * FHeight;
         TsgMatrix m = sgMatrixMultiply(Translation(-cx, -cy),
                                        sgCreateRotationMatrix(sgDegToRad(FRotateAngle)));
         m = sgMatrixMultiply(m, Translation(cx, cy));
@@ -407,11 +448,12 @@ float TsgVisualObject::AbsoluteHeight() {
 }
 
 TsgPoint TsgVisualObject::GetAbsoluteScale() {
-    TsgPoint s = FScale->Point();
+    TsgPoint s = ScaleValue();
     for (TsgObject* o = Parent(); o; o = o->Parent())
         if (TsgVisualObject* v = o->Visual()) {
-            s.X *= v->FScale->X();
-            s.Y *= v->FScale->Y();
+            const TsgPoint vs = v->ScaleValue();
+            s.X *= vs.X;
+            s.Y *= vs.Y;
         }
     return s;
 }
@@ -661,8 +703,8 @@ void TsgVisualObject::ChildAdded(TsgObject* AObject) {
 }
 
 void TsgVisualObject::ChildRemoved(TsgObject* AObject) {
-    if (AObject == FCaret)
-        FCaret = nullptr;
+    if (FRare && AObject == FRare->Caret)
+        FRare->Caret = nullptr;
     // From the end: long lists are emptied from their last child to their first.
     for (auto it = FTabList.rbegin(); it != FTabList.rend(); ++it)
         if (*it == AObject) {

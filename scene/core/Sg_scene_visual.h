@@ -14,6 +14,7 @@
 #include "scene/core/Sg_scene_object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TPopupMenu;
@@ -53,6 +54,35 @@ using TOnPaintEvent = TClosure<void(TObject* Sender, TsgCanvas* Canvas, const Ts
 
 class TsgBitmap;
 
+// The handlers of a visual object. Most objects have none (a long list's rows, a style's
+// parts), so they live in a block made on the first assignment.
+struct TsgVisualEvents {
+    TNotifyEvent OnClick, OnDblClick, OnFocus, OnMouseEnter, OnMouseLeave;
+    TOnPaintEvent OnPaint;
+
+    TsgMouseEvent OnMouseDown, OnMouseUp;
+    TsgMouseMoveEvent OnMouseMove;
+    TsgMouseWheelEvent OnMouseWheel;
+    TsgKeyEvent OnKeyDown, OnKeyUp;
+    TsgDragEnterEvent OnDragEnter;
+    TsgDragOverEvent OnDragOver;
+    TsgDragDropEvent OnDragDrop;
+    TsgDragLeaveEvent OnDragLeave;
+    TsgDragStartEvent OnDragStart;
+    TsgDragStartQueryEvent OnDragStartQuery;
+};
+
+// What an object without handlers answers: every handler unassigned.
+extern const TsgVisualEvents sgNoVisualEvents;
+
+// Scale, skew and the rotation centre (fractions of the size): most objects are never scaled or
+// turned, so these live in a block made on first use.
+struct TsgVisualTransform {
+    TsgPosition Scale{{1, 1}};
+    TsgPosition Skew{{0, 0}};
+    TsgPosition RotateCenter{{0.5f, 0.5f}};
+};
+
 class TsgVisualObject : public TsgObject {
     DBI_PERSISTENT(TsgVisualObject, TsgObject)
 
@@ -66,19 +96,22 @@ class TsgVisualObject : public TsgObject {
     virtual void SetHeight(float Value);
     void SetBounds(float X, float Y, float AWidth, float AHeight);
     void SetSizeWithoutChange(float AWidth, float AHeight);
-    TsgPosition* Position() const { return FPosition; }
-    TsgPosition* Scale() const { return FScale; }
-    TsgPosition* Skew() const { return FSkew; }
-    TsgPosition* RotateCenter() const { return FRotateCenter; }
-    void SetPosition(TsgPosition* Value) { FPosition->Assign(Value); }
-    void SetScale(TsgPosition* Value) { FScale->Assign(Value); }
-    void SetRotateCenter(TsgPosition* Value) { FRotateCenter->Assign(Value); }
+    TsgPosition* Position() const { return &FPosition; }
+    // Made on first use; reading them through these makes the block.
+    TsgPosition* Scale() const { return &TransformBlock().Scale; }
+    TsgPosition* Skew() const { return &TransformBlock().Skew; }
+    TsgPosition* RotateCenter() const { return &TransformBlock().RotateCenter; }
+    // False while scale, skew and rotation centre still hold their defaults untouched.
+    bool HasTransform() const { return FTransform != nullptr; }
+    void SetPosition(TsgPosition* Value) { FPosition.Assign(Value); }
+    void SetScale(TsgPosition* Value) { Scale()->Assign(Value); }
+    void SetRotateCenter(TsgPosition* Value) { RotateCenter()->Assign(Value); }
     float RotateAngle() const { return FRotateAngle; }
     void SetRotateAngle(float Value);
-    TsgBounds* Margins() const { return FMargins; }
-    TsgBounds* Padding() const { return FPadding; }
-    void SetMargins(TsgBounds* Value) { FMargins->Assign(Value); }
-    void SetPadding(TsgBounds* Value) { FPadding->Assign(Value); }
+    TsgBounds* Margins() const { return &FMargins; }
+    TsgBounds* Padding() const { return &FPadding; }
+    void SetMargins(TsgBounds* Value) { FMargins.Assign(Value); }
+    void SetPadding(TsgBounds* Value) { FPadding.Assign(Value); }
     TsgAlign Align() const { return FAlign; }
     virtual void SetAlign(TsgAlign Value);
 
@@ -167,12 +200,12 @@ class TsgVisualObject : public TsgObject {
     void SetDragMode(TsgDragMode Value) { FDragMode = Value; }
     bool DragDisableHighlight() const { return FDragDisableHighlight; }
     void SetDragDisableHighlight(bool Value) { FDragDisableHighlight = Value; }
-    const UnicodeString& Hint() const { return FHint; }
-    void SetHint(const UnicodeString& Value) { FHint = Value; }
+    const UnicodeString& Hint() const { return FRare ? FRare->Hint : NoText(); }
+    void SetHint(const UnicodeString& Value);
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value) { FShowHint = Value; }
     // The context menu (not owned); cleared when the menu goes.
-    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    TPopupMenu* PopupMenu() const { return FRare ? FRare->PopupMenu : nullptr; }
     void SetPopupMenu(TPopupMenu* Value);
     // The index in the visual parent's tab list, -1 without one. While loading, a new value is
     // only stored and FixupTabList applies it.
@@ -229,7 +262,7 @@ class TsgVisualObject : public TsgObject {
     void SetCaretSize(const TsgPoint& P);
     void SetCaretColor(TsgColor Color);
     // The caret, nullptr before the first use.
-    TsgVisualObject* Caret() const { return FCaret; }
+    TsgVisualObject* Caret() const { return FRare ? FRare->Caret : nullptr; }
 
     // Drag and drop, in scene coordinates.
     virtual void DragEnter(const TsgDragObject& Data, const TsgPoint& Point);
@@ -262,19 +295,10 @@ class TsgVisualObject : public TsgObject {
     void Loaded() override;
     void DeleteChildren() override;
 
-    TNotifyEvent OnClick, OnDblClick, OnFocus, OnMouseEnter, OnMouseLeave;
-    TOnPaintEvent OnPaint;
-
-    TsgMouseEvent OnMouseDown, OnMouseUp;
-    TsgMouseMoveEvent OnMouseMove;
-    TsgMouseWheelEvent OnMouseWheel;
-    TsgKeyEvent OnKeyDown, OnKeyUp;
-    TsgDragEnterEvent OnDragEnter;
-    TsgDragOverEvent OnDragOver;
-    TsgDragDropEvent OnDragDrop;
-    TsgDragLeaveEvent OnDragLeave;
-    TsgDragStartEvent OnDragStart;
-    TsgDragStartQueryEvent OnDragStartQuery;
+    // The handlers to call: an object that never had one answers the shared empty block.
+    const TsgVisualEvents& Events() const { return FEvents ? *FEvents : sgNoVisualEvents; }
+    // The handlers to assign; makes the object's own block on first use.
+    TsgVisualEvents& EditEvents();
 
 protected:
     void ChildAdded(TsgObject* AObject) override;
@@ -313,14 +337,20 @@ private:
     bool FHitTest = true;
     bool FClipChildren = false;
     bool FAutoCapture = false;
-    TsgBounds* FMargins;
+    // Held in the object (one allocation fewer each) but handed out as the owned attribute
+    // objects they are, through const accessors too.
+    mutable TsgBounds FMargins;
+    mutable TsgBounds FPadding;
     TsgAlign FAlign = vaNone;
-    TsgBounds* FPadding;
     float FRotateAngle = 0;
-    TsgPosition* FPosition;
-    TsgPosition* FScale;
-    TsgPosition* FSkew;
-    TsgPosition* FRotateCenter;
+    mutable TsgPosition FPosition{{0, 0}};
+    TsgVisualTransform& TransformBlock() const;
+    TsgPoint ScaleValue() const { return FTransform ? FTransform->Scale.Point() : TsgPoint{1, 1}; }
+    TsgPoint RotateCenterValue() const {
+        return FTransform ? FTransform->RotateCenter.Point() : TsgPoint{0.5f, 0.5f};
+    }
+    mutable std::unique_ptr<TsgVisualTransform> FTransform;
+    std::unique_ptr<TsgVisualEvents> FEvents;
     bool FCanFocused = false;
     bool FIsFocused = false;
     bool FDisableFocusEffect = false;
@@ -332,9 +362,7 @@ private:
     TsgDragMode FDragMode = sgDragManual;
     bool FDragDisableHighlight = false;
     bool FIsDragOver = false;
-    UnicodeString FHint;
     bool FShowHint = false;
-    TPopupMenu* FPopupMenu = nullptr;
     bool FRecalcEnabled = true;
     bool FEnabled = true;
     bool FAbsoluteEnabled = true;
@@ -360,5 +388,13 @@ private:
     bool FRecalcOpacity = true;
     TsgRect FUpdateRect;
     bool FRecalcUpdateRect = true;
-    TsgVisualObject* FCaret = nullptr;
+    // The hint, the context menu and the text caret: few objects have any, so they live in a
+    // block made when one is first set.
+    struct TRare {
+        UnicodeString Hint;
+        TPopupMenu* PopupMenu = nullptr;
+        TsgVisualObject* Caret = nullptr;
+    };
+    TRare& Rare();
+    std::unique_ptr<TRare> FRare;
 };

@@ -168,7 +168,7 @@ TsgInspector::TsgInspector(TComponent* AOwner) : TsgTreeView(AOwner) {
     FTextEditor->OnChange = TNotifyEvent::Bind<&TsgInspector::DoEditorChange>(this);
     FPopupEditor->SetTextAlign(sgTextAlignNear);
     FPopupEditor->OnChange = TNotifyEvent::Bind<&TsgInspector::DoEditorChange>(this);
-    FButtonEditor->OnClick = TNotifyEvent::Bind<&TsgInspector::DoEditorChange>(this);
+    FButtonEditor->EditEvents().OnClick = TNotifyEvent::Bind<&TsgInspector::DoEditorChange>(this);
 }
 
 TsgInspector::~TsgInspector() {

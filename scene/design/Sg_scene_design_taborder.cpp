@@ -39,7 +39,7 @@ TsgTabOrderEditor::TsgTabOrderEditor(TsgSceneDesign* Design) {
         Window->AddObject(button);
         button->SetBounds(float(Width() - 70), b.top, 50, 26);
         button->SetText(b.text);
-        button->OnClick = onClick;
+        button->EditEvents().OnClick = onClick;
         button->TagObject = List;
         *b.button = button;
     }

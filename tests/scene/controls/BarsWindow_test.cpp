@@ -24,7 +24,7 @@ protected:
         OpenWindow({.Width = 320, .Height = 240});
         root = AddRoot<TsgVisualObject>(false);
         root->SetBounds(0, 0, 320, 240);
-        root->OnMouseWheel = TsgMouseWheelEvent::Bind<&BarsWindow::RootWheel>(this);
+        root->EditEvents().OnMouseWheel = TsgMouseWheelEvent::Bind<&BarsWindow::RootWheel>(this);
         ShowWindow();
     }
     template <class T>

@@ -37,7 +37,7 @@ protected:
     }
     // Logs "<name> click" and "<name> change <checked>" lines.
     void WatchClick(TsgVisualObject* o) {
-        o->OnClick = TNotifyEvent::Bind<&Buttons::Clicked>(this);
+        o->EditEvents().OnClick = TNotifyEvent::Bind<&Buttons::Clicked>(this);
     }
     void WatchChange(TsgCheckControl* o) {
         o->OnChange = TNotifyEvent::Bind<&Buttons::Changed>(this);

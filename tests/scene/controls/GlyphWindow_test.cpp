@@ -37,7 +37,7 @@ protected:
         glyph = new TsgBitmapButton(nullptr);
         root->AddObject(glyph);
         glyph->SetBounds(20, 20, 100, 30);
-        glyph->OnClick = clicks.Event();
+        glyph->EditEvents().OnClick = clicks.Event();
         box = new TsgPopupBox(nullptr);
         root->AddObject(box);
         box->SetBounds(20, 100, 120, 21);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,66 @@ TEST_F(ListBox, ALongListScrolledPageByPageShowsAndHitsWhatItDoesScrolledThereAt
     const size_t n = size_t(a.Width()) * size_t(a.Height());
     EXPECT_TRUE(std::equal(a.BufferBits(), a.BufferBits() + n, b.BufferBits()));
     delete direct;
+}
+
+// A shown list whose rows are laid out again (taller, sorted, in two columns, below a taller row)
+// shows, painted only where the scene was told of changes, what the same list shows painted whole.
+TEST_F(ListBox, RowsLaidOutAgainAreRepaintedWhereTheyMoved) {
+    auto rowStyle = MarkedRowStyle();
+    auto row = [](TsgListBox* l, const char* text) {
+        auto* item = new TsgListBoxItem(nullptr);
+        item->SetText(UnicodeString(text));
+        item->SetResource(u"testmarkedrowstyle");
+        l->AddObject(item);
+        return item;
+    };
+    auto fill = [&](TsgListBox* l) {
+        l->BeginUpdate();
+        for (const char* t : {"one", "two", "three", "four"})
+            row(l, t);
+        l->EndUpdate();
+    };
+    struct Change {
+        const char* name;
+        std::function<void(TsgListBox*)> apply;
+    };
+    const Change changes[] = {
+        {"taller rows", [](TsgListBox* l) { l->SetItemHeight(30); }},
+        {"sorted", [](TsgListBox* l) { l->SetSorted(true); }},
+        {"two columns", [](TsgListBox* l) { l->SetColumns(2); }},
+        {"a taller first row", [](TsgListBox* l) { l->ItemByIndex(0)->SetHeight(40); }},
+    };
+    auto shownList = [&](TsgOffscreenScene& S) {
+        auto* l = new TsgListBox(nullptr);
+        l->SetResource(u"testlistboxstyle");
+        l->SetAnimated(false);
+        S.AddObject(l);
+        l->SetBounds(0, 0, 200, 120);
+        l->ApplyResource();
+        fill(l);
+        return std::unique_ptr<TsgListBox>(l);
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        // Painted, changed, and painted again only where the scene was told of changes.
+        TsgOffscreenScene told{nullptr, 400, 400};
+        auto changed = shownList(told);
+        told.InvalidateAll();
+        told.PaintScene(0xFFFFFFFF);
+        change.apply(changed.get());
+        told.PaintScene(0xFFFFFFFF);
+        // Changed, then painted whole.
+        TsgOffscreenScene whole{nullptr, 400, 400};
+        auto same = shownList(whole);
+        change.apply(same.get());
+        whole.InvalidateAll();
+        whole.PaintScene(0xFFFFFFFF);
+        const TsgCanvas& a = *told.Canvas();
+        const TsgCanvas& b = *whole.Canvas();
+        ASSERT_EQ(a.Width() * a.Height(), b.Width() * b.Height());
+        const size_t n = size_t(a.Width()) * size_t(a.Height());
+        EXPECT_TRUE(std::equal(a.BufferBits(), a.BufferBits() + n, b.BufferBits()));
+    }
 }
 
 // Every list control takes a binding from its form's stream: its current text goes to the

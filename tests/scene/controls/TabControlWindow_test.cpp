@@ -80,7 +80,7 @@ protected:
         next = new TsgButton(nullptr);
         next->SetResource(u"windowtabitemstyle");
         next->SetDefault(true);
-        next->OnClick = TNotifyEvent::Bind<&TabControlWindow::NextPage>(this);
+        next->EditEvents().OnClick = TNotifyEvent::Bind<&TabControlWindow::NextPage>(this);
         root->AddObject(next);
         next->SetBounds(300, 220, 80, 24);
         ShowWindow();

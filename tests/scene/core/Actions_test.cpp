@@ -60,8 +60,8 @@ TEST(ControlActions, ActionValuesFlowIntoTheControlWhileItFollowsThem) {
     EXPECT_EQ(control.Action(), &action);
     EXPECT_EQ(control.Text(), UnicodeString(u"Open"));
     EXPECT_EQ(control.Hint(), UnicodeString(u"Opens a file"));
-    ASSERT_TRUE(control.OnClick);
-    control.OnClick(&control);
+    ASSERT_TRUE(control.Events().OnClick);
+    control.Events().OnClick(&control);
     EXPECT_EQ(clicks.executed, 1);
 
     action.SetCaption(u"Open...");

@@ -65,17 +65,17 @@ void TsgInputTestNode::ContextMenu(const TsgPoint& P) {
 }
 
 void TsgInputLog::Watch(TsgVisualObject* node) {
-    node->OnClick = TNotifyEvent::Bind<&TsgInputLog::Click>(this);
-    node->OnDblClick = TNotifyEvent::Bind<&TsgInputLog::DblClick>(this);
-    node->OnMouseEnter = TNotifyEvent::Bind<&TsgInputLog::Enter>(this);
-    node->OnMouseLeave = TNotifyEvent::Bind<&TsgInputLog::Leave>(this);
-    node->OnFocus = TNotifyEvent::Bind<&TsgInputLog::Focus>(this);
-    node->OnMouseDown = TsgMouseEvent::Bind<&TsgInputLog::Down>(this);
-    node->OnMouseUp = TsgMouseEvent::Bind<&TsgInputLog::Up>(this);
-    node->OnMouseMove = TsgMouseMoveEvent::Bind<&TsgInputLog::Move>(this);
-    node->OnMouseWheel = TsgMouseWheelEvent::Bind<&TsgInputLog::Wheel>(this);
-    node->OnKeyDown = TsgKeyEvent::Bind<&TsgInputLog::KeyDown>(this);
-    node->OnKeyUp = TsgKeyEvent::Bind<&TsgInputLog::KeyUp>(this);
+    node->EditEvents().OnClick = TNotifyEvent::Bind<&TsgInputLog::Click>(this);
+    node->EditEvents().OnDblClick = TNotifyEvent::Bind<&TsgInputLog::DblClick>(this);
+    node->EditEvents().OnMouseEnter = TNotifyEvent::Bind<&TsgInputLog::Enter>(this);
+    node->EditEvents().OnMouseLeave = TNotifyEvent::Bind<&TsgInputLog::Leave>(this);
+    node->EditEvents().OnFocus = TNotifyEvent::Bind<&TsgInputLog::Focus>(this);
+    node->EditEvents().OnMouseDown = TsgMouseEvent::Bind<&TsgInputLog::Down>(this);
+    node->EditEvents().OnMouseUp = TsgMouseEvent::Bind<&TsgInputLog::Up>(this);
+    node->EditEvents().OnMouseMove = TsgMouseMoveEvent::Bind<&TsgInputLog::Move>(this);
+    node->EditEvents().OnMouseWheel = TsgMouseWheelEvent::Bind<&TsgInputLog::Wheel>(this);
+    node->EditEvents().OnKeyDown = TsgKeyEvent::Bind<&TsgInputLog::KeyDown>(this);
+    node->EditEvents().OnKeyUp = TsgKeyEvent::Bind<&TsgInputLog::KeyUp>(this);
 }
 
 void TsgInputLog::Click(TObject* S) {

@@ -361,7 +361,7 @@ TEST_F(SceneInput, TheDropTargetIsTheTopmostObjectThatAcceptsTheData) {
     TsgInputTestNode* outside = Add(panel, "outside", 90, 90, 40, 40); // 100..140
     DropRules rules;
     for (TsgInputTestNode* n : {root, panel, list, outside})
-        n->OnDragOver = TsgDragOverEvent::Bind<&DropRules::Over>(&rules);
+        n->EditEvents().OnDragOver = TsgDragOverEvent::Bind<&DropRules::Over>(&rules);
     TsgDragObject data{nullptr, u"C:/Program Files", {}};
     auto target = [&](float x, float y) {
         rules.asked.clear();

@@ -241,8 +241,8 @@ TEST_F(SceneHost, OnPaintFollowsTheTopLevelObjectsAndTheirChildren) {
     root->AddObject(child);
     PaintRecorder recorder;
     const auto handler = TOnPaintEvent::Bind<&PaintRecorder::OnPaint>(&recorder);
-    root->OnPaint = handler;
-    child->OnPaint = handler;
+    root->EditEvents().OnPaint = handler;
+    child->EditEvents().OnPaint = handler;
     scene->UpdateBuffer();
     // Children paint inside their parent's painting, so the child's OnPaint comes first.
     ASSERT_EQ(recorder.senders, (std::vector<TObject*>{child, root}));

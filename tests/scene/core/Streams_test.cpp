@@ -123,6 +123,34 @@ TEST_F(Streams, TreeLoadsClonesAndRoundTripsWithEveryProperty) {
               inner->AbsoluteRect());
 }
 
+// Scale, skew, rotation centre and the handlers are made on first use: writing and cloning a
+// tree leaves them unmade where they were never set (a long list's rows clone styles often),
+// and what was set comes through.
+TEST_F(Streams, SavingAndCloningMakeNoTransformOrHandlersThatWereNeverSet) {
+    TStringStream text{AnsiString(kTree)};
+    std::unique_ptr<TsgObject> root(CreateObjectFromStream(nullptr, text));
+    ASSERT_NE(root, nullptr);
+    auto* main = static_cast<TsgVisualObject*>(root.get());
+    auto* inner = static_cast<TsgVisualObject*>(main->GetChild(0));
+    const AnsiString saved = TextOf(main);
+    std::unique_ptr<TsgObject> clone(main->Clone(nullptr));
+    auto* mainClone = static_cast<TsgVisualObject*>(clone.get());
+    auto* innerClone = static_cast<TsgVisualObject*>(mainClone->GetChild(0));
+    for (TsgVisualObject* plain : {main, mainClone}) {
+        EXPECT_FALSE(plain->HasTransform());
+        EXPECT_EQ(&plain->Events(), &sgNoVisualEvents);
+    }
+    EXPECT_EQ(saved.Pos("Scale"), saved.Pos("Scale.Point = '(2,3)'"));
+    EXPECT_EQ(innerClone->Scale()->Point(), (TsgPoint{2, 3}));
+    EXPECT_EQ(innerClone->AbsoluteMatrix(), inner->AbsoluteMatrix());
+    EXPECT_EQ(mainClone->AbsoluteMatrix(), main->AbsoluteMatrix());
+    // Clearing a handler that was never set makes no block either.
+    const TPropInfo* onClick = main->ClassInfo().FindProperty("OnClick");
+    ASSERT_NE(onClick, nullptr);
+    onClick->SetMethod(*main, TMethod{});
+    EXPECT_EQ(&main->Events(), &sgNoVisualEvents);
+}
+
 TEST_F(Streams, SavingKeepsTheSourceNamesAndNoNamesBlanksChildren) {
     TComponent owner(nullptr);
     auto* root = new TsgObject(&owner);

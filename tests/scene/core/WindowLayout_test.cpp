@@ -174,7 +174,7 @@ TEST_F(WindowLayout, FormWithSceneAndTimersLoadsWritesBackAndReloadsEqual) {
 
     // Handlers are the form's methods.
     form->DiskTimer->OnTimerMethod()(form->DiskTimer);
-    form->ButtonOk->OnClick(form->ButtonOk);
+    form->ButtonOk->Events().OnClick(form->ButtonOk);
     EXPECT_EQ(form->Ticks, (std::vector<TObject*>{form->DiskTimer, form->ButtonOk}));
     EXPECT_FALSE(form->CloseQuery());
     form->AllowClose = true;

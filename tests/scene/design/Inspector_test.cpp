@@ -524,7 +524,8 @@ TEST_F(Inspector, EventsAreNamedThroughTheDesigner) {
     inspector->SetShowEvents(true);
     inspector->SetSelectedObject(button);
     Type("OnClick", "Clicked");
-    EXPECT_EQ(button->OnClick.AsMethod().Code, reinterpret_cast<void*>(&TMethodDesigner::Clicked));
+    EXPECT_EQ(button->Events().OnClick.AsMethod().Code,
+              reinterpret_cast<void*>(&TMethodDesigner::Clicked));
     EXPECT_EQ(Shown("OnClick"), "Clicked");
     inspector->RebuildList();
     EXPECT_EQ(Shown("OnClick"), "Clicked");
