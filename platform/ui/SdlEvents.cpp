@@ -278,23 +278,25 @@ public:
         return form;
     }
 
-    static void Key(const SDL_KeyboardEvent& e) {
+    // True when a key press was posted.
+    static bool Key(const SDL_KeyboardEvent& e) {
         keyMod = e.keysym.mod;
         TWinControl* target = KeyTarget(e.windowID);
         uint16_t vk = VirtualKeyOfSdlKey(e.keysym.sym);
         if (!target || vk == 0)
-            return;
+            return false;
         LPARAM data = KeyDataOfSdlMod(e.keysym.mod);
         if (e.repeat)
             data |= 1 << 30;
         if (e.type == SDL_KEYUP) {
             PostMessage(target, WM_KEYUP, vk, data | (static_cast<LPARAM>(1) << 30));
-            return;
+            return false;
         }
         CancelHint();
         PostMessage(target, WM_KEYDOWN, vk, data);
         if (char16_t c = ControlCharacterOfKey(vk, e.keysym.mod))
             PostMessage(target, WM_CHAR, c, data);
+        return true;
     }
 
     static void Text(const SDL_TextInputEvent& e) {
@@ -444,7 +446,10 @@ void PumpSdlEvents() {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            TSdlEventTranslator::Key(e.key);
+            // A key answering a question frees the windows below it; what follows goes to them
+            // only once the question has closed.
+            if (TSdlEventTranslator::Key(e.key))
+                return;
             break;
         case SDL_TEXTINPUT:
             TSdlEventTranslator::Text(e.text);

@@ -208,6 +208,41 @@ TEST_F(SdlInput, LeavingTheFormLeavesTheHoveredWindow) {
     EXPECT_EQ(form.child.log, (Lines{"leave"}));
 }
 
+// A dialog that Enter answers, as a question's focused button does.
+class EnterAnswers : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void KeyDown(uint16_t& key, TShiftState) override {
+        if (key == VK_RETURN)
+            SetModalResult(mrOk);
+    }
+};
+
+TEST_F(SdlInput, InputThatCameWithTheKeyEndingAQuestionReachesTheWindowItFreed) {
+    // A busy program reads the key answering the question, its release and the next click on
+    // the window below in one go; that click is made after the question closed and counts.
+    for (bool pointerFirst : {false, true}) {
+        SCOPED_TRACE(pointerFirst ? "the pointer already over the button" : "the pointer moves");
+        EnterAnswers question(&form);
+        question.SetBounds(120, 60, 80, 60);
+        form.child.log.clear();
+        if (pointerFirst) {
+            Motion(50, 40);
+            Run();
+        }
+        question.OnShow = [&](TForm& shown) {
+            TPushedInput keys = For(SDL_GetWindowID(shown.PlatformWindow()));
+            keys.Key(SDLK_RETURN);
+            Click(50, 40);
+        };
+        EXPECT_EQ(question.ShowModal(), mrOk);
+        Run();
+        EXPECT_EQ(form.child.log, (Lines{"down 0 - 10,10", "up 0"}));
+    }
+}
+
 TEST_F(SdlInput, ACompositionIsAnnouncedOnceAndItsRectangleIsPlacedInTheForm) {
     auto editing = [&](const char* text) {
         SDL_Event e{};
