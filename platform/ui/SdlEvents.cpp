@@ -217,6 +217,11 @@ public:
     // True when a message was posted.
     static bool Button(const SDL_MouseButtonEvent& e) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // The buttons are held or let go whichever window hears of it.
+        if (down)
+            buttonsHeld |= ButtonFlag(e.button);
+        else
+            buttonsHeld &= ~ButtonFlag(e.button);
         TPoint formPoint{e.x, e.y};
         TForm* form = down ? FormOf(e.windowID) : MouseForm(e.windowID, formPoint);
         if (!form || !form->Enabled())
@@ -225,10 +230,6 @@ public:
             CancelHint();
             ActivateLogically(form);
         }
-        if (down)
-            buttonsHeld |= ButtonFlag(e.button);
-        else
-            buttonsHeld &= ~ButtonFlag(e.button);
         bool twice = down && CountClicks(e) % 2 == 0;
         UINT message = 0;
         switch (e.button) {
@@ -419,6 +420,10 @@ public:
         }
     }
 };
+
+WPARAM MouseButtonsHeld() {
+    return buttonsHeld & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+}
 
 void ForgetLastPress() {
     lastPress = TLastPress{};

@@ -7,6 +7,7 @@
 #include "platform/ui/InputMethod.h"
 #include "platform/ui/PointerPosition.h"
 #include "platform/ui/Present.h"
+#include "platform/ui/SdlEvents.h"
 #include "platform/ui/SdlVideo.h"
 
 #include "UiTestSupport.h"
@@ -241,6 +242,18 @@ TEST_F(SdlInput, InputThatCameWithTheKeyEndingAQuestionReachesTheWindowItFreed) 
         Run();
         EXPECT_EQ(form.child.log, (Lines{"down 0 - 10,10", "up 0"}));
     }
+}
+
+TEST_F(SdlInput, AButtonLetGoOverADisabledWindowIsNoLongerHeld) {
+    Button(true, 50, 40);
+    Run();
+    EXPECT_EQ(MouseButtonsHeld(), WPARAM{MK_LBUTTON});
+    form.SetEnabled(false);
+    Button(false, 50, 40);
+    Run();
+    form.SetEnabled(true);
+    EXPECT_EQ(MouseButtonsHeld(), WPARAM{0}) << "later moves do not carry a held button";
+    EXPECT_EQ(form.child.log, (Lines{"down 0 - 10,10"}));
 }
 
 TEST_F(SdlInput, ACompositionIsAnnouncedOnceAndItsRectangleIsPlacedInTheForm) {
