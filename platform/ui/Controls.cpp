@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 HWND captureHolder = nullptr;
@@ -244,14 +245,34 @@ void TWinControl::DispatchMouse(TMessage& message, bool down, TMouseButton butto
     if (down) {
         if (CaptureMouseOnPress)
             SetCapture(this);
+        const int ended = pressesEnded_;
         MouseDown(button, shift, p.X, p.Y);
+        // Let go or called off while its own handler still ran (a handler that pumps messages
+        // or asks a question): what the handler set up for the press after that ends now.
+        if (TWindowRegistry::Contains(this) && pressesEnded_ != ended)
+            CancelPress(message.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
     } else {
+        ++pressesEnded_;
         MouseUp(button, shift, p.X, p.Y);
         // The capture a press took ends with the last button.
         if (CaptureMouseOnPress && GetCapture() == this &&
             (message.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0)
             ReleaseCapture();
     }
+}
+
+void TWinControl::CancelPress(WPARAM held) {
+    // Let go as far outside as a pointer can be, which clicks nothing; the pointer's place is
+    // not noted, as it did not go there.
+    constexpr int farOutside = -32768;
+    ++pressesEnded_;
+    if (GetCapture() == this)
+        ReleaseCapture();
+    const std::pair<WPARAM, TMouseButton> buttons[] = {
+        {MK_LBUTTON, mbLeft}, {MK_RBUTTON, mbRight}, {MK_MBUTTON, mbMiddle}};
+    for (auto [flag, button] : buttons)
+        if (held & flag)
+            MouseUp(button, TShiftState{}, farOutside, farOutside);
 }
 
 void TWinControl::WndProc(TMessage& message) {
@@ -281,6 +302,9 @@ void TWinControl::WndProc(TMessage& message) {
         return;
     case WM_LBUTTONUP:
         DispatchMouse(message, false, mbLeft);
+        return;
+    case WM_CANCELMODE:
+        CancelPress(message.WParam);
         return;
     case WM_RBUTTONUP:
         DispatchMouse(message, false, mbRight);

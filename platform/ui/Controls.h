@@ -135,9 +135,14 @@ private:
     friend std::vector<TRect> GetUpdateRects(HWND);
 
     void DispatchMouse(TMessage& message, bool down, TMouseButton button);
+    // Ends a press whose release will not come here (the buttons' MK_ flags).
+    void CancelPress(WPARAM held);
 
     TWinControl* parent_ = nullptr;
     std::vector<TWinControl*> children_;
+    // How many presses ended here (let go or called off), so the dispatch of a press learns
+    // whether it ended while its handler ran.
+    int pressesEnded_ = 0;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

@@ -3,8 +3,8 @@
 #include "platform/gfx/Gfx.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/ui/DialogPaint.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/Present.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +26,6 @@ constexpr int MaxSize = 999;
 // Wheel notches scroll this many rows each.
 constexpr int WheelRows = 3;
 
-constexpr float UiFontSize = 9;
-constexpr uint32_t FaceColor = 0xFFF0F0F0;
 constexpr uint32_t FrameColor = 0xFF8C8C8C;
 constexpr uint32_t FocusFrameColor = 0xFF3C7FB1;
 constexpr uint32_t ListColor = 0xFFFFFFFF;
@@ -39,15 +37,6 @@ constexpr uint32_t PressedColor = 0xFFCCE4F7;
 
 const char16_t* const StyleNames[] = {u"Regular", u"Bold", u"Italic", u"Bold Italic"};
 constexpr int StandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
-
-std::unique_ptr<gfx::Font> UiFont() {
-    std::unique_ptr<gfx::FontFamily> family = gfx::FontFamily::GenericSansSerif();
-    return std::make_unique<gfx::Font>(*family, UiFontSize);
-}
-
-gfx::RectF ToRectF(const TRect& r) {
-    return gfx::RectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height()));
-}
 
 int StyleIndexOf(TFontStyles Style) {
     return ((Style >> fsBold) & 1) | (((Style >> fsItalic) & 1) << 1);
@@ -275,15 +264,7 @@ void TFontChooser::KeyDown(uint16_t& Key, TShiftState Shift) {
 }
 
 void TFontChooser::Paint() {
-    const int w = Width(), h = Height();
-    if (w < 1 || h < 1)
-        return;
-    FPixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    gfx::Bitmap target(w, h, w * 4, gfx::PixelFormat::Format32bppPArgb,
-                       reinterpret_cast<uint8_t*>(FPixels.data()));
-    {
-        gfx::Graphics g(&target);
-        g.FillRectangle(gfx::SolidBrush(gfx::Color(FaceColor)), 0.0f, 0.0f, float(w), float(h));
+    PaintDialog(*this, FPixels, [this](gfx::Graphics& g) {
         std::unique_ptr<gfx::Font> font = UiFont();
         gfx::StringFormat format;
         format.SetLineAlignment(gfx::StringAlignment::Center);
@@ -353,10 +334,7 @@ void TFontChooser::Paint() {
                                        float(r.Width() - 1), float(r.Height() - 1)));
             g.DrawString(which == mrOk ? u"OK" : u"Cancel", *font, ToRectF(r), &button, ink);
         }
-        g.Flush();
-    }
-    for (const TRect& r : GetUpdateRects(this))
-        PresentBuffer(this, FPixels.data(), w, h, w * 4, r);
+    });
 }
 
 bool TFontDialog::Execute() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Activation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CursorIdents.h"
+#include "platform/ui/SdlEvents.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WinComponent.h"
 #include "platform/ui/WindowRegistry.h"
@@ -321,7 +322,12 @@ void TForm::CloseModal() {
 TModalResult TForm::ShowModal() {
     if (modal_ || Visible() || !Enabled())
         throw EInvalidOperation("Cannot make a visible window modal");
-    if (GetCapture())
+    // A press that asks (a double click answers on the press) loses its release to the window
+    // the question disables; the press is called off once its handler is done, or the window
+    // would wait for that release and take the next click for it.
+    HWND pressed = GetCapture();
+    const WPARAM held = pressed ? MouseButtonsHeld() : 0;
+    if (pressed)
         ReleaseCapture();
     std::vector<TForm*> disabled = DisableOtherForms(this);
     modal_ = true;
@@ -330,6 +336,8 @@ TModalResult TForm::ShowModal() {
         TForm& form;
         std::vector<TForm*>& disabled;
         TForm* before;
+        HWND pressed;
+        WPARAM held;
         ~EndModal() {
             form.modal_ = false;
             for (TForm* other : disabled) {
@@ -342,8 +350,10 @@ TModalResult TForm::ShowModal() {
             if (before && before != &form && TWindowRegistry::Contains(before) &&
                 before->Visible() && before->window_)
                 SDL_SetWindowInputFocus(before->window_);
+            if (held != 0)
+                PostMessage(pressed, WM_CANCELMODE, held, 0);
         }
-    } endModal{*this, disabled, LogicalActiveForm()};
+    } endModal{*this, disabled, LogicalActiveForm(), pressed, held};
     Show();
     do {
         Application->HandleMessage();

@@ -78,12 +78,14 @@ int PendingPostedMessageCount() {
 bool PeekMessage(TMsg* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     bool remove = (removeFlags & PM_REMOVE) != 0;
     QueueState& queue = Queue();
-    // A press or release moves the capture and the focus that decide where later input goes:
+    // A press or release moves the capture and the focus that decide where later input goes,
+    // and a key may answer a question, which gives the windows below it their input back:
     // nothing more is translated until it has been handled.
-    bool buttonWaiting = std::any_of(queue.posted.begin(), queue.posted.end(), [](const TMsg& m) {
-        return m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK;
+    bool inputWaiting = std::any_of(queue.posted.begin(), queue.posted.end(), [](const TMsg& m) {
+        return (m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK) ||
+               m.message == WM_KEYDOWN;
     });
-    if (!buttonWaiting)
+    if (!inputWaiting)
         PumpSdlEvents();
     for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
         if (!ForWindow(*it, hwnd) || !InRange(it->message, filterMin, filterMax))

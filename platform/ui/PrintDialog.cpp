@@ -2,8 +2,8 @@
 
 #include "platform/gfx/Gfx.h"
 #include "platform/rtl/Conversions.h"
+#include "platform/ui/DialogPaint.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/Present.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,17 +31,12 @@ constexpr int SmallButton = 24;
 // What `lpstat` may print is read up to this much.
 constexpr size_t MaxListing = 1 << 20;
 
-constexpr uint32_t FaceColor = 0xFFF0F0F0;
 constexpr uint32_t FrameColor = 0xFF8C8C8C;
 constexpr uint32_t ListColor = 0xFFFFFFFF;
 constexpr uint32_t SelectedColor = 0xFF3C7FB1;
 constexpr uint32_t SelectedTextColor = 0xFFFFFFFF;
 constexpr uint32_t TextColor = 0xFF000000;
 constexpr uint32_t ButtonColor = 0xFFE1E1E1;
-
-gfx::RectF ToRectF(const TRect& r) {
-    return gfx::RectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height()));
-}
 
 } // namespace
 
@@ -183,17 +178,8 @@ void TPrintChooser::KeyDown(uint16_t& Key, TShiftState) {
 }
 
 void TPrintChooser::Paint() {
-    const int w = Width(), h = Height();
-    if (w < 1 || h < 1)
-        return;
-    FPixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    gfx::Bitmap target(w, h, w * 4, gfx::PixelFormat::Format32bppPArgb,
-                       reinterpret_cast<uint8_t*>(FPixels.data()));
-    {
-        gfx::Graphics g(&target);
-        g.FillRectangle(gfx::SolidBrush(gfx::Color(FaceColor)), 0.0f, 0.0f, float(w), float(h));
-        std::unique_ptr<gfx::FontFamily> family = gfx::FontFamily::GenericSansSerif();
-        const gfx::Font font(*family, 9);
+    PaintDialog(*this, FPixels, [this](gfx::Graphics& g) {
+        std::unique_ptr<gfx::Font> font = UiFont();
         gfx::StringFormat line;
         line.SetLineAlignment(gfx::StringAlignment::Center);
         line.SetFormatFlags(gfx::StringFormatFlagsNoWrap);
@@ -206,12 +192,12 @@ void TPrintChooser::Paint() {
                                        float(r.Width() - 1), float(r.Height() - 1)));
         };
 
-        g.DrawString(u"Printer:", font, gfx::RectF(float(Margin), 8, 200, 16), &line, ink);
+        g.DrawString(u"Printer:", *font, gfx::RectF(float(Margin), 8, 200, 16), &line, ink);
         const TRect list{Margin, ListTop, ClientW - Margin, ListTop + 2 + ListRows * RowHeight};
         g.FillRectangle(gfx::SolidBrush(gfx::Color(ListColor)), ToRectF(list));
         frame(list);
         if (FPrinters.empty())
-            g.DrawString(u"(the default printer)", font, ToRectF(RowRect(0)), &line, ink);
+            g.DrawString(u"(the default printer)", *font, ToRectF(RowRect(0)), &line, ink);
         for (int i = 0; i < std::min(Count(), ListRows); ++i) {
             const TRect r = RowRect(i);
             const bool selected = i == FIndex;
@@ -220,26 +206,23 @@ void TPrintChooser::Paint() {
             gfx::RectF text = ToRectF(r);
             text.X += 4;
             text.Width -= 6;
-            g.DrawString(Item(i).str(), font, text, &line,
+            g.DrawString(Item(i).str(), *font, text, &line,
                          gfx::SolidBrush(gfx::Color(selected ? SelectedTextColor : TextColor)));
         }
 
-        g.DrawString(u"Copies:", font,
+        g.DrawString(u"Copies:", *font,
                      gfx::RectF(float(Margin), float(CopiesTop), 100, float(SmallButton)), &line,
                      ink);
         const TRect count{FewerRect().Right, CopiesTop, MoreRect().Left, CopiesTop + SmallButton};
-        g.DrawString(IntToStr(FCopies).str(), font, ToRectF(count), &centred, ink);
+        g.DrawString(IntToStr(FCopies).str(), *font, ToRectF(count), &centred, ink);
         const std::pair<TRect, const char16_t*> buttons[] = {
             {FewerRect(), u"-"}, {MoreRect(), u"+"}, {OkRect(), u"OK"}, {CancelRect(), u"Cancel"}};
         for (const auto& [r, caption] : buttons) {
             g.FillRectangle(gfx::SolidBrush(gfx::Color(ButtonColor)), ToRectF(r));
             frame(r);
-            g.DrawString(caption, font, ToRectF(r), &centred, ink);
+            g.DrawString(caption, *font, ToRectF(r), &centred, ink);
         }
-        g.Flush();
-    }
-    for (const TRect& r : GetUpdateRects(this))
-        PresentBuffer(this, FPixels.data(), w, h, w * 4, r);
+    });
 }
 
 bool TPrintDialog::Execute() {

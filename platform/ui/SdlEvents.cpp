@@ -217,6 +217,11 @@ public:
     // True when a message was posted.
     static bool Button(const SDL_MouseButtonEvent& e) {
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // The buttons are held or let go whichever window hears of it.
+        if (down)
+            buttonsHeld |= ButtonFlag(e.button);
+        else
+            buttonsHeld &= ~ButtonFlag(e.button);
         TPoint formPoint{e.x, e.y};
         TForm* form = down ? FormOf(e.windowID) : MouseForm(e.windowID, formPoint);
         if (!form || !form->Enabled())
@@ -225,10 +230,6 @@ public:
             CancelHint();
             ActivateLogically(form);
         }
-        if (down)
-            buttonsHeld |= ButtonFlag(e.button);
-        else
-            buttonsHeld &= ~ButtonFlag(e.button);
         bool twice = down && CountClicks(e) % 2 == 0;
         UINT message = 0;
         switch (e.button) {
@@ -278,23 +279,25 @@ public:
         return form;
     }
 
-    static void Key(const SDL_KeyboardEvent& e) {
+    // True when a key press was posted.
+    static bool Key(const SDL_KeyboardEvent& e) {
         keyMod = e.keysym.mod;
         TWinControl* target = KeyTarget(e.windowID);
         uint16_t vk = VirtualKeyOfSdlKey(e.keysym.sym);
         if (!target || vk == 0)
-            return;
+            return false;
         LPARAM data = KeyDataOfSdlMod(e.keysym.mod);
         if (e.repeat)
             data |= 1 << 30;
         if (e.type == SDL_KEYUP) {
             PostMessage(target, WM_KEYUP, vk, data | (static_cast<LPARAM>(1) << 30));
-            return;
+            return false;
         }
         CancelHint();
         PostMessage(target, WM_KEYDOWN, vk, data);
         if (char16_t c = ControlCharacterOfKey(vk, e.keysym.mod))
             PostMessage(target, WM_CHAR, c, data);
+        return true;
     }
 
     static void Text(const SDL_TextInputEvent& e) {
@@ -418,6 +421,10 @@ public:
     }
 };
 
+WPARAM MouseButtonsHeld() {
+    return buttonsHeld & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
+}
+
 void ForgetLastPress() {
     lastPress = TLastPress{};
     lastPress.endsSeries = true;
@@ -444,7 +451,10 @@ void PumpSdlEvents() {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            TSdlEventTranslator::Key(e.key);
+            // A key answering a question frees the windows below it; what follows goes to them
+            // only once the question has closed.
+            if (TSdlEventTranslator::Key(e.key))
+                return;
             break;
         case SDL_TEXTINPUT:
             TSdlEventTranslator::Text(e.text);

@@ -17,9 +17,12 @@ class TForm;
 class TWinControl;
 
 // Moves the SDL events waiting now into the message queue, up to and including the first mouse
-// press or release (later input depends on how that is handled); nothing when video is not
-// started.
+// press or release or key press (later input depends on how that is handled); nothing when
+// video is not started.
 void PumpSdlEvents();
+
+// The MK_ flags of the mouse buttons held as of the last input translated.
+WPARAM MouseButtonsHeld();
 
 constexpr int DoubleClickRadius = 4;
 // The next press starts a new series of clicks (a drag ran since the last one).

@@ -470,11 +470,13 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             time.sleep(0.05)
         return shots, percents
 
-    def test_enter_answers_the_overwrite_question_with_its_focused_cancel(self):
-        """The overwrite question opens with Cancel focused: Enter keeps the wizard on the
-        target page and installs nothing."""
+    def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
+        """The overwrite question is answered from the keyboard first (its focused Cancel: the
+        wizard stays on the target page and installs nothing), then by the pointer (OK); Cancel
+        on the installation page is answered from the keyboard too (its focused No), after the
+        earlier question's OK had the focus."""
         before = self.older_copies()
-        wizard = self.start("overwrite-enter")
+        wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
         self.to_target_page()
         wizard.press("next")
         self.question("overwrite-question", "overwrite-question")
@@ -485,15 +487,8 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertNotIn(walk.INSTALL, wizard.states)
         self.assertEqual(tree(self.target), before)
 
-    def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
-        """The overwrite question is answered by the pointer (OK); Cancel on the installation
-        page is answered from the keyboard (its focused No), after the earlier question's OK
-        had the focus."""
-        self.older_copies()
-        wizard = self.start("large-catalogue", DBI_RESOURCE_FILE=self.large_catalogue())
-        self.to_target_page()
         wizard.press("next")
-        self.question("overwrite-question", "overwrite-question")
+        self.question("overwrite-question-again", "overwrite-question")
         wizard.press("yes")
         self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
                              "the installation page is shown")

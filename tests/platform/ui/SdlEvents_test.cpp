@@ -7,6 +7,7 @@
 #include "platform/ui/InputMethod.h"
 #include "platform/ui/PointerPosition.h"
 #include "platform/ui/Present.h"
+#include "platform/ui/SdlEvents.h"
 #include "platform/ui/SdlVideo.h"
 
 #include "UiTestSupport.h"
@@ -206,6 +207,53 @@ TEST_F(SdlInput, LeavingTheFormLeavesTheHoveredWindow) {
     Push(e);
     Run();
     EXPECT_EQ(form.child.log, (Lines{"leave"}));
+}
+
+// A dialog that Enter answers, as a question's focused button does.
+class EnterAnswers : public TForm {
+public:
+    using TForm::TForm;
+
+protected:
+    void KeyDown(uint16_t& key, TShiftState) override {
+        if (key == VK_RETURN)
+            SetModalResult(mrOk);
+    }
+};
+
+TEST_F(SdlInput, InputThatCameWithTheKeyEndingAQuestionReachesTheWindowItFreed) {
+    // A busy program reads the key answering the question, its release and the next click on
+    // the window below in one go; that click is made after the question closed and counts.
+    for (bool pointerFirst : {false, true}) {
+        SCOPED_TRACE(pointerFirst ? "the pointer already over the button" : "the pointer moves");
+        EnterAnswers question(&form);
+        question.SetBounds(120, 60, 80, 60);
+        form.child.log.clear();
+        if (pointerFirst) {
+            Motion(50, 40);
+            Run();
+        }
+        question.OnShow = [&](TForm& shown) {
+            TPushedInput keys = For(SDL_GetWindowID(shown.PlatformWindow()));
+            keys.Key(SDLK_RETURN);
+            Click(50, 40);
+        };
+        EXPECT_EQ(question.ShowModal(), mrOk);
+        Run();
+        EXPECT_EQ(form.child.log, (Lines{"down 0 - 10,10", "up 0"}));
+    }
+}
+
+TEST_F(SdlInput, AButtonLetGoOverADisabledWindowIsNoLongerHeld) {
+    Button(true, 50, 40);
+    Run();
+    EXPECT_EQ(MouseButtonsHeld(), WPARAM{MK_LBUTTON});
+    form.SetEnabled(false);
+    Button(false, 50, 40);
+    Run();
+    form.SetEnabled(true);
+    EXPECT_EQ(MouseButtonsHeld(), WPARAM{0}) << "later moves do not carry a held button";
+    EXPECT_EQ(form.child.log, (Lines{"down 0 - 10,10"}));
 }
 
 TEST_F(SdlInput, ACompositionIsAnnouncedOnceAndItsRectangleIsPlacedInTheForm) {

@@ -4,6 +4,7 @@
 
 #include "support/SceneWindowTest.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,13 @@ protected:
         Run();
         Run();
     }
+    // Runs onClick when the watched object is clicked.
+    void CallOnClick(TsgVisualObject* o) {
+        o->OnClick = TNotifyEvent::Bind<&Buttons::Called>(this);
+    }
+    void Called(TObject*) { onClick(); }
     TsgBackground* root = nullptr;
+    std::function<void()> onClick;
     // With a press time, clicks are logged with the time since the press.
     uint64_t pressedAt = 0;
     Lines log;
@@ -97,6 +104,61 @@ TEST_F(Buttons, AButtonClicksOnReleaseInsideOnSpaceEnterAndTwiceOnADoubleClick) 
     other->SetModalResult(mrOk);
     Click(20, 60);
     EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+// A question that Enter answers, as a message window's focused button does.
+class EnterAnswers : public TForm {
+protected:
+    void KeyDown(uint16_t& key, TShiftState) override {
+        if (key == VK_RETURN)
+            SetModalResult(mrOk);
+    }
+};
+
+TEST_F(Buttons, AQuestionAskedOnADoubleClickLeavesTheNextClickWhole) {
+    // The press of a double click asks at once. Its release comes while the question holds the
+    // window and never reaches the button, or before the question, to a handler that pumps
+    // messages first; the handler may go on working after the answer. The button is let go and
+    // the next click is a click all the same.
+    auto* ok = Add<TsgButton>("ok", 10, 10);
+    CallOnClick(ok);
+    enum { ReleaseDuringQuestion, ReleaseBeforeQuestion, HandlerWorksOn };
+    for (int road : {ReleaseDuringQuestion, ReleaseBeforeQuestion, HandlerWorksOn}) {
+        SCOPED_TRACE("road " + std::to_string(road));
+        log.clear();
+        EnterAnswers question;
+        question.OnShow = [&](TForm& shown) {
+            PumpEachInput = false;
+            if (road != ReleaseBeforeQuestion)
+                Button(false, 20, 20, 2);
+            For(SDL_GetWindowID(shown.PlatformWindow())).Key(SDLK_RETURN);
+            PumpEachInput = true;
+        };
+        onClick = [&] {
+            log.push_back("asked");
+            if (road == ReleaseBeforeQuestion)
+                Application->ProcessMessages();
+            question.ShowModal();
+            if (road == HandlerWorksOn)
+                Application->ProcessMessages();
+        };
+        Motion(20, 20);
+        Button(true, 20, 20);
+        Button(false, 20, 20);
+        PumpEachInput = false;
+        Button(true, 20, 20, 2);
+        if (road == ReleaseBeforeQuestion)
+            Button(false, 20, 20, 2);
+        PumpEachInput = true;
+        Run();
+        EXPECT_EQ(log, (Lines{"asked", "asked"}));
+        EXPECT_FALSE(ok->IsPressed()) << "the button is let go with the question";
+        Motion(200, 150);
+        Click(20, 20);
+        EXPECT_EQ(log, (Lines{"asked", "asked", "asked"}));
+        Motion(200, 150);
+        clock.Advance(1000); // the next round's first press starts a new series
+    }
 }
 
 TEST_F(Buttons, EnterAndEscapeReachTheDefaultAndCancelButtonsWhereverTheFocusIs) {
