@@ -60,7 +60,7 @@ protected:
     }
     // Runs onClick when the watched object is clicked.
     void CallOnClick(TsgVisualObject* o) {
-        o->OnClick = TNotifyEvent::Bind<&Buttons::Called>(this);
+        o->EditEvents().OnClick = TNotifyEvent::Bind<&Buttons::Called>(this);
     }
     void Called(TObject*) { onClick(); }
     TsgBackground* root = nullptr;
