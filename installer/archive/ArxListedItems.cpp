@@ -19,9 +19,13 @@ sevenzip::FILETIME FileTime(uint64_t ticks) {
     return time;
 }
 
-// Puts item index's value in a column that may stop short of it.
+// Puts item index's value in a column that may stop short of it. A zero past the column's end
+// is what the column answers already; a value left there by an item that failed to be added is
+// replaced.
 template <typename T>
 void Put(TArxChunkedArray<T>& column, size_t index, T value) {
+    if (value == T{} && column.Size() <= index)
+        return;
     column.Resize(index + 1);
     column[index] = value;
 }
@@ -101,8 +105,30 @@ void TArxListedItems::Read(size_t index, TArxItemFacts& facts) const {
     facts.lastWriteTime = FileTime(writeTimes_.At(index));
     for (size_t t = 0; t < kArxItemTextProperties.size(); ++t)
         facts.texts[t] = facts.valid.Contains(kArxItemTextProperties[t])
-                             ? texts_[textNumbers_[t][index]]
+                             ? texts_[textNumbers_[t].At(index)]
                              : UnicodeString();
+}
+
+sevenzip::FILETIME TArxListedItems::CreationTime(size_t index) const {
+    return FileTime(creationTimes_.At(index));
+}
+
+sevenzip::FILETIME TArxListedItems::LastAccessTime(size_t index) const {
+    return FileTime(accessTimes_.At(index));
+}
+
+sevenzip::FILETIME TArxListedItems::LastWriteTime(size_t index) const {
+    return FileTime(writeTimes_.At(index));
+}
+
+const UnicodeString& TArxListedItems::Text(size_t index, size_t t) const {
+    static const UnicodeString kNone;
+    return Valid(index).Contains(kArxItemTextProperties[t]) ? texts_[textNumbers_[t].At(index)]
+                                                            : kNone;
+}
+
+void TArxListedItems::SetTargetRun(size_t index, uint32_t run) {
+    Put(targetRuns_, index, run);
 }
 
 TArxCompressionItemProperties TArxListedItems::Valid(size_t index) const {
