@@ -40,9 +40,9 @@ public:
     // Set by an event handler to stop the running operation at its next progress report.
     bool CancelCurrentOperation = false;
 
-    // The item object of a listed item is made on the first call for it and lives until the
-    // items are cleared; so, though const, this changes the archive and is for one thread at a
-    // time, like the rest of it.
+    // The item object of a listed item is made, with those of the items before it, on the first
+    // call for it, and stays where it is until the items are cleared; so, though const, this
+    // changes the archive and is for one thread at a time, like the rest of it.
     TArxCompressionItem* Items(int Index) const;
     TArxCompressionVolume* Volumes(int Index) const;
     int ItemCount() const { return static_cast<int>(std::max(items_.size(), listed_.Count())); }

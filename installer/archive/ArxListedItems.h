@@ -1,7 +1,8 @@
 // What a listing keeps of the archive's items, column by column: every name in one run of
 // UTF-16 units, every number in an array of its own, which properties each item has as bits.
 // An archive of millions of items costs a few tens of bytes per item this way; an item object
-// is made only for an item the caller asks for (see TArxCompressionArchive::Items).
+// is made only once the caller asks for items, and answers from these columns (see
+// TArxCompressionArchive::Items).
 #pragma once
 
 #include "installer/archive/ArxChunkedArray.h"
