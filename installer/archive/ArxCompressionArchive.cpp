@@ -339,7 +339,7 @@ UnicodeString TArxDecompressArchive::ConfinedTarget(const UnicodeString& storedN
 bool TArxDecompressArchive::DecideItemTarget(int Index, UnicodeString& FileName, TStream*& Stream,
                                              bool& OwnsStream) {
     TArxCompressionItem* item = Items(Index);
-    auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+    auto* decompressItem = item->AsDecompressItem();
     if (FileName.IsEmpty() && !Stream) {
         UnicodeString name = item->PackedName();
         if (name.IsEmpty() && VolumeCount() > 0) {

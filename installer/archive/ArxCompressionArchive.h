@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class TArxDecompressArchive;
+
 class TArxCompressionArchive : public TArxSafecallInterfacedObject {
 public:
     // Reference counting is off: the archive lives until its creator frees it.
@@ -57,6 +59,9 @@ public:
         (void)item;
         (void)newName;
     }
+
+    // The archive as a decompressing one; null for any other (see AsDecompressItem).
+    virtual TArxDecompressArchive* AsDecompressArchive() { return nullptr; }
 
     virtual void ApplyDefaultSettings() {}
     virtual std::unique_ptr<TArxCompressionItem> CreateArchiveItem() = 0;
@@ -174,6 +179,8 @@ sevenzip::HRESULT ArxItemGuardedCall(TArxCompressionArchive* archive, int index,
 class TArxDecompressArchive : public TArxCompressionArchive {
 public:
     TArxCompressionExtractEvent OnExtract;
+
+    TArxDecompressArchive* AsDecompressArchive() override { return this; }
 
     // Set (with a trailing delimiter) only while an extraction runs.
     UnicodeString DestinationDir() const { return destinationDir_; }

@@ -385,12 +385,12 @@ TArxDecompressItem::~TArxDecompressItem() {
 void TArxDecompressItem::CheckReadable(TArxCompressionItemProperty) const {}
 
 void TArxDecompressItem::CheckWritable(TArxCompressionItemProperty) const {
-    if (auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_))
+    if (auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr)
         archive->CheckNotDecompressing();
 }
 
 bool TArxDecompressItem::PrepareExtraction(int Index) {
-    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
+    auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr;
     if (!archive)
         return false;
     UnicodeString& fileName = FileNameField();
@@ -398,7 +398,7 @@ bool TArxDecompressItem::PrepareExtraction(int Index) {
 }
 
 TStream* TArxDecompressItem::OpenItemFile() {
-    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
+    auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr;
     if (!archive || !archive->Decompressing() || extraction_ != TArxItemExtraction::Accepted)
         return TArxCompressionItem::OpenItemFile();
     // The data goes to a file of its own in the item's folder, which takes the item's name only

@@ -10,6 +10,7 @@
 
 class TArxSevenzipExtractCallback;
 class TArxDecompressArchive;
+class TArxDecompressItem;
 
 // Names the listed item an item object stands for (see TArxCompressionArchive::Items).
 struct TArxListedIndex {
@@ -37,6 +38,12 @@ public:
     virtual UnicodeString NestedArchiveName() const;
     // A new stream over the item's packed data, which the caller frees.
     virtual TStream* NestedArchiveStream();
+    // The item as a decompressing one; null for any other. Asked for every item an extraction
+    // touches, where a type lookup would cost more than the item's own work.
+    virtual TArxDecompressItem* AsDecompressItem() { return nullptr; }
+    const TArxDecompressItem* AsDecompressItem() const {
+        return const_cast<TArxCompressionItem*>(this)->AsDecompressItem();
+    }
 
     TArxCompressionArchive* Archive() const { return archive_; }
     TArxCompressionItemProperties ValidProperties() const;
@@ -178,6 +185,7 @@ public:
     // Raises "Operation is not supported while decompressing" during an extraction.
     void CheckWritable(TArxCompressionItemProperty property) const override;
     bool PrepareExtraction(int Index) override;
+    TArxDecompressItem* AsDecompressItem() override { return this; }
 
     TArxItemExtraction Extraction() const { return extraction_; }
 

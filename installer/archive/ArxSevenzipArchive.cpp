@@ -291,7 +291,7 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
     decompressing_ = true;
     // Items without an object were never asked for: they are made as the decoder asks.
     ForEachMadeItem([](TArxCompressionItem& item) {
-        if (auto* d = dynamic_cast<TArxDecompressItem*>(&item))
+        if (auto* d = item.AsDecompressItem())
             d->extraction_ = TArxItemExtraction::NotAsked;
     });
 
@@ -299,7 +299,7 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
     auto finish = [&] {
         // Whatever the decoder left half-written goes; the targets keep what they had.
         ForEachMadeItem([](TArxCompressionItem& item) {
-            auto* d = dynamic_cast<TArxDecompressItem*>(&item);
+            auto* d = item.AsDecompressItem();
             if (d && d->HeldStream() && d->extraction_ == TArxItemExtraction::Accepted &&
                 !d->callerStream_)
                 d->ReleaseStream();
@@ -334,7 +334,7 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
 UnicodeString TArxSevenzipDecompressArchive::UnsafeItemMessage() const {
     UnicodeString message;
     ForEachMadeItem([&message](const TArxCompressionItem& item) {
-        auto* d = dynamic_cast<const TArxDecompressItem*>(&item);
+        auto* d = item.AsDecompressItem();
         if (message.IsEmpty() && d && d->Extraction() == TArxItemExtraction::Unsafe)
             message =
                 Format(u"Sevenzip: Item \"%s\" would be written outside the destination folder",

@@ -129,7 +129,7 @@ HRESULT TArxSevenzipExtractCallback::GetStream(uint32_t index, ISequentialOutStr
             *stream = nullptr;
         lastStream_ = index;
         TArxCompressionItem* item = archive_->Items(static_cast<int>(index));
-        auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+        auto* decompressItem = item->AsDecompressItem();
         if (askExtractMode == kTest || askExtractMode == kSkip) {
             if (decompressItem)
                 decompressItem->extraction_ = TArxItemExtraction::NotWritten;
@@ -163,7 +163,7 @@ HRESULT TArxSevenzipExtractCallback::PrepareOperation(int32_t) noexcept {
 HRESULT TArxSevenzipExtractCallback::SetOperationResult(int32_t operationResult) noexcept {
     return ArxItemGuardedCall(archive_, static_cast<int>(lastStream_), [&] {
         TArxCompressionItem* item = archive_->Items(static_cast<int>(lastStream_));
-        auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+        auto* decompressItem = item->AsDecompressItem();
         auto extraction =
             decompressItem ? decompressItem->extraction_ : TArxItemExtraction::Accepted;
         // A refused item keeps everything as it was, its result included.
@@ -196,8 +196,8 @@ HRESULT TArxSevenzipExtractCallback::SetOperationResult(int32_t operationResult)
 
 void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
     TArxCompressionItem* item = archive_->Items(static_cast<int>(lastStream_));
-    auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
-    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
+    auto* decompressItem = item->AsDecompressItem();
+    auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr;
     item->ReleaseStream();
     if (operationResult != kResultOK) {
         // The target keeps what it had; only the partial copy goes.
