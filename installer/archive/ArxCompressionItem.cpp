@@ -146,8 +146,8 @@ void TArxCompressionItem::ForgetPlainTarget(const UnicodeString& destination, ui
     if (name.size() <= static_cast<size_t>(destination.Length()) ||
         !name.starts_with(destination.str()))
         return;
-    if (name.compare(static_cast<size_t>(destination.Length()), std::u16string::npos,
-                     Listing().PackedName(packedIndex_).str()) != 0)
+    if (!Listing().PackedNameIs(packedIndex_, std::u16string_view(name).substr(
+                                                  static_cast<size_t>(destination.Length()))))
         return;
     archive_->listed_.SetTargetRun(packedIndex_, run);
     disk_.reset();

@@ -143,6 +143,16 @@ UnicodeString TArxListedItems::PackedName(size_t index) const {
     return UnicodeString(std::move(name));
 }
 
+bool TArxListedItems::PackedNameIs(size_t index, std::u16string_view name) const {
+    const size_t start = index == 0 ? 0 : nameEnds_[index - 1];
+    if (nameEnds_[index] - start != name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (nameUnits_[start + i] != name[i])
+            return false;
+    return true;
+}
+
 void TArxListedItems::SetSelected(size_t index, bool value) {
     flags_[index] = value ? (flags_[index] | kSelectedBit) : (flags_[index] & ~kSelectedBit);
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
 
     TArxCompressionItemProperties Valid(size_t index) const;
     UnicodeString PackedName(size_t index) const;
+    // Whether item index's name is `name`, without making a copy of it.
+    bool PackedNameIs(size_t index, std::u16string_view name) const;
     // Item index's value, or zero when it has none.
     int64_t PackedSize(size_t index) const { return packedSizes_.At(index); }
     int64_t FileSize(size_t index) const { return fileSizes_.At(index); }

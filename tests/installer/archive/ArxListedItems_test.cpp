@@ -127,6 +127,15 @@ TEST(ArxListedItems, ItemsReadBackAsAppended) {
         ExpectSame(got, Varied(i), i);
         ASSERT_FALSE(HasFailure()) << "item " << i;
         EXPECT_EQ(listed.PackedName(i).str(), Varied(i).packedName.str());
+        const std::u16string name = Varied(i).packedName.str();
+        EXPECT_TRUE(listed.PackedNameIs(i, name)) << i;
+        EXPECT_FALSE(listed.PackedNameIs(i, name + u"x")) << i;
+        if (!name.empty()) {
+            std::u16string other = name;
+            other.back() = other.back() == u'0' ? u'1' : u'0';
+            EXPECT_FALSE(listed.PackedNameIs(i, other)) << i;
+            EXPECT_FALSE(listed.PackedNameIs(i, name.substr(1))) << i;
+        }
         EXPECT_EQ(listed.Valid(i), Varied(i).valid);
     }
 }
