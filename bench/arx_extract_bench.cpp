@@ -310,9 +310,13 @@ bool DataCase(const fs::path& work, const Options& options) {
             return run;
         },
         [&] {
+            // Each side's output goes once its run is over, so neither side's run is slowed by
+            // the system writing the other side's file out to disk.
             fs::remove_all(work / "ref");
-            return RunCommand({"7z", "x", "-y", "-bd", "-mmt=1", std::string("-p") + kPassword,
-                               "-o" + (work / "ref").string(), archive.string()});
+            Run run = RunCommand({"7z", "x", "-y", "-bd", "-mmt=1", std::string("-p") + kPassword,
+                                  "-o" + (work / "ref").string(), archive.string()});
+            fs::remove_all(work / "ref");
+            return run;
         },
         report);
 }

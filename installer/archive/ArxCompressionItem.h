@@ -129,13 +129,11 @@ protected:
     struct OwnFacts : TArxItemFacts {
         TArxCompressionItemProperties modified;
     };
-    // What the listing or the item's own values say.
-    bool Listed() const { return !facts_; }
+    // The archive's listing, which answers for the item while it has no values of its own.
     const TArxListedItems& Listing() const;
     OwnFacts& Own();
     void Mark(TArxCompressionItemProperty property);
     void Unmark(TArxCompressionItemProperty property);
-    const UnicodeString* OwnText(TArxCompressionItemProperty property) const;
     UnicodeString Text(TArxCompressionItemProperty property) const;
     void SetText(TArxCompressionItemProperty property, const UnicodeString& value);
     std::optional<sevenzip::FILETIME> KnownTime(TArxCompressionItemProperty property) const;
