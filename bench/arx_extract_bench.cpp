@@ -284,6 +284,8 @@ bool DataCase(const fs::path& work, const Options& options) {
     fs::path source = work / "src", archive = work / "data.7z";
     fs::create_directories(source);
     MakeData(source / "dane.txt", options.megabytes << 20);
+    // Whole lines are written, so the file ends a little past the size asked for.
+    const uintmax_t dataSize = fs::file_size(source / "dane.txt");
     Run made = RunCommand({"7z", "a", "-bd", "-mx=3", "-m0=LZMA2", "-mhe=on",
                            std::string("-p") + kPassword, archive.string(),
                            (source / "dane.txt").string()});
@@ -303,15 +305,18 @@ bool DataCase(const fs::path& work, const Options& options) {
             Run run =
                 RunTool(options, {"-p", kPassword, "x", archive.string(), (work / "lib").string()});
             run.ok = run.ok && fs::exists(work / "lib/dane.txt") &&
-                     fs::file_size(work / "lib/dane.txt") ==
-                         static_cast<uintmax_t>(options.megabytes << 20);
+                     fs::file_size(work / "lib/dane.txt") == dataSize;
             fs::remove_all(work / "lib");
             return run;
         },
         [&] {
+            // Each side's output goes once its run is over, so neither side's run is slowed by
+            // the system writing the other side's file out to disk.
             fs::remove_all(work / "ref");
-            return RunCommand({"7z", "x", "-y", "-bd", "-mmt=1", std::string("-p") + kPassword,
-                               "-o" + (work / "ref").string(), archive.string()});
+            Run run = RunCommand({"7z", "x", "-y", "-bd", "-mmt=1", std::string("-p") + kPassword,
+                                  "-o" + (work / "ref").string(), archive.string()});
+            fs::remove_all(work / "ref");
+            return run;
         },
         report);
 }

@@ -28,6 +28,7 @@ TArxCompressionArchive::TArxCompressionArchive(const UnicodeString& VolumeFileNa
 
 TArxCompressionArchive::~TArxCompressionArchive() {
     items_.clear();
+    listedObjects_.reset();
     volumes_.clear();
 }
 
@@ -46,40 +47,35 @@ TArxCompressionItem* TArxCompressionArchive::Items(int Index) const {
     if (TArxCompressionItem* made = MadeItem(index))
         return made;
     // Making the object changes nothing the archive shows: it answers as the listing did.
-    auto item = const_cast<TArxCompressionArchive*>(this)->MakeListedItem(index);
-    if (items_.size() <= index)
-        items_.resize(index + 1);
-    items_[index] = std::move(item);
-    return items_[index].get();
+    auto* self = const_cast<TArxCompressionArchive*>(this);
+    if (!listedObjects_) {
+        listedObjects_ = self->CreateListedItemObjects();
+        if (!listedObjects_)
+            throw EListError(Format(u"List index out of bounds (%d)", Index));
+    }
+    listedObjects_->MakeUpTo(self, index + 1);
+    return &listedObjects_->At(index);
 }
 
-std::unique_ptr<TArxCompressionItem> TArxCompressionArchive::MakeListedItem(size_t Index) {
-    // The fields are filled directly: the setters' checks are for changes a caller makes.
-    TArxItemFacts facts;
-    listed_.Read(Index, facts);
-    auto item = CreateArchiveItem();
-    item->validProperties_ = facts.valid;
-    item->modifiedProperties_.Clear();
-    item->packedIndex_ = static_cast<uint32_t>(Index);
-    item->packedName_ = std::move(facts.packedName);
-    item->packedSize_ = facts.packedSize;
-    item->fileSize_ = facts.fileSize;
-    item->attributes_ = facts.attributes;
-    item->crc_ = facts.crc;
-    item->posixAttrib_ = facts.posixAttrib;
-    item->encrypted_ = facts.encrypted;
-    item->creationTime_ = facts.creationTime;
-    item->lastAccessTime_ = facts.lastAccessTime;
-    item->lastWriteTime_ = facts.lastWriteTime;
-    using Texts = TArxCompressionItem::Texts;
-    static constexpr UnicodeString Texts::*kTextFields[] = {
-        &Texts::packedExtension, &Texts::comment, &Texts::hostOS, &Texts::hostFS, &Texts::user,
-        &Texts::group,           &Texts::method,  &Texts::link};
-    static_assert(std::size(kTextFields) == kArxItemTextProperties.size());
-    for (size_t t = 0; t < kArxItemTextProperties.size(); ++t)
-        item->SetText(kTextFields[t], facts.texts[t]);
-    item->selected_ = listed_.Selected(Index);
-    return item;
+TArxCompressionItem* TArxCompressionArchive::MadeItem(size_t Index) const {
+    if (Index < items_.size() && items_[Index])
+        return items_[Index].get();
+    if (listedObjects_ && Index < listedObjects_->Count())
+        return &listedObjects_->At(Index);
+    return nullptr;
+}
+
+uint32_t TArxCompressionArchive::NumberTargetRun(const UnicodeString& destination) {
+    if (destination.IsEmpty())
+        return 0;
+    for (size_t i = 0; i < targetRuns_.size(); ++i)
+        if (targetRuns_[i] == destination)
+            return static_cast<uint32_t>(i + 1);
+    // Each run with a new folder adds one; far more than any caller makes.
+    if (targetRuns_.size() >= 1024)
+        return 0;
+    targetRuns_.push_back(destination);
+    return static_cast<uint32_t>(targetRuns_.size());
 }
 
 bool TArxCompressionArchive::ItemSelected(int Index) const {
@@ -128,7 +124,9 @@ void TArxCompressionArchive::ClearVolumes() {
 
 void TArxCompressionArchive::ClearItems() {
     items_.clear();
+    listedObjects_.reset();
     listed_.Clear();
+    targetRuns_.clear();
 }
 
 void TArxCompressionArchive::AppendItem(std::unique_ptr<TArxCompressionItem> item) {
@@ -138,30 +136,22 @@ void TArxCompressionArchive::AppendItem(std::unique_ptr<TArxCompressionItem> ite
 
 void TArxCompressionArchive::SelectAll() {
     listed_.SetAllSelected(true);
-    for (auto& item : items_)
-        if (item)
-            item->SetSelected(true);
+    ForEachMadeItem([](TArxCompressionItem& item) { item.SetSelected(true); });
 }
 
 void TArxCompressionArchive::UnselectAll() {
     listed_.SetAllSelected(false);
-    for (auto& item : items_)
-        if (item)
-            item->SetSelected(false);
+    ForEachMadeItem([](TArxCompressionItem& item) { item.SetSelected(false); });
 }
 
 // A listed item without an object has not been worked on: it has no result to clear or check.
 void TArxCompressionArchive::ClearOperationSuccess() {
-    for (auto& item : items_)
-        if (item)
-            item->SetOperationSuccess(osNoOperation);
+    ForEachMadeItem([](TArxCompressionItem& item) { item.SetOperationSuccess(osNoOperation); });
 }
 
 void TArxCompressionArchive::CheckOperationSuccess() const {
-    for (const auto& item : items_) {
-        if (!item)
-            continue;
-        switch (item->OperationSuccess()) {
+    ForEachMadeItem([](const TArxCompressionItem& item) {
+        switch (item.OperationSuccess()) {
         case osUnsupportedMethod:
             throw EArxCompressionError("Unsupported method");
         case osDataError:
@@ -174,7 +164,7 @@ void TArxCompressionArchive::CheckOperationSuccess() const {
         case osOK:
             break;
         }
-    }
+    });
 }
 
 bool TArxCompressionArchive::AskOpenPassword() {
@@ -349,7 +339,7 @@ UnicodeString TArxDecompressArchive::ConfinedTarget(const UnicodeString& storedN
 bool TArxDecompressArchive::DecideItemTarget(int Index, UnicodeString& FileName, TStream*& Stream,
                                              bool& OwnsStream) {
     TArxCompressionItem* item = Items(Index);
-    auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+    auto* decompressItem = item->AsDecompressItem();
     if (FileName.IsEmpty() && !Stream) {
         UnicodeString name = item->PackedName();
         if (name.IsEmpty() && VolumeCount() > 0) {

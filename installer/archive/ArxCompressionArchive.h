@@ -7,6 +7,7 @@
 #include "installer/archive/ArxCompressionItem.h"
 #include "installer/archive/ArxCompressionVolume.h"
 #include "installer/archive/ArxItemFiles.h"
+#include "installer/archive/ArxListedItemObjects.h"
 #include "installer/archive/ArxListedItems.h"
 #include "installer/archive/ArxSafecallObject.h"
 
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class TArxDecompressArchive;
 
 class TArxCompressionArchive : public TArxSafecallInterfacedObject {
 public:
@@ -39,9 +42,9 @@ public:
     // Set by an event handler to stop the running operation at its next progress report.
     bool CancelCurrentOperation = false;
 
-    // The item object of a listed item is made on the first call for it and lives until the
-    // items are cleared; so, though const, this changes the archive and is for one thread at a
-    // time, like the rest of it.
+    // The item object of a listed item is made, with those of the items before it, on the first
+    // call for it, and stays where it is until the items are cleared; so, though const, this
+    // changes the archive and is for one thread at a time, like the rest of it.
     TArxCompressionItem* Items(int Index) const;
     TArxCompressionVolume* Volumes(int Index) const;
     int ItemCount() const { return static_cast<int>(std::max(items_.size(), listed_.Count())); }
@@ -57,8 +60,13 @@ public:
         (void)newName;
     }
 
+    // The archive as a decompressing one; null for any other (see AsDecompressItem).
+    virtual TArxDecompressArchive* AsDecompressArchive() { return nullptr; }
+
     virtual void ApplyDefaultSettings() {}
     virtual std::unique_ptr<TArxCompressionItem> CreateArchiveItem() = 0;
+    // Where the objects of listed items are made; an archive that never lists has none.
+    virtual std::unique_ptr<TArxListedItemObjects> CreateListedItemObjects() { return nullptr; }
     virtual bool MultipleItemContainer() const { return true; }
     virtual TArxStreamAccess VolumeAccess() const { return saReadOnly; }
     virtual TArxStreamAccess ItemAccess() const { return saReadOnly; }
@@ -105,6 +113,12 @@ public:
         itemFailureFacts_ = TItemFailureFacts();
     }
 
+    // Extraction runs are numbered from 1 by their destination folder, so that an item written
+    // to that folder under its own name need not keep the whole path; 0 when no more numbers
+    // are left.
+    uint32_t NumberTargetRun(const UnicodeString& destination);
+    const UnicodeString& TargetRunDestination(uint32_t run) const { return targetRuns_[run - 1]; }
+
     // The split stream's volume events.
     TStream* VolumeStreamFor(int Index);
     int64_t VolumeMaxSizeFor(int Index);
@@ -117,8 +131,15 @@ protected:
     IUnknown* FindInterface(const sevenzip::TGUID& iid) override;
     void AppendItem(std::unique_ptr<TArxCompressionItem> item);
     // The object of item Index when one was made; null for a listed item not asked for yet.
-    TArxCompressionItem* MadeItem(size_t Index) const {
-        return Index < items_.size() ? items_[Index].get() : nullptr;
+    TArxCompressionItem* MadeItem(size_t Index) const;
+    // Calls f with every item object made so far, in index order.
+    template <typename F>
+    void ForEachMadeItem(F&& f) const {
+        const size_t count =
+            std::max(items_.size(), listedObjects_ ? listedObjects_->Count() : size_t{0});
+        for (size_t i = 0; i < count; ++i)
+            if (TArxCompressionItem* item = MadeItem(i))
+                f(*item);
     }
     bool ItemSelected(int Index) const;
     UnicodeString VolumeNameFromMask(int Index) const;
@@ -130,6 +151,8 @@ protected:
     // added rather than listed has an object for each.
     TArxListedItems listed_;
     mutable std::vector<std::unique_ptr<TArxCompressionItem>> items_;
+    mutable std::unique_ptr<TArxListedItemObjects> listedObjects_;
+    std::vector<UnicodeString> targetRuns_;
     int volumeIndex_ = -1;
     UnicodeString itemFailure_;
     TItemFailureFacts itemFailureFacts_;
@@ -137,8 +160,7 @@ protected:
     int currentItemIndex_ = -1;
 
 private:
-    // An object for listed item Index, with what the listing knows of it.
-    std::unique_ptr<TArxCompressionItem> MakeListedItem(size_t Index);
+    friend class TArxCompressionItem;
 };
 
 // As ArxGuardedCall, for work on item Index of the archive: a failure is also noted on it.
@@ -157,6 +179,8 @@ sevenzip::HRESULT ArxItemGuardedCall(TArxCompressionArchive* archive, int index,
 class TArxDecompressArchive : public TArxCompressionArchive {
 public:
     TArxCompressionExtractEvent OnExtract;
+
+    TArxDecompressArchive* AsDecompressArchive() override { return this; }
 
     // Set (with a trailing delimiter) only while an extraction runs.
     UnicodeString DestinationDir() const { return destinationDir_; }
@@ -199,6 +223,8 @@ protected:
     bool autoCreateSubDir_ = false;
     bool decompressing_ = false;
     UnicodeString destinationDir_;
+    // The running extraction's number (see NumberTargetRun); 0 when none runs.
+    uint32_t targetRun_ = 0;
     // The folders and files of the running extraction.
     TArxItemWriter itemWriter_;
     // Folder items extracted in this run, whose times are set when it ends.

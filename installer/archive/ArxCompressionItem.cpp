@@ -54,28 +54,111 @@ UnicodeString LookupPair(const UnicodeString& pairs, const UnicodeString& key) {
     return UnicodeString();
 }
 
+// The slot of a text property in TArxItemFacts::texts.
+size_t TextSlot(TArxCompressionItemProperty property) {
+    for (size_t t = 0; t < kArxItemTextProperties.size(); ++t)
+        if (kArxItemTextProperties[t] == property)
+            return t;
+    return kArxItemTextProperties.size();
+}
+
 } // namespace
 
-TArxCompressionItem::TArxCompressionItem(TArxCompressionArchive* AArchive) : archive_(AArchive) {}
+TArxCompressionItem::TArxCompressionItem(TArxCompressionArchive* AArchive)
+    : archive_(AArchive), facts_(std::make_unique<OwnFacts>()) {}
+
+TArxCompressionItem::TArxCompressionItem(TArxCompressionArchive* AArchive, TArxListedIndex Listed)
+    : archive_(AArchive), packedIndex_(Listed.value) {
+    selected_ = Listing().Selected(packedIndex_);
+}
 
 TArxCompressionItem::~TArxCompressionItem() {
     ReleaseStream();
 }
 
-const UnicodeString& TArxCompressionItem::FileNameText() const {
-    return diskNames_ ? diskNames_->fileName : kNoName;
+const TArxListedItems& TArxCompressionItem::Listing() const {
+    return archive_->listed_;
+}
+
+TArxCompressionItem::OwnFacts& TArxCompressionItem::Own() {
+    if (!facts_) {
+        auto own = std::make_unique<OwnFacts>();
+        Listing().Read(packedIndex_, *own);
+        // A file name made again from the run's destination is the item's own from now on.
+        if (!disk_ && HasFileName())
+            FileNameField();
+        facts_ = std::move(own);
+    }
+    return *facts_;
+}
+
+TArxCompressionItemProperties TArxCompressionItem::ValidProperties() const {
+    return facts_ ? facts_->valid : Listing().Valid(packedIndex_);
+}
+
+TArxCompressionItemProperties TArxCompressionItem::ModifiedProperties() const {
+    return facts_ ? facts_->modified : TArxCompressionItemProperties();
+}
+
+void TArxCompressionItem::SetModifiedProperties(TArxCompressionItemProperties value) {
+    if (facts_ || !value.IsEmpty())
+        Own().modified = value;
+}
+
+UnicodeString TArxCompressionItem::FileNameText() const {
+    if (disk_)
+        return disk_->fileName;
+    if (!facts_ && archive_) {
+        const uint32_t run = Listing().TargetRun(packedIndex_);
+        if (run != 0)
+            return archive_->TargetRunDestination(run) + Listing().PackedName(packedIndex_);
+    }
+    return kNoName;
+}
+
+bool TArxCompressionItem::HasFileName() const {
+    if (disk_)
+        return !disk_->fileName.IsEmpty();
+    return !facts_ && archive_ && Listing().TargetRun(packedIndex_) != 0;
 }
 
 UnicodeString& TArxCompressionItem::FileNameField() {
-    if (!diskNames_)
-        diskNames_ = std::make_unique<DiskNames>();
-    return diskNames_->fileName;
+    if (!disk_) {
+        auto disk = std::make_unique<DiskSide>();
+        if (HasFileName())
+            disk->fileName = FileNameText();
+        if (!facts_ && archive_)
+            archive_->listed_.SetTargetRun(packedIndex_, 0);
+        disk_ = std::move(disk);
+    }
+    return disk_->fileName;
+}
+
+TStream*& TArxCompressionItem::StreamField() {
+    FileNameField();
+    return disk_->stream;
+}
+
+void TArxCompressionItem::ForgetPlainTarget(const UnicodeString& destination, uint32_t run) {
+    if (run == 0 || facts_ || !disk_ || disk_->stream || !archive_ || destination.IsEmpty())
+        return;
+    const std::u16string& name = disk_->fileName.str();
+    if (name.size() <= static_cast<size_t>(destination.Length()) ||
+        !name.starts_with(destination.str()))
+        return;
+    if (!Listing().PackedNameIs(packedIndex_, std::u16string_view(name).substr(
+                                                  static_cast<size_t>(destination.Length()))))
+        return;
+    archive_->listed_.SetTargetRun(packedIndex_, run);
+    disk_.reset();
 }
 
 void TArxCompressionItem::ReleaseStream() {
-    if (ownsStream_ || !FileNameText().IsEmpty()) {
-        delete stream_;
-        stream_ = nullptr;
+    if (!disk_ || !disk_->stream)
+        return;
+    if (ownsStream_ || !disk_->fileName.IsEmpty()) {
+        delete disk_->stream;
+        disk_->stream = nullptr;
     }
 }
 
@@ -84,8 +167,9 @@ bool TArxCompressionItem::PrepareExtraction(int) {
 }
 
 UnicodeString TArxCompressionItem::NestedArchiveName() const {
-    if (validProperties_.Contains(ipPackedName))
-        return packedName_;
+    const TArxCompressionItemProperties valid = ValidProperties();
+    if (valid.Contains(ipPackedName))
+        return facts_ ? facts_->packedName : Listing().PackedName(packedIndex_);
     UnicodeString name;
     if (archive_ && archive_->VolumeCount() > 0) {
         UnicodeString volumeName = archive_->Volumes(0)->FileName();
@@ -99,8 +183,8 @@ UnicodeString TArxCompressionItem::NestedArchiveName() const {
     UnicodeString inner = ExtensionOf(name);
     if (!inner.IsEmpty()) {
         name = WithoutExtension(name);
-    } else if (validProperties_.Contains(ipPackedExtension)) {
-        inner = Text(&Texts::packedExtension);
+    } else if (valid.Contains(ipPackedExtension)) {
+        inner = Text(ipPackedExtension);
     } else if (!name.IsEmpty() && archive_) {
         inner = LookupPair(archive_->ArchiveSubExtensions(), outer);
     }
@@ -114,95 +198,94 @@ TStream* TArxCompressionItem::NestedArchiveStream() {
 }
 
 void TArxCompressionItem::Mark(TArxCompressionItemProperty property) {
-    validProperties_.Include(property);
-    modifiedProperties_.Include(property);
+    OwnFacts& own = Own();
+    own.valid.Include(property);
+    own.modified.Include(property);
 }
 
 void TArxCompressionItem::Unmark(TArxCompressionItemProperty property) {
-    validProperties_.Exclude(property);
-    modifiedProperties_.Exclude(property);
+    OwnFacts& own = Own();
+    own.valid.Exclude(property);
+    own.modified.Exclude(property);
 }
 
 TStream* TArxCompressionItem::OpenItemFile() {
     return OpenStreamForAccess(FileNameText(), archive_ ? archive_->ItemAccess() : saReadOnly);
 }
 
-#define ARX_ITEM_PROPERTY(Type, Name, field, property)                                             \
+#define ARX_ITEM_PROPERTY(Type, Name, field, listed, property)                                     \
     Type TArxCompressionItem::Name() const {                                                       \
         CheckReadable(property);                                                                   \
-        return field;                                                                              \
+        return facts_ ? facts_->field : Listing().listed(packedIndex_);                            \
     }                                                                                              \
     void TArxCompressionItem::Set##Name(Type value) {                                              \
         CheckWritable(property);                                                                   \
-        field = value;                                                                             \
+        Own().field = value;                                                                       \
         Mark(property);                                                                            \
     }
 
-#define ARX_ITEM_TEXT_PROPERTY(Name, field, property)                                              \
+#define ARX_ITEM_TEXT_PROPERTY(Name, property)                                                     \
     UnicodeString TArxCompressionItem::Name() const {                                              \
         CheckReadable(property);                                                                   \
-        return Text(&Texts::field);                                                                \
+        return Text(property);                                                                     \
     }                                                                                              \
     void TArxCompressionItem::Set##Name(const UnicodeString& value) {                              \
         CheckWritable(property);                                                                   \
-        SetText(&Texts::field, value);                                                             \
+        SetText(property, value);                                                                  \
         Mark(property);                                                                            \
     }
 
-const UnicodeString& TArxCompressionItem::Text(UnicodeString Texts::*field) const {
-    static const UnicodeString kEmpty;
-    return texts_ ? (*texts_).*field : kEmpty;
+UnicodeString TArxCompressionItem::Text(TArxCompressionItemProperty property) const {
+    const size_t slot = TextSlot(property);
+    return facts_ ? facts_->texts[slot] : Listing().Text(packedIndex_, slot);
 }
 
-void TArxCompressionItem::SetText(UnicodeString Texts::*field, const UnicodeString& value) {
-    if (!texts_) {
-        if (value.IsEmpty())
-            return;
-        texts_ = std::make_unique<Texts>();
-    }
-    (*texts_).*field = value;
+void TArxCompressionItem::SetText(TArxCompressionItemProperty property,
+                                  const UnicodeString& value) {
+    Own().texts[TextSlot(property)] = value;
 }
 
-ARX_ITEM_PROPERTY(int64_t, PackedSize, packedSize_, ipPackedSize)
-ARX_ITEM_PROPERTY(int64_t, FileSize, fileSize_, ipFileSize)
-ARX_ITEM_PROPERTY(uint32_t, Attributes, attributes_, ipAttributes)
-ARX_ITEM_PROPERTY(FILETIME, CreationTime, creationTime_, ipCreationTime)
-ARX_ITEM_PROPERTY(FILETIME, LastAccessTime, lastAccessTime_, ipLastAccessTime)
-ARX_ITEM_PROPERTY(FILETIME, LastWriteTime, lastWriteTime_, ipLastWriteTime)
-ARX_ITEM_PROPERTY(uint32_t, CRC, crc_, ipCRC)
-ARX_ITEM_PROPERTY(bool, Encrypted, encrypted_, ipEncrypted)
-ARX_ITEM_PROPERTY(uint32_t, PosixAttrib, posixAttrib_, ipPosixAttrib)
-ARX_ITEM_TEXT_PROPERTY(Comment, comment, ipComment)
-ARX_ITEM_TEXT_PROPERTY(HostOS, hostOS, ipHostOS)
-ARX_ITEM_TEXT_PROPERTY(HostFS, hostFS, ipHostFS)
-ARX_ITEM_TEXT_PROPERTY(User, user, ipUser)
-ARX_ITEM_TEXT_PROPERTY(Group, group, ipGroup)
-ARX_ITEM_TEXT_PROPERTY(Method, method, ipMethod)
-ARX_ITEM_TEXT_PROPERTY(Link, link, ipLink)
+ARX_ITEM_PROPERTY(int64_t, PackedSize, packedSize, PackedSize, ipPackedSize)
+ARX_ITEM_PROPERTY(int64_t, FileSize, fileSize, FileSize, ipFileSize)
+ARX_ITEM_PROPERTY(uint32_t, Attributes, attributes, Attributes, ipAttributes)
+ARX_ITEM_PROPERTY(FILETIME, CreationTime, creationTime, CreationTime, ipCreationTime)
+ARX_ITEM_PROPERTY(FILETIME, LastAccessTime, lastAccessTime, LastAccessTime, ipLastAccessTime)
+ARX_ITEM_PROPERTY(FILETIME, LastWriteTime, lastWriteTime, LastWriteTime, ipLastWriteTime)
+ARX_ITEM_PROPERTY(uint32_t, CRC, crc, Crc, ipCRC)
+ARX_ITEM_PROPERTY(bool, Encrypted, encrypted, Encrypted, ipEncrypted)
+ARX_ITEM_PROPERTY(uint32_t, PosixAttrib, posixAttrib, PosixAttrib, ipPosixAttrib)
+ARX_ITEM_TEXT_PROPERTY(Comment, ipComment)
+ARX_ITEM_TEXT_PROPERTY(HostOS, ipHostOS)
+ARX_ITEM_TEXT_PROPERTY(HostFS, ipHostFS)
+ARX_ITEM_TEXT_PROPERTY(User, ipUser)
+ARX_ITEM_TEXT_PROPERTY(Group, ipGroup)
+ARX_ITEM_TEXT_PROPERTY(Method, ipMethod)
+ARX_ITEM_TEXT_PROPERTY(Link, ipLink)
 
 UnicodeString TArxCompressionItem::PackedName() const {
     CheckReadable(ipPackedName);
-    return packedName_;
+    return facts_ ? facts_->packedName : Listing().PackedName(packedIndex_);
 }
 
 void TArxCompressionItem::SetPackedName(const UnicodeString& value) {
     CheckWritable(ipPackedName);
-    if (value == packedName_ && validProperties_.Contains(ipPackedName))
+    if (ValidProperties().Contains(ipPackedName) && value == PackedName())
         return;
     if (archive_)
         archive_->RenamePackedName(*this, value);
-    packedName_ = value;
+    Own().packedName = value;
     Mark(ipPackedName);
 }
 
 UnicodeString TArxCompressionItem::PackedExtension() const {
     CheckReadable(ipPackedExtension);
-    return packedName_.IsEmpty() ? Text(&Texts::packedExtension) : ExtensionOf(packedName_);
+    const UnicodeString name = facts_ ? facts_->packedName : Listing().PackedName(packedIndex_);
+    return name.IsEmpty() ? Text(ipPackedExtension) : ExtensionOf(name);
 }
 
 void TArxCompressionItem::SetPackedExtension(const UnicodeString& value) {
     CheckWritable(ipPackedExtension);
-    SetText(&Texts::packedExtension,
+    SetText(ipPackedExtension,
             (!value.IsEmpty() && value[1] != u'.') ? UnicodeString(u".") + value : value);
     Mark(ipPackedExtension);
 }
@@ -214,7 +297,7 @@ UnicodeString TArxCompressionItem::FileName() const {
 
 void TArxCompressionItem::SetFileName(const UnicodeString& value) {
     CheckWritable(ipFileName);
-    if (!value.IsEmpty() || diskNames_)
+    if (!value.IsEmpty() || HasFileName())
         FileNameField() = value;
     if (value.IsEmpty()) {
         Unmark(ipFileName);
@@ -234,15 +317,16 @@ void TArxCompressionItem::SetFileName(const UnicodeString& value) {
 
 TStream* TArxCompressionItem::Stream() {
     CheckReadable(ipStream);
-    if (!stream_ && !FileNameText().IsEmpty())
-        stream_ = OpenItemFile();
-    return stream_;
+    if (!HeldStream() && HasFileName())
+        StreamField() = OpenItemFile();
+    return HeldStream();
 }
 
 void TArxCompressionItem::SetStream(TStream* value) {
     CheckWritable(ipStream);
     ReleaseStream();
-    stream_ = value;
+    if (value || HeldStream())
+        StreamField() = value;
     if (value)
         Mark(ipStream);
     else
@@ -250,14 +334,13 @@ void TArxCompressionItem::SetStream(TStream* value) {
 }
 
 bool TArxCompressionItem::Directory() const {
-    CheckReadable(ipAttributes);
-    return (attributes_ & kArxFolderAttribute) != 0;
+    return (Attributes() & kArxFolderAttribute) != 0;
 }
 
 void TArxCompressionItem::SetDirectory(bool value) {
     CheckWritable(ipAttributes);
-    attributes_ =
-        value ? (attributes_ | kArxFolderAttribute) : (attributes_ & ~kArxFolderAttribute);
+    uint32_t& attributes = Own().attributes;
+    attributes = value ? (attributes | kArxFolderAttribute) : (attributes & ~kArxFolderAttribute);
     Mark(ipAttributes);
 }
 
@@ -265,26 +348,31 @@ TArxCompressionItemKind TArxCompressionItem::Kind() const {
     return Directory() ? ikDirectory : ikFile;
 }
 
-void TArxCompressionItem::ApplyTimesTo(const UnicodeString& fileName) const {
-    auto valid = [this](TArxCompressionItemProperty property,
-                        FILETIME value) -> std::optional<FILETIME> {
-        if (validProperties_.Contains(property))
-            return value;
+std::optional<FILETIME> TArxCompressionItem::KnownTime(TArxCompressionItemProperty property) const {
+    if (!ValidProperties().Contains(property))
         return std::nullopt;
-    };
-    auto creation = valid(ipCreationTime, creationTime_);
-    auto access = valid(ipLastAccessTime, lastAccessTime_);
-    auto write = valid(ipLastWriteTime, lastWriteTime_);
+    switch (property) {
+    case ipCreationTime:
+        return facts_ ? facts_->creationTime : Listing().CreationTime(packedIndex_);
+    case ipLastAccessTime:
+        return facts_ ? facts_->lastAccessTime : Listing().LastAccessTime(packedIndex_);
+    default:
+        return facts_ ? facts_->lastWriteTime : Listing().LastWriteTime(packedIndex_);
+    }
+}
+
+void TArxCompressionItem::ApplyTimesTo(const UnicodeString& fileName) const {
+    auto creation = KnownTime(ipCreationTime);
+    auto access = KnownTime(ipLastAccessTime);
+    auto write = KnownTime(ipLastWriteTime);
     SetFileTimes(fileName, creation ? creation : (write ? write : access), access,
                  WriteTimeToApply());
 }
 
 std::optional<FILETIME> TArxCompressionItem::WriteTimeToApply() const {
-    for (auto [property, value] :
-         {std::pair{ipLastWriteTime, lastWriteTime_}, std::pair{ipCreationTime, creationTime_},
-          std::pair{ipLastAccessTime, lastAccessTime_}})
-        if (validProperties_.Contains(property))
-            return value;
+    for (auto property : {ipLastWriteTime, ipCreationTime, ipLastAccessTime})
+        if (auto time = KnownTime(property))
+            return time;
     return std::nullopt;
 }
 
@@ -297,17 +385,20 @@ TArxDecompressItem::~TArxDecompressItem() {
 void TArxDecompressItem::CheckReadable(TArxCompressionItemProperty) const {}
 
 void TArxDecompressItem::CheckWritable(TArxCompressionItemProperty) const {
-    if (auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_))
+    if (auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr)
         archive->CheckNotDecompressing();
 }
 
 bool TArxDecompressItem::PrepareExtraction(int Index) {
-    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
-    return archive && archive->DecideItemTarget(Index, FileNameField(), stream_, ownsStream_);
+    auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr;
+    if (!archive)
+        return false;
+    UnicodeString& fileName = FileNameField();
+    return archive->DecideItemTarget(Index, fileName, StreamField(), ownsStream_);
 }
 
 TStream* TArxDecompressItem::OpenItemFile() {
-    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
+    auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr;
     if (!archive || !archive->Decompressing() || extraction_ != TArxItemExtraction::Accepted)
         return TArxCompressionItem::OpenItemFile();
     // The data goes to a file of its own in the item's folder, which takes the item's name only

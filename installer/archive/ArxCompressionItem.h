@@ -3,16 +3,26 @@
 #pragma once
 
 #include "installer/archive/ArxCompressionTypes.h"
+#include "installer/archive/ArxListedItems.h"
 
 #include <memory>
 #include <optional>
 
 class TArxSevenzipExtractCallback;
 class TArxDecompressArchive;
+class TArxDecompressItem;
+
+// Names the listed item an item object stands for (see TArxCompressionArchive::Items).
+struct TArxListedIndex {
+    uint32_t value;
+};
 
 class TArxCompressionItem {
 public:
     explicit TArxCompressionItem(TArxCompressionArchive* AArchive);
+    // An object for a listed item: it answers from the archive's listing and keeps values of its
+    // own only once one of them is changed, so an object costs a few words until then.
+    TArxCompressionItem(TArxCompressionArchive* AArchive, TArxListedIndex Listed);
     TArxCompressionItem(const TArxCompressionItem&) = delete;
     TArxCompressionItem& operator=(const TArxCompressionItem&) = delete;
     virtual ~TArxCompressionItem();
@@ -28,16 +38,26 @@ public:
     virtual UnicodeString NestedArchiveName() const;
     // A new stream over the item's packed data, which the caller frees.
     virtual TStream* NestedArchiveStream();
+    // The item as a decompressing one; null for any other. Asked for every item an extraction
+    // touches, where a type lookup would cost more than the item's own work.
+    virtual TArxDecompressItem* AsDecompressItem() { return nullptr; }
+    const TArxDecompressItem* AsDecompressItem() const {
+        return const_cast<TArxCompressionItem*>(this)->AsDecompressItem();
+    }
 
     TArxCompressionArchive* Archive() const { return archive_; }
-    TArxCompressionItemProperties ValidProperties() const { return validProperties_; }
-    TArxCompressionItemProperties ModifiedProperties() const { return modifiedProperties_; }
-    void SetModifiedProperties(TArxCompressionItemProperties value) { modifiedProperties_ = value; }
+    TArxCompressionItemProperties ValidProperties() const;
+    TArxCompressionItemProperties ModifiedProperties() const;
+    void SetModifiedProperties(TArxCompressionItemProperties value);
     uint32_t PackedIndex() const { return packedIndex_; }
     bool Selected() const { return selected_; }
     void SetSelected(bool value) { selected_ = value; }
-    TArxCompressionOperationSuccess OperationSuccess() const { return operationSuccess_; }
-    void SetOperationSuccess(TArxCompressionOperationSuccess value) { operationSuccess_ = value; }
+    TArxCompressionOperationSuccess OperationSuccess() const {
+        return static_cast<TArxCompressionOperationSuccess>(operationSuccess_);
+    }
+    void SetOperationSuccess(TArxCompressionOperationSuccess value) {
+        operationSuccess_ = static_cast<uint8_t>(value);
+    }
     bool OwnsStream() const { return ownsStream_; }
     void SetOwnsStream(bool value) { ownsStream_ = value; }
 
@@ -104,55 +124,49 @@ protected:
     friend class TArxDecompressArchive;
     friend class TArxSevenzipExtractCallback;
 
+    // The values an item keeps itself: every item a caller makes, and a listed item from the
+    // first change on (taking what the listing knew of it first).
+    struct OwnFacts : TArxItemFacts {
+        TArxCompressionItemProperties modified;
+    };
+    // The archive's listing, which answers for the item while it has no values of its own.
+    const TArxListedItems& Listing() const;
+    OwnFacts& Own();
     void Mark(TArxCompressionItemProperty property);
     void Unmark(TArxCompressionItemProperty property);
+    UnicodeString Text(TArxCompressionItemProperty property) const;
+    void SetText(TArxCompressionItemProperty property, const UnicodeString& value);
+    std::optional<sevenzip::FILETIME> KnownTime(TArxCompressionItemProperty property) const;
 
-    // The names on disk, made on first use: most items of a listing never need them.
-    struct DiskNames {
+    // The file on disk and the stream over it, made on first use: most items of a listing never
+    // need them, and an extracted item whose file is where the run put it forgets it again (see
+    // ForgetPlainTarget).
+    struct DiskSide {
         UnicodeString fileName;
+        TStream* stream = nullptr;
     };
-    const UnicodeString& FileNameText() const;
+    UnicodeString FileNameText() const;
+    bool HasFileName() const;
     UnicodeString& FileNameField();
+    TStream* HeldStream() const { return disk_ ? disk_->stream : nullptr; }
+    TStream*& StreamField();
+    // After an extraction wrote the item: a file name that is just the run's destination
+    // followed by the listed name is dropped and made again from those two when asked for.
+    void ForgetPlainTarget(const UnicodeString& destination, uint32_t run);
 
     TArxCompressionArchive* archive_;
-    std::unique_ptr<DiskNames> diskNames_;
-    TStream* stream_ = nullptr;
-    TArxCompressionItemProperties validProperties_;
-    TArxCompressionItemProperties modifiedProperties_;
-    UnicodeString packedName_;
-    int64_t packedSize_ = 0;
-    int64_t fileSize_ = 0;
+    std::unique_ptr<OwnFacts> facts_;
+    std::unique_ptr<DiskSide> disk_;
     uint32_t packedIndex_ = 0xFFFFFFFFu;
-    TArxCompressionOperationSuccess operationSuccess_ = osNoOperation;
-    uint32_t attributes_ = 0;
-    uint32_t crc_ = 0;
-    uint32_t posixAttrib_ = 0;
+    uint8_t operationSuccess_ = osNoOperation;
     bool ownsStream_ = false;
-    bool selected_ = false;
-    bool encrypted_ = false;
-    sevenzip::FILETIME creationTime_{};
-    sevenzip::FILETIME lastAccessTime_{};
-    sevenzip::FILETIME lastWriteTime_{};
-
-    // The texts most archives leave empty, kept apart so that an archive of millions of items
-    // does not pay for them; made when the first of them is set.
-    struct Texts {
-        UnicodeString packedExtension;
-        UnicodeString comment;
-        UnicodeString hostOS;
-        UnicodeString hostFS;
-        UnicodeString user;
-        UnicodeString group;
-        UnicodeString method;
-        UnicodeString link;
-    };
-    const UnicodeString& Text(UnicodeString Texts::*field) const;
-    void SetText(UnicodeString Texts::*field, const UnicodeString& value);
-    std::unique_ptr<Texts> texts_;
+    bool selected_ : 1 = false;
+    // Set for a run in which the caller's OnExtract supplied the stream the data goes to.
+    bool callerStream_ : 1 = false;
 };
 
 // How an extraction run has treated an item so far.
-enum class TArxItemExtraction {
+enum class TArxItemExtraction : uint8_t {
     NotAsked,  // the decoder has not asked for it in this run
     Accepted,  // it is being written to its target
     Refused,   // the caller refused it: nothing on disk is touched
@@ -169,6 +183,7 @@ public:
     // Raises "Operation is not supported while decompressing" during an extraction.
     void CheckWritable(TArxCompressionItemProperty property) const override;
     bool PrepareExtraction(int Index) override;
+    TArxDecompressItem* AsDecompressItem() override { return this; }
 
     TArxItemExtraction Extraction() const { return extraction_; }
 
@@ -179,9 +194,8 @@ protected:
     friend class TArxSevenzipDecompressArchive;
     friend class TArxDecompressArchive;
 
+    // Kept in what the base leaves free: an object of a listed item stays five words.
     TArxItemExtraction extraction_ = TArxItemExtraction::NotAsked;
-    // The caller's OnExtract supplied the stream the data goes to.
-    bool callerStream_ = false;
 };
 
 class TArxSevenzipDecompressItem : public TArxDecompressItem {

@@ -19,9 +19,13 @@ sevenzip::FILETIME FileTime(uint64_t ticks) {
     return time;
 }
 
-// Puts item index's value in a column that may stop short of it.
+// Puts item index's value in a column that may stop short of it. A zero past the column's end
+// is what the column answers already; a value left there by an item that failed to be added is
+// replaced.
 template <typename T>
 void Put(TArxChunkedArray<T>& column, size_t index, T value) {
+    if (value == T{} && column.Size() <= index)
+        return;
     column.Resize(index + 1);
     column[index] = value;
 }
@@ -101,8 +105,30 @@ void TArxListedItems::Read(size_t index, TArxItemFacts& facts) const {
     facts.lastWriteTime = FileTime(writeTimes_.At(index));
     for (size_t t = 0; t < kArxItemTextProperties.size(); ++t)
         facts.texts[t] = facts.valid.Contains(kArxItemTextProperties[t])
-                             ? texts_[textNumbers_[t][index]]
+                             ? texts_[textNumbers_[t].At(index)]
                              : UnicodeString();
+}
+
+sevenzip::FILETIME TArxListedItems::CreationTime(size_t index) const {
+    return FileTime(creationTimes_.At(index));
+}
+
+sevenzip::FILETIME TArxListedItems::LastAccessTime(size_t index) const {
+    return FileTime(accessTimes_.At(index));
+}
+
+sevenzip::FILETIME TArxListedItems::LastWriteTime(size_t index) const {
+    return FileTime(writeTimes_.At(index));
+}
+
+const UnicodeString& TArxListedItems::Text(size_t index, size_t t) const {
+    static const UnicodeString kNone;
+    return Valid(index).Contains(kArxItemTextProperties[t]) ? texts_[textNumbers_[t].At(index)]
+                                                            : kNone;
+}
+
+void TArxListedItems::SetTargetRun(size_t index, uint32_t run) {
+    Put(targetRuns_, index, run);
 }
 
 TArxCompressionItemProperties TArxListedItems::Valid(size_t index) const {
@@ -115,6 +141,16 @@ UnicodeString TArxListedItems::PackedName(size_t index) const {
     std::u16string name(length, u'\0');
     nameUnits_.CopyOut(start, length, name.data());
     return UnicodeString(std::move(name));
+}
+
+bool TArxListedItems::PackedNameIs(size_t index, std::u16string_view name) const {
+    const size_t start = index == 0 ? 0 : nameEnds_[index - 1];
+    if (nameEnds_[index] - start != name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (nameUnits_[start + i] != name[i])
+            return false;
+    return true;
 }
 
 void TArxListedItems::SetSelected(size_t index, bool value) {

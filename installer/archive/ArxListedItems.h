@@ -1,7 +1,8 @@
 // What a listing keeps of the archive's items, column by column: every name in one run of
 // UTF-16 units, every number in an array of its own, which properties each item has as bits.
 // An archive of millions of items costs a few tens of bytes per item this way; an item object
-// is made only for an item the caller asks for (see TArxCompressionArchive::Items).
+// is made only once the caller asks for items, and answers from these columns (see
+// TArxCompressionArchive::Items).
 #pragma once
 
 #include "installer/archive/ArxChunkedArray.h"
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +51,25 @@ public:
 
     TArxCompressionItemProperties Valid(size_t index) const;
     UnicodeString PackedName(size_t index) const;
+    // Whether item index's name is `name`, without making a copy of it.
+    bool PackedNameIs(size_t index, std::u16string_view name) const;
+    // Item index's value, or zero when it has none.
+    int64_t PackedSize(size_t index) const { return packedSizes_.At(index); }
+    int64_t FileSize(size_t index) const { return fileSizes_.At(index); }
+    uint32_t Attributes(size_t index) const { return attributes_.At(index); }
+    uint32_t Crc(size_t index) const { return crcs_.At(index); }
+    uint32_t PosixAttrib(size_t index) const { return posixAttribs_.At(index); }
+    bool Encrypted(size_t index) const { return (flags_[index] & kEncryptedBit) != 0; }
+    sevenzip::FILETIME CreationTime(size_t index) const;
+    sevenzip::FILETIME LastAccessTime(size_t index) const;
+    sevenzip::FILETIME LastWriteTime(size_t index) const;
+    // Text t (an index into kArxItemTextProperties) of item index; empty when it has none.
+    const UnicodeString& Text(size_t index, size_t t) const;
+
+    // The extraction run whose destination, followed by the item's name, is where the item was
+    // written (runs counted from 1 by the archive); 0 when none is.
+    uint32_t TargetRun(size_t index) const { return targetRuns_.At(index); }
+    void SetTargetRun(size_t index, uint32_t run);
 
     // The selection of items no object was made for yet.
     bool Selected(size_t index) const { return (flags_[index] & kSelectedBit) != 0; }
@@ -68,8 +89,8 @@ private:
     // the item before it ends.
     TArxChunkedArray<char16_t> nameUnits_;
     TArxChunkedArray<uint32_t> nameEnds_;
-    // The number columns are filled only up to the last item that has the value, so an
-    // archive that never states a property does not pay for it.
+    // The number columns are filled only up to the last item whose value is not zero, so an
+    // archive that never states a property, or states zero throughout, does not pay for it.
     TArxChunkedArray<int64_t> packedSizes_;
     TArxChunkedArray<int64_t> fileSizes_;
     TArxChunkedArray<uint32_t> attributes_;
@@ -82,4 +103,5 @@ private:
     std::array<TArxChunkedArray<uint32_t>, kArxItemTextProperties.size()> textNumbers_;
     std::vector<UnicodeString> texts_;
     std::unordered_map<std::u16string, uint32_t> textIndex_;
+    TArxChunkedArray<uint32_t> targetRuns_;
 };

@@ -110,6 +110,12 @@ std::unique_ptr<TArxCompressionItem> TArxSevenzipDecompressArchive::CreateArchiv
     return std::make_unique<TArxSevenzipDecompressItem>(this);
 }
 
+std::unique_ptr<TArxListedItemObjects> TArxSevenzipDecompressArchive::CreateListedItemObjects() {
+    static_assert(sizeof(TArxSevenzipDecompressItem) <= 5 * sizeof(void*),
+                  "a listed item's object stays five words");
+    return std::make_unique<TArxListedItemObjectsOf<TArxSevenzipDecompressItem>>();
+}
+
 std::vector<uint8_t> TArxSevenzipDecompressArchive::ArchiveSignature() {
     std::vector<uint8_t> signature;
     TGUID classId = ArchiveCLSID();
@@ -281,29 +287,32 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
     ClearItemFailure();
     autoCreateSubDir_ = AAutoCreateSubDir;
     itemWriter_.Begin(destinationDir_, AAutoCreateSubDir);
+    targetRun_ = NumberTargetRun(destinationDir_);
     decompressing_ = true;
     // Items without an object were never asked for: they are made as the decoder asks.
-    for (auto& item : items_)
-        if (auto* d = dynamic_cast<TArxDecompressItem*>(item.get()))
+    ForEachMadeItem([](TArxCompressionItem& item) {
+        if (auto* d = item.AsDecompressItem())
             d->extraction_ = TArxItemExtraction::NotAsked;
+    });
 
     auto callback = TComPtr<IArchiveExtractCallback>::Share(new TArxSevenzipExtractCallback(this));
     auto finish = [&] {
         // Whatever the decoder left half-written goes; the targets keep what they had.
-        for (auto& item : items_) {
-            auto* d = dynamic_cast<TArxDecompressItem*>(item.get());
-            if (d && d->stream_ && d->extraction_ == TArxItemExtraction::Accepted &&
+        ForEachMadeItem([](TArxCompressionItem& item) {
+            auto* d = item.AsDecompressItem();
+            if (d && d->HeldStream() && d->extraction_ == TArxItemExtraction::Accepted &&
                 !d->callerStream_)
                 d->ReleaseStream();
-        }
+        });
         itemWriter_.End();
         // Deepest first, as the folders were listed before what they hold.
         for (auto index = pendingFolderTimes_.rbegin(); index != pendingFolderTimes_.rend();
              ++index)
-            items_[static_cast<size_t>(*index)]->ApplyTimesTo(
-                items_[static_cast<size_t>(*index)]->FileNameText());
+            if (TArxCompressionItem* item = MadeItem(static_cast<size_t>(*index)))
+                item->ApplyTimesTo(item->FileNameText());
         pendingFolderTimes_.clear();
         destinationDir_ = UnicodeString();
+        targetRun_ = 0;
         decompressing_ = false;
         currentItemIndex_ = -1;
         callback.Clear();
@@ -323,13 +332,15 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
 }
 
 UnicodeString TArxSevenzipDecompressArchive::UnsafeItemMessage() const {
-    for (const auto& item : items_) {
-        auto* d = dynamic_cast<const TArxDecompressItem*>(item.get());
-        if (d && d->Extraction() == TArxItemExtraction::Unsafe)
-            return Format(u"Sevenzip: Item \"%s\" would be written outside the destination folder",
-                          d->PackedName());
-    }
-    return UnicodeString();
+    UnicodeString message;
+    ForEachMadeItem([&message](const TArxCompressionItem& item) {
+        auto* d = item.AsDecompressItem();
+        if (message.IsEmpty() && d && d->Extraction() == TArxItemExtraction::Unsafe)
+            message =
+                Format(u"Sevenzip: Item \"%s\" would be written outside the destination folder",
+                       d->PackedName());
+    });
+    return message;
 }
 
 void TArxSevenzipDecompressArchive::CheckExtractResult(HRESULT result) const {

@@ -15,6 +15,7 @@ public:
     bool SupportsNestedArchive() override;
 
     std::unique_ptr<TArxCompressionItem> CreateArchiveItem() override;
+    std::unique_ptr<TArxListedItemObjects> CreateListedItemObjects() override;
     // The format's signature bytes from the decoder's handler table; empty when no handler
     // reports the format's class id.
     std::vector<uint8_t> ArchiveSignature() override;

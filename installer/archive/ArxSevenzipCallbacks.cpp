@@ -129,7 +129,7 @@ HRESULT TArxSevenzipExtractCallback::GetStream(uint32_t index, ISequentialOutStr
             *stream = nullptr;
         lastStream_ = index;
         TArxCompressionItem* item = archive_->Items(static_cast<int>(index));
-        auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+        auto* decompressItem = item->AsDecompressItem();
         if (askExtractMode == kTest || askExtractMode == kSkip) {
             if (decompressItem)
                 decompressItem->extraction_ = TArxItemExtraction::NotWritten;
@@ -144,10 +144,9 @@ HRESULT TArxSevenzipExtractCallback::GetStream(uint32_t index, ISequentialOutStr
                 decompressItem->extraction_ = TArxItemExtraction::Refused;
             return S_OK;
         }
-        if (decompressItem) {
+        if (decompressItem)
             decompressItem->extraction_ = TArxItemExtraction::Accepted;
-            decompressItem->callerStream_ = item->stream_ != nullptr;
-        }
+        item->callerStream_ = decompressItem && item->HeldStream() != nullptr;
         if (stream) {
             auto* out = new TArxSevenzipOutStream(archive_, static_cast<int>(index));
             *stream = static_cast<ISequentialOutStream*>(out);
@@ -164,7 +163,7 @@ HRESULT TArxSevenzipExtractCallback::PrepareOperation(int32_t) noexcept {
 HRESULT TArxSevenzipExtractCallback::SetOperationResult(int32_t operationResult) noexcept {
     return ArxItemGuardedCall(archive_, static_cast<int>(lastStream_), [&] {
         TArxCompressionItem* item = archive_->Items(static_cast<int>(lastStream_));
-        auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
+        auto* decompressItem = item->AsDecompressItem();
         auto extraction =
             decompressItem ? decompressItem->extraction_ : TArxItemExtraction::Accepted;
         // A refused item keeps everything as it was, its result included.
@@ -197,8 +196,8 @@ HRESULT TArxSevenzipExtractCallback::SetOperationResult(int32_t operationResult)
 
 void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
     TArxCompressionItem* item = archive_->Items(static_cast<int>(lastStream_));
-    auto* decompressItem = dynamic_cast<TArxDecompressItem*>(item);
-    auto* archive = dynamic_cast<TArxDecompressArchive*>(archive_);
+    auto* decompressItem = item->AsDecompressItem();
+    auto* archive = archive_ ? archive_->AsDecompressArchive() : nullptr;
     item->ReleaseStream();
     if (operationResult != kResultOK) {
         // The target keeps what it had; only the partial copy goes.
@@ -209,8 +208,8 @@ void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
     const UnicodeString fileName = item->FileNameText();
     if (fileName.IsEmpty())
         return;
-    bool folderItem = (item->attributes_ & kArxFolderAttribute) != 0;
-    bool callerStream = decompressItem && decompressItem->callerStream_;
+    bool folderItem = (item->Attributes() & kArxFolderAttribute) != 0;
+    bool callerStream = decompressItem && item->callerStream_;
     if (callerStream || !archive) {
         // The data went elsewhere: only the times are wanted, on the entry standing there (a
         // link itself, never what it points to), or on an empty file made where none stands.
@@ -230,4 +229,6 @@ void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
         else
             writer.PlaceEmptyItemFile(item->WriteTimeToApply());
     }
+    if (archive && !callerStream)
+        item->ForgetPlainTarget(archive->destinationDir_, archive->targetRun_);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,15 @@ TEST(ArxListedItems, ItemsReadBackAsAppended) {
         ExpectSame(got, Varied(i), i);
         ASSERT_FALSE(HasFailure()) << "item " << i;
         EXPECT_EQ(listed.PackedName(i).str(), Varied(i).packedName.str());
+        const std::u16string name = Varied(i).packedName.str();
+        EXPECT_TRUE(listed.PackedNameIs(i, name)) << i;
+        EXPECT_FALSE(listed.PackedNameIs(i, name + u"x")) << i;
+        if (!name.empty()) {
+            std::u16string other = name;
+            other.back() = other.back() == u'0' ? u'1' : u'0';
+            EXPECT_FALSE(listed.PackedNameIs(i, other)) << i;
+            EXPECT_FALSE(listed.PackedNameIs(i, name.substr(1))) << i;
+        }
         EXPECT_EQ(listed.Valid(i), Varied(i).valid);
     }
 }
@@ -175,6 +185,121 @@ TEST(ArxListedItems, ArchiveMakesEachItemOnceWhenAskedFor) {
     archive.ListFiles();
     EXPECT_EQ(archive.ItemCount(), count);
     EXPECT_FALSE(archive.Items(1)->Selected());
+}
+
+// An item's object answers as the listing it stands for, property by property, and keeps values
+// of its own from its first change on: the other items and its other properties stay as listed.
+TEST(ArxListedItems, ObjectsAnswerAsTheListingUntilChanged) {
+    TFileStream file(arxtest::U(arxtest::Fixture("plain.7z")), fmOpenRead);
+    TArx7zDecompressArchive archive(&file, 0, false);
+    archive.ListFiles();
+    const int count = archive.ItemCount();
+    ASSERT_GT(count, 3);
+    auto factsOf = [](TArxCompressionItem& item) {
+        TArxItemFacts f;
+        f.valid = item.ValidProperties();
+        f.packedName = item.PackedName();
+        f.packedSize = item.PackedSize();
+        f.fileSize = item.FileSize();
+        f.attributes = item.Attributes();
+        f.crc = item.CRC();
+        f.posixAttrib = item.PosixAttrib();
+        f.encrypted = item.Encrypted();
+        f.creationTime = item.CreationTime();
+        f.lastAccessTime = item.LastAccessTime();
+        f.lastWriteTime = item.LastWriteTime();
+        f.texts = {item.PackedExtension(), item.Comment(), item.HostOS(),
+                   item.HostFS(),          item.User(),    item.Group(),
+                   item.Method(),          item.Link()};
+        return f;
+    };
+    std::vector<TArxItemFacts> before;
+    std::vector<TArxCompressionItem*> objects;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(archive.Items(i));
+        before.push_back(factsOf(*objects.back()));
+        EXPECT_FALSE(before.back().packedName.IsEmpty()) << i;
+    }
+    // Extensions are derived from the name, not kept: only what the decoder states is compared.
+    for (auto& f : before)
+        f.texts[TextSlot(ipPackedExtension)] = UnicodeString();
+
+    TArxCompressionItem* changed = archive.Items(2);
+    changed->SetComment(u"uwaga");
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(archive.Items(i), objects[static_cast<size_t>(i)]) << "item " << i << " moved";
+        TArxItemFacts now = factsOf(*archive.Items(i));
+        now.texts[TextSlot(ipPackedExtension)] = UnicodeString();
+        TArxItemFacts want = before[static_cast<size_t>(i)];
+        if (i == 2) {
+            want.valid.Include(ipComment);
+            want.texts[TextSlot(ipComment)] = u"uwaga";
+        }
+        ExpectSame(now, want, static_cast<size_t>(i));
+        EXPECT_EQ(archive.Items(i)->ModifiedProperties(),
+                  i == 2 ? TArxCompressionItemProperties{ipComment}
+                         : TArxCompressionItemProperties{})
+            << i;
+    }
+    changed->SetPackedName(u"inna/nazwa.txt");
+    EXPECT_EQ(changed->PackedName().str(), u"inna/nazwa.txt");
+    EXPECT_EQ(changed->PackedExtension().str(), u".txt");
+    EXPECT_EQ(archive.Items(3)->PackedName().str(), before[3].packedName.str());
+}
+
+// Every extracted item keeps the path it was written to, whether the path is the destination
+// followed by its name or one the caller chose; a second run without a new listing writes each
+// item where the first one did.
+TEST(ArxListedItems, ExtractedItemsKeepTheirTargets) {
+    namespace fs = std::filesystem;
+    arxtest::ScratchDir first, second, chosen;
+    TFileStream file(arxtest::U(arxtest::Fixture("plain.7z")), fmOpenRead);
+    TArx7zDecompressArchive archive(&file, 0, false);
+    archive.ListFiles();
+    const int count = archive.ItemCount();
+    ASSERT_GT(count, 3);
+    // One file item goes where the caller says.
+    int moved = -1;
+    for (int i = 0; i < count && moved < 0; ++i)
+        if (!archive.Items(i)->Directory())
+            moved = i;
+    ASSERT_GE(moved, 0);
+    const std::string chosenName = (chosen.path() / "tutaj.txt").string();
+    archive.OnExtract = [&](TArxCompressionArchive*, int index, UnicodeString& fileName, TStream*&,
+                            bool&) {
+        if (index == moved)
+            fileName = UnicodeString(chosenName);
+        return true;
+    };
+    archive.ExtractAll(arxtest::U(first.path()), true);
+    auto expectTargets = [&] {
+        for (int i = 0; i < count; ++i) {
+            TArxCompressionItem* item = archive.Items(i);
+            const std::string want =
+                i == moved ? chosenName : (first.path() / item->PackedName().ToUtf8()).string();
+            EXPECT_EQ(item->FileName().ToUtf8(), want) << i;
+            EXPECT_TRUE(fs::exists(want)) << want;
+        }
+    };
+    expectTargets();
+    // A change to an item keeps the path it was written to.
+    const int other = moved == 0 ? 1 : 0;
+    archive.Items(other)->SetComment(u"x");
+    EXPECT_EQ(archive.Items(other)->FileName().ToUtf8(),
+              (first.path() / archive.Items(other)->PackedName().ToUtf8()).string());
+
+    archive.OnExtract = nullptr;
+    fs::remove_all(first.path());
+    fs::create_directories(first.path());
+    fs::remove(chosenName);
+    archive.ExtractAll(arxtest::U(second.path()), true);
+    expectTargets();
+    EXPECT_TRUE(fs::is_empty(second.path()));
+
+    // A new listing forgets the targets.
+    archive.ListFiles();
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(archive.Items(i)->FileName().IsEmpty()) << i;
 }
 
 } // namespace
