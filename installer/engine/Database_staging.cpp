@@ -268,6 +268,11 @@ const win::FolderHandle& TDatabaseStaging::TFolderCache::Below(const std::string
             errno = EBADF;
         return base_;
     }
+    if (missingError_ != 0 && relative == missingRelative_) {
+        errno = missingError_;
+        return missing_;
+    }
+    missingError_ = 0;
     // The held folders that are still on the way, each still the entry at its name.
     size_t kept = 0;
     while (kept < names.size() && kept < names_.size() && names[kept] == names_[kept]) {
@@ -282,8 +287,12 @@ const win::FolderHandle& TDatabaseStaging::TFolderCache::Below(const std::string
     chain_.resize(kept);
     for (; kept < names.size(); ++kept) {
         win::FolderHandle next = (kept == 0 ? base_ : chain_[kept - 1]).OpenBelow(names[kept]);
-        if (!next.Valid())
-            return missing_; // errno as the opening left it
+        if (!next.Valid()) {
+            missingRelative_ = relative;
+            missingError_ = errno != 0 ? errno : ENOENT;
+            errno = missingError_;
+            return missing_;
+        }
         names_.push_back(names[kept]);
         chain_.push_back(std::move(next));
     }

@@ -91,6 +91,10 @@ private:
         std::vector<std::string> names_;
         std::vector<win::FolderHandle> chain_;
         win::FolderHandle missing_;
+        // The folder that could not be opened last, and why: the files of a folder the run is
+        // yet to make ask for it one after another.
+        std::string missingRelative_;
+        int missingError_ = 0;
     };
     bool Plan(const std::vector<std::pair<std::string, bool>>& entries);
     bool SavePlan();
