@@ -6,6 +6,9 @@
 #include "installer/dwx/Klasadwx.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 using namespace dwx;
@@ -22,6 +25,23 @@ void StoreIndex(uint8_t* p, uint32_t index) {
         DwxByteWriter::StoreU24(p, index);
     } else {
         DwxByteWriter::StoreU32(p, index);
+    }
+}
+
+// A face's four indices, each below 2^(8 W). Three-byte indices go out as one 8-byte and one
+// 4-byte word where the machine stores words as the file does.
+template <int W>
+void StoreFaceIndices(uint8_t* p, const uint32_t (&index)[4]) {
+    if constexpr (W == 3 && std::endian::native == std::endian::little) {
+        const uint64_t low =
+            uint64_t{index[0]} | (uint64_t{index[1]} << 24) | (uint64_t{index[2]} << 48);
+        const uint32_t high = (index[2] >> 16) | (index[3] << 8);
+        std::memcpy(p, &low, 8);
+        std::memcpy(p + 8, &high, 4);
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            StoreIndex<W>(p + k * W, index[k]);
+        }
     }
 }
 
@@ -65,9 +85,7 @@ void WriteFaceBlocks(DwxByteWriter& out, const vcF& faces, size_t pointCount) {
                     }
                 }
             }
-            for (int k = 0; k < 4; ++k) {
-                StoreIndex<W>(p + k * W, index[k]);
-            }
+            StoreFaceIndices<W>(p, index);
         }
     });
 }
