@@ -1,7 +1,10 @@
 #include "installer/dwx/DwxByteWriter.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 DwxByteWriter::DwxByteWriter(std::FILE* stream)
     : stream_(stream), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes)) {}
@@ -41,6 +44,37 @@ void DwxByteWriter::Bytes(const void* data, size_t n) {
         return;
     }
     std::memcpy(Room(n), data, n);
+}
+
+uint64_t DwxByteWriter::LeaveRoom(uint64_t n) {
+    Drain();
+    const off_t at = ::ftello(stream_);
+    if (at < 0 || n > static_cast<uint64_t>(INT64_MAX - at) ||
+        ::fseeko(stream_, static_cast<off_t>(n), SEEK_CUR) != 0) {
+        throw DwxError("the file could not be written");
+    }
+    written_ += n;
+    return static_cast<uint64_t>(at);
+}
+
+void DwxByteWriter::FillRoomLeft(uint64_t at, const void* data, size_t n) {
+    Drain();
+    if (std::fflush(stream_) != 0) {
+        throw DwxError("the file could not be written");
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t done = ::pwrite(::fileno(stream_), bytes, n, static_cast<off_t>(at));
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            throw DwxError("the file could not be written");
+        }
+        bytes += done;
+        at += static_cast<uint64_t>(done);
+        n -= static_cast<size_t>(done);
+    }
 }
 
 void DwxByteWriter::Flush() {

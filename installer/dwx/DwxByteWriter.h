@@ -39,6 +39,12 @@ public:
         return bytes;
     }
     void Bytes(const void* data, size_t n);
+    // Leaves n bytes of the file at the present place to be written later by FillRoomLeft, and
+    // goes on after them; answers where they lie. For a block the writer knows only once it has
+    // written the next one.
+    uint64_t LeaveRoom(uint64_t n);
+    // Writes the n bytes at `data` into the room left at `at`.
+    void FillRoomLeft(uint64_t at, const void* data, size_t n);
     // Hands everything buffered to the stream and flushes it.
     void Flush();
 

@@ -8,8 +8,10 @@
 #include "installer/dwx/DwxFields.h"
 #include "installer/dwx/DwxListMemory.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace dwx {
@@ -28,6 +30,26 @@ inline uint32_t LoadIndex(const uint8_t* p) {
         return DwxByteReader::LoadU24(p);
     } else {
         return DwxByteReader::LoadU32(p);
+    }
+}
+
+// A face's four indices, W bytes each. Three-byte indices, the widest common case, are taken as
+// one 8-byte and one 4-byte word where the machine stores words as the file does.
+template <int W>
+inline void LoadFaceIndices(const uint8_t* p, uint32_t (&indices)[4]) {
+    if constexpr (W == 3 && std::endian::native == std::endian::little) {
+        uint64_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, p, 8);
+        std::memcpy(&high, p + 8, 4);
+        indices[0] = static_cast<uint32_t>(low & 0xffffff);
+        indices[1] = static_cast<uint32_t>((low >> 24) & 0xffffff);
+        indices[2] = static_cast<uint32_t>(low >> 48) | ((high & 0xff) << 16);
+        indices[3] = high >> 8;
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            indices[k] = LoadIndex<W>(p + k * W);
+        }
     }
 }
 
@@ -67,8 +89,8 @@ void ReadFaceIndices(DwxByteReader& in, size_t mesh, const std::vector<uint8_t>&
     ReserveToFill(faces, flags.size());
     ForEachRecordRun(in, flags.size(), 4 * W, [&](const uint8_t* p, size_t first, size_t n) {
         for (size_t f = first; f < first + n; ++f, p += 4 * W) {
-            const uint32_t indices[4] = {LoadIndex<W>(p), LoadIndex<W>(p + W),
-                                         LoadIndex<W>(p + 2 * W), LoadIndex<W>(p + 3 * W)};
+            uint32_t indices[4];
+            LoadFaceIndices<W>(p, indices);
             if ((indices[0] >= pointCount) | (indices[1] >= pointCount) |
                 (indices[2] >= pointCount) | (indices[3] >= pointCount)) {
                 RefuseFaceIndex(mesh, f, indices, pointCount);

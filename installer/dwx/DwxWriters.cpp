@@ -6,6 +6,10 @@
 #include "installer/dwx/Klasadwx.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
 using namespace dwx;
@@ -25,6 +29,23 @@ void StoreIndex(uint8_t* p, uint32_t index) {
     }
 }
 
+// A face's four indices, each below 2^(8 W). Three-byte indices go out as one 8-byte and one
+// 4-byte word where the machine stores words as the file does.
+template <int W>
+void StoreFaceIndices(uint8_t* p, const uint32_t (&index)[4]) {
+    if constexpr (W == 3 && std::endian::native == std::endian::little) {
+        const uint64_t low =
+            uint64_t{index[0]} | (uint64_t{index[1]} << 24) | (uint64_t{index[2]} << 48);
+        const uint32_t high = (index[2] >> 16) | (index[3] << 8);
+        std::memcpy(p, &low, 8);
+        std::memcpy(p + 8, &high, 4);
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            StoreIndex<W>(p + k * W, index[k]);
+        }
+    }
+}
+
 // An index that names no vertex: versions 203 and 204 warn and write it all the same, but an
 // index wider than its field is refused rather than cut.
 template <int W, bool Warn>
@@ -39,18 +60,32 @@ template <int W, bool Warn>
     }
 }
 
+// A mesh of more faces than this has its flag block gathered in the pass that writes the index
+// block; its faces are then read from memory once instead of twice.
+constexpr size_t kOnePassFaces = 65536;
+
 // The flag block and then the index block of a mesh, each in runs of the writer's buffer: a
 // block of the whole mesh in memory at once would add a quarter of the faces' own memory to the
-// peak of a rewrite. Every point count was checked to fit its field, so an index below it fits
-// its width too.
+// peak of a rewrite. A large mesh's flag block (a byte a face) is gathered while the index block
+// is written and then put in the room left for it. Every point count was checked to fit its
+// field, so an index below it fits its width too.
 template <int W, bool Warn>
 void WriteFaceBlocks(DwxByteWriter& out, const vcF& faces, size_t pointCount) {
     const CfaceF* in = faces.data();
-    ForEachRoomRun(out, faces.size(), 1, [in](uint8_t* flags, size_t first, size_t n) {
-        for (size_t f = first; f < first + n; ++f) {
-            *flags++ = in[f].flag;
-        }
-    });
+    const bool onePass = faces.size() > kOnePassFaces;
+    std::unique_ptr<uint8_t[]> gathered;
+    uint64_t flagsAt = 0;
+    if (onePass) {
+        gathered = std::make_unique_for_overwrite<uint8_t[]>(faces.size());
+        flagsAt = out.LeaveRoom(faces.size());
+    } else {
+        ForEachRoomRun(out, faces.size(), 1, [in](uint8_t* flags, size_t first, size_t n) {
+            for (size_t f = first; f < first + n; ++f) {
+                *flags++ = in[f].flag;
+            }
+        });
+    }
+    uint8_t* const flags = gathered.get();
     ForEachRoomRun(out, faces.size(), 4 * W, [&](uint8_t* p, size_t first, size_t n) {
         for (size_t f = first; f < first + n; ++f, p += 4 * W) {
             uint32_t index[4];
@@ -65,11 +100,15 @@ void WriteFaceBlocks(DwxByteWriter& out, const vcF& faces, size_t pointCount) {
                     }
                 }
             }
-            for (int k = 0; k < 4; ++k) {
-                StoreIndex<W>(p + k * W, index[k]);
+            StoreFaceIndices<W>(p, index);
+            if (onePass) {
+                flags[f] = in[f].flag;
             }
         }
     });
+    if (onePass) {
+        out.FillRoomLeft(flagsAt, flags, faces.size());
+    }
 }
 
 void WriteScaledPoints(DwxByteWriter& out, const vcV& vertices, float scale) {

@@ -255,6 +255,50 @@ bool TDatabaseStaging::Fail(const std::string& relative, int error) {
     return false;
 }
 
+const win::FolderHandle& TDatabaseStaging::TFolderCache::Below(const std::string& relative) {
+    std::vector<std::string> names;
+    for (size_t start = 0; start < relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        if (end > start)
+            names.push_back(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    if (names.empty()) {
+        if (!base_.Valid())
+            errno = EBADF;
+        return base_;
+    }
+    if (missingError_ != 0 && relative == missingRelative_) {
+        errno = missingError_;
+        return missing_;
+    }
+    missingError_ = 0;
+    // The held folders that are still on the way, each still the entry at its name.
+    size_t kept = 0;
+    while (kept < names.size() && kept < names_.size() && names[kept] == names_[kept]) {
+        const win::FolderHandle& parent = kept == 0 ? base_ : chain_[kept - 1];
+        const win::EntryFacts now = parent.FactsOf(names[kept]);
+        const win::EntryFacts& held = chain_[kept].Facts();
+        if (!now.folder || now.link || now.inode != held.inode || now.device != held.device)
+            break;
+        ++kept;
+    }
+    names_.resize(kept);
+    chain_.resize(kept);
+    for (; kept < names.size(); ++kept) {
+        win::FolderHandle next = (kept == 0 ? base_ : chain_[kept - 1]).OpenBelow(names[kept]);
+        if (!next.Valid()) {
+            missingRelative_ = relative;
+            missingError_ = errno != 0 ? errno : ENOENT;
+            errno = missingError_;
+            return missing_;
+        }
+        names_.push_back(names[kept]);
+        chain_.push_back(std::move(next));
+    }
+    return chain_.back();
+}
+
 std::string TDatabaseStaging::Resolve(const std::string& relative) {
     // A folder is resolved before everything inside it, so the parent is known unless it is the
     // database folder itself.
@@ -285,12 +329,13 @@ void TDatabaseStaging::Added(const std::string& target) {
 
 bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& entries) {
     plan_.clear();
+    TFolderCache targets(root_), staged(staging_);
     for (const auto& [relative, isFolder] : entries) {
         TStep step;
         step.target = Resolve(relative);
         if (isFolder)
             resolvedFolders_[relative] = step.target;
-        const win::FolderHandle parent = root_.OpenBelow(FolderPart(step.target));
+        const win::FolderHandle& parent = targets.Below(FolderPart(step.target));
         if (!parent.Valid() && errno != ENOENT)
             return Fail(FolderPart(step.target), errno);
         const win::EntryFacts facts = parent.FactsOf(NamePart(step.target));
@@ -310,8 +355,7 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
             plannedFiles_.emplace(step.target, 0);
         } else {
             step.item = relative;
-            step.placed =
-                staging_.OpenBelow(FolderPart(relative)).FactsOf(NamePart(relative)).inode;
+            step.placed = staged.Below(FolderPart(relative)).FactsOf(NamePart(relative)).inode;
             if (planned != plannedFiles_.end()) {
                 step.kind = kReplaceFile;
                 step.replaced = planned->second;
@@ -351,9 +395,9 @@ bool TDatabaseStaging::SavePlan() {
     return true;
 }
 
-bool TDatabaseStaging::Take(const TStep& step) {
+bool TDatabaseStaging::Take(const TStep& step, TFolderCache& targets, TFolderCache& staged) {
     const std::string leaf = NamePart(step.target);
-    const win::FolderHandle parent = root_.OpenBelow(FolderPart(step.target));
+    const win::FolderHandle& parent = targets.Below(FolderPart(step.target));
     if (!parent.Valid())
         return Fail(FolderPart(step.target), errno);
     if (step.kind == kMakeFolder) {
@@ -362,7 +406,7 @@ bool TDatabaseStaging::Take(const TStep& step) {
         journal_.push_back(step);
         return true;
     }
-    const win::FolderHandle source = staging_.OpenBelow(FolderPart(step.item));
+    const win::FolderHandle& source = staged.Below(FolderPart(step.item));
     if (!source.Valid())
         return Fail(step.target, errno);
     if (step.kind == kAddFile) {
@@ -438,8 +482,9 @@ bool TDatabaseStaging::Commit() {
     std::sort(entries.begin(), entries.end());
     if (!Plan(entries) || !SavePlan())
         return false;
+    TFolderCache targets(root_), staged(staging_);
     for (const TStep& step : plan_) {
-        if (step.kind != 0 && !Take(step)) {
+        if (step.kind != 0 && !Take(step, targets, staged)) {
             Undo();
             return false;
         }

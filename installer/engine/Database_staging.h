@@ -73,9 +73,32 @@ private:
         uint64_t replaced = 0; // the inode of the file it replaces
     };
     enum class TUndo { Done, Refused };
+    // The folder below `base` that the previous step worked in, kept open for the next one: the
+    // steps go folder by folder, so most find theirs open instead of opening it name by name.
+    // Every folder on the way is checked to still stand at its name, so one swapped for a link
+    // or moved away meanwhile is met as the opening would meet it. Made afresh for each pass over
+    // the steps, as a folder missing in one may be made in the next.
+    class TFolderCache {
+    public:
+        explicit TFolderCache(const win::FolderHandle& base) : base_(base) {}
+        // The folder `relative` below the base; when it could not be opened, an invalid handle
+        // with errno as the opening left it.
+        const win::FolderHandle& Below(const std::string& relative);
+
+    private:
+        const win::FolderHandle& base_;
+        // The names on the way to the folder held, and the folder of each.
+        std::vector<std::string> names_;
+        std::vector<win::FolderHandle> chain_;
+        win::FolderHandle missing_;
+        // The folder that could not be opened last, and why: the files of a folder the run is
+        // yet to make ask for it one after another.
+        std::string missingRelative_;
+        int missingError_ = 0;
+    };
     bool Plan(const std::vector<std::pair<std::string, bool>>& entries);
     bool SavePlan();
-    bool Take(const TStep& step);
+    bool Take(const TStep& step, TFolderCache& targets, TFolderCache& staged);
     TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);

@@ -15,14 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int64_t kResourceBlockSize = 32768;
 // Bars and shared memory are left alone on every 60th block.
 constexpr int64_t kQuietBlockInterval = 60;
-// The copied part of the resource is given back every 64 blocks (2 MB).
-constexpr int64_t kReleaseBlockInterval = 64;
 
 } // namespace
 
@@ -61,8 +60,10 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     const bool bothBars = mainBar && subBar;
     const int64_t size = static_cast<int64_t>(bytes->size());
     int64_t written = 0;
-    int64_t released = 0;
     float base = 0;
+    // The blocks are read from the program's file, not through its mapping: an archive read
+    // through the mapping stays in the process's memory, which would grow with the catalogue.
+    std::vector<uint8_t> block(static_cast<size_t>(std::min(kResourceBlockSize, size)));
     std::optional<TAtomicFileStream> output;
     try {
         output.emplace(file);
@@ -78,16 +79,15 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
         Pump();
         while (written < size) {
             const int64_t count = std::min(kResourceBlockSize, size - written);
-            output->WriteBuffer(bytes->data() + written, count);
+            if (!win::ReadResourceBytes(*bytes, static_cast<size_t>(written), block.data(),
+                                        static_cast<size_t>(count))) {
+                const UnicodeString why = SysErrorMessage(errno);
+                return CopyFailed(TInstallFailureKind::Other, file,
+                                  u"the resource " + name + u" cannot be read: " + why);
+            }
+            output->WriteBuffer(block.data(), count);
             written += count;
             ++blocks;
-            // What was copied is given back, so that the process does not grow by the whole
-            // archive.
-            if (blocks % kReleaseBlockInterval == 0 || written == size) {
-                win::ReleaseResourcePages(bytes->subspan(static_cast<size_t>(released),
-                                                         static_cast<size_t>(written - released)));
-                released = written;
-            }
             if (blocks % kQuietBlockInterval == 0)
                 continue;
             if (bothBars) {

@@ -23,7 +23,9 @@ EntryFacts FactsFrom(const struct stat& info) {
     facts.device = static_cast<uint64_t>(info.st_dev);
     facts.inode = static_cast<uint64_t>(info.st_ino);
     facts.owner = static_cast<uint32_t>(info.st_uid);
-    facts.mine = info.st_uid == ::geteuid();
+    // The program never changes its user, so the question is asked once.
+    static const uid_t self = ::geteuid();
+    facts.mine = info.st_uid == self;
     return facts;
 }
 
@@ -68,7 +70,10 @@ FolderHandle FolderHandle::OpenBelow(const std::string& relative, bool create) c
         errno = EBADF;
         return FolderHandle();
     }
-    FolderHandle current(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+    // The copy of this handle is this folder: its facts need no second look.
+    FolderHandle current;
+    current.fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    current.facts_ = facts_;
     for (size_t start = 0; current.Valid() && start < relative.size();) {
         const size_t end = std::min(relative.find('/', start), relative.size());
         const std::string name = relative.substr(start, end - start);

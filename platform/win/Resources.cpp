@@ -17,13 +17,41 @@ namespace win {
 namespace {
 
 // One mapped file with its directory. Mappings are never released: the spans handed out
-// point into them.
+// point into them. The file stays open, so that a resource can also be read from it without
+// the mapping (ReadResourceBytes), and is closed only with the process.
 struct MappedBundle {
     const uint8_t* data = nullptr;
     size_t size = 0;
+    int handle = -1;
     std::vector<ResourceEntry> entries;
     std::string error;
+    // The small resources asked for, read from the file once, by their index in `entries`.
+    std::mutex copiesMutex;
+    std::map<size_t, std::unique_ptr<uint8_t[]>> copies;
 };
+
+// A resource up to this size is handed out as a copy read from the file. The system maps a
+// file's pages into the process in large runs (2 MB at a time on some file systems), so reading
+// a few bytes through the mapping makes the process megabytes larger, for as long as it runs.
+constexpr uint64_t kCopiedResourceLimit = 1 << 20;
+
+bool ReadAt(int handle, uint8_t* into, size_t count, off_t at) {
+    while (count > 0) {
+        const ssize_t got = ::pread(handle, into, count, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // The file was cut short under the mapping.
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        into += got;
+        at += got;
+        count -= static_cast<size_t>(got);
+    }
+    return true;
+}
 
 struct ResourceState {
     std::mutex mutex;
@@ -58,11 +86,12 @@ std::shared_ptr<MappedBundle> Map(const std::string& path) {
         return bundle;
     }
     void* view = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
     if (view == MAP_FAILED) {
         bundle->error = "cannot map " + path + ": " + std::strerror(errno);
+        ::close(fd);
         return bundle;
     }
+    bundle->handle = fd;
     bundle->data = static_cast<const uint8_t*>(view);
     bundle->size = static_cast<size_t>(st.st_size);
     std::string error;
@@ -70,6 +99,8 @@ std::shared_ptr<MappedBundle> Map(const std::string& path) {
         bundle->entries = std::move(*entries);
     else
         bundle->error = path + ": " + error;
+    // The directory was read through the mapping; what that brought into the process goes.
+    ::madvise(view, bundle->size, MADV_DONTNEED);
     return bundle;
 }
 
@@ -94,23 +125,49 @@ std::optional<std::span<const uint8_t>> FindResource(const std::string& name,
                                                      const std::string& type) {
     std::shared_ptr<MappedBundle> bundle = CurrentBundle();
     std::u16string wantedName = FoldCase(name), wantedType = FoldCase(type);
-    for (const ResourceEntry& entry : bundle->entries)
-        if (FoldCase(entry.name) == wantedName && FoldCase(entry.type) == wantedType)
-            return std::span<const uint8_t>(bundle->data + entry.offset, entry.size);
+    for (size_t i = 0; i < bundle->entries.size(); ++i) {
+        const ResourceEntry& entry = bundle->entries[i];
+        if (FoldCase(entry.name) != wantedName || FoldCase(entry.type) != wantedType)
+            continue;
+        const std::span<const uint8_t> mapped(bundle->data + entry.offset, entry.size);
+        if (entry.size == 0 || entry.size > kCopiedResourceLimit)
+            return mapped;
+        std::lock_guard lock(bundle->copiesMutex);
+        auto& copy = bundle->copies[i];
+        if (!copy) {
+            auto bytes = std::make_unique<uint8_t[]>(entry.size);
+            // Should the file not read, the mapping still gives the bytes.
+            if (!ReadAt(bundle->handle, bytes.get(), entry.size, static_cast<off_t>(entry.offset)))
+                return mapped;
+            copy = std::move(bytes);
+        }
+        return std::span<const uint8_t>(copy.get(), entry.size);
+    }
     return std::nullopt;
 }
 
-void ReleaseResourcePages(std::span<const uint8_t> bytes) {
-    if (bytes.empty())
-        return;
-    // Only whole pages inside the span go: a page shared with a neighbour may be in use.
-    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<uintptr_t>(bytes.data()) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size()) / page * page;
-    // The mapping is private and never written, so its pages are the file's and dropping them
-    // loses nothing.
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+bool ReadResourceBytes(std::span<const uint8_t> bytes, size_t offset, void* buffer, size_t count) {
+    if (offset > bytes.size() || count > bytes.size() - offset) {
+        errno = EINVAL;
+        return false;
+    }
+    // The bundle whose mapping holds the bytes: any mapped so far, as a resource file may have
+    // been chosen since the bytes were found. Bytes in none of them are a copy already read.
+    std::shared_ptr<MappedBundle> holder;
+    {
+        ResourceState& state = State();
+        std::lock_guard lock(state.mutex);
+        for (const auto& [key, bundle] : state.mapped)
+            if (bundle && bundle->data && bytes.data() >= bundle->data &&
+                bytes.data() + bytes.size() <= bundle->data + bundle->size)
+                holder = bundle;
+    }
+    if (!holder) {
+        std::memcpy(buffer, bytes.data() + offset, count);
+        return true;
+    }
+    return ReadAt(holder->handle, static_cast<uint8_t*>(buffer), count,
+                  static_cast<off_t>(bytes.data() - holder->data) + static_cast<off_t>(offset));
 }
 
 std::vector<ResourceEntry> ListResources() {

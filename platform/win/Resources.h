@@ -2,8 +2,9 @@
 //
 // The resources travel in a bundle (ResourceBundle.h) that tools/respack appends to the built
 // program, so replacing what the program carries needs a repack, never a recompile. At run time
-// the file is memory-mapped once and stays mapped, so a resource is handed out as bytes without
-// copying and the bytes stay valid for the life of the process.
+// the file is memory-mapped once and stays mapped, and the bytes handed out stay valid for the
+// life of the process: a large resource's bytes are the mapping's, a small one's a copy read
+// once from the file.
 //
 // Where the bundle is read from: the file given to SetResourceFile (tests), else
 // $DBI_RESOURCE_FILE, else the running program (/proc/self/exe).
@@ -24,11 +25,12 @@ inline constexpr const char* RT_RCDATA = "RCDATA";
 // The bytes of resource `name` of `type`; nothing when there is none (or no usable bundle).
 std::optional<std::span<const uint8_t>> FindResource(const std::string& name,
                                                      const std::string& type = RT_RCDATA);
-// Lets the system take back the memory that reading `bytes` (part of what FindResource gave)
-// has cost: the bytes stay valid and are read again from the file when next touched. For a large
-// resource read once, such as an archive being copied out, so that the process does not grow by
-// all of it.
-void ReleaseResourcePages(std::span<const uint8_t> bytes);
+// Reads `count` bytes of `bytes` (what FindResource gave), from `offset` within it, into
+// `buffer` from the file rather than through the mapping, so that nothing of what was read stays
+// in the process: for a large resource read once, such as an archive being copied out. False
+// with errno set when the file cannot be read or the range lies outside `bytes`. Bytes that are
+// a copy (a small resource) are copied from it.
+bool ReadResourceBytes(std::span<const uint8_t> bytes, size_t offset, void* buffer, size_t count);
 // Every resource of the bundle, in packed order.
 std::vector<ResourceEntry> ListResources();
 // Why the last lookup found no bundle at all ("" when it found one).

@@ -81,34 +81,51 @@ TEST(DwxReferenceCross, VersionTwoHundredTwoRefusesDimensionsItsTenthsCannotHold
 
 TEST(DwxReferenceCross, AMeshLongerThanTheWriteBufferMatchesTheReference) {
     // The writer sends a block in runs of its buffer (256 KiB): 30000 faces make index blocks of
-    // 240 and 360 KiB, cut between runs in the middle of a face in the wider one.
-    KlasaDwx dwx;
-    DefinicjaObiektu& d = dwx.definition;
-    d.meshNames = {"long"};
-    d.meshValues = {9};
-    constexpr size_t kPoints = 30000;
-    d.meshVertices.resize(1);
-    d.meshFaces.resize(1);
-    for (size_t i = 0; i < kPoints; ++i) {
-        d.meshVertices[0].push_back(
-            {static_cast<float>(i % 300) * 0.5f, static_cast<float>(i / 300) * 0.25f, -1.5f});
-        CfaceF face;
-        face.flag = static_cast<uint8_t>(i * 7);
-        face.indices = {static_cast<int32_t>(i), static_cast<int32_t>((i + 1) % kPoints),
-                        static_cast<int32_t>((i * 13) % kPoints),
-                        static_cast<int32_t>((i * 29 + 5) % kPoints)};
-        d.meshFaces[0].push_back(face);
+    // 240 and 360 KiB, cut between runs in the middle of a face in the wider one. A mesh of more
+    // than 65536 faces has its flag block written after its index block, into the room left for
+    // it; a short mesh follows it, so the file goes on after that room.
+    for (const size_t points : {size_t{30000}, size_t{80000}}) {
+        SCOPED_TRACE(std::to_string(points) + " faces");
+        KlasaDwx dwx;
+        DefinicjaObiektu& d = dwx.definition;
+        d.meshNames = {"long", "short"};
+        d.meshValues = {9, 4};
+        d.meshVertices.resize(2);
+        d.meshFaces.resize(2);
+        for (size_t i = 0; i < points; ++i) {
+            d.meshVertices[0].push_back(
+                {static_cast<float>(i % 300) * 0.5f, static_cast<float>(i / 300) * 0.25f, -1.5f});
+            CfaceF face;
+            face.flag = static_cast<uint8_t>(i * 7);
+            face.indices = {static_cast<int32_t>(i), static_cast<int32_t>((i + 1) % points),
+                            static_cast<int32_t>((i * 13) % points),
+                            static_cast<int32_t>((i * 29 + 5) % points)};
+            d.meshFaces[0].push_back(face);
+        }
+        d.meshVertices[1] = {{1, 2, 3}, {4, 5, 6}};
+        CfaceF last;
+        last.flag = 3;
+        last.indices = {1, 0, 1, 0};
+        d.meshFaces[1] = {last};
+        const std::string name = "long" + std::to_string(points);
+        const auto source = ScratchFile(name + "_204.dwx");
+        ASSERT_TRUE(dwx.SaveToFile(PathText(source), 204)) << dwx.lastProblem;
+        KlasaDwx loaded;
+        ASSERT_EQ(loaded.LoadFromFile(PathText(source)), 204) << loaded.lastProblem;
+        // The flags the saved file carries, loaded back.
+        ASSERT_EQ(loaded.definition.meshFaces.size(), 2u);
+        size_t wrongFlags = 0;
+        for (size_t i = 0; i < points; ++i)
+            wrongFlags += loaded.definition.meshFaces[0][i].flag != static_cast<uint8_t>(i * 7);
+        EXPECT_EQ(wrongFlags, 0u);
+        EXPECT_EQ(loaded.definition.meshFaces[1][0].flag, 3);
+        const auto ours = ScratchFile(name + "_203.dwx");
+        ASSERT_TRUE(loaded.SaveToFile(PathText(ours), 203)) << loaded.lastProblem;
+        const auto reference = ReferenceConverted(source, 203, name + "_ref203.dwx");
+        ASSERT_FALSE(reference.empty());
+        EXPECT_TRUE(ReadBytes(ours) == ReadBytes(reference));
+        const auto again = ScratchFile(name + "_204_again.dwx");
+        ASSERT_TRUE(loaded.SaveToFile(PathText(again), 204)) << loaded.lastProblem;
+        EXPECT_TRUE(ReadBytes(again) == ReadBytes(source));
     }
-    const auto source = ScratchFile("long204.dwx");
-    ASSERT_TRUE(dwx.SaveToFile(PathText(source), 204)) << dwx.lastProblem;
-    KlasaDwx loaded;
-    ASSERT_EQ(loaded.LoadFromFile(PathText(source)), 204) << loaded.lastProblem;
-    const auto ours = ScratchFile("long203.dwx");
-    ASSERT_TRUE(loaded.SaveToFile(PathText(ours), 203)) << loaded.lastProblem;
-    const auto reference = ReferenceConverted(source, 203, "long_ref203.dwx");
-    ASSERT_FALSE(reference.empty());
-    EXPECT_TRUE(ReadBytes(ours) == ReadBytes(reference));
-    const auto again = ScratchFile("long204_again.dwx");
-    ASSERT_TRUE(loaded.SaveToFile(PathText(again), 204)) << loaded.lastProblem;
-    EXPECT_TRUE(ReadBytes(again) == ReadBytes(source));
 }

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -132,31 +135,63 @@ long ResidentPages() {
     return resident;
 }
 
-TEST_F(ResourcesTest, ReleasedPagesLeaveTheProcessAndReadAgain) {
+TEST_F(ResourcesTest, ReadingFromTheFileLeavesNothingResident) {
     std::vector<uint8_t> large(8 << 20);
     for (size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<uint8_t>(i * 7 + i / 4096);
     win::SetResourceFile(folder.Write("large.bin", Packed("", {{"ARCH", "RCDATA", large, ""}})));
     const auto bytes = win::FindResource("ARCH");
     ASSERT_TRUE(bytes);
+    // The copy's memory is touched before the count, so only what the reads keep is counted.
+    std::vector<uint8_t> block(32768), copy(large.size(), 1);
     const long before = ResidentPages();
-    unsigned sum = 0;
-    for (size_t i = 0; i < bytes->size(); i += 4096)
-        sum += (*bytes)[i];
-    const long read = ResidentPages();
-    win::ReleaseResourcePages(*bytes);
-    const long released = ResidentPages();
-    const long pages = long(large.size() / 4096);
-    EXPECT_GT(read - before, pages * 9 / 10) << sum;
-    // Under the address sanitizer, reading the pages also made their shadow resident: an eighth
-    // of them, which the release does not give back.
-#if defined(__SANITIZE_ADDRESS__)
-    const long shadow = pages / 8 + 16;
-#else
-    const long shadow = 0;
-#endif
-    EXPECT_LT(released - before, pages / 10 + shadow);
-    EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), large.begin(), large.end()));
+    for (size_t at = 0; at < bytes->size(); at += block.size()) {
+        const size_t count = std::min(block.size(), bytes->size() - at);
+        ASSERT_TRUE(win::ReadResourceBytes(*bytes, at, block.data(), count)) << at;
+        std::copy_n(block.begin(), count, copy.begin() + long(at));
+    }
+    const long after = ResidentPages();
+    EXPECT_LT(after - before, long(large.size() / 4096) / 10);
+    EXPECT_EQ(copy, large);
+
+    // A range outside the resource is refused.
+    errno = 0;
+    EXPECT_FALSE(win::ReadResourceBytes(*bytes, bytes->size() - 4, block.data(), 8));
+    EXPECT_EQ(errno, EINVAL);
+    // A resource file chosen since still serves the bytes found before, and a small resource
+    // reads alike.
+    win::SetResourceFile(folder.Write("other.bin", Packed("", {{"ONE", "RCDATA", {1, 2, 3}, ""}})));
+    const auto small = win::FindResource("ONE");
+    ASSERT_TRUE(small);
+    ASSERT_TRUE(win::ReadResourceBytes(*bytes, 4096, block.data(), 16));
+    EXPECT_TRUE(std::equal(block.begin(), block.begin() + 16, large.begin() + 4096));
+    ASSERT_TRUE(win::ReadResourceBytes(*small, 1, block.data(), 2));
+    EXPECT_EQ(block[0], 2);
+    EXPECT_EQ(block[1], 3);
+}
+
+// Looking up and reading small resources costs about their size, whatever the system maps in at
+// a time: a few bytes read through a mapping of a file can bring megabytes of it in.
+TEST_F(ResourcesTest, SmallResourcesCostTheirSize) {
+    std::vector<win::ResourceSource> packed;
+    std::vector<uint8_t> filler(4 << 20, 0x5a);
+    for (int i = 0; i < 6; ++i) {
+        packed.push_back({"INI" + std::to_string(i), "RCDATA", {uint8_t('a' + i), 'x'}, ""});
+        packed.push_back({"BIG" + std::to_string(i), "RCDATA", filler, ""});
+    }
+    win::SetResourceFile(folder.Write("many.bin", Packed("", packed)));
+    const long before = ResidentPages();
+    std::string read;
+    for (int i = 0; i < 6; ++i) {
+        const auto bytes = win::FindResource("ini" + std::to_string(i));
+        ASSERT_TRUE(bytes);
+        read += Text(*bytes);
+        // The same bytes again, not another copy.
+        EXPECT_EQ(win::FindResource("INI" + std::to_string(i))->data(), bytes->data());
+    }
+    EXPECT_EQ(read, "axbxcxdxexfx");
+    EXPECT_EQ(win::FindResource("BIG3")->size(), filler.size());
+    EXPECT_LT(ResidentPages() - before, 64);
 }
 
 TEST_F(ResourcesTest, FileNamedByTheEnvironment) {
