@@ -191,7 +191,9 @@ TEST_F(ResourcesTest, SmallResourcesCostTheirSize) {
     }
     EXPECT_EQ(read, "axbxcxdxexfx");
     EXPECT_EQ(win::FindResource("BIG3")->size(), filler.size());
-    EXPECT_LT(ResidentPages() - before, 64);
+    // Read through a mapping, each of the six would bring in hundreds of pages; the bound leaves
+    // room for what the lookups allocate, which a sanitizer's redzones and shadow multiply.
+    EXPECT_LT(ResidentPages() - before, 256);
 }
 
 TEST_F(ResourcesTest, FileNamedByTheEnvironment) {
