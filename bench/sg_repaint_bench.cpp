@@ -166,43 +166,65 @@ TsgPreviewShape* BuildScene(TsgOffscreenScene* scene, const std::vector<uint32_t
     return root;
 }
 
+// A cairo surface of the window's size with its context and the text layout the toolkit's
+// canvas makes, as both references draw on.
+class CairoReference {
+public:
+    CairoReference() {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        cr_ = cairo_create(surface_);
+        layout_ = bench::ToolkitLayout(cr_);
+    }
+    ~CairoReference() {
+        g_object_unref(layout_);
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    CairoReference(const CairoReference&) = delete;
+    CairoReference& operator=(const CairoReference&) = delete;
+
+    cairo_surface_t* Surface() const { return surface_; }
+
+protected:
+    // White, then the background's vertical gradient spread over gradientHeight.
+    void Background(double gradientHeight) {
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr_, 1, 1, 1, 1);
+        cairo_paint(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        bench::VerticalGradient(cr_, 0, gradientHeight, 0xF4F6FA, 0xC9D3E3);
+        cairo_rectangle(cr_, 0, 0, kWidth, kHeight);
+        cairo_fill(cr_);
+    }
+
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+    PangoLayout* layout_;
+};
+
 // The same drawing straight onto a cairo surface.
-class DirectPainter {
+class DirectPainter : public CairoReference {
 public:
     DirectPainter(const std::vector<uint32_t>& icon, const std::vector<uint32_t>& check)
         : iconPixels_(icon), checkPixels_(check) {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
         icon_ = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(iconPixels_.data()), CAIRO_FORMAT_ARGB32, 32, 32,
             32 * 4);
         check_ = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(checkPixels_.data()), CAIRO_FORMAT_ARGB32, 8, 8,
             8 * 4);
-        cr_ = cairo_create(surface_);
-        layout_ = bench::ToolkitLayout(cr_);
         bench::SetFont(layout_, "Tahoma", 14);
         pango_layout_set_width(layout_, 176 * PANGO_SCALE);
         pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
     }
     ~DirectPainter() {
-        g_object_unref(layout_);
-        cairo_destroy(cr_);
         cairo_surface_destroy(check_);
         cairo_surface_destroy(icon_);
-        cairo_surface_destroy(surface_);
     }
-
-    cairo_surface_t* Surface() const { return surface_; }
 
     void Frame() {
         cairo_t* cr = cr_;
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        bench::VerticalGradient(cr, 0, kHeight, 0xF4F6FA, 0xC9D3E3);
-        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
-        cairo_fill(cr);
+        Background(kHeight);
         for (int i = 0; i < kColumns * kRows; ++i) {
             const double x = CardX(i), y = CardY(i);
             bench::RoundRect(cr, x + 1, y + 1, kCardW - 2, kCardH - 2, 10);
@@ -281,40 +303,19 @@ private:
     }
     std::vector<uint32_t> iconPixels_;
     std::vector<uint32_t> checkPixels_;
-    cairo_surface_t* surface_;
     cairo_surface_t* icon_;
     cairo_surface_t* check_;
-    cairo_t* cr_;
-    PangoLayout* layout_;
 };
 
 // The render tool's sample scene (tools/scenes/sample.txt) as far as a 660 x 516 canvas shows
 // it, drawn straight onto cairo as the toolkit draws each object: outlines inside their boxes,
 // a path stroked segment by segment, text placed line by line, the card's children at its
 // opacity.
-class SamplePainter {
+class SamplePainter : public CairoReference {
 public:
-    SamplePainter() {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-        cr_ = cairo_create(surface_);
-        layout_ = bench::ToolkitLayout(cr_);
-    }
-    ~SamplePainter() {
-        g_object_unref(layout_);
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
-    cairo_surface_t* Surface() const { return surface_; }
-
     void Frame() {
         cairo_t* cr = cr_;
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        bench::VerticalGradient(cr, 0, 900, 0xF4F6FA, 0xC9D3E3);
-        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
-        cairo_fill(cr);
+        Background(900);
 
         // Header and title.
         bench::RoundRect(cr, 21, 21, 618, 68, 8);
@@ -406,10 +407,6 @@ private:
         cairo_stroke(cr_);
         cairo_set_dash(cr_, nullptr, 0, 0);
     }
-
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
-    PangoLayout* layout_;
 };
 
 template <class F>
