@@ -1,7 +1,7 @@
 """The designer's commands that change the scene without moving anything count as edits, in a real
-window under Xvfb driven through xdotool: "Hide in Design-time", chosen from the design window's
-menu, makes Escape ask whether to save before the tool ends, and the question is on the
-screen."""
+window under Xvfb driven through xdotool: "Hide in Design-time", "Bring to front" and "Send to
+back", chosen from the design window's menu, make Escape ask whether to save before the tool
+ends, and the question is on the screen."""
 import os
 import sys
 import time
@@ -16,6 +16,7 @@ xh = dw.xh
 # The design window's menu for a selected shape: its rows, 22 pixels high below a 1 pixel border.
 ROW_HEIGHT = 22
 HIDE_ROW = 3
+ORDER_ROW = 4
 # A pixel inside the small blue box of the designer's test scene (window coordinates).
 BOX = (70, 60)
 
@@ -48,19 +49,20 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
     def choose(self, window, x, y, rows):
         """Opens the menu at (x, y) in the window with the right button and follows the rows:
         each but the last opens a submenu, the last is chosen."""
-        for index, row in enumerate(rows):
-            shown = list(self.tool.windows())
-            if index == 0:
-                self.xdotool("mousemove", "--window", window, str(x), str(y))
-                self.tool.wait_idle()
-                self.xdotool("click", "3")
+        shown = list(self.tool.windows())
+        self.xdotool("mousemove", "--window", window, str(x), str(y))
+        self.tool.wait_idle()
+        self.xdotool("click", "3")
+        for row in rows:
             menus = self.tool.wait_windows(lambda count: count > len(shown), what="a menu")
             menu = [w for w in menus if w not in shown][0]
+            shown = menus
             self.tool.wait_idle()
             self.click(menu, 60, 1 + ROW_HEIGHT * row + ROW_HEIGHT // 2)
 
     def test_commands_make_escape_ask(self):
-        for name, rows in (("Hide in Design-time", [HIDE_ROW]),):
+        for name, rows in (("Hide in Design-time", [HIDE_ROW]), ("Bring to front", [ORDER_ROW, 0]),
+                           ("Send to back", [ORDER_ROW, 1])):
             with self.subTest(command=name):
                 saved = os.path.join(self.work, "scene.txt")
                 design, _ = self.start("--save", saved)
