@@ -1,8 +1,10 @@
 """The designer's commands that change the scene without moving anything count as edits, in a real
 window under Xvfb driven through xdotool: "Hide in Design-time", "Bring to front" and "Send to
 back", chosen from the design window's menu, make Escape ask whether to save before the tool
-ends, and the question is on the screen."""
+ends, and the question is on the screen; "Load From File..." given a file of no scene or no file
+at all says so in the window (its words read back from the screen) and changes nothing."""
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -15,13 +17,26 @@ xh = dw.xh
 
 # The design window's menu for a selected shape: its rows, 22 pixels high below a 1 pixel border.
 ROW_HEIGHT = 22
+LOAD_ROW = 2
 HIDE_ROW = 3
 ORDER_ROW = 4
 # A pixel inside the small blue box of the designer's test scene (window coordinates).
 BOX = (70, 60)
 
 
-@unittest.skipIf(xh.missing(dw.DESIGNER), xh.missing(dw.DESIGNER))
+def read_text(picture, scratch):
+    """The words on the picture, as tesseract reads them (lower case, one line)."""
+    path = os.path.join(scratch, "ocr.png")
+    # Larger letters read more reliably.
+    picture.resize((picture.width * 3, picture.height * 3)).save(path)
+    # One thread: tesseract's thread pool crawls on a machine pinned to a few cores.
+    result = subprocess.run(["tesseract", path, "-", "-l", "eng"], capture_output=True,
+                            text=True, timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    return " ".join(result.stdout.split()).lower()
+
+
+@unittest.skipIf(xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")),
+                 xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")))
 class CommandsAreEdits(dw.DesignerWindowsCase):
     # The message window's steps are those of the test of the tool keeping the user's work.
     screen = kw.DesignerKeepsWork.screen
@@ -33,16 +48,17 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
     BUTTON_STEP = kw.DesignerKeepsWork.BUTTON_STEP
 
     def wait_question(self):
-        """Waits until the question's window is mapped and at rest (the tool says it asks
-        before the window shows)."""
+        """Waits until the message window is mapped and at rest (the tool says it asks before
+        the window shows); answers its box on the screen."""
         deadline = time.monotonic() + xh.WINDOW_TIMEOUT
         while time.monotonic() < deadline:
             popups = [w for w in self.tool.windows() if not self.xdotool("getwindowname", w).strip()]
             if popups:
                 geometry = self.xdotool("getwindowgeometry", popups[0])
                 x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
-                self.wait_still((x0, y0, x0 + 500, y0 + 150))
-                return
+                box = (x0, y0, x0 + 500, y0 + 150)
+                self.wait_still(box)
+                return box
             time.sleep(0.05)
         self.fail("no question window")
 
@@ -78,6 +94,40 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 self.answer(3, 1)
                 self.assertEqual(self.tool.finish(), 0, self.tool.said())
                 self.assertFalse(os.path.exists(saved))
+
+    def test_a_file_that_cannot_be_loaded_is_said_in_the_window(self):
+        garbage = os.path.join(self.work, "garbage.sg")
+        with open(garbage, "wb") as f:
+            f.write(b"\x01\x02 no scene here")
+        # The file dialog is another program: one that answers the file at once stands in.
+        bin_dir = os.path.join(self.work, "bin")
+        os.mkdir(bin_dir)
+        dialog = os.path.join(bin_dir, "zenity")
+        env = dict(self.env, PATH=bin_dir + os.pathsep + self.env.get("PATH", os.defpath))
+        for name, chosen, reason in (
+                ("garbage", garbage, "no object tree"),
+                ("missing", os.path.join(self.work, "none.sg"), "no such file")):
+            with self.subTest(file=name):
+                with open(dialog, "w") as f:
+                    f.write("#!/bin/sh\necho '%s'\n" % chosen)
+                os.chmod(dialog, 0o755)
+                saved = os.path.join(self.work, "scene.txt")
+                design, _ = self.start("--save", saved, env=env)
+                before = self.screen()
+                self.choose(design, *BOX, [LOAD_ROW])
+                box = self.wait_question()
+                self.assert_screen_changed(before, "load-failed-%s.png" % name)
+                words = read_text(self.screen().crop(box), self.work)
+                self.assertIn("load failed", words)
+                self.assertIn("could not be read", words)
+                self.assertIn(reason, words)
+                self.answer(1, 0)
+                # Nothing was added: Escape ends the tool without a question.
+                seen = len(self.tool.out)
+                self.xdotool("windowfocus", "--sync", design)
+                self.xdotool("key", "Escape")
+                self.assertEqual(self.tool.finish(), 0, self.tool.said())
+                self.assertNotIn("ask save", list(self.tool.out)[seen:])
 
 
 if __name__ == "__main__":
