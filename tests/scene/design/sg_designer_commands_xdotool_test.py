@@ -1,7 +1,9 @@
 """The designer's commands that change the scene without moving anything count as edits, in a real
 window under Xvfb driven through xdotool: "Hide in Design-time", "Bring to front" and "Send to
 back", chosen from the design window's menu, make Escape ask whether to save before the tool
-ends, and the question is on the screen; "Load From File..." given a file of no scene or no file
+ends, and the question is on the screen; "Delete object" on a list's row removes the row and
+selects the list, so that Delete then removes the list the user sees selected, never its rows
+alone; "Load From File..." given a file of no scene or no file
 at all says so in the window (its words read back from the screen) and changes nothing."""
 import os
 import subprocess
@@ -17,11 +19,21 @@ xh = dw.xh
 
 # The design window's menu for a selected shape: its rows, 22 pixels high below a 1 pixel border.
 ROW_HEIGHT = 22
+DELETE_ROW = 1
 LOAD_ROW = 2
 HIDE_ROW = 3
 ORDER_ROW = 4
 # A pixel inside the small blue box of the designer's test scene (window coordinates).
 BOX = (70, 60)
+# A scene holding a list of three rows, and a pixel on its second row, "Two".
+LIST_SCENE = os.path.join(dw.DATA, "designer_list.txt")
+ROW_TWO = (60, 50)
+
+
+def headers(path):
+    """The "object Name: Class" lines of a text-form scene, in order."""
+    with open(path) as f:
+        return [line.split(":")[0].strip() for line in f if line.strip().startswith("object ")]
 
 
 def read_text(picture, scratch):
@@ -94,6 +106,26 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 self.answer(3, 1)
                 self.assertEqual(self.tool.finish(), 0, self.tool.said())
                 self.assertFalse(os.path.exists(saved))
+
+    def save(self, design, saved):
+        self.xdotool("windowfocus", "--sync", design)
+        seen = len(self.tool.out)
+        self.xdotool("key", "ctrl+s")
+        self.tool.wait_line(lambda line: line == "saved " + saved, seen)
+        return headers(saved)
+
+    def test_delete_object_on_a_list_row_selects_the_list(self):
+        saved = os.path.join(self.work, "list.txt")
+        design, _ = self.start("--save", saved, scene=LIST_SCENE)
+        self.choose(design, *ROW_TWO, [DELETE_ROW])
+        self.wait_for(lambda line: line == "select List")
+        self.assertEqual(self.save(design, saved),
+                         ["object Root", "object List", "object One", "object Three"])
+        self.xdotool("key", "Delete")
+        self.tool.wait_idle()
+        self.assertEqual(self.save(design, saved), ["object Root"])
+        self.xdotool("key", "Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
 
     def test_a_file_that_cannot_be_loaded_is_said_in_the_window(self):
         garbage = os.path.join(self.work, "garbage.sg")
