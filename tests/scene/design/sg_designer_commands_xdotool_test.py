@@ -64,7 +64,8 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
         the window shows); answers its box on the screen."""
         deadline = time.monotonic() + xh.WINDOW_TIMEOUT
         while time.monotonic() < deadline:
-            popups = [w for w in self.tool.windows() if not self.xdotool("getwindowname", w).strip()]
+            popups = [w for w in self.tool.windows()
+                      if not self.xdotool("getwindowname", w).strip()]
             if popups:
                 geometry = self.xdotool("getwindowgeometry", popups[0])
                 x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))

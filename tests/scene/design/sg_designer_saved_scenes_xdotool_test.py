@@ -2,8 +2,9 @@
 through xdotool: every scene the tools carry and the object trees of both installer windows
 (which name event handlers) are opened and saved with no edit and keep every object; the saved
 tab control, driven in the view tool tab by tab, shows each page as the original does, pixel for
-pixel, and so do both installer windows' trees, driven header by header. A scene opens in a window of its root's size, a binary save too, and the root keeps its
-size in the file whatever the window's (--size, or a side no window can have)."""
+pixel, its scaled layout too, and so do both installer windows' trees, driven header by header.
+A scene opens in a window of its root's size, a binary save too, and the root keeps its size in
+the file whatever the window's (--size, or a side no window can have)."""
 import os
 import shutil
 import struct

@@ -131,7 +131,8 @@ def main():
             f.write(HANDLERS)
         for tool, command, picture in (
                 ("sg_render", [SG_RENDER, handlers, out], out),
-                ("sg_view", [SG_VIEW, handlers, "--screenshot", shot, "--exit-after", "3000"], shot)):
+                ("sg_view", [SG_VIEW, handlers, "--screenshot", shot, "--exit-after", "3000"],
+                 shot)):
             if os.path.exists(picture):
                 os.remove(picture)
             result = run(command)
