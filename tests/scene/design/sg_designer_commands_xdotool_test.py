@@ -1,7 +1,8 @@
 """The designer's commands that change the scene without moving anything count as edits, in a real
 window under Xvfb driven through xdotool: "Hide in Design-time", "Bring to front" and "Send to
 back", chosen from the design window's menu, make Escape ask whether to save before the tool
-ends, and the question is on the screen; "Delete object" on a list's row removes the row and
+ends, and the question is on the screen, and so does a move in the tab order's editor; "Delete
+object" on a list's row removes the row and
 selects the list, so that Delete then removes the list the user sees selected, never its rows
 alone; "Load From File..." given a file of no scene or no file
 at all says so in the window (its words read back from the screen) and changes nothing."""
@@ -23,8 +24,16 @@ DELETE_ROW = 1
 LOAD_ROW = 2
 HIDE_ROW = 3
 ORDER_ROW = 4
+# With a control selected, "Tab Order..." comes before "Order".
+TAB_ORDER_ROW = 4
 # A pixel inside the small blue box of the designer's test scene (window coordinates).
 BOX = (70, 60)
+# A scene of two buttons, a pixel on the first; in the tab order's editor (400 x 300), its Down
+# button and the close button of its window.
+BUTTONS_SCENE = os.path.join(dw.DATA, "designer_buttons.txt")
+FIRST_BUTTON = (70, 35)
+TAB_DOWN = (355, 103)
+TAB_CLOSE = (384, 15)
 # A scene holding a list of three rows, and a pixel on its second row, "Two".
 LIST_SCENE = os.path.join(dw.DATA, "designer_list.txt")
 ROW_TWO = (60, 50)
@@ -107,6 +116,31 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 self.answer(3, 1)
                 self.assertEqual(self.tool.finish(), 0, self.tool.said())
                 self.assertFalse(os.path.exists(saved))
+
+    def test_a_move_in_the_tab_order_makes_escape_ask(self):
+        saved = os.path.join(self.work, "buttons.txt")
+        design, _ = self.start("--save", saved, scene=BUTTONS_SCENE)
+        shown = list(self.tool.windows())
+        self.choose(design, *FIRST_BUTTON, [TAB_ORDER_ROW])
+        editors = self.tool.wait_windows(lambda count: count > len(shown), what="the editor")
+        editor = [w for w in editors if w not in shown][0]
+        self.tool.wait_idle()
+        self.click(editor, *TAB_DOWN)
+        self.click(editor, *TAB_CLOSE)
+        self.tool.wait_windows(lambda count: count == len(shown), what="the editor closing")
+        before = self.screen()
+        seen = len(self.tool.out)
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "Escape")
+        self.tool.wait_line(lambda line: line == "ask save", seen)
+        self.wait_question()
+        self.assert_screen_changed(before, "ask-save-tab-order.png")
+        # Yes: the scene is saved with the first button after the second, and the tool ends.
+        self.answer(3, 0)
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        with open(saved) as f:
+            first = f.read().split("object First:")[1].split("object Second:")[0]
+        self.assertIn("TabOrder = 1", first)
 
     def save(self, design, saved):
         self.xdotool("windowfocus", "--sync", design)
