@@ -19,7 +19,8 @@
 // The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a scene
 // the reader refuses, a root of a class the toolkit does not know, a picture of no pixels) or a
 // failed write, with a message on standard error naming the reason (the reader's, for a scene it
-// refuses), 2 on usage.
+// refuses), 2 on usage. The event handlers a scene names (the installer's windows name theirs)
+// are read as names and left unset: nothing of the program they belong to runs here.
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_effects.h"
@@ -30,9 +31,9 @@
 #include "scene/core/Sg_scene_resourceobjects.h"
 #include "scene/core/Sg_utils_size.h"
 #include "scene/design/Sg_design_library.h"
+#include "scene/design/Sg_scene_file.h"
 
 #include "platform/classes/ObjectText.h"
-#include "platform/classes/Reader.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -70,16 +71,6 @@ void LoadSheetFile(const char* path) {
     DefaultStyles = CreateObjectFromBinStream(nullptr, binary);
     if (!DefaultStyles)
         throw EReadError(AnsiString("Not a style sheet: ") + path);
-}
-
-// The tree of a text-form stream, read whole or not at all: the reader's exception names what it
-// refused (a class or property it does not know, a value it cannot take, a malformed text).
-std::unique_ptr<TComponent> ReadTree(TStream& text) {
-    TMemoryStream binary;
-    ObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    TReader reader(binary);
-    return std::unique_ptr<TComponent>(reader.ReadRootComponent(nullptr));
 }
 
 void Save(TsgOffscreenScene& scene, const char* path) {
@@ -184,14 +175,10 @@ int main(int argc, char** argv) {
         // The root's size decides the picture's size; read it once into a probe, of the class
         // the stream names, which must be a visual object the toolkit knows. A stream the
         // reader refuses is refused with the reader's reason.
-        std::unique_ptr<TComponent> probe = ReadTree(text);
-        auto* probeRoot = dynamic_cast<TsgObject*>(probe.get());
-        if (!probeRoot || !probeRoot->Visual())
-            throw EReadError(AnsiString(argv[1]) + ": the root " + probe->ClassName() +
-                             " is no visual object");
+        std::unique_ptr<TsgObject> probe = sgReadVisualTree(text, argv[1]);
         if (width == 0) {
-            width = sgRootSide(probeRoot->Visual()->Width());
-            height = sgRootSide(probeRoot->Visual()->Height());
+            width = sgRootSide(probe->Visual()->Width());
+            height = sgRootSide(probe->Visual()->Height());
         }
         probe.reset();
         CheckSize(width, height);
@@ -199,8 +186,7 @@ int main(int argc, char** argv) {
         auto scene = std::make_unique<TsgOffscreenScene>(nullptr, width, height);
         auto* root = new TsgPreviewShape(scene.get());
         scene->AddObject(root);
-        text.SetPosition(0);
-        root->LoadFromStream(text);
+        sgReadSceneFile(text, root);
         scene->InvalidateAll();
         scene->PaintScene(sgPremultyAlpha(background));
 

@@ -26,7 +26,9 @@
 // Escape or closing the window ends it.
 // A screenshot is written whole or not at all; one that cannot be written is reported on
 // standard error and the program ends with exit code 1 (at once for the first one).
-// Exit code 0 on success, 1 on bad input or a failed screenshot, 2 on usage.
+// Exit code 0 on success, 1 on bad input (said with the reader's reason) or a failed
+// screenshot, 2 on usage. The event handlers a scene names (the installer's windows name theirs)
+// are read as names and left unset: nothing of the program they belong to runs here.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_expander.h"
 #include "scene/controls/Sg_controls_popupbox.h"
@@ -48,6 +50,7 @@
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_utils_size.h"
 #include "scene/design/Sg_design_library.h"
+#include "scene/design/Sg_scene_file.h"
 
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
@@ -359,13 +362,15 @@ int main(int argc, char** argv) {
 
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
-        if (width == 0) {
-            // The root's size decides the window's; read it once into a probe.
-            auto probe = std::make_unique<TsgPreviewShape>(nullptr);
-            probe->LoadFromStream(text);
-            width = std::max(1, sgRootSide(probe->Width()));
-            height = std::max(1, sgRootSide(probe->Height()));
-            text.SetPosition(0);
+        // Read whole first, so that a refused scene is refused with the reader's reason (the
+        // scene's own load leaves out what it cannot read); the root's size decides the
+        // window's.
+        {
+            std::unique_ptr<TsgObject> probe = sgReadVisualTree(text, argv[1]);
+            if (width == 0) {
+                width = std::max(1, sgRootSide(probe->Visual()->Width()));
+                height = std::max(1, sgRootSide(probe->Visual()->Height()));
+            }
         }
 
         TForm* form = nullptr;

@@ -1,5 +1,6 @@
 #include "scene/design/Sg_dsgn_document.h"
 
+#include "scene/controls/Sg_scaledlayout.h"
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_object.h"
 
@@ -110,6 +111,13 @@ void CheckFinite(TPersistent* Holder, const AnsiString& Path, int Depth) {
     }
 }
 
+void FollowBoxes(const std::vector<TsgScaledLayout*>& Layouts) {
+    for (TsgScaledLayout* layout : Layouts) {
+        layout->SetOriginalWidth(layout->Width());
+        layout->SetOriginalHeight(layout->Height());
+    }
+}
+
 } // namespace
 
 bool TsgDesignDocument::Holds(TsgObject* Root, TComponent* Object) {
@@ -183,6 +191,17 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
         key.first->FreeNotification(this);
         FHandlers[key] = handler;
     }
+    std::vector<TComponent*> tree{root};
+    CollectTree(root, root, tree);
+    for (TComponent* object : tree) {
+        auto* layout = dynamic_cast<TsgScaledLayout*>(object);
+        if (!layout || (layout->OriginalWidth() == layout->Width() &&
+                        layout->OriginalHeight() == layout->Height()))
+            continue;
+        layout->FreeNotification(this);
+        FReadScales[layout] = {layout->Width(), layout->Height(), layout->OriginalWidth(),
+                               layout->OriginalHeight()};
+    }
     Scene->AddObject(root);
     Scene->AddUpdateRect(TsgRect{0, 0, 65535, 65535});
     return root;
@@ -196,15 +215,28 @@ void TsgDesignDocument::Save(TsgObject* Root, const std::string& Path, bool Bina
     CollectTree(Root, Root, tree);
     for (TComponent* object : tree)
         CheckFinite(object, object->Name().IsEmpty() ? object->ClassName() : object->Name(), 0);
+    // The design sizes read back for the writer, and the designer's (the box's) again after.
+    std::vector<TsgScaledLayout*> rescaled;
+    for (auto& [layout, read] : FReadScales)
+        if (layout->Width() == read.Width && layout->Height() == read.Height &&
+            std::find(tree.begin(), tree.end(), layout) != tree.end()) {
+            layout->SetOriginalWidth(read.OriginalWidth);
+            layout->SetOriginalHeight(read.OriginalHeight);
+            rescaled.push_back(layout);
+        }
     TMemoryStream bytes;
-    {
+    try {
         TWriter writer(bytes);
         writer.OnFindMethodName = [this](TPersistent* instance, const AnsiString& event) {
             auto* component = dynamic_cast<TComponent*>(instance);
             return component ? KeptHandler(component, event) : AnsiString();
         };
         writer.WriteRootComponent(Root);
+    } catch (...) {
+        FollowBoxes(rescaled);
+        throw;
     }
+    FollowBoxes(rescaled);
     bytes.SetPosition(0);
     TAtomicFileStream out(Path);
     if (Binary) {
@@ -226,4 +258,7 @@ void TsgDesignDocument::Notification(TComponent* AComponent, TOperation Operatio
         return;
     for (auto it = FHandlers.begin(); it != FHandlers.end();)
         it = it->first.first == AComponent ? FHandlers.erase(it) : std::next(it);
+    for (auto it = FReadScales.begin(); it != FReadScales.end();)
+        it = static_cast<TComponent*>(it->first) == AComponent ? FReadScales.erase(it)
+                                                               : std::next(it);
 }

@@ -5,7 +5,10 @@
 // nesting level the stream reader accepts is read; the names of event handlers, which belong to
 // the program the scene is made for, are kept and written back; and a file that cannot be read
 // whole is refused with the reason, never opened in part, so a later save cannot write less than
-// the file held. Saving writes the whole tree with its names through the atomic save, so a failed
+// the file held. A scaled layout's design size follows its box in the designer, where it is
+// drawn at scale 1; one read with a design size of its own that the designer did not resize is
+// written with the design size it was read with, so the saved scene scales it at run time as the
+// file did. Saving writes the whole tree with its names through the atomic save, so a failed
 // save leaves the file as it was.
 #pragma once
 
@@ -17,6 +20,7 @@
 
 class TsgCustomScene;
 class TsgObject;
+class TsgScaledLayout;
 class TStream;
 
 class TsgDesignDocument : public TComponent {
@@ -52,4 +56,10 @@ private:
     // Event handlers by component and event name. The events themselves stay unset: at design
     // time nothing of the program they belong to runs.
     std::map<std::pair<TComponent*, std::string>, AnsiString> FHandlers;
+    // The scaled layouts read with a design size other than their box: the box and the design
+    // size as read.
+    struct TReadScale {
+        float Width, Height, OriginalWidth, OriginalHeight;
+    };
+    std::map<TsgScaledLayout*, TReadScale> FReadScales;
 };

@@ -45,33 +45,8 @@ public:
     bool IsSelected(TComponent*, const TObject*) override { return false; }
 };
 
-class DesignPopup : public testing::Test {
+class DesignPopup : public DesignedScene<TsgVisualObject, TNamingDesigner> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(EnsureVideo());
-        RegisterSgSceneUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgDesignUnit();
-        sgDesigner = &designer;
-        owner.SetDesigning(true);
-        scene = std::make_unique<TsgScene>(&owner);
-        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
-        root = new TsgVisualObject(&owner);
-        root->SetName("Root1");
-        scene->AddObject(root);
-        scene->RealignRoot();
-        root->SetBounds(0, 0, 400, 300);
-        design = TsgSceneDesign::Of(scene.get());
-        ASSERT_NE(design, nullptr);
-    }
-    void TearDown() override {
-        if (design && design->DesignPopup())
-            design->DesignPopup()->CloseMenu();
-        scene.reset();
-        owner.DestroyComponents();
-        sgDesigner = nullptr;
-        Application->ProcessMessages();
-    }
     TMenuItem* Open() {
         design->OpenDesignPopup();
         return design->DesignPopup() ? design->DesignPopup()->Items() : nullptr;
@@ -83,12 +58,6 @@ protected:
         o->SetBounds(10, 10, 50, 40);
         return o;
     }
-
-    TNamingDesigner designer;
-    TComponent owner{nullptr};
-    std::unique_ptr<TsgScene> scene;
-    TsgVisualObject* root = nullptr;
-    TsgSceneDesign* design = nullptr;
 };
 
 TEST_F(DesignPopup, EntriesFollowTheSelection) {

@@ -82,37 +82,17 @@ std::vector<std::string> Rows(TsgListBox* list) {
     return out;
 }
 
-class DesignStyleTabOrder : public testing::Test {
+class DesignStyleTabOrder : public DesignedScene<TsgBackground, TStyleDesigner> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(EnsureVideo());
-        RegisterSgSceneUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgControlsUnit();
-        RegisterSgDesignUnit();
         InitSgCanvasUnit();
-        sgDesigner = &designer;
-        owner.SetDesigning(true);
-        scene = std::make_unique<TsgScene>(&owner);
-        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
-        root = new TsgBackground(&owner);
-        root->SetName("Root1");
-        scene->AddObject(root);
-        scene->RealignRoot();
-        root->SetBounds(0, 0, 400, 300);
-        design = TsgSceneDesign::Of(scene.get());
-        ASSERT_NE(design, nullptr);
+        DesignedScene::SetUp();
     }
     void TearDown() override {
         sgDesignShowModal() = [](TForm& form) { return form.ShowModal(); };
-        if (design && design->DesignPopup())
-            design->DesignPopup()->CloseMenu();
-        scene.reset();
-        owner.DestroyComponents();
-        sgDesigner = nullptr;
+        DesignedScene::TearDown();
         if (ownSheet)
             FreeDefaultStyles();
-        Application->ProcessMessages();
     }
     // The small sheet above in place of the program's own.
     void UseSheet() {
@@ -139,11 +119,6 @@ protected:
     }
     TsgObject* StyleRoot() { return scene->Style() ? scene->Style()->Root : nullptr; }
 
-    TStyleDesigner designer;
-    TComponent owner{nullptr};
-    std::unique_ptr<TsgScene> scene;
-    TsgBackground* root = nullptr;
-    TsgSceneDesign* design = nullptr;
     bool ownSheet = false;
 };
 

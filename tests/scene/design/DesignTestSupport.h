@@ -1,18 +1,26 @@
-// What the design tools' tests share: a scene host that never flushes, and lookups in menus.
+// What the design tools' tests share: a scene host that never flushes, a designed scene to edit,
+// and lookups in menus.
 #pragma once
 
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_msgpopup.h"
+#include "scene/design/Sg_design_library.h"
+#include "scene/design/Sg_scene_design.h"
 
 #include "platform/classes/Closure.h"
 #include "platform/rtl/UnicodeString.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/SdlVideo.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +30,43 @@ struct TNoFlush {
     void Flush(TObject*) {}
 };
 inline TNoFlush noFlush;
+
+// A scene of 400 x 300 at design time, as the designer edits it: embedded, told to Designer,
+// its root of class TRoot named "Root1" covering it, owned as the designer's objects are by the
+// scene's owner.
+template <class TRoot, class TDesigner>
+class DesignedScene : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(EnsureVideo());
+        RegisterSgDesignLibrary();
+        sgDesigner = &designer;
+        owner.SetDesigning(true);
+        scene = std::make_unique<TsgScene>(&owner);
+        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+        root = new TRoot(&owner);
+        root->SetName("Root1");
+        scene->AddObject(root);
+        scene->RealignRoot();
+        root->SetBounds(0, 0, 400, 300);
+        design = TsgSceneDesign::Of(scene.get());
+        ASSERT_NE(design, nullptr);
+    }
+    void TearDown() override {
+        if (design && design->DesignPopup())
+            design->DesignPopup()->CloseMenu();
+        scene.reset();
+        owner.DestroyComponents();
+        sgDesigner = nullptr;
+        Application->ProcessMessages();
+    }
+
+    TDesigner designer;
+    TComponent owner{nullptr};
+    std::unique_ptr<TsgScene> scene;
+    TRoot* root = nullptr;
+    TsgSceneDesign* design = nullptr;
+};
 
 inline std::vector<std::string> Captions(TMenuItem* item) {
     std::vector<std::string> out;

@@ -37,29 +37,10 @@ public:
     bool IsSelected(TComponent*, const TObject*) override { return false; }
 };
 
-class SceneDesign : public testing::Test {
+class SceneDesign : public DesignedScene<TsgVisualObject, TRecordingDesigner> {
 protected:
-    void SetUp() override {
-        RegisterSgSceneUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgDesignUnit();
-        sgDesigner = &designer;
-        owner.SetDesigning(true);
-        scene = std::make_unique<TsgScene>(&owner);
-        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
-        root = new TsgVisualObject(scene.get());
-        scene->AddObject(root);
-        scene->RealignRoot();
-        root->SetBounds(0, 0, 400, 300);
-        design = TsgSceneDesign::Of(scene.get());
-        ASSERT_NE(design, nullptr);
-    }
-    void TearDown() override {
-        scene.reset();
-        sgDesigner = nullptr;
-    }
     TsgVisualObject* Add(TsgVisualObject* parent, float x, float y, float w, float h) {
-        auto* o = new TsgVisualObject(scene.get());
+        auto* o = new TsgVisualObject(&owner);
         parent->AddObject(o);
         o->SetBounds(x, y, w, h);
         return o;
@@ -69,12 +50,6 @@ protected:
         design->DesignMouseMove(TShiftState(ssLeft | extra.Bits), {x1, y1});
         design->DesignMouseUp(mbLeft, extra, {x1, y1});
     }
-
-    TRecordingDesigner designer;
-    TComponent owner{nullptr};
-    std::unique_ptr<TsgScene> scene;
-    TsgVisualObject* root = nullptr;
-    TsgSceneDesign* design = nullptr;
 };
 
 TEST_F(SceneDesign, GridSnappingTruncatesTowardZero) {

@@ -2,6 +2,7 @@
 // and the object trees of both installer windows read back with the same tree, names and
 // values. A file that cannot be read whole is refused, and a failed save leaves the file as it
 // was.
+#include "scene/controls/Sg_scaledlayout.h"
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
@@ -338,3 +339,35 @@ TEST_F(DesignedSceneDocument, AFailedSaveLeavesTheFileAsItWas) {
 }
 
 } // namespace
+
+TEST_F(DesignedSceneDocument, AScaledLayoutKeepsItsDesignSizeUnlessTheDesignerResizesIt) {
+    const struct {
+        const char* what;
+        float width; // 0: not resized in the designer
+        const char* written;
+    } cases[] = {
+        {"as read", 0, "OriginalWidth = 100"},
+        {"resized", 300, "OriginalWidth = 300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TsgObject* root = Open("object Root: TsgVisualObject\n  Width = 400\n  Height = 300\n"
+                               "  object Scaled: TsgScaledLayout\n    Width = 200\n"
+                               "    Height = 100\n    OriginalWidth = 100\n"
+                               "    OriginalHeight = 50\n  end\nend\n");
+        auto* layout = dynamic_cast<TsgScaledLayout*>(root->FindComponent("Scaled"));
+        ASSERT_NE(layout, nullptr);
+        if (c.width > 0)
+            layout->SetWidth(c.width);
+        // Drawn in the designer at scale 1, whatever the file's design size.
+        const TsgMatrix shown = layout->GetChildrenMatrix();
+        EXPECT_EQ(shown.m11, 1.0f);
+        const std::string saved = work / "scaled.txt";
+        ASSERT_NO_THROW(document.Save(root, saved, false));
+        const std::string text = ReadFile(saved);
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        EXPECT_EQ(layout->OriginalWidth(), layout->Width());
+        scene->RemoveObject(root);
+        root->Free();
+    }
+}

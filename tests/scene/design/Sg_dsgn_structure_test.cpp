@@ -49,19 +49,10 @@ std::string Outline(TsgStructureView* view) {
     return Outline(view->Count(), [view](int i) { return view->ItemByIndex(i); });
 }
 
-class StructureView : public testing::Test {
+class StructureView : public DesignedScene<TsgVisualObject, TStructureDesigner> {
 protected:
     void SetUp() override {
-        RegisterSgDesignLibrary();
-        sgDesigner = &designer;
-        owner.SetDesigning(true);
-        scene = std::make_unique<TsgScene>(&owner);
-        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
-        root = new TsgVisualObject(&owner);
-        root->SetName("Root1");
-        scene->AddObject(root);
-        scene->RealignRoot();
-        root->SetBounds(0, 0, 400, 300);
+        DesignedScene::SetUp();
         shown = Add(root, "Shown", 10, 10);
         panel = new TsgLayout(&owner);
         panel->SetName("Panel");
@@ -70,8 +61,6 @@ protected:
         hidden = Add(panel, "Hidden", 20, 20);
         hidden->SetDesignHide(true);
         Add(panel, "", 120, 20);
-        design = TsgSceneDesign::Of(scene.get());
-        ASSERT_NE(design, nullptr);
 
         host.CreateEmbedded(200, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
         view = new TsgStructureView(&host);
@@ -81,8 +70,7 @@ protected:
     }
     void TearDown() override {
         view->SetDesignScene(nullptr);
-        scene.reset();
-        sgDesigner = nullptr;
+        DesignedScene::TearDown();
     }
     TsgRectangle* Add(TsgVisualObject* parent, const char* name, float x, float y) {
         auto* r = new TsgRectangle(&owner);
@@ -93,16 +81,11 @@ protected:
         return r;
     }
 
-    TStructureDesigner designer;
-    TComponent owner{nullptr};
-    std::unique_ptr<TsgScene> scene;
     TsgScene host{nullptr};
     TsgStructureView* view = nullptr;
-    TsgVisualObject* root = nullptr;
     TsgRectangle* shown = nullptr;
     TsgLayout* panel = nullptr;
     TsgRectangle* hidden = nullptr;
-    TsgSceneDesign* design = nullptr;
 };
 
 TEST_F(StructureView, RowsAreTheStoredObjectsNestedByName) {

@@ -24,8 +24,9 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         self.work = tempfile.mkdtemp(prefix="sg_designer_windows")
         self.addCleanup(shutil.rmtree, self.work, True)
 
-    def start(self, *extra, scene=SCENE):
-        self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))
+    def start(self, *extra, scene=SCENE, env=None):
+        self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS),
+                                env=env)
         design = self.tool.wait_window("sg_designer")
         inspector = self.tool.wait_window("Properties")
         self.tool.wait_idle()

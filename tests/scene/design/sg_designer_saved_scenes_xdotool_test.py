@@ -2,13 +2,15 @@
 through xdotool: every scene the tools carry and the object trees of both installer windows
 (which name event handlers) are opened and saved with no edit and keep every object; the saved
 tab control, driven in the view tool tab by tab, shows each page as the original does, pixel for
-pixel. A scene opens in a window of its root's size, a binary save too, and the root keeps its
-size in the file whatever the window's (--size, or a side no window can have)."""
+pixel, its scaled layout too, and so do both installer windows' trees, driven header by header.
+A scene opens in a window of its root's size, a binary save too, and the root keeps its size in
+the file whatever the window's (--size, or a side no window can have)."""
 import os
 import shutil
 import struct
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
@@ -19,10 +21,15 @@ DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 SCENES = os.path.join(xh.SOURCE_DIR, "tools/scenes")
 LAYOUTS = os.path.join(xh.BINARY_DIR, "resources/windows")
 CONTAINERS = os.path.join(SCENES, "containers.txt")
-# The headers of containers.txt's tab control (window coordinates) and the page below them (the
-# headers fade between their states: their pixels depend on the moment).
+# The headers of containers.txt's tab control (window coordinates), and the window below them
+# with its scaled layout.
 TABS = [(46, 22), (106, 22), (166, 22)]
-PAGE = (16, 33, 464, 228)
+PAGE = (0, 33, 480, 360)
+# The installer's main window: its page headers, and all of the window below them; its message
+# window, which has no headers, whole.
+MAIN_TABS = [(20, 36), (60, 36), (100, 36), (140, 36), (180, 36), (240, 36)]
+MAIN_BELOW_TABS = (0, 47, 660, 516)
+MESSAGE_WHOLE = (0, 0, 390, 222)
 
 
 def headers(path):
@@ -140,35 +147,61 @@ class SavedScenesWork(xh.XvfbTestCase):
         self.open_and_save(binary, again, window_size=(660, 516))
         self.assertEqual(headers(again), headers(tree))
 
-    def pages(self, scene, name):
-        """The tab control's picture after a click on each header, in the view tool."""
+    def pages(self, scene, name, tabs=TABS, box=PAGE):
+        """The scene's picture in the view tool, in `box`, as it opens and after a click on each
+        header."""
         shot = os.path.join(self.work, name + ".png")
         view, window = self.open_view(scene, shot=shot)
         pictures = []
-        for index, (x, y) in enumerate(TABS):
-            self.play(view, [["mousemove", "--window", "WINDOW", str(x), str(y)],
-                             ["click", "1"]], window)
+        for index, tab in enumerate([None] + tabs):
+            if tab:
+                self.play(view, [["mousemove", "--window", "WINDOW", str(tab[0]), str(tab[1])],
+                                 ["click", "1"]], window)
+            picture = self.settled(view, shot)
+            picture.save(os.path.join(self.shots, "%s-tab%d.png" % (name, index)))
+            pictures.append(picture.crop(box))
+        self.close_view(view)
+        return pictures
+
+    def settled(self, view, shot):
+        """The view's picture once two screenshots in a row agree: the controls fade between
+        their states, and a picture taken during a fade depends on the moment."""
+        previous = None
+        for _ in range(40):
             written = len(view.err)
             self.xdotool("key", "F12")
             view.wait_line("sg_view: wrote " + shot, written, stream="err", what="F12")
-            kept = os.path.join(self.shots, "%s-tab%d.png" % (name, index))
             picture = Image.open(shot).convert("RGB")
-            picture.save(kept)
-            pictures.append(picture.crop(PAGE))
-        self.close_view(view)
-        return pictures
+            if previous is not None and picture.tobytes() == previous.tobytes():
+                return picture
+            previous = picture
+            time.sleep(0.1)
+        self.fail("the view never settles: " + shot)
+
+    def assert_same_pictures(self, original, copy):
+        for index, (want, got) in enumerate(zip(original, copy)):
+            with self.subTest(picture=index):
+                # The picture holds more than an empty background.
+                self.assertGreater(len(want.getcolors(1 << 16)), 8)
+                self.assertEqual(got.tobytes(), want.tobytes())
 
     def test_saved_tab_pages_show_as_the_original(self):
         saved = os.path.join(self.work, "containers.txt")
         self.open_and_save(CONTAINERS, saved)
         original = self.pages(CONTAINERS, "original")
         copy = self.pages(saved, "saved")
-        for index, (want, got) in enumerate(zip(original, copy)):
-            with self.subTest(tab=index):
-                # The page holds more than its empty background.
-                self.assertGreater(len(want.getcolors(1 << 16)), 8)
-                self.assertEqual(got.tobytes(), want.tobytes())
+        self.assert_same_pictures(original, copy)
 
+    def test_saved_installer_windows_show_as_the_original(self):
+        for tree, tabs, box in zip(self.layout_trees(), (MAIN_TABS, []),
+                                   (MAIN_BELOW_TABS, MESSAGE_WHOLE)):
+            name = os.path.splitext(os.path.basename(tree))[0]
+            with self.subTest(window=name):
+                saved = os.path.join(self.work, "saved-" + os.path.basename(tree))
+                self.open_and_save(tree, saved)
+                original = self.pages(tree, "original-" + name, tabs, box)
+                copy = self.pages(saved, "saved-" + name, tabs, box)
+                self.assert_same_pictures(original, copy)
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The picture and view tools know the whole toolkit as the designer does: a scene holding the
 colour pickers renders in sg_render and shows in sg_view (the square's red edge read by pixels);
-sg_render --style finds the default sheet it carries without --sheet or DBI_RESOURCE_FILE; and a
-scene sg_render refuses is refused with the reader's reason, not a general one."""
+sg_render --style finds the default sheet it carries without --sheet or DBI_RESOURCE_FILE; a scene
+either tool refuses is refused with the reader's reason, not a general one, in sg_view whether or
+not --size spares it the root's size; and a scene naming event handlers, as the installer's windows
+do, is read by both with its handlers left unset."""
 import os
 import subprocess
 import sys
@@ -48,7 +50,29 @@ REFUSED = [
     ("an unknown class", "object R: TsgPreviewShape\n  Width = 10\n  Height = 10\n"
      "  object C: TsgNoSuchShape\n  end\nend\n", "TsgNoSuchShape"),
     ("a root that is no visual object", "object R: TsgBrushObject\nend\n", "no visual object"),
+    ("a malformed text", "object R: TsgPreviewShape\n  Width = \nend\n", "expected on line"),
+    ("no scene at all", "\x01\x02 not a scene", "signature"),
 ]
+
+# A button naming a handler of the program the scene was made for, and a red square to find.
+HANDLERS = """object Root: TsgPreviewShape
+  Width = 120
+  Height = 60
+  Fill.Color = '#FFFFFFFF'
+  object Red: TsgRectangle
+    Position.Point = '(10,10)'
+    Width = 40
+    Height = 40
+    Fill.Color = '#FFFF0000'
+  end
+  object Yes: TsgButton
+    Position.Point = '(60,10)'
+    Width = 50
+    Height = 24
+    OnClick = ButtonYesClick
+  end
+end
+"""
 
 
 def run(command, **extra):
@@ -89,14 +113,34 @@ def main():
             failed.append("--style without --sheet: exit %d %s" % (result.returncode,
                                                                    result.stderr))
 
+        bad = os.path.join(folder, "bad.txt")
+        tools = [("sg_render", [SG_RENDER, bad, os.path.join(folder, "bad.png")]),
+                 ("sg_view", [SG_VIEW, bad, "--exit-after", "2000"]),
+                 ("sg_view --size", [SG_VIEW, bad, "--size", "50x50", "--exit-after", "2000"])]
         for what, text, reason in REFUSED:
-            bad = os.path.join(folder, "bad.txt")
             with open(bad, "w") as f:
                 f.write(text)
-            result = run([SG_RENDER, bad, os.path.join(folder, "bad.png")])
-            if result.returncode != 1 or reason not in result.stderr:
-                failed.append("%s: exit %d, no %r in %r" % (what, result.returncode, reason,
-                                                            result.stderr))
+            for tool, command in tools:
+                result = run(command)
+                if result.returncode != 1 or reason not in result.stderr:
+                    failed.append("%s of %s: exit %d, no %r in %r" % (
+                        tool, what, result.returncode, reason, result.stderr))
+
+        handlers = os.path.join(folder, "handlers.txt")
+        with open(handlers, "w") as f:
+            f.write(HANDLERS)
+        for tool, command, picture in (
+                ("sg_render", [SG_RENDER, handlers, out], out),
+                ("sg_view", [SG_VIEW, handlers, "--screenshot", shot, "--exit-after", "3000"],
+                 shot)):
+            if os.path.exists(picture):
+                os.remove(picture)
+            result = run(command)
+            if result.returncode != 0 or not os.path.exists(picture):
+                failed.append("%s of a scene naming handlers: exit %d %s" % (
+                    tool, result.returncode, result.stderr))
+            elif Image.open(picture).convert("RGB").getpixel((30, 30)) != (255, 0, 0):
+                failed.append("%s of a scene naming handlers: no red square" % tool)
     if failed:
         sys.exit("\n".join(failed))
     print("the tools know the whole toolkit")

@@ -1,0 +1,24 @@
+// A scene file read by a tool that shows it (the view and picture tools): whole or not at all,
+// with the reader's own reason when it is refused, so the user learns which class, property or
+// line is at fault. The names of event handlers belong to the program a scene is made for (the
+// installer's windows name its button handlers); nothing of that program runs here, so they are
+// taken and their events left unset, as the designer reads them.
+#pragma once
+
+#include "platform/rtl/Strings.h"
+
+#include <memory>
+
+class TComponent;
+class TsgObject;
+class TStream;
+
+// Reads the text or binary form at Stream's position into Root, or, when Root is nullptr, into
+// a new instance of the class the stream names, owned by nobody; answers what it read into.
+// Raises the reader's exception (a class or property this program does not know, a value it
+// cannot take, a malformed text) naming what it refused.
+TComponent* sgReadSceneFile(TStream& Stream, TComponent* Root);
+
+// The tree Stream holds, read as sgReadSceneFile reads it, owned by nobody, its position
+// restored for a later read. Raises EReadError naming FileName when its root is no visual object.
+std::unique_ptr<TsgObject> sgReadVisualTree(TStream& Stream, const AnsiString& FileName);

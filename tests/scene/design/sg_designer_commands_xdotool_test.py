@@ -1,0 +1,201 @@
+"""The designer's commands that change the scene without moving anything count as edits, in a real
+window under Xvfb driven through xdotool: "Hide in Design-time", "Bring to front" and "Send to
+back", chosen from the design window's menu, make Escape ask whether to save before the tool
+ends, and the question is on the screen, and so does a move in the tab order's editor; "Delete
+object" on a list's row removes the row and
+selects the list, so that Delete then removes the list the user sees selected, never its rows
+alone; "Load From File..." given a file of no scene or no file
+at all says so in the window (its words read back from the screen) and changes nothing."""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import designer_windows as dw  # noqa: E402
+import sg_designer_keeps_work_xdotool_test as kw  # noqa: E402
+
+xh = dw.xh
+
+# The design window's menu for a selected shape: its rows, 22 pixels high below a 1 pixel border.
+ROW_HEIGHT = 22
+DELETE_ROW = 1
+LOAD_ROW = 2
+HIDE_ROW = 3
+ORDER_ROW = 4
+# With a control selected, "Tab Order..." comes before "Order".
+TAB_ORDER_ROW = 4
+# A pixel inside the small blue box of the designer's test scene (window coordinates).
+BOX = (70, 60)
+# A scene of two buttons, a pixel on the first; in the tab order's editor (400 x 300), its Down
+# button and the close button of its window.
+BUTTONS_SCENE = os.path.join(dw.DATA, "designer_buttons.txt")
+FIRST_BUTTON = (70, 35)
+TAB_DOWN = (355, 103)
+TAB_CLOSE = (384, 15)
+# A scene holding a list of three rows, and a pixel on its second row, "Two".
+LIST_SCENE = os.path.join(dw.DATA, "designer_list.txt")
+ROW_TWO = (60, 50)
+
+
+def headers(path):
+    """The "object Name: Class" lines of a text-form scene, in order."""
+    with open(path) as f:
+        return [line.split(":")[0].strip() for line in f if line.strip().startswith("object ")]
+
+
+def read_text(picture, scratch):
+    """The words on the picture, as tesseract reads them (lower case, one line)."""
+    path = os.path.join(scratch, "ocr.png")
+    # Larger letters read more reliably.
+    picture.resize((picture.width * 3, picture.height * 3)).save(path)
+    # One thread: tesseract's thread pool crawls on a machine pinned to a few cores.
+    result = subprocess.run(["tesseract", path, "-", "-l", "eng"], capture_output=True,
+                            text=True, timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    return " ".join(result.stdout.split()).lower()
+
+
+@unittest.skipIf(xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")),
+                 xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")))
+class CommandsAreEdits(dw.DesignerWindowsCase):
+    # The message window's steps are those of the test of the tool keeping the user's work.
+    screen = kw.DesignerKeepsWork.screen
+    assert_screen_changed = kw.DesignerKeepsWork.assert_screen_changed
+    wait_still = kw.DesignerKeepsWork.wait_still
+    answer = kw.DesignerKeepsWork.answer
+    BUTTON_Y = kw.DesignerKeepsWork.BUTTON_Y
+    LAST_BUTTON_X = kw.DesignerKeepsWork.LAST_BUTTON_X
+    BUTTON_STEP = kw.DesignerKeepsWork.BUTTON_STEP
+
+    def wait_question(self):
+        """Waits until the message window is mapped and at rest (the tool says it asks before
+        the window shows); answers its box on the screen."""
+        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+        while time.monotonic() < deadline:
+            popups = [w for w in self.tool.windows()
+                      if not self.xdotool("getwindowname", w).strip()]
+            if popups:
+                geometry = self.xdotool("getwindowgeometry", popups[0])
+                x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
+                box = (x0, y0, x0 + 500, y0 + 150)
+                self.wait_still(box)
+                return box
+            time.sleep(0.05)
+        self.fail("no question window")
+
+    def choose(self, window, x, y, rows):
+        """Opens the menu at (x, y) in the window with the right button and follows the rows:
+        each but the last opens a submenu, the last is chosen."""
+        shown = list(self.tool.windows())
+        self.xdotool("mousemove", "--window", window, str(x), str(y))
+        self.tool.wait_idle()
+        self.xdotool("click", "3")
+        for row in rows:
+            menus = self.tool.wait_windows(lambda count: count > len(shown), what="a menu")
+            menu = [w for w in menus if w not in shown][0]
+            shown = menus
+            self.tool.wait_idle()
+            self.click(menu, 60, 1 + ROW_HEIGHT * row + ROW_HEIGHT // 2)
+
+    def test_commands_make_escape_ask(self):
+        for name, rows in (("Hide in Design-time", [HIDE_ROW]), ("Bring to front", [ORDER_ROW, 0]),
+                           ("Send to back", [ORDER_ROW, 1])):
+            with self.subTest(command=name):
+                saved = os.path.join(self.work, "scene.txt")
+                design, _ = self.start("--save", saved)
+                self.choose(design, *BOX, rows)
+                before = self.screen()
+                seen = len(self.tool.out)
+                self.xdotool("windowfocus", "--sync", design)
+                self.xdotool("key", "Escape")
+                self.tool.wait_line(lambda line: line == "ask save", seen)
+                self.wait_question()
+                self.assert_screen_changed(before, "ask-save-%s.png" % name.replace(" ", "-"))
+                # No: nothing is written and the tool ends.
+                self.answer(3, 1)
+                self.assertEqual(self.tool.finish(), 0, self.tool.said())
+                self.assertFalse(os.path.exists(saved))
+
+    def test_a_move_in_the_tab_order_makes_escape_ask(self):
+        saved = os.path.join(self.work, "buttons.txt")
+        design, _ = self.start("--save", saved, scene=BUTTONS_SCENE)
+        shown = list(self.tool.windows())
+        self.choose(design, *FIRST_BUTTON, [TAB_ORDER_ROW])
+        editors = self.tool.wait_windows(lambda count: count > len(shown), what="the editor")
+        editor = [w for w in editors if w not in shown][0]
+        self.tool.wait_idle()
+        self.click(editor, *TAB_DOWN)
+        self.click(editor, *TAB_CLOSE)
+        self.tool.wait_windows(lambda count: count == len(shown), what="the editor closing")
+        before = self.screen()
+        seen = len(self.tool.out)
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "Escape")
+        self.tool.wait_line(lambda line: line == "ask save", seen)
+        self.wait_question()
+        self.assert_screen_changed(before, "ask-save-tab-order.png")
+        # Yes: the scene is saved with the first button after the second, and the tool ends.
+        self.answer(3, 0)
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        with open(saved) as f:
+            first = f.read().split("object First:")[1].split("object Second:")[0]
+        self.assertIn("TabOrder = 1", first)
+
+    def save(self, design, saved):
+        self.xdotool("windowfocus", "--sync", design)
+        seen = len(self.tool.out)
+        self.xdotool("key", "ctrl+s")
+        self.tool.wait_line(lambda line: line == "saved " + saved, seen)
+        return headers(saved)
+
+    def test_delete_object_on_a_list_row_selects_the_list(self):
+        saved = os.path.join(self.work, "list.txt")
+        design, _ = self.start("--save", saved, scene=LIST_SCENE)
+        self.choose(design, *ROW_TWO, [DELETE_ROW])
+        self.wait_for(lambda line: line == "select List")
+        self.assertEqual(self.save(design, saved),
+                         ["object Root", "object List", "object One", "object Three"])
+        self.xdotool("key", "Delete")
+        self.tool.wait_idle()
+        self.assertEqual(self.save(design, saved), ["object Root"])
+        self.xdotool("key", "Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+
+    def test_a_file_that_cannot_be_loaded_is_said_in_the_window(self):
+        garbage = os.path.join(self.work, "garbage.sg")
+        with open(garbage, "wb") as f:
+            f.write(b"\x01\x02 no scene here")
+        # The file dialog is another program: one that answers the file at once stands in.
+        bin_dir = os.path.join(self.work, "bin")
+        os.mkdir(bin_dir)
+        dialog = os.path.join(bin_dir, "zenity")
+        env = dict(self.env, PATH=bin_dir + os.pathsep + self.env.get("PATH", os.defpath))
+        for name, chosen, reason in (
+                ("garbage", garbage, "no object tree"),
+                ("missing", os.path.join(self.work, "none.sg"), "no such file")):
+            with self.subTest(file=name):
+                with open(dialog, "w") as f:
+                    f.write("#!/bin/sh\necho '%s'\n" % chosen)
+                os.chmod(dialog, 0o755)
+                saved = os.path.join(self.work, "scene.txt")
+                design, _ = self.start("--save", saved, env=env)
+                before = self.screen()
+                self.choose(design, *BOX, [LOAD_ROW])
+                box = self.wait_question()
+                self.assert_screen_changed(before, "load-failed-%s.png" % name)
+                words = read_text(self.screen().crop(box), self.work)
+                self.assertIn("load failed", words)
+                self.assertIn("could not be read", words)
+                self.assertIn(reason, words)
+                self.answer(1, 0)
+                # Nothing was added: Escape ends the tool without a question.
+                seen = len(self.tool.out)
+                self.xdotool("windowfocus", "--sync", design)
+                self.xdotool("key", "Escape")
+                self.assertEqual(self.tool.finish(), 0, self.tool.said())
+                self.assertNotIn("ask save", list(self.tool.out)[seen:])
+
+
+if __name__ == "__main__":
+    unittest.main()
