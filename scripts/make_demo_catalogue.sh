@@ -54,6 +54,22 @@ mkdir -p "$source"
 cp -R "$here/resources/catalogue/"DB[0-9][0-9] "$here/resources/catalogue/"DB[0-9][0-9].ini \
     "$source/"
 
+# Rows of 4 MB files, each row different from the last (the model keeps learning, which is what
+# makes it slow), the last file cut to the size; written while the tiles are.
+rows="$source/DB03/generated"
+((slow == 0)) || mkdir -p "$rows"
+awk -v total=$((slow * 1024 * 1024)) -v folder="$rows" 'BEGIN {
+    for (written = 0; written < total; ++i) {
+        line = sprintf("wall %d course %d brick %d mortar %d\n", i, i % 97, i % 13, i % 1000)
+        if (written + length(line) > total)
+            line = substr(line, 1, total - written)
+        file = sprintf("%s/rows-%04d.txt", folder, int(written / 4194304) + 1)
+        printf "%s", line > file
+        written += length(line)
+    }
+}' &
+writing_rows=$!
+
 # Tiles of 4 MB (the last one shorter), numbered from 1.
 tiles="$source/DB01/ProbnePlytki/generated"
 mkdir -p "$tiles"
@@ -66,20 +82,7 @@ while ((left > 0)); do
     n=$((n + 1))
 done
 
-# Rows of 4 MB files, each row different from the last (the model keeps learning, which is what
-# makes it slow), the last file cut to the size.
-rows="$source/DB03/generated"
-((slow == 0)) || mkdir -p "$rows"
-awk -v total=$((slow * 1024 * 1024)) -v folder="$rows" 'BEGIN {
-    for (written = 0; written < total; ++i) {
-        line = sprintf("wall %d course %d brick %d mortar %d\n", i, i % 97, i % 13, i % 1000)
-        if (written + length(line) > total)
-            line = substr(line, 1, total - written)
-        file = sprintf("%s/rows-%04d.txt", folder, int(written / 4194304) + 1)
-        printf "%s", line > file
-        written += length(line)
-    }
-}'
+wait "$writing_rows"
 
 DBI_CATALOGUE_DIR="$source" DBI_CATALOGUE_7Z_OPTIONS="-mx=0" \
     DBI_CATALOGUE_7Z_OPTIONS_DB03="-m0=PPMd -mo=16 -mmem=128m" \

@@ -36,6 +36,7 @@ for file in "$sevenzip_library" "$runtime"; do
     [[ -f "$file" ]] || { echo "pack_catalogue: missing $file" >&2; exit 1; }
 done
 
+packing=()
 {
     echo "# Made by resources/catalogue/pack_catalogue.sh; do not edit."
     n=1
@@ -46,7 +47,9 @@ done
         rm -f "$out/${id}FULL.7z"
         own_options="DBI_CATALOGUE_7Z_OPTIONS_$id"
         read -r -a sevenzip_options <<<"${!own_options-${DBI_CATALOGUE_7Z_OPTIONS:-}}"
-        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null)
+        # Side by side: an archive whose method is slow does not hold the others up.
+        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null) &
+        packing+=("$!")
         { printf '\xff\xfe'; sed "s/@TARGETSIZE@/$size/" "$here/$id.ini" | sed 's/$/\r/' |
             iconv -f UTF-8 -t UTF-16LE; } >"$out/${id}INI.ini"
         echo "${id}INI RCDATA $out/${id}INI.ini"
@@ -67,4 +70,7 @@ done
         done <"$extra"
     done
 } >"$manifest"
+for job in "${packing[@]}"; do
+    wait "$job"
+done
 echo "$manifest"

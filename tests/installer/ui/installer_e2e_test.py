@@ -76,7 +76,7 @@ FINISH_NUMBER = 25
 # second, whatever the machine's disk: their unpacking lasts seconds, long enough for the
 # window to be repainted several times inside it.
 LARGE_MEGABYTES = 600
-SLOW_MEGABYTES = 128
+SLOW_MEGABYTES = 112
 # The longest the main bar may rest during an installation: the engine lets messages through
 # every two seconds while it works; the rest is slack for a busy machine.
 RESTING_SECONDS = 6
@@ -139,6 +139,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.large = None
+        cls.large_made = {}  # the large catalogue's files by their place in the program
 
     @classmethod
     def tearDownClass(cls):
@@ -655,10 +656,12 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         as the installation did)."""
         expected = dict(tree(self.target))
         if large:
-            for n, destination in DESTINATIONS.items():
-                made = tree(os.path.join(self.large, "source", f"DB{n:02d}"))
-                expected.update({os.path.join(destination, path): digest
-                                 for path, digest in made.items()})
+            if not self.large_made:
+                for n, destination in DESTINATIONS.items():
+                    made = tree(os.path.join(self.large, "source", f"DB{n:02d}"))
+                    type(self).large_made.update({os.path.join(destination, path): digest
+                                                  for path, digest in made.items()})
+            expected.update(self.large_made)
             return expected
         reference = os.path.join(self.scratch, "reference")
         shutil.rmtree(reference, ignore_errors=True)
