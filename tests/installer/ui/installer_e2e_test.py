@@ -76,7 +76,7 @@ FINISH_NUMBER = 25
 # second, whatever the machine's disk: their unpacking lasts seconds, long enough for the
 # window to be repainted several times inside it.
 LARGE_MEGABYTES = 600
-SLOW_MEGABYTES = 112
+SLOW_MEGABYTES = 128
 # The longest the main bar may rest during an installation: the engine lets messages through
 # every two seconds while it works; the rest is slack for a busy machine.
 RESTING_SECONDS = 6
