@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Makes a resource bundle whose catalogue is large enough for the installation page and its
 # moving bar to be seen: the sample catalogue of resources/catalogue with MEGABYTES of generated
-# tile files added to its tiles database, packed the way the build packs the sample catalogue,
-# with everything else the built program carries (windows, styles, texts, libraries).
+# files added, packed the way the build packs the sample catalogue, with everything else the
+# built program carries (windows, styles, texts, libraries).
 #
-#   make_demo_catalogue.sh <folder> <megabytes> [build folder]     prints <folder>/catalogue.bundle
+#   make_demo_catalogue.sh [--slow SLOW] <folder> <megabytes> [build folder]
+#                                                               prints <folder>/catalogue.bundle
 #
-# The archives it carries stay in <folder>/packed, for a check of what the installer unpacked.
+# The archives it carries stay in <folder>/packed, the files they hold in <folder>/source, for a
+# check of what the installer unpacked.
 #
-# The installer reads it instead of itself when DBI_RESOURCE_FILE names it. The generated files
-# do not compress, so they are stored in the archive (packing takes seconds, not minutes) and
-# the installation moves as many bytes as it says. Needs 7z, iconv and the build's respack.
+# The installer reads it instead of itself when DBI_RESOURCE_FILE names it. The generated tile
+# files (in the tiles database) do not compress, so they are stored in the archive (packing takes
+# seconds, not minutes) and the installation moves as many bytes as it says. SLOW of the
+# megabytes (default none) are rows of text in the walls database, packed by PPMd with a deep
+# model: its decoder reads them at some ten megabytes a second on a fast machine, so the walls
+# take seconds to unpack whatever the disk, from a small archive (packing them takes as long).
+# Needs 7z, iconv and the build's respack.
 set -euo pipefail
 
+usage="usage: make_demo_catalogue.sh [--slow SLOW] <folder> <megabytes> [build folder]"
+slow=0
+if [[ "${1:-}" == --slow ]]; then
+    slow="${2:-}"
+    shift 2 || true
+fi
 [[ $# -ge 2 && $# -le 3 ]] || {
-    echo "usage: make_demo_catalogue.sh <folder> <megabytes> [build folder]" >&2
+    echo "$usage" >&2
     exit 2
 }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,6 +35,10 @@ megabytes="$2"
 build="$(cd "${3:-$here/build/default}" && pwd)"
 [[ "$megabytes" =~ ^[0-9]+$ && "$megabytes" -le 4096 ]] || {
     echo "make_demo_catalogue: megabytes must be a whole number up to 4096" >&2
+    exit 2
+}
+[[ "$slow" =~ ^[0-9]+$ && "$slow" -le "$megabytes" ]] || {
+    echo "make_demo_catalogue: the slow megabytes must be a whole number up to the megabytes" >&2
     exit 2
 }
 respack="$build/tools/respack"
@@ -38,10 +54,26 @@ mkdir -p "$source"
 cp -R "$here/resources/catalogue/"DB[0-9][0-9] "$here/resources/catalogue/"DB[0-9][0-9].ini \
     "$source/"
 
+# Rows of 4 MB files, each row different from the last (the model keeps learning, which is what
+# makes it slow), the last file cut to the size; written while the tiles are.
+rows="$source/DB03/generated"
+((slow == 0)) || mkdir -p "$rows"
+awk -v total=$((slow * 1024 * 1024)) -v folder="$rows" 'BEGIN {
+    for (written = 0; written < total; ++i) {
+        line = sprintf("wall %d course %d brick %d mortar %d\n", i, i % 97, i % 13, i % 1000)
+        if (written + length(line) > total)
+            line = substr(line, 1, total - written)
+        file = sprintf("%s/rows-%04d.txt", folder, int(written / 4194304) + 1)
+        printf "%s", line > file
+        written += length(line)
+    }
+}' &
+writing_rows=$!
+
 # Tiles of 4 MB (the last one shorter), numbered from 1.
 tiles="$source/DB01/ProbnePlytki/generated"
 mkdir -p "$tiles"
-left=$((megabytes * 1024 * 1024))
+left=$(((megabytes - slow) * 1024 * 1024))
 n=1
 while ((left > 0)); do
     size=$((left < 4194304 ? left : 4194304))
@@ -50,9 +82,11 @@ while ((left > 0)); do
     n=$((n + 1))
 done
 
+wait "$writing_rows"
+
 DBI_CATALOGUE_DIR="$source" DBI_CATALOGUE_7Z_OPTIONS="-mx=0" \
+    DBI_CATALOGUE_7Z_OPTIONS_DB03="-m0=PPMd -mo=16 -mmem=128m" \
     bash "$here/resources/catalogue/pack_catalogue.sh" "$packed" >/dev/null
-rm -rf "$source"
 
 # Everything else the built program carries, under the names the new catalogue does not give.
 manifest="$packed/catalogue.manifest"

@@ -15,13 +15,13 @@
 # attaches one bundle per program and a second run would replace the first.
 # DBI_CATALOGUE_DIR names another folder of DBnn.ini files and DBnn/ folders to pack (a demo
 # catalogue made at run time); DBI_CATALOGUE_7Z_OPTIONS adds options to the 7z command (-mx=0
-# stores large generated data without spending minutes compressing it).
+# stores large generated data without spending minutes compressing it), and
+# DBI_CATALOGUE_7Z_OPTIONS_DBnn, when set, takes their place for DBnn alone.
 # Needs 7z (p7zip-full) and iconv.
 set -euo pipefail
 
 script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 here="$(cd "${DBI_CATALOGUE_DIR:-$script_dir}" && pwd)"
-read -r -a sevenzip_options <<<"${DBI_CATALOGUE_7Z_OPTIONS:-}"
 out="${1:?usage: pack_catalogue.sh OUTPUT_FOLDER [MANIFEST...]}"
 shift
 mkdir -p "$out"
@@ -36,6 +36,7 @@ for file in "$sevenzip_library" "$runtime"; do
     [[ -f "$file" ]] || { echo "pack_catalogue: missing $file" >&2; exit 1; }
 done
 
+packing=()
 {
     echo "# Made by resources/catalogue/pack_catalogue.sh; do not edit."
     n=1
@@ -44,7 +45,11 @@ done
         [[ -f "$here/$id.ini" && -d "$here/$id" ]] || break
         size=$(find "$here/$id" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
         rm -f "$out/${id}FULL.7z"
-        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null)
+        own_options="DBI_CATALOGUE_7Z_OPTIONS_$id"
+        read -r -a sevenzip_options <<<"${!own_options-${DBI_CATALOGUE_7Z_OPTIONS:-}}"
+        # Side by side: an archive whose method is slow does not hold the others up.
+        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null) &
+        packing+=("$!")
         { printf '\xff\xfe'; sed "s/@TARGETSIZE@/$size/" "$here/$id.ini" | sed 's/$/\r/' |
             iconv -f UTF-8 -t UTF-16LE; } >"$out/${id}INI.ini"
         echo "${id}INI RCDATA $out/${id}INI.ini"
@@ -65,4 +70,7 @@ done
         done <"$extra"
     done
 } >"$manifest"
+for job in "${packing[@]}"; do
+    wait "$job"
+done
 echo "$manifest"

@@ -12,7 +12,8 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
 - a running CAD engine ("viru.exe") is reported on the welcome page and holds Next back until
   it has ended;
 - a catalogue of some hundred megabytes (made by scripts/make_demo_catalogue.sh) shows the
-  installation page with its main bar filling up, measured in pixels across screenshots;
+  installation page with its main bar filling up through the unpacking, measured in pixels
+  across screenshots, and full at the end;
 - the pages in German, Russian and Spanish keep their texts inside their groups.
 
 What the windows show is checked on the screen (page_pictures.py): each page against its
@@ -70,13 +71,18 @@ FINAL_TEXT_NUMBER = 77
 FINISH_CAPTION = (537, 479, 641, 503)
 FINISH_NUMBER = 25
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
-# to be made and installed in seconds (a fast machine installs 300 MB in well under one).
+# to be made and installed in seconds (a fast machine copies and unpacks 300 MB of stored files
+# in well under one). Its walls are rows of text whose decoder reads some ten megabytes a
+# second, whatever the machine's disk: their unpacking lasts seconds, long enough for the
+# window to be repainted several times inside it.
 LARGE_MEGABYTES = 600
+SLOW_MEGABYTES = 128
 # The longest the main bar may rest during an installation: the engine lets messages through
 # every two seconds while it works; the rest is slack for a busy machine.
 RESTING_SECONDS = 6
 # A file system with room for the large catalogue or for its archive copies, not for both.
-SMALL_MEGABYTES = 900
+SMALL_MEGABYTES = 800
+MEGABYTE = 1024 * 1024
 
 
 def missing():
@@ -133,6 +139,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.large = None
+        cls.large_made = {}  # the large catalogue's files by their place in the program
 
     @classmethod
     def tearDownClass(cls):
@@ -145,7 +152,8 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         if not cls.large:
             cls.large = tempfile.mkdtemp(prefix="dbi-e2e-catalogue-")
             made = subprocess.run(["bash", os.path.join(SOURCE, "scripts/make_demo_catalogue.sh"),
-                                   cls.large, str(LARGE_MEGABYTES), BUILD], check=True,
+                                   "--slow", str(SLOW_MEGABYTES), cls.large,
+                                   str(LARGE_MEGABYTES), BUILD], check=True,
                                   capture_output=True, text=True, timeout=600)
             cls.bundle = made.stdout.strip().splitlines()[-1]
         return cls.bundle
@@ -508,6 +516,12 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         fills = [filled for _, filled, _ in shots]
         full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
         self.assertEqual(fills, sorted(fills), "the bar only grows")
+        # The copies fill the first two fifths. The unpacking moves the bar as files come out, so
+        # the walls' long unpacking shows several fills on the way; a bar that moved only when a
+        # database was in would show at most two in between (the catalogue has three).
+        copied = full * 2 // 5
+        unpacked = sorted({fill for fill in fills if copied + 1 < fill < full})
+        self.assertGreaterEqual(len(unpacked), 3, f"the bar is seen filling up: {fills}")
         # The window is repainted where the engine lets messages through, every two seconds at
         # most while files are copied or unpacked: the bar never rests longer than that (and
         # some slack for a busy machine) before it is full, whatever the step. A bar that moved
@@ -521,7 +535,6 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                     since = (fill, t)
                 self.assertLess(t - since[1], RESTING_SECONDS,
                                 f"the bar rests at {fill} pixels: {fills}")
-        self.assertGreaterEqual(len(set(fills)), 3, f"the bar is seen filling up: {fills}")
         self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
         unpacking = [p for p in percents if 0 < p < 100]
         self.assertGreaterEqual(len(set(unpacking)), 3, f"the percent grows: {percents}")
@@ -577,8 +590,12 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         needed_said, free_said = (int(re.sub(r"[,.]", "", n)) for n in said.groups())
         self.assertIn(needed_said, range(LARGE_MEGABYTES, LARGE_MEGABYTES + 3), read)
         # What was free once the archive copies were made (the program's machine takes a few).
-        self.assertIn(free_said, range(SMALL_MEGABYTES - LARGE_MEGABYTES - 20,
-                                       SMALL_MEGABYTES - LARGE_MEGABYTES + 1), read)
+        packed = os.path.join(self.large, "packed")
+        copies = sum(os.path.getsize(os.path.join(packed, name)) for name in os.listdir(packed)
+                     if name.endswith("FULL.7z")) // MEGABYTE
+        self.assertLess(SMALL_MEGABYTES - copies, LARGE_MEGABYTES, "the copies leave too little")
+        self.assertIn(free_said, range(SMALL_MEGABYTES - copies - 20,
+                                       SMALL_MEGABYTES - copies + 1), read)
         self.assertTrue(pages.names(read, self.target.rstrip("/").split("/")[-1]), read)
         wizard.press("ok")
         self.assertEqual(wizard.wait_exit(TIMEOUT), 3, wizard.output())
@@ -634,16 +651,23 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
 
     def installed_tree(self, large=False):
         """The program's tree once every database is installed over the older copies: what
-        7z unpacks from the archives over the program's own files."""
+        7z unpacks from the archives over the program's own files; for the large catalogue,
+        the files its archives were made from (unpacking its walls again would take as long
+        as the installation did)."""
+        expected = dict(tree(self.target))
+        if large:
+            if not self.large_made:
+                for n, destination in DESTINATIONS.items():
+                    made = tree(os.path.join(self.large, "source", f"DB{n:02d}"))
+                    type(self).large_made.update({os.path.join(destination, path): digest
+                                                  for path, digest in made.items()})
+            expected.update(self.large_made)
+            return expected
         reference = os.path.join(self.scratch, "reference")
         shutil.rmtree(reference, ignore_errors=True)
         os.makedirs(reference)
         for n, destination in DESTINATIONS.items():
-            packed = archive(n)
-            if large:
-                packed = os.path.join(self.large, "packed", os.path.basename(packed))
-            unpack(packed, os.path.join(reference, destination))
-        expected = dict(tree(self.target))
+            unpack(archive(n), os.path.join(reference, destination))
         expected.update(tree(reference))
         return expected
 
