@@ -4,11 +4,12 @@
 # files added, packed the way the build packs the sample catalogue, with everything else the
 # built program carries (windows, styles, texts, libraries).
 #
-#   make_demo_catalogue.sh [--slow SLOW] <folder> <megabytes> [build folder]
+#   make_demo_catalogue.sh [--slow SLOW] [--keep-source] <folder> <megabytes> [build folder]
 #                                                               prints <folder>/catalogue.bundle
 #
-# The archives it carries stay in <folder>/packed, the files they hold in <folder>/source, for a
-# check of what the installer unpacked.
+# The archives it carries stay in <folder>/packed; with --keep-source the files they hold stay
+# in <folder>/source too, for a check of what the installer unpacked (else they are removed:
+# they are as large as the catalogue).
 #
 # The installer reads it instead of itself when DBI_RESOURCE_FILE names it. The generated tile
 # files (in the tiles database) do not compress, so they are stored in the archive (packing takes
@@ -19,12 +20,25 @@
 # Needs 7z, iconv and the build's respack.
 set -euo pipefail
 
-usage="usage: make_demo_catalogue.sh [--slow SLOW] <folder> <megabytes> [build folder]"
+usage="usage: make_demo_catalogue.sh [--slow SLOW] [--keep-source] <folder> <megabytes> [build folder]"
 slow=0
-if [[ "${1:-}" == --slow ]]; then
-    slow="${2:-}"
-    shift 2 || true
-fi
+keep_source=0
+while [[ "${1:-}" == --* ]]; do
+    case "$1" in
+    --slow)
+        slow="${2:-}"
+        shift 2 || true
+        ;;
+    --keep-source)
+        keep_source=1
+        shift
+        ;;
+    *)
+        echo "$usage" >&2
+        exit 2
+        ;;
+    esac
+done
 [[ $# -ge 2 && $# -le 3 ]] || {
     echo "$usage" >&2
     exit 2
@@ -99,4 +113,5 @@ bundle="$root/catalogue.bundle"
 rm -f "$bundle"
 : >"$bundle"
 "$respack" "$bundle" "$manifest" >/dev/null
+((keep_source)) || rm -rf "$source"
 echo "$bundle"

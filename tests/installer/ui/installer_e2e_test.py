@@ -152,7 +152,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         if not cls.large:
             cls.large = tempfile.mkdtemp(prefix="dbi-e2e-catalogue-")
             made = subprocess.run(["bash", os.path.join(SOURCE, "scripts/make_demo_catalogue.sh"),
-                                   "--slow", str(SLOW_MEGABYTES), cls.large,
+                                   "--slow", str(SLOW_MEGABYTES), "--keep-source", cls.large,
                                    str(LARGE_MEGABYTES), BUILD], check=True,
                                   capture_output=True, text=True, timeout=600)
             cls.bundle = made.stdout.strip().splitlines()[-1]
