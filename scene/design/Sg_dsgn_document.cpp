@@ -3,6 +3,7 @@
 #include "scene/controls/Sg_scaledlayout.h"
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_object.h"
+#include "scene/design/Sg_scene_file.h"
 
 #include "platform/classes/ClassInfo.h"
 #include "platform/classes/Collection.h"
@@ -157,11 +158,7 @@ void TsgDesignDocument::Adopt(TsgObject* Root) {
 
 TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
     TMemoryStream binary;
-    if (TestStreamFormat(Stream) == sofText)
-        ObjectTextToBinary(Stream, binary);
-    else
-        binary.CopyFrom(Stream, Stream.Size() - Stream.Position());
-    binary.SetPosition(0);
+    sgSceneBinary(Stream, binary);
 
     const AnsiString className = RootClassName(binary);
     const TClassInfo* info = GetClass(className);

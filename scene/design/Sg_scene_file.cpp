@@ -7,13 +7,17 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 
+void sgSceneBinary(TStream& Stream, TMemoryStream& Binary) {
+    if (TestStreamFormat(Stream) == sofText)
+        ObjectTextToBinary(Stream, Binary);
+    else
+        Binary.CopyFrom(Stream, Stream.Size() - Stream.Position());
+    Binary.SetPosition(0);
+}
+
 TComponent* sgReadSceneFile(TStream& Stream, TComponent* Root) {
     TMemoryStream binary;
-    if (TestStreamFormat(Stream) == sofText)
-        ObjectTextToBinary(Stream, binary);
-    else
-        binary.CopyFrom(Stream, Stream.Size() - Stream.Position());
-    binary.SetPosition(0);
+    sgSceneBinary(Stream, binary);
     TReader reader(binary);
     reader.OnKeepMethodName = [](TReader&, TPersistent*, const AnsiString&, const AnsiString&) {
         return true;

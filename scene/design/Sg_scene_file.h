@@ -10,8 +10,13 @@
 #include <memory>
 
 class TComponent;
+class TMemoryStream;
 class TsgObject;
 class TStream;
+
+// The binary form of the scene at Stream's position, into Binary (a text form is converted),
+// Binary's position at its start.
+void sgSceneBinary(TStream& Stream, TMemoryStream& Binary);
 
 // Reads the text or binary form at Stream's position into Root, or, when Root is nullptr, into
 // a new instance of the class the stream names, owned by nobody; answers what it read into.

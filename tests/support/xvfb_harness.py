@@ -124,6 +124,19 @@ class Display:
         self.process.wait(timeout=30)
 
 
+def read_words(picture):
+    """The words on a PIL picture as tesseract reads them, lower case, on one line (enlarged
+    three times first, as small interface fonts need)."""
+    import io
+    data = io.BytesIO()
+    picture.resize((picture.width * 3, picture.height * 3)).save(data, format="PNG")
+    # One thread: tesseract's thread pool crawls on a machine pinned to a few cores.
+    result = subprocess.run(["tesseract", "stdin", "stdout", "-l", "eng"],
+                            input=data.getvalue(), capture_output=True, timeout=120,
+                            env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    return " ".join(result.stdout.decode("utf-8", "replace").split()).lower()
+
+
 def xdotool(env, *args, timeout=XDOTOOL_TIMEOUT, check=True):
     """Runs xdotool on the display of env; answers its standard output."""
     run = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,

@@ -27,16 +27,6 @@ def missing():
             walk.missing_tools())
 
 
-def read_text(picture, scratch):
-    """The words on the picture, as tesseract reads them (lower case, one line)."""
-    path = os.path.join(scratch, "ocr.png")
-    # Larger letters read more reliably.
-    picture.resize((picture.width * 3, picture.height * 3)).save(path)
-    # One thread: tesseract's thread pool crawls on a machine pinned to a few cores.
-    result = subprocess.run(["tesseract", path, "-", "-l", "eng"], capture_output=True,
-                            text=True, timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
-    return " ".join(result.stdout.split()).lower()
-
 
 @unittest.skipIf(missing(), missing())
 class StartFailureWindow(walk.xh.SharedDisplay, unittest.TestCase):
@@ -96,7 +86,7 @@ class StartFailureWindow(walk.xh.SharedDisplay, unittest.TestCase):
                     text_area = (0, 0, picture.width, picture.height - 50)
                     dark = walk.count_colour(picture, (0, 0, 0), 90, text_area)
                     self.assertGreater(dark, 300, "the message is written")
-                    said = read_text(picture, self.scratch)
+                    said = walk.xh.read_words(picture)
                     for word in words:
                         self.assertIn(word, said)
                     wizard.press("ok")

@@ -7,7 +7,6 @@ selects the list, so that Delete then removes the list the user sees selected, n
 alone; "Load From File..." given a file of no scene or no file
 at all says so in the window (its words read back from the screen) and changes nothing."""
 import os
-import subprocess
 import sys
 import time
 import unittest
@@ -44,16 +43,6 @@ def headers(path):
     with open(path) as f:
         return [line.split(":")[0].strip() for line in f if line.strip().startswith("object ")]
 
-
-def read_text(picture, scratch):
-    """The words on the picture, as tesseract reads them (lower case, one line)."""
-    path = os.path.join(scratch, "ocr.png")
-    # Larger letters read more reliably.
-    picture.resize((picture.width * 3, picture.height * 3)).save(path)
-    # One thread: tesseract's thread pool crawls on a machine pinned to a few cores.
-    result = subprocess.run(["tesseract", path, "-", "-l", "eng"], capture_output=True,
-                            text=True, timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
-    return " ".join(result.stdout.split()).lower()
 
 
 @unittest.skipIf(xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")),
@@ -98,6 +87,16 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
             self.tool.wait_idle()
             self.click(menu, 60, 1 + ROW_HEIGHT * row + ROW_HEIGHT // 2)
 
+    def escape_asks(self, design, picture):
+        """Escape in the design window brings the unsaved-changes question onto the screen."""
+        before = self.screen()
+        seen = len(self.tool.out)
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "Escape")
+        self.tool.wait_line(lambda line: line == "ask save", seen)
+        self.wait_question()
+        self.assert_screen_changed(before, picture)
+
     def test_commands_make_escape_ask(self):
         for name, rows in (("Hide in Design-time", [HIDE_ROW]), ("Bring to front", [ORDER_ROW, 0]),
                            ("Send to back", [ORDER_ROW, 1])):
@@ -105,13 +104,7 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 saved = os.path.join(self.work, "scene.txt")
                 design, _ = self.start("--save", saved)
                 self.choose(design, *BOX, rows)
-                before = self.screen()
-                seen = len(self.tool.out)
-                self.xdotool("windowfocus", "--sync", design)
-                self.xdotool("key", "Escape")
-                self.tool.wait_line(lambda line: line == "ask save", seen)
-                self.wait_question()
-                self.assert_screen_changed(before, "ask-save-%s.png" % name.replace(" ", "-"))
+                self.escape_asks(design, "ask-save-%s.png" % name.replace(" ", "-"))
                 # No: nothing is written and the tool ends.
                 self.answer(3, 1)
                 self.assertEqual(self.tool.finish(), 0, self.tool.said())
@@ -128,13 +121,7 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
         self.click(editor, *TAB_DOWN)
         self.click(editor, *TAB_CLOSE)
         self.tool.wait_windows(lambda count: count == len(shown), what="the editor closing")
-        before = self.screen()
-        seen = len(self.tool.out)
-        self.xdotool("windowfocus", "--sync", design)
-        self.xdotool("key", "Escape")
-        self.tool.wait_line(lambda line: line == "ask save", seen)
-        self.wait_question()
-        self.assert_screen_changed(before, "ask-save-tab-order.png")
+        self.escape_asks(design, "ask-save-tab-order.png")
         # Yes: the scene is saved with the first button after the second, and the tool ends.
         self.answer(3, 0)
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
@@ -184,7 +171,7 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 self.choose(design, *BOX, [LOAD_ROW])
                 box = self.wait_question()
                 self.assert_screen_changed(before, "load-failed-%s.png" % name)
-                words = read_text(self.screen().crop(box), self.work)
+                words = xh.read_words(self.screen().crop(box))
                 self.assertIn("load failed", words)
                 self.assertIn("could not be read", words)
                 self.assertIn(reason, words)

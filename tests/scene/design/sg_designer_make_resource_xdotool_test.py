@@ -3,7 +3,6 @@ name another object has, or one that is no name, is refused in the input window,
 saying why (its words read back from the screen), and nothing is made; Cancel then makes nothing
 either; an accepted name makes the one resource the saved scene holds."""
 import os
-import subprocess
 import sys
 import time
 import unittest
@@ -23,15 +22,6 @@ CANCEL = (268, 107)
 WORDS = (0, 0, 320, 90)
 RECT1 = (70, 60)
 
-
-def read_text(picture, scratch):
-    """The words on the picture, as tesseract reads them (lower case, one line)."""
-    path = os.path.join(scratch, "ocr.png")
-    picture.resize((picture.width * 3, picture.height * 3)).save(path)
-    # One thread: tesseract's thread pool crawls on a machine pinned to a few cores.
-    result = subprocess.run(["tesseract", path, "-", "-l", "eng"], capture_output=True,
-                            text=True, timeout=120, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
-    return " ".join(result.stdout.split()).lower()
 
 
 def classes(path):
@@ -59,8 +49,8 @@ class MakeResource(dw.DesignerWindowsCase):
         keep = os.environ.get("DBI_DESIGNER_KEEPS_SCREENSHOTS") or self.work
         os.makedirs(keep, exist_ok=True)
         shot.save(os.path.join(keep, name))
-        return read_text(shot.crop((x0 + WORDS[0], y0 + WORDS[1], x0 + WORDS[2], y0 + WORDS[3])),
-                         self.work)
+        return xh.read_words(shot.crop((x0 + WORDS[0], y0 + WORDS[1], x0 + WORDS[2],
+                                        y0 + WORDS[3])))
 
     def enter(self, window, text):
         self.click(window, 150, 46)
@@ -69,7 +59,9 @@ class MakeResource(dw.DesignerWindowsCase):
         self.tool.wait_idle()
         self.click(window, *OK)
 
-    def test_a_used_or_invalid_name_is_refused_in_the_window(self):
+    def open_brush_designer(self):
+        """The designer on the scene, its first rectangle's fill open in the brush designer at
+        the screen's corner; answers the save file, the inspector and the brush designer."""
         saved = os.path.join(self.work, "scene.txt")
         design, inspector = self.start("--save", saved)
         self.click(design, *RECT1)
@@ -77,6 +69,10 @@ class MakeResource(dw.DesignerWindowsCase):
         brushes = self.open_editor(inspector, "Fill", "Brush Designer")
         self.xdotool("windowmove", "--sync", brushes, "0", "0")
         self.tool.wait_idle()
+        return saved, inspector, brushes
+
+    def test_a_used_or_invalid_name_is_refused_in_the_window(self):
+        saved, inspector, brushes = self.open_brush_designer()
         for text, reason in (("Rectangle2", "already exists"), ("9lives", "not a valid name")):
             with self.subTest(name=text):
                 self.click(brushes, *MAKE_RESOURCE)
@@ -92,13 +88,7 @@ class MakeResource(dw.DesignerWindowsCase):
         self.assertNotIn("TsgBrushObject", classes(saved))
 
     def test_an_accepted_name_makes_the_resource(self):
-        saved = os.path.join(self.work, "scene.txt")
-        design, inspector = self.start("--save", saved)
-        self.click(design, *RECT1)
-        self.wait_for(lambda line: line == "select Rectangle1")
-        brushes = self.open_editor(inspector, "Fill", "Brush Designer")
-        self.xdotool("windowmove", "--sync", brushes, "0", "0")
-        self.tool.wait_idle()
+        saved, inspector, brushes = self.open_brush_designer()
         self.click(brushes, *MAKE_RESOURCE)
         window = self.input_window()
         self.enter(window, "Star")
