@@ -21,6 +21,7 @@
 // measurement.
 #include "ChildRun.h"
 #include "Spread.h"
+#include "platform/rtl/AtomicFile.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,7 @@ void MakeData(const fs::path& file, int64_t bytes) {
                            "blat",   "fuga",      "ceramika", "gres",    "mozaika",
                            "listwa", "narozniki", "zielony",  "bialy",   "czarny",
                            "matowy", "polysk",    "kolekcja", "seria",   "wymiar"};
-    std::ofstream out(file, std::ios::binary);
+    TAtomicFileStream out(file.string());
     std::string line;
     int64_t written = 0;
     while (written < bytes) {
@@ -74,9 +75,10 @@ void MakeData(const fs::path& file, int64_t bytes) {
             line += ';';
         }
         line += '\n';
-        out << line;
+        out.WriteBuffer(line.data(), static_cast<int32_t>(line.size()));
         written += static_cast<int64_t>(line.size());
     }
+    out.Commit();
 }
 
 // --- a 7z archive of empty files, written directly ---
@@ -190,11 +192,11 @@ void WriteEmptyFilesArchive(const fs::path& path, uint64_t count) {
         signature.Byte(b);
     signature.Little(Crc32(start.data.data(), start.data.size()), 4);
     signature.Append(start);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(signature.data.data()),
-              static_cast<std::streamsize>(signature.data.size()));
-    out.write(reinterpret_cast<const char*>(header.data.data()),
-              static_cast<std::streamsize>(header.data.size()));
+    signature.Append(header);
+    if (!WriteFileAtomically(path.string(), signature.data.data(), signature.data.size())) {
+        std::perror(path.c_str());
+        std::exit(2);
+    }
 }
 
 // --- measuring ---

@@ -19,6 +19,7 @@
 // DBI_SOURCE_DIR names the source tree when the program does not run from its build folder.
 #include "ChildRun.h"
 #include "Spread.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/TextEncoding.h"
 #include "platform/win/ResourceBundle.h"
 
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,7 +92,10 @@ int64_t WriteFiles(const fs::path& folder, const Database& db, int64_t bytes,
                 std::memcpy(&content[at], &word, 8);
             }
         }
-        std::ofstream(file, std::ios::binary) << content;
+        if (!WriteFileAtomically(file.string(), content.data(), content.size())) {
+            std::perror(file.c_str());
+            std::exit(2);
+        }
         written += each;
     }
     return written;
@@ -192,10 +197,13 @@ int main(int argc, char** argv) {
     resources.push_back({"LIBB1", "RCDATA", {}, decoder});
     const fs::path bundle = scratch / "bundle.res";
     {
-        std::ofstream out(bundle, std::ios::binary);
+        std::ostringstream out;
         std::string error;
         if (!win::WriteResourceBundle(out, resources, 0, error))
             return fail(error.c_str());
+        const std::string bytes = out.str();
+        if (!WriteFileAtomically(bundle.string(), bytes.data(), bytes.size()))
+            return fail(std::strerror(errno));
     }
     const std::vector<std::string> engineTool = {tool.string(), "--resources", bundle.string(),
                                                  "--blocks",    updateBlock,   installBlock};

@@ -19,6 +19,7 @@
 
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -102,12 +105,21 @@ int main(int argc, char** argv) {
     RegisterSgSceneUnit();
     constexpr int kSmall = 1000;
     constexpr int kLarge = 10000;
-    const std::string smallFile = "/tmp/named-siblings-1000.bin";
-    const std::string largeFile = "/tmp/named-siblings-10000.bin";
+    // The trees go to a folder of this run's own, so nothing another user put in /tmp is read
+    // or written through.
+    char folder[] = "/tmp/named-siblings-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("named_siblings_bench: mkdtemp");
+        return 2;
+    }
+    const std::string smallFile = std::string(folder) + "/1000.bin";
+    const std::string largeFile = std::string(folder) + "/10000.bin";
     for (const auto& [file, count] : {std::pair{smallFile, kSmall}, std::pair{largeFile, kLarge}}) {
         const std::vector<uint8_t> binary = Tree(count);
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(binary.data()), std::streamsize(binary.size()));
+        if (!WriteFileAtomically(file, binary.data(), binary.size())) {
+            std::perror(("named_siblings_bench: " + file).c_str());
+            return 2;
+        }
     }
     std::vector<double> readSmall, readLarge, processSmall, processLarge;
     bool ran = true;
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
         [&] { return side(smallFile, kSmall, readSmall, processSmall); });
     std::remove(smallFile.c_str());
     std::remove(largeFile.c_str());
+    rmdir(folder);
     if (!ran) {
         std::fprintf(stderr, "a side failed\n");
         return 2;
