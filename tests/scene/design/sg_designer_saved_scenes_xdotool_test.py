@@ -2,10 +2,13 @@
 through xdotool: every scene the tools carry and the object trees of both installer windows
 (which name event handlers) are opened and saved with no edit and keep every object; the saved
 tab control, driven in the view tool tab by tab, shows each page as the original does, pixel for
-pixel, its scaled layout too, and so do both installer windows' trees, driven header by header.
+pixel, its scaled layout too, and so does every page of both installer windows' trees (their
+texts, which the installer sets at run time, filled with the objects' names; their headers take
+no click, so each page is shown by the tab control's ItemIndex, set in both files alike).
 A scene opens in a window of its root's size, a binary save too, and the root keeps its size in
 the file whatever the window's (--size, or a side no window can have)."""
 import os
+import re
 import shutil
 import struct
 import sys
@@ -25,9 +28,9 @@ CONTAINERS = os.path.join(SCENES, "containers.txt")
 # with its scaled layout.
 TABS = [(46, 22), (106, 22), (166, 22)]
 PAGE = (0, 33, 480, 360)
-# The installer's main window: its page headers, and all of the window below them; its message
-# window, which has no headers, whole.
-MAIN_TABS = [(20, 36), (60, 36), (100, 36), (140, 36), (180, 36), (240, 36)]
+# The installer's main window: the number of its pages, and all of the window below their
+# headers; its message window, which has no pages, whole.
+MAIN_PAGES = 6
 MAIN_BELOW_TABS = (0, 47, 660, 516)
 MESSAGE_WHOLE = (0, 0, 390, 222)
 
@@ -62,6 +65,37 @@ def scene_tree(layout):
     return "\n".join(out) + "\n"
 
 
+# Objects whose Text the installer fills at run time: written with their own names, so that a
+# page shows what its objects hold.
+TEXT_HOLDERS = re.compile(r"^( *)object (\w+): (TsgText|TsgRadioButton|TsgCheckBox|TsgButton)$")
+
+
+def with_texts(text):
+    out = []
+    for line in text.splitlines():
+        out.append(line)
+        match = TEXT_HOLDERS.match(line)
+        if match:
+            out.append("%s  Text = '%s'" % (match.group(1), match.group(2)))
+    return "\n".join(out) + "\n"
+
+
+def showing_page(path, index, out):
+    """Writes the scene at path to out with its tab control showing page index."""
+    lines = []
+    with open(path) as f:
+        for line in f.read().splitlines():
+            if line.strip().startswith("ItemIndex = ") and lines and \
+                    lines[-1].strip().endswith(": TsgTabControl"):
+                continue
+            lines.append(line)
+            if line.strip().endswith(": TsgTabControl"):
+                indent = len(line) - len(line.lstrip(" "))
+                lines.append(" " * (indent + 2) + "ItemIndex = %d" % index)
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 @unittest.skipIf(xh.missing(DESIGNER, xh.SG_VIEW), xh.missing(DESIGNER, xh.SG_VIEW))
 class SavedScenesWork(xh.XvfbTestCase):
     SCREEN = "1280x900x24"
@@ -80,7 +114,7 @@ class SavedScenesWork(xh.XvfbTestCase):
         for layout in ("TFORMMAINDBINSTALL.txt", "TFORMMESSAGE.txt"):
             tree = os.path.join(self.work, "tree-" + layout)
             with open(tree, "w") as f:
-                f.write(scene_tree(os.path.join(LAYOUTS, layout)))
+                f.write(with_texts(scene_tree(os.path.join(LAYOUTS, layout))))
             trees.append(tree)
         return trees
 
@@ -193,15 +227,24 @@ class SavedScenesWork(xh.XvfbTestCase):
         self.assert_same_pictures(original, copy)
 
     def test_saved_installer_windows_show_as_the_original(self):
-        for tree, tabs, box in zip(self.layout_trees(), (MAIN_TABS, []),
-                                   (MAIN_BELOW_TABS, MESSAGE_WHOLE)):
+        for tree, pages, box in zip(self.layout_trees(), (MAIN_PAGES, 0),
+                                    (MAIN_BELOW_TABS, MESSAGE_WHOLE)):
             name = os.path.splitext(os.path.basename(tree))[0]
-            with self.subTest(window=name):
-                saved = os.path.join(self.work, "saved-" + os.path.basename(tree))
-                self.open_and_save(tree, saved)
-                original = self.pages(tree, "original-" + name, tabs, box)
-                copy = self.pages(saved, "saved-" + name, tabs, box)
-                self.assert_same_pictures(original, copy)
+            saved = os.path.join(self.work, "saved-" + os.path.basename(tree))
+            self.open_and_save(tree, saved)
+            for page in range(max(pages, 1)):
+                with self.subTest(window=name, page=page):
+                    pictures = []
+                    for side, path in (("original", tree), ("saved", saved)):
+                        shown = path
+                        if pages:
+                            shown = os.path.join(self.work, "%s-%s-page%d.txt" % (side, name, page))
+                            showing_page(path, page, shown)
+                        pictures += self.pages(shown, "%s-%s-page%d" % (side, name, page), [], box)
+                    # The page itself, above the buttons, shows more than its background.
+                    page_only = pictures[0].crop((0, 0, pictures[0].width, pictures[0].height - 60))
+                    self.assertGreater(len(page_only.getcolors(1 << 16)), 8)
+                    self.assert_same_pictures(pictures[:1], pictures[1:])
 
 if __name__ == "__main__":
     unittest.main()
