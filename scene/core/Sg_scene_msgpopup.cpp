@@ -148,7 +148,13 @@ int MessagePopup(const UnicodeString& ACaption, const UnicodeString& AMessage, T
     if (Buttons == 0)
         Buttons = sgButtons({sgButtonOK});
 
-    auto popup = std::make_unique<TsgMessagePopup>(Owner ? Owner->TComponent::Owner() : nullptr);
+    // The popup belongs to the form the asking scene is shown in, which is where the user looks,
+    // also when the scene belongs to a component that is no window (a designed form).
+    TComponent* popupOwner = Owner ? Owner->TComponent::Owner() : nullptr;
+    if (Owner && !dynamic_cast<TForm*>(popupOwner))
+        if (TForm* shownIn = Owner->ParentForm())
+            popupOwner = shownIn;
+    auto popup = std::make_unique<TsgMessagePopup>(popupOwner);
     popup->SetStaysOpen(true);
     popup->SetDragWithParent(true);
     popup->SetPlacementScene(sgPlacementSceneNew);

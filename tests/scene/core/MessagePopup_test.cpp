@@ -101,7 +101,11 @@ protected:
     void SetUp() override {
         RegisterSgSceneUnit();
         RegisterClass(TsgButton::StaticClassInfo());
-        OpenWindow({.Left = 50, .Top = 60, .Width = 600, .Height = 400}, TSceneOwner::Form);
+        const TPlace place{.Left = 50, .Top = 60, .Width = 600, .Height = 400};
+        if (sceneOwner)
+            OpenWindow(place, sceneOwner);
+        else
+            OpenWindow(place, TSceneOwner::Form);
         root = AddRoot<TsgVisualObject>();
         ShowWindow(false);
         sgMessagePopupShown = &Shown::Note;
@@ -124,6 +128,16 @@ protected:
     TPoint placedAt{};
 
     TsgVisualObject* root = nullptr;
+    // The scene's owner when it is not the form.
+    TComponent* sceneOwner = nullptr;
+};
+
+// A scene that belongs to a component which is no window (a designed form) but is shown in a
+// form: the user looks at that form.
+class MessagePopupOverTheFormShowingTheScene : public MessagePopupWindow {
+protected:
+    MessagePopupOverTheFormShowingTheScene() { sceneOwner = &designed; }
+    TComponent designed{nullptr};
 };
 
 TEST(MessagePopupButtons, DefaultAndCancelChoices) {
@@ -177,6 +191,12 @@ TEST_F(MessagePopupWindow, BuildsTitleTextAndOneButtonPerAnswerAtTheTopOfTheForm
     EXPECT_EQ(Run(sgButtons({sgButtonHelp, sgButtonNo, sgButtonYes}), SDLK_RETURN), mrYes);
     EXPECT_EQ(Shown::buttons, (std::vector<std::string>{"Yes 6 default", "No 7 cancel", "Help 0"}));
     // 500 wide, centred on the 600-wide form at (50, 60), at the top of its client area.
+    EXPECT_EQ(placedAt.X, 100);
+    EXPECT_EQ(placedAt.Y, 60);
+}
+
+TEST_F(MessagePopupOverTheFormShowingTheScene, IsCentredAtTheTopOfThatForm) {
+    EXPECT_EQ(Run(sgButtons({sgButtonOK}), SDLK_RETURN), mrOk);
     EXPECT_EQ(placedAt.X, 100);
     EXPECT_EQ(placedAt.Y, 60);
 }
