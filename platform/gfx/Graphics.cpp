@@ -676,6 +676,17 @@ Status Graphics::MeasureCharacterRanges(std::u16string_view text, const Font& fo
     return Status::Ok;
 }
 
+Status Graphics::MeasureLineAdvance(std::u16string_view text, const Font& font, double* width) {
+    if (!width)
+        return Status::InvalidParameter;
+    if (font.GetLastStatus() != Status::Ok)
+        return font.GetLastStatus();
+    *width = text.empty() ? 0
+                          : detail::LineAdvance(text, font.FamilyName(), font.SizeInWorldUnits(),
+                                                font.GetStyle());
+    return Status::Ok;
+}
+
 void Graphics::Flush() {
     if (target_ && target_->Surface())
         cairo_surface_flush(target_->Surface());

@@ -108,6 +108,9 @@ public:
     Status MeasureCharacterRanges(std::u16string_view text, const Font& font,
                                   const RectF& layoutRect, const StringFormat* format,
                                   RectF* bounds) const;
+    // The width MeasureCharacterRanges gives one unwrapped line measured with its trailing
+    // blanks, found a few times faster. Needs no target.
+    static Status MeasureLineAdvance(std::u16string_view text, const Font& font, double* width);
 
     // Finishes pending drawing so that the target's pixels can be read.
     void Flush();
