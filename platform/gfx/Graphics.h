@@ -137,6 +137,8 @@ private:
     // FillsPath: the source is for filling the current path, and may be made for its pixels.
     bool setSource(const Brush& brush, bool fillsPath = false);
     void strokeCurrentPath(const Pen& pen);
+    // Strokes a cut path run by run, each with its dashes where its figure has them there.
+    void strokeDashedRuns(double offset, bool userUnits);
     // Adds the path to the current path, cut first when it reaches past what cairo's fixed point
     // holds (PathCut.h); Pen: the stroke it is for, nullptr for a fill.
     void appendPath(const GraphicsPath& path, const Pen* pen);
@@ -155,6 +157,9 @@ private:
     std::vector<std::pair<GraphicsState, State>> saved_;
     GraphicsState nextToken_ = 1;
     Status status_ = Status::Ok;
+    // Where each run of the current path starts along its figure (in the path's own units and in
+    // pixels) when a dashed stroke was cut; empty otherwise.
+    std::vector<std::pair<double, double>> runStarts_;
 };
 
 } // namespace gfx

@@ -148,6 +148,47 @@ std::vector<uint32_t> Words(const Bitmap& bitmap) {
     return std::vector<uint32_t>(bitmap.Scan0(), bitmap.Scan0() + size_t(kW) * kH);
 }
 
+// A dashed line starting twenty million pixels off the view shows its dashes where the same
+// line shows them when it starts a whole number of dash periods nearer (each period is ten
+// units: dashes of 3 and 2 widths of 2): the length the cut drops still counts for its dashes.
+TEST_F(PathCut, DashesGoOnAcrossTheCut) {
+    struct Case {
+        const char* name;
+        float scale;     // of the transform, so that the pattern's units are not pixels
+        float farStart;  // x where the line starts, in the path's units
+        float nearStart; // the same place of the pattern within the range the library holds
+        float y, endX;
+    };
+    const Case cases[] = {
+        {"pixels", 1, -20000004, -204, 40, 300},
+        {"scaled by 2", 2, -10000002, -102, 20, 150},
+        {"scaled by 3", 3, -7000002, -102, 13, 100},
+    };
+    const float pattern[] = {3, 2};
+    for (const Case& c : cases) {
+        Pen pen(Color(kInk), 2);
+        ASSERT_EQ(pen.SetDashPattern(pattern, 2), Status::Ok);
+        const auto draw = [&](float startX) {
+            g.Clear(Color(0));
+            g.ResetTransform();
+            g.ScaleTransform(c.scale, c.scale);
+            GraphicsPath path;
+            path.AddLine(PointF(startX, c.y), PointF(c.endX, c.y));
+            EXPECT_EQ(g.DrawPath(pen, path), Status::Ok) << c.name;
+            return Words(bitmap);
+        };
+        const std::vector<uint32_t> cut = draw(c.farStart);
+        const std::vector<uint32_t> reference = draw(c.nearStart);
+        int inked = 0, differing = 0;
+        for (size_t i = 0; i < cut.size(); ++i) {
+            inked += reference[i] != 0;
+            differing += cut[i] != reference[i];
+        }
+        EXPECT_GT(inked, 200) << c.name;
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 // Text far off the view draws nothing there, and a line centred in a box far wider than the
 // library holds lands where the same line centred in a small box does.
 TEST_F(PathCut, TextAtFarPositions) {
