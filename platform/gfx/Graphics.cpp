@@ -273,9 +273,17 @@ Status Graphics::SetClip(const GraphicsPath& path, CombineMode mode) {
     const Matrix m = deviceMatrix();
     cairo_new_path(cr_);
     if (m.IsInvertible() && isFinite(m)) {
-        const cairo_matrix_t cm = detail::ToCairo(m);
-        cairo_set_matrix(cr_, &cm);
-        detail::AppendPath(cr_, path);
+        if (detail::PathBeyondFixedPoint(path, m)) {
+            // Cut as a fill is, about the whole surface: a clip outlives the clip it is set in.
+            cairo_identity_matrix(cr_);
+            const double w = cairo_image_surface_get_width(target_->Surface());
+            const double h = cairo_image_surface_get_height(target_->Surface());
+            detail::AppendCutPath(cr_, path, m, {-2, -2, w + 2, h + 2}, true);
+        } else {
+            const cairo_matrix_t cm = detail::ToCairo(m);
+            cairo_set_matrix(cr_, &cm);
+            detail::AppendPath(cr_, path);
+        }
     }
     return addClipStep(captureClipPath(detail::ToCairo(path.GetFillMode())), mode);
 }
@@ -315,8 +323,10 @@ void Graphics::beginShape() {
 }
 
 bool Graphics::setSource(const Brush& brush, bool fillsPath) {
-    cairo_pattern_t* pattern =
-        detail::CreatePattern(brush, filterFor(state_.interpolation), fillsPath ? cr_ : nullptr);
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr_, &toDevice);
+    cairo_pattern_t* pattern = detail::CreatePattern(brush, filterFor(state_.interpolation),
+                                                     fillsPath ? cr_ : nullptr, &toDevice);
     if (!pattern)
         return false;
     cairo_set_source(cr_, pattern);
