@@ -4,12 +4,13 @@
 // End, Shift+Home, End, Left, Right, each with its repaint) against the short box; and opening a
 // wrapped text of 200,000 characters (its layout and first paint) and a label of as many on one
 // unwrapped line, from the box's start and centred (its layout and ten paints), against ones of
-// 200. Laying out once per change and
-// painting what is visible keeps each long case within a few times the short one.
+// 200. Laying out once per change and painting what is visible keeps each long case within a
+// few times the short one; a centred line is measured whole to be placed, in pieces shaped
+// without a layout.
 //
 //   sg_long_text_bench [rounds]
-//   sg_long_text_bench --child blink|keys|label|line|centred <characters>   (one measure, printed
-//   in ms)
+//   sg_long_text_bench --child blink|keys|label|line|centred <characters>
+//   (one measure, printed in ms)
 #include "ChildRun.h"
 #include "Spread.h"
 #include "scene/controls/Sg_textbox.h"
