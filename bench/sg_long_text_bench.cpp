@@ -3,11 +3,14 @@
 // 500,000 characters against one holding 20; the time of keys at the far end of that box (Home,
 // End, Shift+Home, End, Left, Right, each with its repaint) against the short box; and opening a
 // wrapped text of 200,000 characters (its layout and first paint) and a label of as many on one
-// unwrapped line (its layout and ten paints) against ones of 200. Laying out once per change and
-// painting what is visible keeps each long case within a few times the short one.
+// unwrapped line, from the box's start and centred (its layout and ten paints), against ones of
+// 200. Laying out once per change and painting what is visible keeps each long case within a
+// few times the short one; a centred line is measured whole to be placed, in pieces shaped
+// without a layout.
 //
 //   sg_long_text_bench [rounds]
-//   sg_long_text_bench --child blink|keys|label|line <characters>   (one measure, printed in ms)
+//   sg_long_text_bench --child blink|keys|label|line|centred <characters>
+//   (one measure, printed in ms)
 #include "ChildRun.h"
 #include "Spread.h"
 #include "scene/controls/Sg_textbox.h"
@@ -111,7 +114,7 @@ double Keys(int characters) {
 
 // Opening a label: a wrapped one, or one line from the box's start (as a label reads), then
 // painted a few times more as a view's repaints do.
-double Label(int characters, bool wrapped) {
+double Label(int characters, bool wrapped, TsgTextAlign align = sgTextAlignNear) {
     TsgOffscreenScene scene(nullptr, 320, 240);
     const UnicodeString text = Words(characters);
     const double start = CpuMs();
@@ -120,7 +123,7 @@ double Label(int characters, bool wrapped) {
     label->SetBounds(0, 0, 300, 200);
     label->SetWordWrap(wrapped);
     if (!wrapped)
-        label->SetHorzTextAlign(sgTextAlignNear);
+        label->SetHorzTextAlign(align);
     label->SetText(text);
     for (int i = 0; i < (wrapped ? 1 : 10); ++i) {
         scene.InvalidateAll();
@@ -141,6 +144,8 @@ int Child(const char* what, int characters) {
         ms = Label(characters, true);
     else if (std::strcmp(what, "line") == 0)
         ms = Label(characters, false);
+    else if (std::strcmp(what, "centred") == 0)
+        ms = Label(characters, false, sgTextAlignCenter);
     std::printf("%.3f\n", ms);
     return ms < 0 ? 2 : 0;
 }
@@ -190,6 +195,7 @@ int main(int argc, char** argv) {
     ok = Case(argv[0], "keys at the far end", "keys", 500000, 20, 3, rounds) && ok;
     ok = Case(argv[0], "opening a label", "label", 200000, 200, 10, rounds) && ok;
     ok = Case(argv[0], "a label of one line", "line", 200000, 200, 10, rounds) && ok;
+    ok = Case(argv[0], "a label of one line, centred", "centred", 200000, 200, 10, rounds) && ok;
     std::printf("%s\n", ok ? "all within their goals" : "over a goal");
     return ok ? 0 : 1;
 }

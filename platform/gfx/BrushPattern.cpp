@@ -25,16 +25,58 @@ bool lockTransform(cairo_pattern_t* p, const TransformedBrush& brush, const Matr
     return true;
 }
 
-cairo_pattern_t* linearPattern(const LinearGradientBrush& b) {
+// Within this many device pixels of the origin cairo places a gradient exactly.
+constexpr double kGradientRange = double(1 << 21);
+
+// The gradient of points P1 to P2 (in brush space) as the same gradient in device space, its
+// start moved by whole periods along its direction to the line of its colours nearest the
+// device's origin, which a linear gradient that repeats leaves as it was. Null when it lies
+// within cairo's range, or has no direction on the device.
+cairo_pattern_t* nearDeviceOrigin(const LinearGradientBrush& b, PointF p1, PointF p2,
+                                  const cairo_matrix_t& toDevice) {
+    cairo_matrix_t toPattern = ToCairo(b.Transform());
+    cairo_matrix_multiply(&toPattern, &toPattern, &toDevice);
+    double x1 = p1.X, y1 = p1.Y, x2 = p2.X, y2 = p2.Y;
+    cairo_matrix_transform_point(&toPattern, &x1, &y1);
+    cairo_matrix_transform_point(&toPattern, &x2, &y2);
+    const auto near = [](double x, double y) {
+        return std::fabs(x) <= kGradientRange && std::fabs(y) <= kGradientRange;
+    };
+    if (near(x1, y1) && near(x2, y2))
+        return nullptr;
+    if (cairo_matrix_invert(&toPattern) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    // A device point r has the gradient's parameter t = g . r + t0.
+    const double dx = double(p2.X) - p1.X, dy = double(p2.Y) - p1.Y;
+    const double d2 = dx * dx + dy * dy;
+    const double gx = (toPattern.xx * dx + toPattern.yx * dy) / d2;
+    const double gy = (toPattern.xy * dx + toPattern.yy * dy) / d2;
+    const double g2 = gx * gx + gy * gy;
+    if (!(g2 > 0) || !std::isfinite(g2))
+        return nullptr;
+    const double period = b.GetWrapMode() == WrapMode::Tile ? 1 : 2;
+    double t0 = ((toPattern.x0 - p1.X) * dx + (toPattern.y0 - p1.Y) * dy) / d2;
+    t0 -= std::floor(t0 / period) * period;
+    const double sx = -t0 * gx / g2, sy = -t0 * gy / g2;
+    return cairo_pattern_create_linear(sx, sy, sx + gx / g2, sy + gy / g2);
+}
+
+cairo_pattern_t* linearPattern(const LinearGradientBrush& b, const cairo_matrix_t* toDevice) {
     const PointF p1 = b.StartPoint(), p2 = b.EndPoint();
     if (p1 == p2)
         return nullptr;
-    cairo_pattern_t* p = cairo_pattern_create_linear(p1.X, p1.Y, p2.X, p2.Y);
+    cairo_pattern_t* moved = toDevice ? nearDeviceOrigin(b, p1, p2, *toDevice) : nullptr;
+    cairo_pattern_t* p = moved ? moved : cairo_pattern_create_linear(p1.X, p1.Y, p2.X, p2.Y);
     const ColorBlend stops = b.EffectiveStops();
     for (size_t i = 0; i < stops.colors.size(); ++i)
         addStop(p, stops.positions[i], stops.colors[i]);
     cairo_pattern_set_extend(p, b.GetWrapMode() == WrapMode::Tile ? CAIRO_EXTEND_REPEAT
                                                                   : CAIRO_EXTEND_REFLECT);
+    if (moved) {
+        // Its points are in device space: the pattern's space is the device's.
+        cairo_pattern_set_matrix(p, toDevice);
+        return p;
+    }
     if (!lockTransform(p, b, nullptr)) {
         cairo_pattern_destroy(p);
         return nullptr;
@@ -230,7 +272,8 @@ cairo_pattern_t* texturePattern(const TextureBrush& b, cairo_filter_t filter) {
 
 } // namespace
 
-cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter, cairo_t* fill) {
+cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter, cairo_t* fill,
+                               const cairo_matrix_t* toDevice) {
     switch (brush.GetType()) {
     case BrushType::SolidColor: {
         const Color c = static_cast<const SolidBrush&>(brush).GetColor();
@@ -238,7 +281,7 @@ cairo_pattern_t* CreatePattern(const Brush& brush, cairo_filter_t filter, cairo_
                                          c.GetA() / 255.0);
     }
     case BrushType::LinearGradient:
-        return linearPattern(static_cast<const LinearGradientBrush&>(brush));
+        return linearPattern(static_cast<const LinearGradientBrush&>(brush), toDevice);
     case BrushType::PathGradient:
         return pathPattern(static_cast<const PathGradientBrush&>(brush), fill);
     case BrushType::TextureFill:

@@ -273,9 +273,17 @@ Status Graphics::SetClip(const GraphicsPath& path, CombineMode mode) {
     const Matrix m = deviceMatrix();
     cairo_new_path(cr_);
     if (m.IsInvertible() && isFinite(m)) {
-        const cairo_matrix_t cm = detail::ToCairo(m);
-        cairo_set_matrix(cr_, &cm);
-        detail::AppendPath(cr_, path);
+        if (detail::PathBeyondFixedPoint(path, m)) {
+            // Cut as a fill is, about the whole surface: a clip outlives the clip it is set in.
+            cairo_identity_matrix(cr_);
+            const double w = cairo_image_surface_get_width(target_->Surface());
+            const double h = cairo_image_surface_get_height(target_->Surface());
+            detail::AppendCutPath(cr_, path, m, {-2, -2, w + 2, h + 2}, true);
+        } else {
+            const cairo_matrix_t cm = detail::ToCairo(m);
+            cairo_set_matrix(cr_, &cm);
+            detail::AppendPath(cr_, path);
+        }
     }
     return addClipStep(captureClipPath(detail::ToCairo(path.GetFillMode())), mode);
 }
@@ -303,6 +311,7 @@ void Graphics::beginShape() {
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
         applyClip();
     cairo_new_path(cr_);
+    runStarts_.clear();
     const cairo_matrix_t m = detail::ToCairo(deviceMatrix());
     cairo_set_matrix(cr_, &m);
     cairo_set_operator(cr_, state_.compositing == CompositingMode::SourceCopy
@@ -314,8 +323,10 @@ void Graphics::beginShape() {
 }
 
 bool Graphics::setSource(const Brush& brush, bool fillsPath) {
-    cairo_pattern_t* pattern =
-        detail::CreatePattern(brush, filterFor(state_.interpolation), fillsPath ? cr_ : nullptr);
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr_, &toDevice);
+    cairo_pattern_t* pattern = detail::CreatePattern(brush, filterFor(state_.interpolation),
+                                                     fillsPath ? cr_ : nullptr, &toDevice);
     if (!pattern)
         return false;
     cairo_set_source(cr_, pattern);
@@ -329,6 +340,50 @@ Status Graphics::fillCurrentPath(const Brush& brush, FillMode mode) {
         cairo_fill(cr_);
     cairo_new_path(cr_);
     return Status::Ok;
+}
+
+namespace {
+
+void setJoinOf(cairo_t* cr, const Pen& pen) {
+    switch (pen.GetLineJoin()) {
+    case LineJoin::Round:
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        break;
+    case LineJoin::Bevel:
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+        break;
+    default:
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, pen.GetMiterLimit());
+    }
+}
+
+} // namespace
+
+void Graphics::strokeDashedRuns(double offset, bool userUnits) {
+    cairo_path_t* path = cairo_copy_path(cr_);
+    cairo_new_path(cr_);
+    std::vector<double> dashes(size_t(cairo_get_dash_count(cr_)));
+    cairo_get_dash(cr_, dashes.data(), nullptr);
+    size_t run = 0;
+    int i = 0;
+    while (path->status == CAIRO_STATUS_SUCCESS && i < path->num_data) {
+        // A run: a move and what follows it up to the next move. cairo adds a move after each
+        // close, which starts no run of its own.
+        int end = i + path->data[i].header.length;
+        while (end < path->num_data && path->data[end].header.type != CAIRO_PATH_MOVE_TO)
+            end += path->data[end].header.length;
+        if (end - i > path->data[i].header.length && run < runStarts_.size()) {
+            const double along = userUnits ? runStarts_[run].first : runStarts_[run].second;
+            ++run;
+            cairo_path_t part{CAIRO_STATUS_SUCCESS, path->data + i, end - i};
+            cairo_append_path(cr_, &part);
+            cairo_set_dash(cr_, dashes.data(), int(dashes.size()), offset + along);
+            cairo_stroke(cr_);
+        }
+        i = end;
+    }
+    cairo_path_destroy(path);
 }
 
 void Graphics::strokeCurrentPath(const Pen& pen) {
@@ -360,18 +415,14 @@ void Graphics::strokeCurrentPath(const Pen& pen) {
         cairo_set_dash(cr_, lengths.data(), int(lengths.size()), offset);
         cairo_set_line_cap(cr_, pen.GetDashCap() == DashCap::Round ? CAIRO_LINE_CAP_ROUND
                                                                    : CAIRO_LINE_CAP_BUTT);
+        if (!runStarts_.empty()) {
+            setJoinOf(cr_, pen);
+            // A hairline's dashes are in pixels, as its matrix is the identity by now.
+            strokeDashedRuns(offset, pen.GetWidth() > 0 && std::isfinite(pen.GetWidth()));
+            return;
+        }
     }
-    switch (pen.GetLineJoin()) {
-    case LineJoin::Round:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        break;
-    case LineJoin::Bevel:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
-        break;
-    default:
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr_, pen.GetMiterLimit());
-    }
+    setJoinOf(cr_, pen);
     // The path is kept in device space and the source is locked to the user space it was set
     // in, so under a transform that only moves, the stroke is the same pixel for pixel in device
     // space, where cairo's stroker works faster (every shape call sets its transform again).
@@ -494,8 +545,12 @@ void Graphics::appendPath(const GraphicsPath& path, const Pen* pen) {
     cairo_identity_matrix(cr_);
     double x1, y1, x2, y2;
     cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+    std::vector<detail::RunStart> starts;
+    const bool dashed = pen && !pen->GetDashPattern().empty();
     detail::AppendCutPath(cr_, path, device, {x1 - reach, y1 - reach, x2 + reach, y2 + reach},
-                          pen == nullptr);
+                          pen == nullptr, dashed ? &starts : nullptr);
+    for (const detail::RunStart& start : starts)
+        runStarts_.emplace_back(start.user, start.device);
     // The path stays in device space; the user space comes back for the source and the pen.
     const cairo_matrix_t m = detail::ToCairo(device);
     cairo_set_matrix(cr_, &m);
@@ -673,6 +728,17 @@ Status Graphics::MeasureCharacterRanges(std::u16string_view text, const Font& fo
     detail::TextBlock block(text, font.FamilyName(), font.SizeInWorldUnits(), font.GetStyle(),
                             layoutRect, format ? *format : defaults);
     *bounds = block.Bounds();
+    return Status::Ok;
+}
+
+Status Graphics::MeasureLineAdvance(std::u16string_view text, const Font& font, double* width) {
+    if (!width)
+        return Status::InvalidParameter;
+    if (font.GetLastStatus() != Status::Ok)
+        return font.GetLastStatus();
+    *width = text.empty() ? 0
+                          : detail::LineAdvance(text, font.FamilyName(), font.SizeInWorldUnits(),
+                                                font.GetStyle());
     return Status::Ok;
 }
 

@@ -108,6 +108,9 @@ public:
     Status MeasureCharacterRanges(std::u16string_view text, const Font& font,
                                   const RectF& layoutRect, const StringFormat* format,
                                   RectF* bounds) const;
+    // The width MeasureCharacterRanges gives one unwrapped line measured with its trailing
+    // blanks, found a few times faster. Needs no target.
+    static Status MeasureLineAdvance(std::u16string_view text, const Font& font, double* width);
 
     // Finishes pending drawing so that the target's pixels can be read.
     void Flush();
@@ -134,6 +137,8 @@ private:
     // FillsPath: the source is for filling the current path, and may be made for its pixels.
     bool setSource(const Brush& brush, bool fillsPath = false);
     void strokeCurrentPath(const Pen& pen);
+    // Strokes a cut path run by run, each with its dashes where its figure has them there.
+    void strokeDashedRuns(double offset, bool userUnits);
     // Adds the path to the current path, cut first when it reaches past what cairo's fixed point
     // holds (PathCut.h); Pen: the stroke it is for, nullptr for a fill.
     void appendPath(const GraphicsPath& path, const Pen* pen);
@@ -152,6 +157,9 @@ private:
     std::vector<std::pair<GraphicsState, State>> saved_;
     GraphicsState nextToken_ = 1;
     Status status_ = Status::Ok;
+    // Where each run of the current path starts along its figure (in the path's own units and in
+    // pixels) when a dashed stroke was cut; empty otherwise.
+    std::vector<std::pair<double, double>> runStarts_;
 };
 
 } // namespace gfx

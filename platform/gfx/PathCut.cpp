@@ -27,10 +27,12 @@ P Mid(P a, P b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-// One edge of a figure in device space: a line, or a cubic curve that fits the square.
+// One edge of a figure in device space: a line, or a cubic curve that fits the square. A line
+// that stands for a curve off the view keeps the curve's control points, for its length.
 struct Edge {
     P from, c1, c2, to;
     bool curve;
+    bool chord = false;
 };
 
 bool Inside(P p, double limit) {
@@ -57,7 +59,7 @@ void AddCurve(std::vector<Edge>& out, const P (&q)[4], const DeviceBox& view, in
         return;
     }
     if (depth >= kMaxDepth || HullOutside(q, view)) {
-        out.push_back({q[0], {}, {}, q[3], false});
+        out.push_back({q[0], q[1], q[2], q[3], false, true});
         return;
     }
     const P ab = Mid(q[0], q[1]), bc = Mid(q[1], q[2]), cd = Mid(q[2], q[3]);
@@ -94,14 +96,65 @@ P At(P a, P b, double t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
+// Lengths of device steps in the path's own units and in pixels.
+struct Ruler {
+    double i11, i12, i21, i22; // the device matrix's inverse, without its offset
+
+    explicit Ruler(const Matrix& device) {
+        const double det = device.M11() * device.M22() - device.M12() * device.M21();
+        i11 = device.M22() / det;
+        i12 = -device.M12() / det;
+        i21 = -device.M21() / det;
+        i22 = device.M11() / det;
+    }
+    RunStart Step(P a, P b) const {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        return {std::hypot(dx * i11 + dy * i21, dx * i12 + dy * i22), std::hypot(dx, dy)};
+    }
+    // A curve's length, along as many chords as a dash needs to keep its place.
+    RunStart Curve(const Edge& e) const {
+        constexpr int kChords = 64;
+        RunStart sum{0, 0};
+        P at = e.from;
+        for (int i = 1; i <= kChords; ++i) {
+            const double t = double(i) / kChords, u = 1 - t;
+            const P next{u * u * u * e.from.x + 3 * u * u * t * e.c1.x + 3 * u * t * t * e.c2.x +
+                             t * t * t * e.to.x,
+                         u * u * u * e.from.y + 3 * u * u * t * e.c1.y + 3 * u * t * t * e.c2.y +
+                             t * t * t * e.to.y};
+            const RunStart step = Step(at, next);
+            sum.user += step.user;
+            sum.device += step.device;
+            at = next;
+        }
+        return sum;
+    }
+};
+
 // Strokes: runs of edges inside the square, each an open figure; a closed figure that lost
-// nothing stays closed, keeping its join where it started.
-void AppendStrokeRuns(cairo_t* cr, const std::vector<Edge>& edges, bool closed) {
+// nothing stays closed, keeping its join where it started. The length dropped before a run
+// counts in where it starts, for its dashes.
+void AppendStrokeRuns(cairo_t* cr, const std::vector<Edge>& edges, bool closed, const Ruler& ruler,
+                      std::vector<RunStart>* starts) {
     bool open = false, whole = true;
+    RunStart along{0, 0};
+    // A run starts Part of the way along an edge of Length that starts Before along the figure.
+    const auto move = [&](P p, const RunStart& before, double part, const RunStart& length) {
+        cairo_move_to(cr, p.x, p.y);
+        if (starts)
+            starts->push_back(
+                {before.user + part * length.user, before.device + part * length.device});
+    };
     for (const Edge& e : edges) {
+        const RunStart length = !starts              ? RunStart{0, 0}
+                                : e.curve || e.chord ? ruler.Curve(e)
+                                                     : ruler.Step(e.from, e.to);
+        const RunStart before = along;
+        along.user += length.user;
+        along.device += length.device;
         if (e.curve) {
             if (!open)
-                cairo_move_to(cr, e.from.x, e.from.y);
+                move(e.from, before, 0, length);
             cairo_curve_to(cr, e.c1.x, e.c1.y, e.c2.x, e.c2.y, e.to.x, e.to.y);
             open = true;
             continue;
@@ -113,7 +166,7 @@ void AppendStrokeRuns(cairo_t* cr, const std::vector<Edge>& edges, bool closed) 
         }
         const P a = At(e.from, e.to, t0), b = At(e.from, e.to, t1);
         if (!open || t0 > 0)
-            cairo_move_to(cr, a.x, a.y);
+            move(a, before, t0, length);
         cairo_line_to(cr, b.x, b.y);
         open = t1 >= 1;
         whole = whole && t0 <= 0 && t1 >= 1;
@@ -183,7 +236,8 @@ bool PathBeyondFixedPoint(const GraphicsPath& path, const Matrix& device) {
 }
 
 void AppendCutPath(cairo_t* cr, const GraphicsPath& path, const Matrix& device,
-                   const DeviceBox& view, bool fill) {
+                   const DeviceBox& view, bool fill, std::vector<RunStart>* starts) {
+    const Ruler ruler(device);
     const auto& pts = path.Points();
     const auto& types = path.Types();
     const size_t n = pts.size();
@@ -197,7 +251,7 @@ void AppendCutPath(cairo_t* cr, const GraphicsPath& path, const Matrix& device,
         if (!broken && fill)
             AppendFillFigure(cr, edges);
         else if (!broken)
-            AppendStrokeRuns(cr, edges, closed);
+            AppendStrokeRuns(cr, edges, closed, ruler, starts);
         edges.clear();
     };
     auto place = [&](size_t i) {

@@ -7,11 +7,14 @@
 // ends, their caps and their joins lie off the canvas; its curves are halved until each half
 // either fits that square, and is handed to cairo as a curve, or lies wholly off the view (the
 // canvas with the stroke's reach), and is replaced by its chord, which leaves both what a fill
-// covers on the view and what a stroke draws there as they were. A dash pattern restarts where a
-// stroke is cut.
+// covers on the view and what a stroke draws there as they were. Each run of a cut stroke says
+// how far along its figure it starts, so that a dash pattern goes on across the cut as it would
+// along the whole figure.
 #pragma once
 
 #include <cairo.h>
+
+#include <vector>
 
 #include "platform/gfx/GraphicsPath.h"
 #include "platform/gfx/Matrix.h"
@@ -26,10 +29,17 @@ struct DeviceBox {
 // Whether some point of the path, placed by Device, lies beyond what cairo holds exactly.
 bool PathBeyondFixedPoint(const GraphicsPath& path, const Matrix& device);
 
+// Where a run of a cut stroke starts along its figure: in the path's own units, and in device
+// pixels.
+struct RunStart {
+    double user, device;
+};
+
 // Adds the path, placed by Device, to the context's current path in device coordinates (the
 // context's matrix must be the identity), cut as the header describes. Fill: the figures are
-// kept closed, for a fill; otherwise they are cut into open runs, for a stroke.
+// kept closed, for a fill; otherwise they are cut into open runs, for a stroke, and Starts (when
+// given) receives one entry for each run, in the order of their moves.
 void AppendCutPath(cairo_t* cr, const GraphicsPath& path, const Matrix& device,
-                   const DeviceBox& view, bool fill);
+                   const DeviceBox& view, bool fill, std::vector<RunStart>* starts = nullptr);
 
 } // namespace gfx::detail

@@ -86,12 +86,9 @@ std::string ToPangoText(std::u16string_view text) {
     return out;
 }
 
-TextBlock::TextBlock(std::u16string_view text, const std::string& family, float emSize, int style,
-                     const RectF& layoutRect, const StringFormat& format) {
-    layout_ = pango_layout_new(sharedContext());
-    const std::string utf8 = ToPangoText(text);
-    pango_layout_set_text(layout_, utf8.data(), int(utf8.size()));
+namespace {
 
+PangoFontDescription* newFontDescription(const std::string& family, float emSize, int style) {
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, family.c_str());
     // pango keeps sizes in integers of 1/1024 pixel, and FreeType refuses giant sizes.
@@ -101,6 +98,45 @@ TextBlock::TextBlock(std::u16string_view text, const std::string& family, float 
                                                                     : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(font, (style & FontStyleItalic) ? PANGO_STYLE_ITALIC
                                                                      : PANGO_STYLE_NORMAL);
+    return font;
+}
+
+} // namespace
+
+double LineAdvance(std::u16string_view text, const std::string& family, float emSize, int style) {
+    if (text.find(u'\t') != std::u16string_view::npos) {
+        StringFormat format(StringFormatFlagsNoWrap | StringFormatFlagsMeasureTrailingSpaces);
+        return TextBlock(text, family, emSize, style, RectF(0, 0, 0, 0), format).Bounds().Width;
+    }
+    const std::string utf8 = ToPangoText(text);
+    PangoFontDescription* font = newFontDescription(family, emSize, style);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
+    pango_font_description_free(font);
+    GList* items =
+        pango_itemize(sharedContext(), utf8.data(), 0, int(utf8.size()), attributes, nullptr);
+    pango_attr_list_unref(attributes);
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    int64_t width = 0;
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_full(utf8.data() + item->offset, item->length, utf8.data(), int(utf8.size()),
+                         &item->analysis, glyphs);
+        width += pango_glyph_string_get_width(glyphs);
+        pango_item_free(item);
+    }
+    g_list_free(items);
+    pango_glyph_string_free(glyphs);
+    return double(width) / PANGO_SCALE;
+}
+
+TextBlock::TextBlock(std::u16string_view text, const std::string& family, float emSize, int style,
+                     const RectF& layoutRect, const StringFormat& format) {
+    layout_ = pango_layout_new(sharedContext());
+    const std::string utf8 = ToPangoText(text);
+    pango_layout_set_text(layout_, utf8.data(), int(utf8.size()));
+
+    PangoFontDescription* font = newFontDescription(family, emSize, style);
     pango_layout_set_font_description(layout_, font);
     pango_font_description_free(font);
     PangoAttrList* attributes = pango_attr_list_new();

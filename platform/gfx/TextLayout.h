@@ -54,6 +54,11 @@ private:
     RectF bounds_;
 };
 
+// The advance of one unwrapped line of text, trailing blanks included: what a TextBlock of it
+// measures, taken from its shaped glyphs without laying out lines, which costs a few times less.
+// A text holding tabs, whose stops only a layout places, is laid out.
+double LineAdvance(std::u16string_view text, const std::string& family, float emSize, int style);
+
 // UTF-16 to UTF-8 that pango accepts: lone surrogates become U+FFFD.
 std::string ToPangoText(std::u16string_view text);
 

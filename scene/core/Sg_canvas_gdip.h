@@ -72,6 +72,8 @@ public:
     void MeasureText(TsgRect& ARect, const TsgRect& AClipRect, const UnicodeString& AText,
                      bool WordWrap, TsgTextAlign ATextAlign,
                      TsgTextAlign AVTextAlign = sgTextAlignCenter) override;
+    // Shaped without a layout: a long line's pieces are measured at a fraction of the cost.
+    double LineWidth(const UnicodeString& AText) override;
     bool TextToPath(TsgPathData* Path, const TsgRect& ARect, const UnicodeString& AText,
                     bool WordWrap, TsgTextAlign ATextAlign,
                     TsgTextAlign AVTextAlign = sgTextAlignCenter) override;

@@ -153,6 +153,15 @@ void TsgCanvasGdiPlus::MeasureText(TsgRect& ARect, const TsgRect&, const Unicode
     ARect = {bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height};
 }
 
+double TsgCanvasGdiPlus::LineWidth(const UnicodeString& AText) {
+    const gfx::Font font(*FGPFamily, FFont->Size() * 0.75f, ChooseStyle(*FGPFamily, FFont->Style()),
+                         gfx::Unit::Point);
+    double width = 0;
+    gfx::Graphics::MeasureLineAdvance(std::u16string_view(AText.c_str(), size_t(AText.Length())),
+                                      font, &width);
+    return width;
+}
+
 bool TsgCanvasGdiPlus::TextToPath(TsgPathData* Path, const TsgRect& ARect,
                                   const UnicodeString& AText, bool WordWrap,
                                   TsgTextAlign ATextAlign, TsgTextAlign AVTextAlign) {

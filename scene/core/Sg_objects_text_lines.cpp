@@ -88,6 +88,7 @@ void TsgTextLines::Reset(const UnicodeString& Text, const TsgRect& Local) {
         else
             line.Cuts = {start, line.TrimmedEnd};
         line.X = {0};
+        line.R = {0};
         FLong = FLong || line.Long();
         FLines.push_back(std::move(line));
         // A carriage return and a line feed end one line together.
@@ -99,11 +100,41 @@ void TsgTextLines::MeasureUntil(TsgCanvas* Canvas, Line& L, double Limit) {
     while (L.X.size() < L.Cuts.size() && L.X.back() <= Limit) {
         const size_t piece = L.X.size() - 1;
         const int from = L.Cuts[piece];
-        TsgRect r{0, 0, 0, 0};
-        Canvas->MeasureText(r, r, FText.SubString(from + 1, L.Cuts[piece + 1] - from), false,
-                            sgTextAlignNear, sgTextAlignNear);
-        L.X.push_back(L.X.back() + double(r.Right - r.Left));
+        L.X.push_back(L.X.back() +
+                      Canvas->LineWidth(FText.SubString(from + 1, L.Cuts[piece + 1] - from)));
     }
+}
+
+void TsgTextLines::MeasureFromEndUntil(TsgCanvas* Canvas, Line& L, double Limit) {
+    while (L.R.size() < L.Cuts.size() && L.R.back() <= Limit) {
+        const size_t piece = L.Cuts.size() - L.R.size();
+        const int from = L.Cuts[piece - 1];
+        L.R.push_back(L.R.back() +
+                      Canvas->LineWidth(FText.SubString(from + 1, L.Cuts[piece] - from)));
+    }
+}
+
+double TsgTextLines::OverlappingFromEnd(TsgCanvas* Canvas, Line& L, double X1, double ViewLeft,
+                                        double ViewRight, int& First, int& Last) {
+    MeasureFromEndUntil(Canvas, L, X1 - ViewLeft);
+    const int measured = int(L.R.size()) - 1;
+    const int pieces = int(L.Cuts.size()) - 1;
+    if (measured == 0) {
+        // The view lies past the line's end.
+        First = Last = pieces;
+        return X1;
+    }
+    // Counted from the end: the nearest piece to the end that reaches the view's right, and the
+    // farthest that reaches its left.
+    int nearest = 1;
+    while (nearest < measured && X1 - L.R[size_t(nearest)] > ViewRight)
+        ++nearest;
+    int farthest = nearest;
+    while (farthest < measured && X1 - L.R[size_t(farthest)] >= ViewLeft)
+        ++farthest;
+    First = pieces - farthest;
+    Last = pieces - nearest + 1;
+    return X1 - L.R[size_t(farthest)];
 }
 
 void TsgTextLines::Overlapping(TsgCanvas* Canvas, Line& L, double X0, double ViewLeft,
@@ -146,9 +177,7 @@ bool TsgTextLines::Visible(TsgCanvas* Canvas, TsgTextAlign Align, TsgTextAlign V
         if (Align == sgTextAlignNear)
             return double(FLocal.Left);
         MeasureUntil(Canvas, L, std::numeric_limits<double>::infinity());
-        const double width = L.X.back();
-        return Align == sgTextAlignFar ? FLocal.Right - width
-                                       : FLocal.Left + (boxWidth - width) / 2;
+        return FLocal.Left + (boxWidth - L.X.back()) / 2;
     };
     const char16_t* units = FText.c_str();
     const auto text = [&](int From, int To) {
@@ -156,8 +185,15 @@ bool TsgTextLines::Visible(TsgCanvas* Canvas, TsgTextAlign Align, TsgTextAlign V
     };
     // The visible pieces of a long line: their text, and their left in the box.
     const auto piece = [&](Line& L, int& From, int& To) {
-        const double x0 = lineLeft(L);
         int first = 0, last = 0;
+        if (Align == sgTextAlignFar) {
+            const double left =
+                OverlappingFromEnd(Canvas, L, FLocal.Right, viewLeft, viewRight, first, last);
+            From = L.Cuts[size_t(first)];
+            To = L.Cuts[size_t(last)];
+            return float(left);
+        }
+        const double x0 = lineLeft(L);
         Overlapping(Canvas, L, x0, viewLeft, viewRight, first, last);
         From = L.Cuts[size_t(first)];
         To = L.Cuts[size_t(last)];

@@ -5,9 +5,10 @@
 // view shows a few dozen of them. The lines are cut into pieces of about a thousand units, ended
 // after a space where one is near so that no word is shaped apart; each piece is measured once
 // per change of the text, the font or the box (a line drawn from its start only as far as a paint
-// has needed), and a paint draws the pieces that overlap the canvas at the place the whole line
-// would put them: in one block when the lines align to a side, line by line when centred. Lines
-// written right to left are left whole, as their pieces do not run from the left.
+// has needed, or from its end when it is aligned to the far side), and a paint draws the pieces
+// that overlap the canvas at the place the whole line would put them: in one block when the lines
+// align to a side, line by line when centred. Lines written right to left are left whole, as their
+// pieces do not run from the left.
 #pragma once
 
 #include "platform/rtl/UnicodeString.h"
@@ -43,13 +44,20 @@ private:
         int TrimmedEnd = 0;    // End without trailing blanks, which alignment leaves out
         std::vector<int> Cuts; // piece boundaries from Start to TrimmedEnd
         std::vector<double> X; // left of each piece measured so far, from the line's start
+        std::vector<double> R; // widths of the last 0, 1, 2... pieces, measured from the end
         bool Long() const { return Cuts.size() > 2; }
     };
     // Measures the line's pieces until their right edge passes Limit (from the line's start).
     void MeasureUntil(TsgCanvas* Canvas, Line& L, double Limit);
+    // Measures the line's pieces from its end until their left edge passes Limit (from the
+    // line's end), so that a line aligned to the far side costs what one at the near side does.
+    void MeasureFromEndUntil(TsgCanvas* Canvas, Line& L, double Limit);
     // The pieces of L that overlap the span (the line's left at X0): first and past the last.
     void Overlapping(TsgCanvas* Canvas, Line& L, double X0, double ViewLeft, double ViewRight,
                      int& First, int& Last);
+    // The same for a line whose right edge is at X1; answers the left of the first piece.
+    double OverlappingFromEnd(TsgCanvas* Canvas, Line& L, double X1, double ViewLeft,
+                              double ViewRight, int& First, int& Last);
 
     UnicodeString FText;
     TsgRect FLocal{};

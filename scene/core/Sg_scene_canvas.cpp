@@ -230,6 +230,12 @@ void TsgCanvas::DrawPolygon(const TsgPolygon& Points, float AOpacity) {
     DrawPath(&path, path.GetBounds(), AOpacity);
 }
 
+double TsgCanvas::LineWidth(const UnicodeString& AText) {
+    TsgRect r{0, 0, 0, 0};
+    MeasureText(r, r, AText, false, sgTextAlignNear, sgTextAlignNear);
+    return double(r.Right - r.Left);
+}
+
 void TsgCanvas::FillPolygon(const TsgPolygon& Points, float AOpacity) {
     TsgPathData path;
     PolygonToPath(Points, path);

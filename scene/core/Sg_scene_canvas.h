@@ -170,6 +170,8 @@ public:
     virtual void MeasureText(TsgRect& ARect, const TsgRect& AClipRect, const UnicodeString& AText,
                              bool WordWrap, TsgTextAlign ATextAlign,
                              TsgTextAlign AVTextAlign = sgTextAlignCenter) = 0;
+    // The width of one unwrapped line with its trailing blanks, as MeasureText finds it.
+    virtual double LineWidth(const UnicodeString& AText);
     virtual bool TextToPath(TsgPathData* Path, const TsgRect& ARect, const UnicodeString& AText,
                             bool WordWrap, TsgTextAlign ATextAlign,
                             TsgTextAlign AVTextAlign = sgTextAlignCenter) = 0;

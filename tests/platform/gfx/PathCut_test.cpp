@@ -105,6 +105,87 @@ TEST_F(PathCut, FarEllipseShowsItsEnd) {
 
 // A path through a point hundreds of millions of pixels away: the outline's two visible segments
 // are stroked, and a wedge filled to that point covers what it covers.
+// A clip set from a figure reaching far past the library's range keeps the figure's visible
+// part: a wedge whose tip lies two thousand million pixels away, and an ellipse ten million
+// pixels wide whose narrow end is on the view.
+TEST_F(PathCut, FarClipFiguresClipToTheirVisiblePart) {
+    struct Case {
+        const char* name;
+        std::function<void(GraphicsPath&)> add;
+        Distance distance;
+    };
+    const Case cases[] = {
+        {"wedge",
+         [](GraphicsPath& path) {
+             const PointF corners[] = {PointF(20, 20), PointF(2e9f, 60), PointF(20, 100)};
+             path.AddPolygon(corners, 3);
+         },
+         [](double x, double y) {
+             return std::max({Side(x, y, 20, 20, 2e9, 60), Side(x, y, 2e9, 60, 20, 100),
+                              Side(x, y, 20, 100, 20, 20)});
+         }},
+        {"ellipse",
+         [](GraphicsPath& path) {
+             path.AddEllipse(
+                 RectF(float(kTip - 2 * kA), float(kMid - kB), float(2 * kA), float(2 * kB)));
+         },
+         [](double x, double y) { return EllipseDistance(x, y, kTip - kA, kMid, kA, kB); }},
+    };
+    SolidBrush ink{Color(kInk)};
+    for (const Case& c : cases) {
+        g.Clear(Color(0));
+        GraphicsPath path;
+        c.add(path);
+        ASSERT_EQ(g.SetClip(path, CombineMode::Replace), Status::Ok);
+        ASSERT_EQ(g.FillRectangle(ink, RectF(0, 0, kW, kH)), Status::Ok);
+        ASSERT_EQ(g.ResetClip(), Status::Ok);
+        EXPECT_EQ(Mismatches(bitmap, c.distance), "") << c.name;
+    }
+}
+
+// A gradient placed ten million pixels away, 256 pixels long, shows on the view the colours its
+// repeat puts there: ten million is 128 past a whole number of 256s, and an even number of them,
+// so the blue channel rises by one a pixel from x = 128 on (and falls back when mirrored). The
+// same holds when the world transform scales a gradient half as far and long.
+TEST_F(PathCut, FarGradientsKeepTheirColours) {
+    struct Case {
+        const char* name;
+        float scale;
+        WrapMode wrap;
+    };
+    const Case cases[] = {
+        {"repeated", 1, WrapMode::Tile},
+        {"mirrored", 1, WrapMode::TileFlipXY},
+        {"repeated, scaled by 2", 2, WrapMode::Tile},
+    };
+    for (const Case& c : cases) {
+        const float start = 1e7f / c.scale, length = 256 / c.scale;
+        LinearGradientBrush brush(PointF(start, 0), PointF(start + length, 0), Color(255, 0, 0, 0),
+                                  Color(255, 0, 0, 255));
+        ASSERT_EQ(brush.SetWrapMode(c.wrap), Status::Ok);
+        g.ResetTransform();
+        g.ScaleTransform(c.scale, c.scale);
+        g.Clear(Color(0));
+        ASSERT_EQ(g.FillRectangle(brush, RectF(0, 0, kW, kH)), Status::Ok);
+        const bool mirrored = c.wrap != WrapMode::Tile;
+        int wrong = 0;
+        std::string first;
+        for (int x = 0; x < kW; ++x) {
+            const double period = mirrored ? 512 : 256;
+            const double at = std::fmod(x + 0.5 - 128 + 2 * period, period);
+            const double t = at <= 256 ? at / 256 : 2 - at / 256;
+            const int expected = int(std::lround(t * 255));
+            const int blue = int(PixelAt(bitmap, x, kH / 2) & 0xFF);
+            // Away from the jump where a period starts again.
+            const bool nearJump = !mirrored && (at < 2 || at > 254);
+            if (!nearJump && std::abs(blue - expected) > 2 && wrong++ == 0)
+                first = " first at " + std::to_string(x) + ": " + std::to_string(blue) + " for " +
+                        std::to_string(expected);
+        }
+        EXPECT_EQ(wrong, 0) << c.name << first;
+    }
+}
+
 TEST_F(PathCut, PathWithAFarPointDrawsItsVisibleSegments) {
     const double fx = 2e8, fy = 1e8;
     GraphicsPath path;
@@ -146,6 +227,47 @@ namespace {
 std::vector<uint32_t> Words(const Bitmap& bitmap) {
     bitmap.Flush();
     return std::vector<uint32_t>(bitmap.Scan0(), bitmap.Scan0() + size_t(kW) * kH);
+}
+
+// A dashed line starting twenty million pixels off the view shows its dashes where the same
+// line shows them when it starts a whole number of dash periods nearer (each period is ten
+// units: dashes of 3 and 2 widths of 2): the length the cut drops still counts for its dashes.
+TEST_F(PathCut, DashesGoOnAcrossTheCut) {
+    struct Case {
+        const char* name;
+        float scale;     // of the transform, so that the pattern's units are not pixels
+        float farStart;  // x where the line starts, in the path's units
+        float nearStart; // the same place of the pattern within the range the library holds
+        float y, endX;
+    };
+    const Case cases[] = {
+        {"pixels", 1, -20000004, -204, 40, 300},
+        {"scaled by 2", 2, -10000002, -102, 20, 150},
+        {"scaled by 3", 3, -7000002, -102, 13, 100},
+    };
+    const float pattern[] = {3, 2};
+    for (const Case& c : cases) {
+        Pen pen(Color(kInk), 2);
+        ASSERT_EQ(pen.SetDashPattern(pattern, 2), Status::Ok);
+        const auto draw = [&](float startX) {
+            g.Clear(Color(0));
+            g.ResetTransform();
+            g.ScaleTransform(c.scale, c.scale);
+            GraphicsPath path;
+            path.AddLine(PointF(startX, c.y), PointF(c.endX, c.y));
+            EXPECT_EQ(g.DrawPath(pen, path), Status::Ok) << c.name;
+            return Words(bitmap);
+        };
+        const std::vector<uint32_t> cut = draw(c.farStart);
+        const std::vector<uint32_t> reference = draw(c.nearStart);
+        int inked = 0, differing = 0;
+        for (size_t i = 0; i < cut.size(); ++i) {
+            inked += reference[i] != 0;
+            differing += cut[i] != reference[i];
+        }
+        EXPECT_GT(inked, 200) << c.name;
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }
 
 // Text far off the view draws nothing there, and a line centred in a box far wider than the
