@@ -106,4 +106,20 @@ inline ChildRun RunSelf(const std::vector<std::string>& arguments, std::vector<d
     return run;
 }
 
+// One round of two sides that write files, the first going first in even rounds: the system
+// writes back what is pending before each side, so neither pays for what the other wrote.
+template <class First, class Second>
+void BothSidesFlushed(int round, First&& first, Second&& second) {
+    RunProgram({"sync"});
+    if (round % 2 == 0) {
+        first();
+        RunProgram({"sync"});
+        second();
+    } else {
+        second();
+        RunProgram({"sync"});
+        first();
+    }
+}
+
 } // namespace bench

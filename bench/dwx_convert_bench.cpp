@@ -100,17 +100,7 @@ int main(int argc, char** argv) {
             conversion = RunProgram({tool, "convert", source.string(), converted.string(), "203"},
                                     "/dev/null");
         };
-        // Neither side leaves the other anything to write back.
-        RunProgram({"sync"});
-        if (round % 2 == 0) {
-            copyOnce();
-            RunProgram({"sync"});
-            convertOnce();
-        } else {
-            convertOnce();
-            RunProgram({"sync"});
-            copyOnce();
-        }
+        BothSidesFlushed(round, copyOnce, convertOnce);
         if (!cp.ok || !sync.ok || !conversion.ok) {
             std::fprintf(stderr, "a copy or conversion failed\n");
             fs::remove_all(folder);

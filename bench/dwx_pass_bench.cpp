@@ -111,8 +111,6 @@ int main(int argc, char** argv) {
         FreshCopies(pristine, drawings);
         fs::remove_all(copies);
         fs::create_directories(copies);
-        // Nothing of the preparation is left to write back during a timing.
-        RunProgram({"sync"});
         ChildRun cp, sync, pass;
         const auto reference = [&] {
             cp = RunProgram(cpCommand);
@@ -121,15 +119,8 @@ int main(int argc, char** argv) {
         const auto thePass = [&] {
             pass = RunProgram({tool.string(), "downgrade", drawings.string()}, "/dev/null");
         };
-        if (round % 2 == 0) {
-            reference();
-            RunProgram({"sync"});
-            thePass();
-        } else {
-            thePass();
-            RunProgram({"sync"});
-            reference();
-        }
+        // Nothing of the preparation is left to write back during a timing either.
+        BothSidesFlushed(round, reference, thePass);
         if (!cp.ok || !sync.ok || !pass.ok || !AllRewritten(drawings, drawingBytes)) {
             std::fprintf(stderr, "a copy or the pass failed\n");
             fs::remove_all(scratch);

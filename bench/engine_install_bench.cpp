@@ -243,17 +243,7 @@ int main(int argc, char** argv) {
             install.insert(install.end(), {"install", target.string(), "--layout", "normal"});
             engine.Add(RunProgram(install, (scratch / "engine.out").c_str()));
         };
-        // What the previous side left unwritten must not be paid for by the next one.
-        RunProgram({"sync"});
-        if (round % 2 == 0) {
-            runReference();
-            RunProgram({"sync"});
-            runEngine();
-        } else {
-            runEngine();
-            RunProgram({"sync"});
-            runReference();
-        }
+        BothSidesFlushed(round, runReference, runEngine);
         if (!reference.ok)
             return fail("the reference run failed");
         if (!engine.ok)
