@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gfx/CairoBridge.h"
+#include "platform/gfx/PathCut.h"
 
 namespace gfx::detail {
 
@@ -25,9 +26,6 @@ bool lockTransform(cairo_pattern_t* p, const TransformedBrush& brush, const Matr
     return true;
 }
 
-// Within this many device pixels of the origin cairo places a gradient exactly.
-constexpr double kGradientRange = double(1 << 21);
-
 // The gradient of points P1 to P2 (in brush space) as the same gradient in device space, its
 // start moved by whole periods along its direction to the line of its colours nearest the
 // device's origin, which a linear gradient that repeats leaves as it was. Null when it lies
@@ -39,10 +37,7 @@ cairo_pattern_t* nearDeviceOrigin(const LinearGradientBrush& b, PointF p1, Point
     double x1 = p1.X, y1 = p1.Y, x2 = p2.X, y2 = p2.Y;
     cairo_matrix_transform_point(&toPattern, &x1, &y1);
     cairo_matrix_transform_point(&toPattern, &x2, &y2);
-    const auto near = [](double x, double y) {
-        return std::fabs(x) <= kGradientRange && std::fabs(y) <= kGradientRange;
-    };
-    if (near(x1, y1) && near(x2, y2))
+    if (detail::WithinFixedPoint(x1, y1) && detail::WithinFixedPoint(x2, y2))
         return nullptr;
     if (cairo_matrix_invert(&toPattern) != CAIRO_STATUS_SUCCESS)
         return nullptr;

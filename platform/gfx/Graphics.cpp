@@ -503,10 +503,12 @@ Status Graphics::DrawEllipse(const Pen& pen, const RectF& rect) {
 }
 
 Status Graphics::DrawLine(const Pen& pen, PointF from, PointF to) {
-    GraphicsPath line;
-    line.AddLine(from, to);
-    if (detail::PathBeyondFixedPoint(line, deviceMatrix()))
+    const PointF ends[] = {from, to};
+    if (detail::PointsBeyondFixedPoint(ends, deviceMatrix())) {
+        GraphicsPath line;
+        line.AddLine(from, to);
         return DrawPath(pen, line);
+    }
     return strokeShape(pen, [&] {
         cairo_move_to(cr_, from.X, from.Y);
         cairo_line_to(cr_, to.X, to.Y);

@@ -228,11 +228,19 @@ void AppendFillFigure(cairo_t* cr, std::vector<Edge>& edges) {
 
 } // namespace
 
-bool PathBeyondFixedPoint(const GraphicsPath& path, const Matrix& device) {
-    for (const PointF& point : path.Points())
+bool WithinFixedPoint(double x, double y) {
+    return Inside({x, y}, kSafe);
+}
+
+bool PointsBeyondFixedPoint(std::span<const PointF> points, const Matrix& device) {
+    for (const PointF& point : points)
         if (!Inside(Place(device, point), kSafe))
             return true;
     return false;
+}
+
+bool PathBeyondFixedPoint(const GraphicsPath& path, const Matrix& device) {
+    return PointsBeyondFixedPoint(path.Points(), device);
 }
 
 void AppendCutPath(cairo_t* cr, const GraphicsPath& path, const Matrix& device,

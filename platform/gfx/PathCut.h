@@ -14,6 +14,7 @@
 
 #include <cairo.h>
 
+#include <span>
 #include <vector>
 
 #include "platform/gfx/GraphicsPath.h"
@@ -26,7 +27,11 @@ struct DeviceBox {
     double x1, y1, x2, y2;
 };
 
-// Whether some point of the path, placed by Device, lies beyond what cairo holds exactly.
+// Whether the device point (X, Y) lies within what cairo holds exactly.
+bool WithinFixedPoint(double x, double y);
+// Whether some of the points, placed by Device, lies beyond what cairo holds exactly.
+bool PointsBeyondFixedPoint(std::span<const PointF> points, const Matrix& device);
+// The same for the points of a path.
 bool PathBeyondFixedPoint(const GraphicsPath& path, const Matrix& device);
 
 // Where a run of a cut stroke starts along its figure: in the path's own units, and in device

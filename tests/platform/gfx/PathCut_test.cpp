@@ -202,6 +202,13 @@ TEST_F(PathCut, PathWithAFarPointDrawsItsVisibleSegments) {
                          }),
               "");
 
+    // A single line from the far point is cut alike.
+    g.Clear(Color(0));
+    ASSERT_EQ(g.DrawLine(pen, a, far), Status::Ok);
+    EXPECT_EQ(
+        Mismatches(bitmap, [&](double x, double y) { return Stroke(x, y, 20, 30, fx, fy, 3); }),
+        "");
+
     g.Clear(Color(0));
     GraphicsPath wedge;
     const PointF top(20, 20), tip(2e9f, 60), bottom(20, 100);
