@@ -185,9 +185,7 @@ const UnicodeString& TsgText::ShownText(TsgCanvas* Canvas, const TsgRect& Local,
         // Unwrapped, a text without line breaks is one line, which always shows.
         const bool oneLine =
             !FWordWrap &&
-            std::none_of(FText.c_str(), FText.c_str() + FText.Length(), [](char16_t c) {
-                return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029;
-            });
+            std::none_of(FText.c_str(), FText.c_str() + FText.Length(), sgIsLineBreak);
         for (int units = kWhole; !oneLine && units < FText.Length(); units *= 4) {
             // A part never ends inside a pair of halves.
             const char16_t last = FText[units];

@@ -16,10 +16,6 @@ constexpr int kWholeLine = 4096;
 constexpr int kPiece = 1024;
 constexpr int kSpaceSearch = 64;
 
-bool IsLineBreak(char16_t C) {
-    return C == u'\n' || C == u'\r' || C == 0x2028 || C == 0x2029;
-}
-
 bool IsBlank(char16_t C) {
     return C == u' ' || C == u'\t';
 }
@@ -62,6 +58,10 @@ std::vector<int> PieceCuts(const char16_t* Text, int Start, int End) {
 
 } // namespace
 
+bool sgIsLineBreak(char16_t C) {
+    return C == u'\n' || C == u'\r' || C == 0x2028 || C == 0x2029;
+}
+
 void TsgTextLines::Reset(const UnicodeString& Text, const TsgRect& Local) {
     FText = Text;
     FLocal = Local;
@@ -73,7 +73,7 @@ void TsgTextLines::Reset(const UnicodeString& Text, const TsgRect& Local) {
     while (start <= length) {
         int end = start;
         bool rightToLeft = false;
-        while (end < length && !IsLineBreak(units[end])) {
+        while (end < length && !sgIsLineBreak(units[end])) {
             rightToLeft = rightToLeft || RightToLeft(units[end]);
             ++end;
         }

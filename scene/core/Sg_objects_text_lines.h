@@ -18,6 +18,9 @@
 
 class TsgCanvas;
 
+// Whether C ends a line of a text (the line and paragraph separators included).
+bool sgIsLineBreak(char16_t C);
+
 class TsgTextLines {
 public:
     // The text and its box: measures taken for an earlier text or box are dropped.
