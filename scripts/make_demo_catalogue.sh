@@ -26,8 +26,12 @@ keep_source=0
 while [[ "${1:-}" == --* ]]; do
     case "$1" in
     --slow)
-        slow="${2:-}"
-        shift 2 || true
+        [[ $# -ge 2 ]] || {
+            echo "$usage" >&2
+            exit 2
+        }
+        slow="$2"
+        shift 2
         ;;
     --keep-source)
         keep_source=1
@@ -78,6 +82,12 @@ awk -v total=$((slow * 1024 * 1024)) -v folder="$rows" 'BEGIN {
         if (written + length(line) > total)
             line = substr(line, 1, total - written)
         file = sprintf("%s/rows-%04d.txt", folder, int(written / 4194304) + 1)
+        # A finished file is closed: a large SLOW would otherwise hold a thousand open.
+        if (file != last) {
+            if (last != "")
+                close(last)
+            last = file
+        }
         printf "%s", line > file
         written += length(line)
     }
