@@ -159,8 +159,10 @@ bool ReadResourceBytes(std::span<const uint8_t> bytes, size_t offset, void* buff
         std::lock_guard lock(state.mutex);
         for (const auto& [key, bundle] : state.mapped)
             if (bundle && bundle->data && bytes.data() >= bundle->data &&
-                bytes.data() + bytes.size() <= bundle->data + bundle->size)
+                bytes.data() + bytes.size() <= bundle->data + bundle->size) {
                 holder = bundle;
+                break;
+            }
     }
     if (!holder) {
         std::memcpy(buffer, bytes.data() + offset, count);
