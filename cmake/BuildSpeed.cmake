@@ -17,6 +17,12 @@ endif()
 set(DBI_UNITY_BATCH 8 CACHE STRING "Translation units per unity batch of the libraries (0: none)")
 set(DBI_TEST_UNITY_BATCH 8 CACHE STRING "Translation units per unity batch of the tests (0: none)")
 
+# A test file is mostly GoogleTest's macros, which take the optimiser two to three times as long as
+# they take the parser, while the code under test runs from the libraries, built as the preset says.
+# The tests are therefore compiled with -Og: about half the compile time, the same checks. Empty
+# keeps the preset's level (the debug preset does, for a debugger).
+set(DBI_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation option of the test programs' own units (empty: the preset's)")
+
 # dbi_unity(<target> <batch size>)
 function(dbi_unity target batch)
     if(batch GREATER 1)

@@ -69,6 +69,9 @@ function(dbi_tests folder)
         DBI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" DBI_BINARY_DIR="${PROJECT_BINARY_DIR}")
     # GoogleTest's header and the code its macros expand to are most of what a test file compiles.
     dbi_unity(test_${name} ${DBI_TEST_UNITY_BATCH})
+    if(DBI_TEST_OPTIMIZE)
+        target_compile_options(test_${name} PRIVATE ${DBI_TEST_OPTIMIZE})
+    endif()
     gtest_discover_tests(test_${name}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         PROPERTIES ENVIRONMENT "DBI_SOURCE_DIR=${PROJECT_SOURCE_DIR};DBI_BINARY_DIR=${PROJECT_BINARY_DIR}"
