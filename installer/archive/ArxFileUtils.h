@@ -33,7 +33,12 @@ UnicodeString NormalizeDotSegments(const UnicodeString& path);
 // A folder path as extraction compares it: a Windows-style path ("D:\x") with "/" delimiters,
 // then without "." segments and with each segment followed by ".." collapsed.
 UnicodeString NormalizeFolderPath(const UnicodeString& path);
-// Where target lies seen from origin; see the extraction rule in the archive classes.
+// Where target lies seen from origin, both compared case-blind after NormalizeDotSegments:
+// "." when target is empty or the same as origin; target as it stands when origin is empty or
+// target names another drive; a target starting with one delimiter goes on origin's drive; a
+// relative target below a rooted origin is origin plus target; otherwise one "../" for every
+// segment of origin past the start the two share, then the rest of target. Extraction uses it to
+// tell whether an item's name stays inside the destination folder.
 UnicodeString RelativePathBetween(const UnicodeString& origin, const UnicodeString& target);
 // Creates the folder and any missing parents; false on failure, an empty path raises.
 bool CreateFolderChain(const UnicodeString& path);

@@ -94,14 +94,7 @@ void TsgScrollBar::SetMax(float Value) {
 }
 
 void TsgScrollBar::SetViewportSize(float Value) {
-    if (Value == FViewportSize)
-        return;
-    FViewportSize = Value;
-    if (FViewportSize > FMax - FMin)
-        FViewportSize = FMax - FMin;
-    if (FMax - FViewportSize < FValue)
-        SetValue(FMax - FViewportSize);
-    Realign();
+    sgSetViewportSize(*this, FViewportSize, Value);
 }
 
 void TsgScrollBar::SetOrientation(TsgOrientation Value) {

@@ -89,14 +89,7 @@ void TsgCustomTrack::SetMax(float Value) {
 }
 
 void TsgCustomTrack::SetViewportSize(float Value) {
-    if (Value == FViewportSize)
-        return;
-    FViewportSize = Value;
-    if (FViewportSize > FMax - FMin)
-        FViewportSize = FMax - FMin;
-    if (FMax - FViewportSize < FValue)
-        SetValue(FMax - FViewportSize);
-    Realign();
+    sgSetViewportSize(*this, FViewportSize, Value);
 }
 
 void TsgCustomTrack::SetOrientation(TsgOrientation Value) {

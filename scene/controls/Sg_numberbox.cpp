@@ -51,29 +51,17 @@ TsgNumberBox::TsgNumberBox(TComponent* AOwner) : TsgTextBox(AOwner) {
 }
 
 void TsgNumberBox::SetValue(float Value) {
-    if (Value == FValue || !numericbox::Limit(Value, FMin, FMax))
-        return;
-    FValue = Value;
-    WriteText(sgValueText(FValue, FValueType, FDecimalDigits));
-    SetSelLength(0);
-    Repaint();
+    numericbox::Steps::SetValue(*this, Value);
 }
 
 void TsgNumberBox::Change() {
-    // Text that is no number brings the old value back.
-    FValue = numericbox::TypedValue(Text(), FValue, FMin, FMax);
-    WriteText(sgValueText(FValue, FValueType, FDecimalDigits));
-    Repaint();
+    numericbox::Steps::Commit(*this);
     TsgTextBox::Change();
 }
 
 void TsgNumberBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
-    if (Key == VK_UP || Key == VK_DOWN) {
-        SetValue(Key == VK_UP ? FValue + FHorzIncrement : FValue - FHorzIncrement);
-        Key = 0;
-        return;
-    }
-    TsgTextBox::KeyDown(Key, KeyChar, Shift);
+    if (!numericbox::Steps::StepKey(*this, Key, FHorzIncrement))
+        TsgTextBox::KeyDown(Key, KeyChar, Shift);
 }
 
 void TsgNumberBox::MouseDown(TMouseButton Button, TShiftState Shift, float X, float Y) {

@@ -14,6 +14,9 @@
 #include <cstdint>
 
 class TsgCustomButton;
+namespace numericbox {
+struct Steps;
+}
 
 enum TsgValueType { sgValueInteger = 0, sgValueFloat = 1 };
 
@@ -23,6 +26,7 @@ UnicodeString sgValueText(float Value, TsgValueType ValueType, int32_t Digits);
 
 class TsgNumberBox : public TsgTextBox {
     DBI_PERSISTENT(TsgNumberBox, TsgTextBox)
+    friend struct numericbox::Steps;
 
     explicit TsgNumberBox(TComponent* AOwner);
 
@@ -74,6 +78,7 @@ private:
 
 class TsgSpinBox : public TsgTextBox {
     DBI_PERSISTENT(TsgSpinBox, TsgTextBox)
+    friend struct numericbox::Steps;
 
     explicit TsgSpinBox(TComponent* AOwner);
 

@@ -5,6 +5,7 @@
 #include "scene/core/Sg_scene_text.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Input.h"
 
 #include <cmath>
 
@@ -51,5 +52,38 @@ inline float TypedValue(const UnicodeString& Text, float Old, float Min, float M
     }
     return Old;
 }
+
+// The steps both boxes take alike, on the value they keep and the text box they are.
+struct Steps {
+    // A value from code: limited to the range (NaN is refused) and shown, with nothing committed.
+    template <class Box>
+    static void SetValue(Box& B, float Value) {
+        if (Value == B.FValue || !Limit(Value, B.FMin, B.FMax))
+            return;
+        B.FValue = Value;
+        B.WriteText(sgValueText(B.FValue, B.FValueType, B.FDecimalDigits));
+        B.SetSelLength(0);
+        B.Repaint();
+    }
+
+    // A committed text becomes the value (text that is no number brings the old value back) and
+    // is shown again as that value reads.
+    template <class Box>
+    static void Commit(Box& B) {
+        B.FValue = TypedValue(B.Text(), B.FValue, B.FMin, B.FMax);
+        B.WriteText(sgValueText(B.FValue, B.FValueType, B.FDecimalDigits));
+        B.Repaint();
+    }
+
+    // Up and Down step the value by Increment and are used up; answers whether Key was one.
+    template <class Box>
+    static bool StepKey(Box& B, uint16_t& Key, float Increment) {
+        if (Key != VK_UP && Key != VK_DOWN)
+            return false;
+        B.SetValue(Key == VK_UP ? B.Value() + Increment : B.Value() - Increment);
+        Key = 0;
+        return true;
+    }
+};
 
 } // namespace numericbox

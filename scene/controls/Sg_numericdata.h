@@ -40,3 +40,18 @@ void sgSetNumericData(TControl& Control, const TsgVariant& Value, bool Quiet) {
     else if (!Quiet && !Value.Trim().IsEmpty())
         StrToFloat(Value);
 }
+
+// A new viewport of a control that scrolls through a range (scroll bars, tracks): never longer
+// than the range, and the value moved back through SetValue, so that the move is heard, where the
+// viewport would reach past the end. Their SetMax steps are kept apart: each orders them its way.
+template <class TControl>
+void sgSetViewportSize(TControl& Control, float& ViewportSize, float Value) {
+    if (Value == ViewportSize)
+        return;
+    ViewportSize = Value;
+    if (ViewportSize > Control.Max() - Control.Min())
+        ViewportSize = Control.Max() - Control.Min();
+    if (Control.Max() - ViewportSize < Control.Value())
+        Control.SetValue(Control.Max() - ViewportSize);
+    Control.Realign();
+}

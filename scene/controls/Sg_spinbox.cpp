@@ -31,12 +31,7 @@ TsgSpinBox::TsgSpinBox(TComponent* AOwner) : TsgTextBox(AOwner) {
 }
 
 void TsgSpinBox::SetValue(float Value) {
-    if (Value == FValue || !numericbox::Limit(Value, FMin, FMax))
-        return;
-    FValue = Value;
-    WriteText(sgValueText(FValue, FValueType, FDecimalDigits));
-    SetSelLength(0);
-    Repaint();
+    numericbox::Steps::SetValue(*this, Value);
 }
 
 void TsgSpinBox::SetValueType(TsgValueType Value) {
@@ -55,20 +50,13 @@ void TsgSpinBox::SetSuffix(const UnicodeString& Value) {
 }
 
 void TsgSpinBox::Change() {
-    // Text that is no number brings the old value back.
-    FValue = numericbox::TypedValue(Text(), FValue, FMin, FMax);
-    WriteText(sgValueText(FValue, FValueType, FDecimalDigits));
-    Repaint();
+    numericbox::Steps::Commit(*this);
     TsgTextBox::Change();
 }
 
 void TsgSpinBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
-    if (Key == VK_UP || Key == VK_DOWN) {
-        SetValue(Key == VK_UP ? FValue + FIncrement : FValue - FIncrement);
-        Key = 0;
-        return;
-    }
-    TsgTextBox::KeyDown(Key, KeyChar, Shift);
+    if (!numericbox::Steps::StepKey(*this, Key, FIncrement))
+        TsgTextBox::KeyDown(Key, KeyChar, Shift);
 }
 
 // A button held while the focus goes elsewhere must not go on clicking.

@@ -197,6 +197,10 @@ public:
     // Sizes the buffer to the object; true when its pixels must be rendered again.
     bool Prepare(float Width, float Height);
     void Invalidate() { FRecreate = true; }
+    // How soft the figure's edges are; 1 blurs by 15 pixels.
+    float Softness() const { return FSoftness; }
+    // True when the softness changed, and the picture with it.
+    bool SetSoftness(float Value);
     // Clears the buffer, lets Draw paint the figure into the buffer's canvas and blurs the
     // result with the radius, alpha included.
     void Render(int Radius, const std::function<void(TsgCanvas*)>& Draw);
@@ -205,6 +209,7 @@ public:
 
 private:
     std::unique_ptr<TsgBitmap> FBuffer;
+    float FSoftness = 0.3f;
     bool FRecreate = true;
 };
 
@@ -213,7 +218,7 @@ class TsgBlurRectangle : public TsgRectangle {
 
     explicit TsgBlurRectangle(TComponent* AOwner);
 
-    float Softness() const { return FSoftness; }
+    float Softness() const { return FBuffer.Softness(); }
     void SetSoftness(float Value);
     TsgBitmap* Buffer() const { return FBuffer.Bitmap(); }
     void SetxRadius(float Value) override;
@@ -227,7 +232,6 @@ protected:
 
 private:
     TsgBlurBuffer FBuffer;
-    float FSoftness = 0.3f;
 };
 
 // A rectangle whose corner radius is half its shorter side.
@@ -249,7 +253,7 @@ class TsgBlurRoundRect : public TsgRoundRect {
 
     explicit TsgBlurRoundRect(TComponent* AOwner);
 
-    float Softness() const { return FSoftness; }
+    float Softness() const { return FBuffer.Softness(); }
     void SetSoftness(float Value);
     TsgBitmap* Buffer() const { return FBuffer.Bitmap(); }
     void SetCorners(TsgCorners Value) override;
@@ -260,7 +264,6 @@ protected:
 
 private:
     TsgBlurBuffer FBuffer;
-    float FSoftness = 0.3f;
 };
 
 // A vector path placed into the shape rectangle by one of four wrap modes.

@@ -25,9 +25,39 @@ int ObjectBlurRadius(float Softness) {
     return static_cast<int>(std::trunc(Softness * 15));
 }
 
+// Both shapes paint alike: the shape's fill and stroke over its rectangle inset by the blur
+// radius, rendered into the buffer only when the picture changed. They differ in the corner
+// radii, which Radii answers for the inset rectangle, and in the corner type.
+template <class TShape, class TRadii>
+void PaintBlurredFigure(TShape& Shape, TsgBlurBuffer& Buffer, TsgCornerType CornerType,
+                        TRadii Radii) {
+    TsgCanvas* canvas = Shape.Canvas();
+    if (!canvas)
+        return;
+    const int b = ObjectBlurRadius(Buffer.Softness());
+    if (Buffer.Prepare(Shape.Width(), Shape.Height()))
+        Buffer.Render(b, [&](TsgCanvas* target) {
+            const TsgRect r{float(b), float(b), Shape.Width() - b, Shape.Height() - b};
+            const TsgPoint radius = Radii(r);
+            target->Fill()->Assign(Shape.Fill());
+            target->FillRect(r, radius.X, radius.Y, Shape.Corners(), 1, CornerType);
+            target->Stroke()->Assign(Shape.Stroke());
+            target->DrawRect(r, radius.X, radius.Y, Shape.Corners(), 1, CornerType);
+        });
+    Buffer.Paint(canvas, Shape.Width(), Shape.Height(), Shape.AbsoluteOpacity());
+}
+
 } // namespace
 
 // The buffer.
+
+bool TsgBlurBuffer::SetSoftness(float Value) {
+    if (Value == FSoftness)
+        return false;
+    FSoftness = Value;
+    FRecreate = true;
+    return true;
+}
 
 bool TsgBlurBuffer::Prepare(float Width, float Height) {
     const int w = static_cast<int>(std::nearbyint(Width));
@@ -67,11 +97,8 @@ TsgBlurRectangle::TsgBlurRectangle(TComponent* AOwner) : TsgRectangle(AOwner) {
 }
 
 void TsgBlurRectangle::SetSoftness(float Value) {
-    if (Value == FSoftness)
-        return;
-    FSoftness = Value;
-    FBuffer.Invalidate();
-    Repaint();
+    if (FBuffer.SetSoftness(Value))
+        Repaint();
 }
 
 void TsgBlurRectangle::SetxRadius(float Value) {
@@ -100,19 +127,9 @@ void TsgBlurRectangle::FillChanged() {
 }
 
 void TsgBlurRectangle::Paint() {
-    TsgCanvas* canvas = Canvas();
-    if (!canvas)
-        return;
-    const int b = ObjectBlurRadius(FSoftness);
-    if (FBuffer.Prepare(Width(), Height()))
-        FBuffer.Render(b, [&](TsgCanvas* target) {
-            const TsgRect r{float(b), float(b), Width() - b, Height() - b};
-            target->Fill()->Assign(Fill());
-            target->FillRect(r, xRadius(), yRadius(), Corners(), 1, CornerType());
-            target->Stroke()->Assign(Stroke());
-            target->DrawRect(r, xRadius(), yRadius(), Corners(), 1, CornerType());
-        });
-    FBuffer.Paint(canvas, Width(), Height(), AbsoluteOpacity());
+    PaintBlurredFigure(*this, FBuffer, CornerType(), [&](const TsgRect&) {
+        return TsgPoint{xRadius(), yRadius()};
+    });
 }
 
 // Blur round rectangle.
@@ -122,11 +139,8 @@ TsgBlurRoundRect::TsgBlurRoundRect(TComponent* AOwner) : TsgRoundRect(AOwner) {
 }
 
 void TsgBlurRoundRect::SetSoftness(float Value) {
-    if (Value == FSoftness)
-        return;
-    FSoftness = Value;
-    FBuffer.Invalidate();
-    Repaint();
+    if (FBuffer.SetSoftness(Value))
+        Repaint();
 }
 
 void TsgBlurRoundRect::SetCorners(TsgCorners Value) {
@@ -140,18 +154,8 @@ void TsgBlurRoundRect::FillChanged() {
 }
 
 void TsgBlurRoundRect::Paint() {
-    TsgCanvas* canvas = Canvas();
-    if (!canvas)
-        return;
-    const int b = ObjectBlurRadius(FSoftness);
-    if (FBuffer.Prepare(Width(), Height()))
-        FBuffer.Render(b, [&](TsgCanvas* target) {
-            const TsgRect r{float(b), float(b), Width() - b, Height() - b};
-            const float radius = (r.Bottom - r.Top) / 2;
-            target->Fill()->Assign(Fill());
-            target->FillRect(r, radius, radius, Corners(), 1, sgCornerRound);
-            target->Stroke()->Assign(Stroke());
-            target->DrawRect(r, radius, radius, Corners(), 1, sgCornerRound);
-        });
-    FBuffer.Paint(canvas, Width(), Height(), AbsoluteOpacity());
+    PaintBlurredFigure(*this, FBuffer, sgCornerRound, [](const TsgRect& r) {
+        const float radius = (r.Bottom - r.Top) / 2;
+        return TsgPoint{radius, radius};
+    });
 }

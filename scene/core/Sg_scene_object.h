@@ -224,16 +224,16 @@ private:
 
     TsgResourceEntry FResourceEntry;
     UnicodeString FResourceName;
-    // The flags sit together: a long list holds many nodes.
-    bool FStored = true;
-    bool FEffectDirty = true;
-    bool FHasEffect = false;
-    bool FIsVisual = false;
     std::vector<IsgFreeNotify*>* FNotifyList = nullptr;
     // Made when a name is set: few nodes are bound.
     std::unique_ptr<UnicodeString> FBindingName;
     TsgObject* FParent = nullptr;
     IsgScene* FScene = nullptr;
+    // The flags sit together after the pointers: a long list holds many nodes.
+    bool FStored = true;
+    bool FEffectDirty = true;
+    bool FHasEffect = false;
+    bool FIsVisual = false;
     bool FEffectsDisabled = false;
     bool FDetached = false;
     // Set when a child may have ClipParent, cleared by a look that finds none: most nodes have
