@@ -2,13 +2,17 @@
 // window, for looking at it under Xvfb and driving it with xdotool.
 //
 //   sg_native_view <scene.txt> <document.rtf> [--screenshot out.png] [--exit-after MS]
+//                  [--transparent]
 //
 // The scene's root is a rectangle (TsgRectangle) whose size the window takes; the first
 // TsgNonSGLayout of the scene hosts a TRichEdit loaded with the document. F2 hides or
-// shows that layout's parent (the page), as the wizard's tab switching does; F12 writes the
-// window as it is shown (the scene and the view in front of it) to the screenshot file. Standard
-// output gets one line per change: "view x y w h" when the view is placed, "visible 0|1" and
-// "scroll N" (pixels scrolled). Escape or closing the window ends it. Exit code 0 on success,
+// shows that layout's parent (the page), as the wizard's tab switching does; F5 repaints the
+// whole scene, as a change of the scene does, and prints "repainted"; F12 writes the window as it
+// is shown (the scene and the view in front of it) to the screenshot file. Standard output gets
+// one line per change: "view x y w h" when the view is placed, "visible 0|1" and "scroll N"
+// (pixels scrolled). --transparent turns the scene's Transparency on, which shows the form with
+// the scene's per-pixel transparency, and makes the view a child window of the scene, drawn into
+// that picture. Escape or closing the window ends it. Exit code 0 on success,
 // 1 on bad input, 2 on usage.
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_objects.h"
@@ -37,7 +41,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: sg_native_view <scene.txt> <document.rtf> [--screenshot out.png] "
-                         "[--exit-after MS]\n");
+                         "[--exit-after MS] [--transparent]\n");
     return 2;
 }
 
@@ -80,7 +84,10 @@ protected:
             Page->SetVisible(!Page->Visible());
         else if (key == VK_F1 + 11 && OnScreenshot)
             OnScreenshot();
-        else if (key == VK_ESCAPE)
+        else if (key == VK_F1 + 4) {
+            UpdateBuffer();
+            std::printf("repainted\n");
+        } else if (key == VK_ESCAPE)
             Application->Terminate();
     }
 };
@@ -92,6 +99,7 @@ int main(int argc, char** argv) {
         return Usage();
     std::string screenshot;
     long exitAfter = -1;
+    bool transparent = false;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             screenshot = argv[++i];
@@ -100,6 +108,8 @@ int main(int argc, char** argv) {
             exitAfter = std::strtol(argv[++i], &end, 10);
             if (!end || *end || exitAfter < 0)
                 return Usage();
+        } else if (std::strcmp(argv[i], "--transparent") == 0) {
+            transparent = true;
         } else {
             return Usage();
         }
@@ -132,6 +142,7 @@ int main(int argc, char** argv) {
         form->SetBorderStyle(bsSingle);
         form->SetPosition(poScreenCenter);
         form->SetClientSize(width, height);
+        scene->SetTransparency(transparent);
         scene->SetParent(form);
         scene->SetBounds(0, 0, width, height);
         sgRealign(visual);
@@ -139,9 +150,10 @@ int main(int argc, char** argv) {
         scene->OnScreenshot = [&] { SaveWindow(form, screenshot); };
 
         // The view belongs to the form, as the wizard's licence box does, and sits in front of
-        // the scene window; it starts hidden until the layout shows it.
+        // the scene window (inside it when transparent; the scene lies at the form's origin, so
+        // the layout's placement holds for both); it starts hidden until the layout shows it.
         auto* view = new TRichEdit(form);
-        view->SetParent(form);
+        view->SetParent(transparent ? static_cast<TWinControl*>(scene.get()) : form);
         view->SetVisible(false);
         if (!view->LoadFromFile(UnicodeString::FromUtf8(argv[2]))) {
             std::fprintf(stderr, "sg_native_view: %s is no readable RTF document\n", argv[2]);

@@ -80,9 +80,9 @@ cairo_pattern_t* linearPattern(const LinearGradientBrush& b, const cairo_matrix_
 }
 
 // The ellipse's gradient in the space of its bounding box, (0, 0) to (width, height): the box
-// becomes the square around the unit circle; position 0 of the stops is the outline and 1 the
-// centre point, which may sit off the ellipse's middle (a focal point). Nothing is painted
-// outside the ellipse.
+// of an ellipse that is no circle becomes the square around the unit circle; position 0 of the
+// stops is the outline and 1 the centre point, which may sit off the ellipse's middle (a focal
+// point). Nothing is painted outside the ellipse.
 cairo_pattern_t* ellipseGradient(const PathGradientBrush& b) {
     const RectF e = b.EllipseRect();
     const double rx = e.Width / 2.0, ry = e.Height / 2.0;
@@ -93,14 +93,21 @@ cairo_pattern_t* ellipseGradient(const PathGradientBrush& b) {
         fx *= 0.999 / reach;
         fy *= 0.999 / reach;
     }
-    cairo_pattern_t* p = cairo_pattern_create_radial(fx, fy, 0, 0, 0, 1);
+    // A circle's gradient is made in the box's own units: a pattern scaled to the unit circle
+    // would be mapped back at every pixel it paints.
+    const bool circle = rx == ry;
+    cairo_pattern_t* p =
+        circle ? cairo_pattern_create_radial(rx + fx * rx, ry + fy * ry, 0, rx, ry, rx)
+               : cairo_pattern_create_radial(fx, fy, 0, 0, 0, 1);
     const ColorBlend stops = b.EffectiveStops();
     for (size_t i = stops.colors.size(); i-- > 0;)
         addStop(p, 1.0 - stops.positions[i], stops.colors[i]);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
-    cairo_matrix_t toUnit;
-    cairo_matrix_init(&toUnit, 1 / rx, 0, 0, 1 / ry, -1, -1);
-    cairo_pattern_set_matrix(p, &toUnit);
+    if (!circle) {
+        cairo_matrix_t toUnit;
+        cairo_matrix_init(&toUnit, 1 / rx, 0, 0, 1 / ry, -1, -1);
+        cairo_pattern_set_matrix(p, &toUnit);
+    }
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "platform/gfx/Font.h"
 #include "platform/rtl/UnicodeString.h"
@@ -101,6 +102,109 @@ PangoFontDescription* newFontDescription(const std::string& family, float emSize
     return font;
 }
 
+GList* itemize(const std::string& utf8, const std::string& family, float emSize, int style) {
+    PangoFontDescription* font = newFontDescription(family, emSize, style);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
+    pango_font_description_free(font);
+    GList* items =
+        pango_itemize(sharedContext(), utf8.data(), 0, int(utf8.size()), attributes, nullptr);
+    pango_attr_list_unref(attributes);
+    return items;
+}
+
+// The item the itemizer makes of one letter in a font, and which printable ASCII characters
+// it gives that letter's font: a text of those only, holding a letter, is one item to the
+// itemizer, in the letter's script and font (its blanks, digits and marks join the letters).
+struct LetterItem {
+    std::string family;
+    float emSize = 0;
+    int style = 0;
+    int generation = -1;
+    PangoItem* item = nullptr;
+    bool sameFont[128] = {};
+    LetterItem() = default;
+    LetterItem(const LetterItem&) = delete;
+    LetterItem& operator=(const LetterItem&) = delete;
+    ~LetterItem() {
+        if (item)
+            pango_item_free(item);
+    }
+};
+
+void makeLetterItem(LetterItem& letter) {
+    GList* items = itemize("a", letter.family, letter.emSize, letter.style);
+    if (items && !items->next) {
+        letter.item = static_cast<PangoItem*>(items->data);
+        g_list_free(items);
+    } else {
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    }
+    if (!letter.item || !letter.item->analysis.font)
+        return;
+    // The fonts are chosen as the itemizer chooses them: the first of the description's set
+    // that has the character.
+    PangoContext* context = sharedContext();
+    PangoFontDescription* font =
+        pango_font_description_copy(pango_context_get_font_description(context));
+    PangoFontDescription* own = newFontDescription(letter.family, letter.emSize, letter.style);
+    pango_font_description_merge(font, own, TRUE);
+    pango_font_description_free(own);
+    PangoFontset* set =
+        pango_context_load_fontset(context, font, pango_context_get_language(context));
+    pango_font_description_free(font);
+    if (!set)
+        return;
+    for (gunichar c = 0x20; c < 0x7F; ++c) {
+        PangoFont* chosen = pango_fontset_get_font(set, c);
+        letter.sameFont[c] = chosen == letter.item->analysis.font;
+        if (chosen)
+            g_object_unref(chosen);
+    }
+    g_object_unref(set);
+}
+
+// The advance of a text of printable ASCII holding a letter, shaped as the one item the
+// itemizer would make of it, with the item of one letter kept from the last call (finding the
+// font of every character is a fifth of measuring a long line); -1 when the text is not such a
+// text or its font lacks a character.
+double plainLatinAdvance(std::u16string_view text, const std::string& utf8,
+                         const std::string& family, float emSize, int style) {
+    thread_local LetterItem letter;
+    const int generation = fontGeneration.load();
+    if (letter.generation != generation || letter.family != family || letter.emSize != emSize ||
+        letter.style != style) {
+        if (letter.item)
+            pango_item_free(letter.item);
+        letter.item = nullptr;
+        std::fill(std::begin(letter.sameFont), std::end(letter.sameFont), false);
+        letter.family = family;
+        letter.emSize = emSize;
+        letter.style = style;
+        letter.generation = generation;
+        makeLetterItem(letter);
+    }
+    if (!letter.item)
+        return -1;
+    bool hasLetter = false;
+    for (const char16_t c : text) {
+        if (c >= 0x80 || !letter.sameFont[c])
+            return -1;
+        hasLetter = hasLetter || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    }
+    if (!hasLetter)
+        return -1;
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    pango_shape_full(utf8.data(), int(utf8.size()), utf8.data(), int(utf8.size()),
+                     &letter.item->analysis, glyphs);
+    bool known = true;
+    for (int i = 0; i < glyphs->num_glyphs && known; ++i)
+        known = !(glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+    const int64_t width = pango_glyph_string_get_width(glyphs);
+    pango_glyph_string_free(glyphs);
+    return known ? double(width) / PANGO_SCALE : -1;
+}
+
 } // namespace
 
 double LineAdvance(std::u16string_view text, const std::string& family, float emSize, int style) {
@@ -109,13 +213,9 @@ double LineAdvance(std::u16string_view text, const std::string& family, float em
         return TextBlock(text, family, emSize, style, RectF(0, 0, 0, 0), format).Bounds().Width;
     }
     const std::string utf8 = ToPangoText(text);
-    PangoFontDescription* font = newFontDescription(family, emSize, style);
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
-    pango_font_description_free(font);
-    GList* items =
-        pango_itemize(sharedContext(), utf8.data(), 0, int(utf8.size()), attributes, nullptr);
-    pango_attr_list_unref(attributes);
+    if (const double width = plainLatinAdvance(text, utf8, family, emSize, style); width >= 0)
+        return width;
+    GList* items = itemize(utf8, family, emSize, style);
     PangoGlyphString* glyphs = pango_glyph_string_new();
     int64_t width = 0;
     for (GList* l = items; l; l = l->next) {

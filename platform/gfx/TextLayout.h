@@ -56,7 +56,8 @@ private:
 
 // The advance of one unwrapped line of text, trailing blanks included: what a TextBlock of it
 // measures, taken from its shaped glyphs without laying out lines, which costs a few times less.
-// A text holding tabs, whose stops only a layout places, is laid out.
+// A text of printable ASCII in one font is shaped as one run without looking up the font of each
+// character. A text holding tabs, whose stops only a layout places, is laid out.
 double LineAdvance(std::u16string_view text, const std::string& family, float emSize, int style);
 
 // UTF-16 to UTF-8 that pango accepts: lone surrogates become U+FFFD.

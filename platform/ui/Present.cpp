@@ -9,6 +9,66 @@
 #include <algorithm>
 
 namespace {
+// A buffer that the child windows of `root` paint into instead of the screen
+// (PaintChildWindows).
+struct PaintTarget {
+    HWND root;
+    uint32_t* pixels;
+    int width;
+    int height;
+    int strideBytes;
+};
+PaintTarget* paintTarget = nullptr;
+
+bool Within(const TWinControl* window, const TWinControl* root) {
+    for (; window; window = window->Parent())
+        if (window == root)
+            return true;
+    return false;
+}
+
+// PresentBuffer into the paint target: the part lands where the window lies in the root's
+// client area, clipped to the window and each window between it and the root.
+bool PresentToTarget(const PaintTarget& target, HWND hwnd, const uint32_t* pixels, int width,
+                     int height, int strideBytes, const TRect& rect) {
+    const TPoint rootOrigin = target.root->OriginInForm();
+    const auto inRoot = [&](const TWinControl* window) {
+        const TPoint o = window->OriginInForm();
+        return Bounds(o.X - rootOrigin.X, o.Y - rootOrigin.Y, window->Width(), window->Height());
+    };
+    const TRect placed = inRoot(hwnd);
+    TRect area =
+        IntersectRects(IntersectRects(rect, TRect{0, 0, width, height}), hwnd->ClientRect());
+    area = TRect{area.Left + placed.Left, area.Top + placed.Top, area.Right + placed.Left,
+                 area.Bottom + placed.Top};
+    for (const TWinControl* w = hwnd; w != target.root; w = w->Parent())
+        area = IntersectRects(area, inRoot(w));
+    area = IntersectRects(area, TRect{0, 0, target.width, target.height});
+    if (area.IsEmpty())
+        return true;
+    const auto* source = reinterpret_cast<const uint8_t*>(pixels) +
+                         static_cast<ptrdiff_t>(area.Top - placed.Top) * strideBytes +
+                         4 * (area.Left - placed.Left);
+    auto* destination = reinterpret_cast<uint8_t*>(target.pixels) +
+                        static_cast<ptrdiff_t>(area.Top) * target.strideBytes + 4 * area.Left;
+    // Read as XRGB, the copy is opaque, as the window shows on the screen.
+    return SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_XRGB8888, source,
+                             strideBytes, SDL_PIXELFORMAT_ARGB8888, destination,
+                             target.strideBytes) == 0;
+}
+
+// The window whole, then its children in stacking order, each painted as the loop would.
+void PaintWindowTree(TWinControl* window) {
+    if (!window->Visible() || !window->HandleAllocated())
+        return;
+    InvalidateRect(window, nullptr, false);
+    window->Perform(WM_PAINT);
+    // A copy: painting may add or remove windows.
+    const std::vector<TWinControl*> children = window->Children();
+    for (TWinControl* child : children)
+        PaintWindowTree(child);
+}
+
 SDL_Surface* SurfaceOf(HWND hwnd, TPoint& origin) {
     if (!IsWindow(hwnd))
         return nullptr;
@@ -48,6 +108,8 @@ std::vector<TRect> UncoveredParts(HWND hwnd, const TRect& area) {
 
 bool PresentBuffer(HWND hwnd, const uint32_t* pixels, int width, int height, int strideBytes,
                    const TRect& rect) {
+    if (paintTarget && pixels && hwnd != paintTarget->root && Within(hwnd, paintTarget->root))
+        return PresentToTarget(*paintTarget, hwnd, pixels, width, height, strideBytes, rect);
     TPoint origin;
     SDL_Surface* surface = SurfaceOf(hwnd, origin);
     if (!surface || !pixels)
@@ -117,6 +179,21 @@ bool PresentLayer(HWND hwnd, const uint32_t* pixels, int width, int height, int 
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     return converted == 0 && SDL_UpdateWindowSurface(window) == 0;
+}
+
+void PaintChildWindows(HWND hwnd, uint32_t* pixels, int width, int height, int strideBytes) {
+    if (!IsWindow(hwnd) || !pixels)
+        return;
+    PaintTarget target{hwnd, pixels, width, height, strideBytes};
+    PaintTarget* const outer = paintTarget;
+    paintTarget = &target;
+    struct Restore {
+        PaintTarget* outer;
+        ~Restore() { paintTarget = outer; }
+    } restore{outer};
+    const std::vector<TWinControl*> children = hwnd->Children();
+    for (TWinControl* child : children)
+        PaintWindowTree(child);
 }
 
 bool ReadWindowPixels(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height) {

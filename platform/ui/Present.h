@@ -25,6 +25,13 @@ bool PresentBuffer(HWND hwnd, const uint32_t* pixels, int width, int height, int
 // surface.
 bool PresentLayer(HWND hwnd, const uint32_t* pixels, int width, int height, int strideBytes);
 
+// Paints the visible child windows of `hwnd` into the width x height buffer of its client area
+// (laid out as above) as they show over it: each in front of those before it, its own children
+// in front of it, every pixel they cover taking their colour, opaque. For a picture shown whole
+// (a layered form's), which would otherwise leave them out. Whatever the children present while
+// they paint goes into the buffer, not to the screen.
+void PaintChildWindows(HWND hwnd, uint32_t* pixels, int width, int height, int strideBytes);
+
 // Reads back what the window shows, as opaque ARGB (alpha 0xFF) pixels of its client area, row
 // after row; empty when the window has no surface. For tests and screenshots of the real window.
 bool ReadWindowPixels(HWND hwnd, std::vector<uint32_t>& pixels, int& width, int& height);

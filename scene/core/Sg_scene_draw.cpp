@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,8 +193,23 @@ void TsgCustomScene::UpdateLayer() {
     if (FDesignTime || !HandleAllocated() || !Parent() || !Parent()->HandleAllocated() ||
         !FCanvas->BufferBits())
         return;
+    const int w = FCanvas->Width();
+    const int h = FCanvas->Height();
+    const bool childWindows =
+        std::any_of(TWinControl::Children().begin(), TWinControl::Children().end(),
+                    [](const TWinControl* c) { return c->Visible(); });
     FCanvas->BeginPixelAccess();
-    PresentLayer(this, FCanvas->BufferBits(), FCanvas->Width(), FCanvas->Height(),
-                 FCanvas->Width() * 4);
+    if (!childWindows) {
+        PresentLayer(this, FCanvas->BufferBits(), w, h, w * 4);
+        FCanvas->EndPixelAccess();
+        return;
+    }
+    // The layer is the whole window: child windows that are not painted into it are cut out of
+    // it, or wiped by it. They paint into a copy, so that the buffer keeps the scene's own
+    // picture for the repaints of its parts.
+    const uint32_t* bits = FCanvas->BufferBits();
+    std::vector<uint32_t> layer(bits, bits + size_t(w) * size_t(h));
     FCanvas->EndPixelAccess();
+    PaintChildWindows(this, layer.data(), w, h, w * 4);
+    PresentLayer(this, layer.data(), w, h, w * 4);
 }

@@ -30,14 +30,16 @@ Font TestFont(float pixels = 16, int style = FontStyleRegular) {
 
 RectF Measure(std::u16string_view text, const RectF& layout, int flags = 0,
               StringAlignment align = StringAlignment::Near,
-              StringAlignment lineAlign = StringAlignment::Near, float size = 16) {
+              StringAlignment lineAlign = StringAlignment::Near, float size = 16,
+              int style = FontStyleRegular) {
     Bitmap scratch(1, 1);
     Graphics g(&scratch);
     StringFormat format(flags);
     format.SetAlignment(align);
     format.SetLineAlignment(lineAlign);
     RectF box;
-    EXPECT_EQ(g.MeasureCharacterRanges(text, TestFont(size), layout, &format, &box), Status::Ok);
+    EXPECT_EQ(g.MeasureCharacterRanges(text, TestFont(size, style), layout, &format, &box),
+              Status::Ok);
     return box;
 }
 
@@ -220,6 +222,36 @@ TEST(Text, BoldIsWider) {
     g.MeasureCharacterRanges(u"Wide words", TestFont(20), RectF(), &format, &regular);
     g.MeasureCharacterRanges(u"Wide words", TestFont(20, FontStyleBold), RectF(), &format, &bold);
     EXPECT_GT(bold.Width, regular.Width);
+}
+
+// A line's advance, taken from its shaped glyphs, is what the laid-out line measures: for plain
+// ASCII (taken as one run) and for texts the itemizer cuts, in turn in fonts of other sizes and
+// styles, so that nothing of one font is kept for the next.
+TEST(Text, ALineAdvanceIsTheWidthOfTheLaidOutLine) {
+    const std::u16string_view texts[] = {
+        u"The quick brown fox jumps over a lazy dog again.",
+        u"  AV To Wa Yo ff fi  ",
+        u"12 + 7 = 19; (ok) {x} [y] <z> ~!@#$%^&*_|\\/?'\"`",
+        u"12345 67890",
+        u"h\u00E9llo w\u00F6rld \u20AC",
+        u"abc \u05D0\u05D1\u05D2 def",
+        u"Latin and \u0F00\u0F01 signs",
+    };
+    const std::pair<float, int> fonts[] = {{16, FontStyleRegular},
+                                           {16, FontStyleBold},
+                                           {13.5f, FontStyleItalic},
+                                           {16, FontStyleRegular},
+                                           {31, FontStyleBoldItalic}};
+    for (const auto& [size, style] : fonts)
+        for (std::u16string_view text : texts) {
+            const Font font = TestFont(size, style);
+            const double advance =
+                detail::LineAdvance(text, font.FamilyName(), font.SizeInWorldUnits(), style);
+            EXPECT_FLOAT_EQ(advance, Measure(text, RectF(), kOneLine, StringAlignment::Near,
+                                             StringAlignment::Near, size, style)
+                                         .Width)
+                << Utf16ToUtf8(text) << " at " << size << " style " << style;
+        }
 }
 
 TEST(FontFamily, UnknownNamesAreReportedAndGenericOnesFound) {
