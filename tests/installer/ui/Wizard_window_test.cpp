@@ -143,7 +143,7 @@ TEST_F(Wizard, AWrappedWelcomeLineKeepsItsWholeGapToTheNext) {
     };
     const float oneLine = gap();
     line->SetText(line->Text() + u" " + line->Text() + u" " + line->Text());
-    FitWelcomeLine(*line, layoutHeight);
+    FitWelcomeLine(*line, layoutHeight, WelcomeGap(*line, layoutHeight));
     EXPECT_GT(line->Height(), layoutHeight) << "the text wraps";
     EXPECT_NEAR(gap(), oneLine, 1.0f);
 }
