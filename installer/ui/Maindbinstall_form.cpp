@@ -231,15 +231,19 @@ void TFormMainDbInstall::FillWelcomeAndTargetPages() {
     const TWelcomeContent welcome =
         BuildWelcomeContent(catalogue, [this](int number) { return Text(number); });
     SetTextOf(TextWelcomeHead, welcome.head);
+    float gap = 0;
     for (size_t i = 0; i < welcomeLines_.size() && i < welcome.lines.size(); ++i) {
         TsgText* line = welcomeLines_[i];
         SetTextOf(line, welcome.lines[i].text);
         SetShown(line, welcome.lines[i].visible);
+        if (!line)
+            continue;
         // The layout's height, read once: a later fill measures from it again.
-        if (line && !welcomeHeights_.count(line))
+        if (!welcomeHeights_.count(line))
             welcomeHeights_[line] = line->Height();
-        if (line)
-            FitWelcomeLine(*line, welcomeHeights_[line]);
+        if (i == 0)
+            gap = WelcomeGap(*line, welcomeHeights_[line]);
+        FitWelcomeLine(*line, welcomeHeights_[line], gap);
     }
     SetTextOf(TextWelcomeFoot02, Text(223));
     SetShown(TextWelcomeFoot02, false);

@@ -27,6 +27,16 @@ void TWizardFlow::Show(int state) {
     host_.ShowPage(state);
 }
 
+void TWizardFlow::ShowWelcome() {
+    // The running-program check lets the messages waiting meanwhile through: a click that came
+    // with the page must find it whole (shown, without Back, its timer running), or Next would
+    // act on the page being left and this page would then be put back over the new state.
+    Show(kStateWelcome);
+    host_.SetButtonVisible(TWizardButton::Back, false);
+    host_.SetTimer(TWizardTimer::RunningCheck, true);
+    host_.CheckRunningProgram();
+}
+
 void TWizardFlow::Captions(int next, bool back) {
     host_.SetCaption(TWizardButton::Next, host_.Text(next));
     host_.SetCaption(TWizardButton::Cancel, host_.Text(kWizardCancelText));
@@ -40,10 +50,7 @@ void TWizardFlow::SetState(int state) {
     switch (state) {
     case kStateWelcome:
         Captions(kNextText, true);
-        host_.CheckRunningProgram();
-        host_.SetTimer(TWizardTimer::RunningCheck, true);
-        Show(kStateWelcome);
-        host_.SetButtonVisible(TWizardButton::Back, false);
+        ShowWelcome();
         break;
     case kStateLicense:
         host_.SetButtonEnabled(TWizardButton::Next, false);
@@ -129,10 +136,7 @@ void TWizardFlow::StepBack() {
         Captions(kNextText, false);
         host_.SetButtonEnabled(TWizardButton::Next, true);
         // The CAD program may have been started since the page was left.
-        host_.CheckRunningProgram();
-        host_.SetTimer(TWizardTimer::RunningCheck, true);
-        Show(kStateWelcome);
-        host_.SetButtonVisible(TWizardButton::Back, false);
+        ShowWelcome();
         break;
     case kStateLicense:
         host_.SetButtonVisible(TWizardButton::Back, true);

@@ -86,6 +86,7 @@ public:
 
 private:
     void Show(int state);
+    void ShowWelcome();
     void Captions(int next, bool back);
     void Install();
 

@@ -16,6 +16,27 @@ def xwd_pixel(path, x, y):
                  for mask in (red_mask, green_mask, blue_mask))
 
 
+def xwd_snapshot(path):
+    """The 24/32-bit XWD screen dump as it is now: (width, height, pixel), where pixel(x, y)
+    answers the (r, g, b) at (x, y) of that one reading; nothing is decoded before it is asked
+    for, so a test can read the screen again and again while it waits for a change."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bytes_per_line = fields[7], fields[12]
+    masks, ncolors = fields[14:17], fields[19]
+    offset = header_size + ncolors * 12
+    fmt = "<I" if byte_order == 0 else ">I"
+    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+
+    def pixel(x, y):
+        (v,) = struct.unpack_from(fmt, data, offset + y * bytes_per_line + 4 * x)
+        return tuple((v & mask) >> shift for mask, shift in zip(masks, shifts))
+
+    return width, height, pixel
+
+
 def read_xwd(path):
     """Answers (width, height, rows of (r, g, b)) of a 24/32-bit XWD screen dump."""
     with open(path, "rb") as f:

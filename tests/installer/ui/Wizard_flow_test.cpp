@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,7 @@ public:
     bool installOk = true;
     bool cadRunning = false;
     int exitCode = -1;
+    std::function<void()> duringCheck;
 
     void Note(const std::string& line) { log.push_back(line); }
     bool Saw(const std::string& line) const {
@@ -55,7 +58,12 @@ public:
     void SetTimer(TWizardTimer t, bool e) override {
         Note(std::string(e ? "start " : "stop ") + Name(t));
     }
-    void CheckRunningProgram() override { Note("running check"); }
+    void CheckRunningProgram() override {
+        Note("running check");
+        // The check lets waiting messages through: a click may be handled inside it.
+        if (auto pumped = std::exchange(duringCheck, {}))
+            pumped();
+    }
     void RefreshProgramTreeCheck() override { Note("refresh tree"); }
     void ColourProgressBar() override { Note("colour bar"); }
     void ShowCurrentSlide() override { Note("slide"); }
@@ -127,8 +135,8 @@ using Lines = std::vector<std::string>;
 
 TEST_F(WizardFlow, TheHappyRoadEntersEachStateInOrder) {
     flow.SetState(kStateWelcome);
-    EXPECT_EQ(Take(), (Lines{"Next=23", "Cancel=22", "Back=24", "running check", "start check",
-                             "page 0", "hide Back"}));
+    EXPECT_EQ(Take(), (Lines{"Next=23", "Cancel=22", "Back=24", "page 0", "hide Back",
+                             "start check", "running check"}));
     flow.NextClicked();
     EXPECT_EQ(Take(), (Lines{"stop check", "refresh tree", "Next=226", "Cancel=22", "page 2",
                              "colour bar", "show Back"}));
@@ -163,9 +171,33 @@ TEST_F(WizardFlow, BackReturnsToTheWelcomePageWithNextEnabledAndTheRunningCheckA
     Take();
     flow.StepBack();
     // The CAD program may have been started meanwhile: the check holds Next again if it runs.
-    EXPECT_EQ(Take(), (Lines{"Next=23", "Cancel=22", "enable Next", "running check", "start check",
-                             "page 0", "hide Back"}));
+    EXPECT_EQ(Take(), (Lines{"Next=23", "Cancel=22", "enable Next", "page 0", "hide Back",
+                             "start check", "running check"}));
     EXPECT_EQ(flow.State(), kStateWelcome);
+}
+
+// A Next that comes while the welcome page is being entered acts on the welcome page and is
+// the last word: the target page shows, with Back, and the running check is stopped.
+TEST_F(WizardFlow, ANextHandledInsideTheRunningCheckLeavesTheTargetPageShown) {
+    for (const bool back : {false, true}) {
+        flow.SetState(kStateWelcome);
+        flow.NextClicked();
+        Take();
+        host.duringCheck = [this] { flow.NextClicked(); };
+        if (back)
+            flow.StepBack();
+        else
+            flow.SetState(kStateWelcome);
+        const Lines log = Take();
+        EXPECT_EQ(flow.State(), kStateChoosePath) << back;
+        const Lines tail(log.end() - 4, log.end());
+        EXPECT_EQ(tail, (Lines{"Cancel=22", "page 2", "colour bar", "show Back"})) << back;
+        // Where a line was last written (1 for the first line, 0 for none).
+        auto last = [&log](const char* line) {
+            return log.rend() - std::find(log.rbegin(), log.rend(), line);
+        };
+        EXPECT_GT(last("stop check"), last("start check")) << back;
+    }
 }
 
 TEST_F(WizardFlow, InstallIsRefusedWhileTheCadProgramRuns) {

@@ -143,7 +143,7 @@ TEST_F(Wizard, AWrappedWelcomeLineKeepsItsWholeGapToTheNext) {
     };
     const float oneLine = gap();
     line->SetText(line->Text() + u" " + line->Text() + u" " + line->Text());
-    FitWelcomeLine(*line, layoutHeight);
+    FitWelcomeLine(*line, layoutHeight, WelcomeGap(*line, layoutHeight));
     EXPECT_GT(line->Height(), layoutHeight) << "the text wraps";
     EXPECT_NEAR(gap(), oneLine, 1.0f);
 }
@@ -182,6 +182,28 @@ TEST_F(Wizard, NextAndBackWalkThePagesAndTheHiddenHeadersTakeNoClicks) {
     EXPECT_EQ(wizard->WindowState(), wsMinimized);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "open https://" + GetTranslatedText(GeneralMod, 286).ToUtf8());
+}
+
+// Back, and Next right behind it: the Next is read while the welcome page is entered (its
+// running-program check lets waiting messages through) and acts on that page, which stays left.
+TEST_F(Wizard, ANextThatComesWhileTheWelcomePageIsEnteredLeadsToTheTargetPage) {
+    StartWizard();
+    ClickOn(wizard->ButtonMkay);
+    ASSERT_EQ(ShownPage(), kStateChoosePath);
+    auto middle = [](TsgVisualObject* object) {
+        const TsgRect r = object->AbsoluteRect();
+        return std::pair{static_cast<int>((r.Left + r.Right) / 2),
+                         static_cast<int>((r.Top + r.Bottom) / 2)};
+    };
+    const auto [backX, backY] = middle(wizard->ButtonPrev);
+    const auto [nextX, nextY] = middle(wizard->ButtonMkay);
+    input.Click(backX, backY);
+    input.Click(nextX, nextY);
+    Run();
+    EXPECT_EQ(wizard->WizardState(), kStateChoosePath);
+    EXPECT_EQ(ShownPage(), kStateChoosePath);
+    EXPECT_TRUE(wizard->ButtonPrev->Visible());
+    EXPECT_EQ(wizard->ButtonMkay->Text(), GetTranslatedText(GeneralMod, 226));
 }
 
 TEST_F(Wizard, TheFirstOfTwoDetectedProgramsBecomesTheOnlyCheckedAndSelected) {

@@ -8,12 +8,13 @@ screen (kept as PNGs for looking at)."""
 import os
 import sys
 import tempfile
+import time
 import unittest
 
 from designer_windows import DATA, DESIGNER, DesignerWindowsCase, xh
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xwd_screen import read_xwd, write_png  # noqa: E402
+from xwd_screen import read_xwd, write_png, xwd_snapshot  # noqa: E402
 
 FOLD_SCENE = os.path.join(DATA, "designer_fold_scene.txt")
 NESTED_SCENE = os.path.join(DATA, "designer_nested_scene.txt")
@@ -42,15 +43,26 @@ MENU_TRUE = (40, 34)
 class DesignClicksUnderXvfb(DesignerWindowsCase):
     FBDIR = True
 
-    def look(self, design, name):
-        """The design window's pixels as the screen shows them; the screen is kept as name."""
-        self.tool.wait_idle()
-        width, height, rows = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
-        write_png(os.path.join(SHOTS, name), width, height, rows)
+    def look(self, design, name, shows):
+        """The design window's pixels once the screen shows what shows(pixel) expects (or when
+        the time runs out, for the checks to tell what is wrong); the screen is kept as name.
+        The tool's output and its going quiet come before its repaint reaches the screen, and
+        on a busy machine a tool waiting for the processor looks as quiet as one that is done:
+        only the screen says the step has landed."""
+        dump = os.path.join(self.fbdir, "Xvfb_screen0")
         shell = self.xdotool("getwindowgeometry", "--shell", design)
         place = dict(line.split("=", 1) for line in shell.split())
         x0, y0 = int(place["X"]), int(place["Y"])
-        return lambda x, y: rows[y0 + y][x0 + x]
+        deadline = time.monotonic() + xh.SCREEN_TIMEOUT
+        while True:
+            _, _, screen = xwd_snapshot(dump)
+            pixel = lambda x, y: screen(x0 + x, y0 + y)  # noqa: E731
+            if shows(pixel) or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
+        width, height, rows = read_xwd(dump)
+        write_png(os.path.join(SHOTS, name), width, height, rows)
+        return pixel
 
     @staticmethod
     def count(pixel, box, test):
@@ -70,42 +82,46 @@ class DesignClicksUnderXvfb(DesignerWindowsCase):
 
         self.click(design, *COMBO)
         self.assertEqual(self.wait_for(lambda line: line.startswith("select ")), "select Combo1")
-        pixel = self.look(design, "sg_designer_combo_selected.png")
+        no_drop_down = lambda p: self.count(p, BELOW_COMBO, not_background) == 0  # noqa: E731
+        # The drop-down: three rows of items and their frame, about 120 x 60 at the least.
+        drop_down = lambda p: self.count(p, BELOW_COMBO, not_background) > 3000  # noqa: E731
+        folded = lambda p: self.count(p, EXPANDER, red) == 0  # noqa: E731
+        unfolded = lambda p: self.count(p, EXPANDER, red) > 5000  # noqa: E731
+        pixel = self.look(design, "sg_designer_combo_selected.png", no_drop_down)
         self.assertEqual(self.count(pixel, BELOW_COMBO, not_background), 0)
 
         self.double_click(design, *COMBO)
-        pixel = self.look(design, "sg_designer_combo_dropped.png")
-        # The drop-down: three rows of items and their frame, about 120 x 60 at the least.
+        pixel = self.look(design, "sg_designer_combo_dropped.png", drop_down)
         self.assertGreater(self.count(pixel, BELOW_COMBO, not_background), 3000)
 
         self.double_click(design, *COMBO)
-        pixel = self.look(design, "sg_designer_combo_closed.png")
+        pixel = self.look(design, "sg_designer_combo_closed.png", no_drop_down)
         self.assertEqual(self.count(pixel, BELOW_COMBO, not_background), 0)
 
         self.click(design, *EXPANDER_HEADER)
         # Each press of the double clicks selected the combo box again.
         self.wait_for(lambda line: line == "select Expander1")
-        pixel = self.look(design, "sg_designer_expander_selected.png")
+        pixel = self.look(design, "sg_designer_expander_selected.png", unfolded)
         self.assertGreater(self.count(pixel, EXPANDER, red), 5000)
 
         self.double_click(design, *EXPANDER_HEADER)
-        pixel = self.look(design, "sg_designer_expander_folded.png")
+        pixel = self.look(design, "sg_designer_expander_folded.png", folded)
         self.assertEqual(self.count(pixel, EXPANDER, red), 0)
 
         self.double_click(design, *EXPANDER_HEADER)
-        pixel = self.look(design, "sg_designer_expander_unfolded.png")
+        pixel = self.look(design, "sg_designer_expander_unfolded.png", unfolded)
         self.assertGreater(self.count(pixel, EXPANDER, red), 5000)
 
         self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
 
-
     def test_an_object_hidden_in_the_inspector_hands_the_selection_to_its_parent(self):
         design, inspector = self.start(scene=NESTED_SCENE)
         self.click(design, *INNER)
         self.wait_for(lambda line: line == "select Inner1")
-        pixel = self.look(design, "sg_designer_inner_selected.png")
+        pixel = self.look(design, "sg_designer_inner_selected.png",
+                          lambda p: p(*INNER_CORNER) == HANDLE)
         self.assertEqual(pixel(*INNER_CORNER), HANDLE)
         self.select_row(inspector, "DesignHide")
         before = set(self.tool.windows())
@@ -115,10 +131,13 @@ class DesignClicksUnderXvfb(DesignerWindowsCase):
                 if w not in before]
         self.click(menu[0], *MENU_TRUE)
         self.wait_for(lambda line: line == "select Panel1")
-        pixel = self.look(design, "sg_designer_inner_hidden.png")
+        handed_over = lambda p: (all(p(*corner) == HANDLE for corner in PANEL_CORNERS) and  # noqa: E731
+                                 p(*INNER_CORNER) == PANEL)
+        pixel = self.look(design, "sg_designer_inner_hidden.png", handed_over)
         for corner in PANEL_CORNERS:
             self.assertEqual(pixel(*corner), HANDLE)
         self.assertEqual(pixel(*INNER_CORNER), PANEL)
+
 
 if __name__ == "__main__":
     unittest.main()
