@@ -136,16 +136,19 @@ AnsiString Quoted(TsgObject* Style) {
     return AnsiString("\"") + AnsiString(Style ? Style->ResourceName() : UnicodeString()) + "\"";
 }
 
+AnsiString Unstyled(TsgControl* C) {
+    return AnsiString("; the ") + C->ClassName() + " stays unstyled";
+}
+
 // A clone of Source for C, unless C stands inside a copy of Source that a control above wears
 // (a style that holds, at any depth, a control wearing that same style would otherwise copy
 // itself into itself without end), or the copy would take the style C stands in past its cap
 // (distinct styles each holding two controls wearing the next double at every style).
 TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
-    const AnsiString unstyled = AnsiString("; the ") + C->ClassName() + " stays unstyled";
     const TWearersAbove above = WearersAbove(C, Source);
     if (above.WearSource) {
         sgNotice(AnsiString("The style ") + Quoted(Source) +
-                 " holds a control wearing that same style" + unstyled);
+                 " holds a control wearing that same style" + Unstyled(C));
         return nullptr;
     }
     const size_t made = CountStyleObjects(Source, nullptr, kMaxObjectsPerStyle);
@@ -168,7 +171,7 @@ TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
     const size_t live = LiveStyleObjects - own.Own;
     if (live + made > LiveStyleObjectsCap()) {
         sgNotice(AnsiString("The copy of the style ") + Quoted(Source) +
-                 " would pass what the scene's controls may bring" + unstyled);
+                 " would pass what the scene's controls may bring" + Unstyled(C));
         return nullptr;
     }
     own.Source = Source;
