@@ -26,8 +26,9 @@
 // output, one line each ("select <name>", "delete <name>", "modified", "saved <file>", "save failed
 // <reason>", "ask save"); so is the inspector's selected row ("inspect <property> = <value>"). A
 // name is the object's name, or its class name when it has none, "(none)" for no object.
-// Screenshots written and failures are reported on standard error. Exit code 0 on success, 1 on bad
-// input or when the last save failed, 2 on usage.
+// Screenshots written and failures are reported on standard error, and so is what the scene's
+// drawing leaves out (a control whose style is cut, a picture that stays empty), each reason once.
+// Exit code 0 on success, 1 on bad input or when the last save failed, 2 on usage.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/controls/Sg_layouts.h"
@@ -39,6 +40,7 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_msgpopup.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_resources.h"
 #include "scene/core/Sg_utils_size.h"
 #include "scene/design/Sg_design_library.h"
@@ -489,6 +491,7 @@ int main(int argc, char** argv) {
     TToolDesigner designer;
     int result = 0;
     try {
+        sgSayNoticesOnStandardError("sg_designer");
         RegisterSgDesignLibrary();
         Application->Initialize();
         sgDesigner = &designer;

@@ -19,13 +19,16 @@
 // The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a scene
 // the reader refuses, a root of a class the toolkit does not know, a picture of no pixels) or a
 // failed write, with a message on standard error naming the reason (the reader's, for a scene it
-// refuses), 2 on usage. The event handlers a scene names (the installer's windows name theirs)
-// are read as names and left unset: nothing of the program they belong to runs here.
+// refuses), 2 on usage. What the picture leaves out of a scene it reads (a control whose style is
+// cut, a picture that stays empty) is said on standard error too, each reason once. The event
+// handlers a scene names (the installer's windows name theirs) are read as names and left unset:
+// nothing of the program they belong to runs here.
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_scene_resourceobjects.h"
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        sgSayNoticesOnStandardError("sg_render");
         RegisterSgDesignLibrary();
         if (styleMode)
             return RenderStyle(argv[2], argv[3], sheet, width, height, background);

@@ -24,6 +24,8 @@
 // --transparent turns the scene's Transparency on: the window shows the scene's per-pixel
 // transparency over what lies behind it.
 // Escape or closing the window ends it.
+// What the window leaves out of the scene (a control whose style is cut, a picture that stays
+// empty) is said on standard error, each reason once.
 // A screenshot is written whole or not at all; one that cannot be written is reported on
 // standard error and the program ends with exit code 1 (at once for the first one).
 // Exit code 0 on success, 1 on bad input (said with the reader's reason) or a failed
@@ -47,6 +49,7 @@
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/core/Sg_utils_size.h"
 #include "scene/design/Sg_design_library.h"
@@ -357,6 +360,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        sgSayNoticesOnStandardError("sg_view");
         RegisterSgDesignLibrary();
         Application->Initialize();
 

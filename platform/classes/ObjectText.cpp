@@ -553,6 +553,14 @@ std::string ReadRest(TStream& input) {
 
 } // namespace
 
+UnicodeString ObjectTextChars(std::string_view bytes) {
+    return UnicodeString(Utf8ToUtf16(bytes));
+}
+
+UnicodeString ReadObjectText(TStream& input) {
+    return ObjectTextChars(ReadRest(input));
+}
+
 void ObjectBinaryToText(TStream& input, TStream& output) {
     TReader reader(input);
     reader.ReadSignature();

@@ -27,6 +27,10 @@
 // unpaired surrogates as #nnn.
 #pragma once
 
+#include "platform/rtl/UnicodeString.h"
+
+#include <string_view>
+
 class TStream;
 
 enum TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
@@ -35,5 +39,11 @@ enum TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
 // EReadError (EParserError for text) on malformed input.
 void ObjectBinaryToText(TStream& input, TStream& output);
 void ObjectTextToBinary(TStream& input, TStream& output);
+// The characters of object text, whose bytes are UTF-8: a byte that begins no valid sequence
+// reads as U+FFFD, so one stray byte costs one character and never changes how the rest of the
+// text reads. Every reader of object text decodes it through this.
+UnicodeString ObjectTextChars(std::string_view bytes);
+// The input from its position to its end, decoded by ObjectTextChars.
+UnicodeString ReadObjectText(TStream& input);
 // Looks at the input's first bytes without moving its position.
 TStreamOriginalFormat TestStreamFormat(TStream& input);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -275,10 +276,27 @@ void TReader::ReadProperty(TPersistent* instance) {
         bool savedFound = propertyFound_;
         propName_ = last;
         propertyFound_ = false;
-        target->DefineProperties(*this);
+        std::optional<AnsiString> refused;
+        try {
+            target->DefineProperties(*this);
+        } catch (const EReadError&) {
+            propName_ = savedName;
+            propertyFound_ = savedFound;
+            throw;
+        } catch (const Exception& e) {
+            // A value the property's own reader refuses (it has read it whole) is reported as
+            // any refused value is.
+            refused = AnsiString(e.Message());
+        }
         bool found = propertyFound_;
         propName_ = savedName;
         propertyFound_ = savedFound;
+        if (found && refused) {
+            AnsiString message = AnsiString("Error reading ") + instance->ClassName() + "." +
+                                 fullName + ": " + *refused;
+            if (!Error(message))
+                throw EReadError(message);
+        }
         if (found)
             return;
     }

@@ -1,5 +1,7 @@
 #include "platform/classes/TextParser.h"
 
+#include "platform/classes/ObjectText.h"
+
 #include "platform/rtl/StringUtils.h"
 
 #include <charconv>
@@ -177,7 +179,7 @@ void TTextParser::ScanString() {
     std::string utf8run;
     std::u16string value;
     auto flush = [&] {
-        value += Utf8ToUtf16(utf8run);
+        value += ObjectTextChars(utf8run).str();
         utf8run.clear();
     };
     for (;;) {

@@ -393,31 +393,43 @@ bool TsgListBox::VisibleRange(int& First, int& Last) {
     return true;
 }
 
+namespace {
+
+// Whether the absolute point lies in the item's rectangle, widened by its padding when Padded.
+// The left and top edges belong to the item and the right and bottom ones to the next, so the
+// line where two rows meet belongs to the lower row and every pixel of the rows to one of them.
+bool InItem(TsgListBoxItem* Item, const TsgPoint& Abs, bool Padded) {
+    const TsgPoint p = Item->AbsoluteToLocal(Abs);
+    TsgBounds* pad = Item->Padding();
+    const float left = Padded ? pad->Left() : 0, top = Padded ? pad->Top() : 0;
+    const float right = Padded ? pad->Right() : 0, bottom = Padded ? pad->Bottom() : 0;
+    return p.X >= -left - Epsilon && p.X < Item->Width() + right && p.Y >= -top - Epsilon &&
+           p.Y < Item->Height() + bottom;
+}
+
+} // namespace
+
 TsgListBoxItem* TsgListBox::ItemByPoint(float X, float Y) {
     TsgScrollContent* content = Content();
     if (!content)
         return nullptr;
     const TsgPoint abs = LocalToAbsolute({X, Y});
-    auto hit = [&](TsgObject* O) -> TsgListBoxItem* {
-        TsgListBoxItem* item = AsItem(O);
-        return item && item->PointInObject(abs.X, abs.Y) ? item : nullptr;
-    };
+    int first = 0, last = content->ChildrenCount() - 1;
     if (FPlainLayout) {
         const TsgPoint p = content->AbsoluteToLocal(abs);
         const int row = RowAt(FListStyle == sgListVertical ? p.Y : p.X);
         if (row < 0)
             return nullptr;
         // The row's items lie within Columns children of the one found.
-        const int first = std::max(0, row - FColumns);
-        const int last = std::min(content->ChildrenCount() - 1, row + FColumns);
-        for (int i = first; i <= last; ++i)
-            if (TsgListBoxItem* item = hit(content->GetChild(i)))
-                return item;
-        return nullptr;
+        first = std::max(0, row - FColumns);
+        last = std::min(last, row + FColumns);
     }
-    for (int i = 0; i < content->ChildrenCount(); ++i)
-        if (TsgListBoxItem* item = hit(content->GetChild(i)))
-            return item;
+    // The item's own rectangle first; the padding around it, where no item lies, is its row's.
+    for (bool padded : {false, true})
+        for (int i = first; i <= last; ++i)
+            if (TsgListBoxItem* item = AsItem(content->GetChild(i));
+                item && InItem(item, abs, padded))
+                return item;
     return nullptr;
 }
 

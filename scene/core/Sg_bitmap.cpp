@@ -5,6 +5,7 @@
 #include "scene/core/Sg_scene_color.h"
 #include "scene/core/Sg_scene_filter.h"
 #include "scene/core/Sg_scene_geometry.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_utils.h"
 
 #include "platform/classes/Filer.h"
@@ -199,7 +200,13 @@ void TsgBitmap::Assign(TPersistent* source) {
 void TsgBitmap::DefineProperties(TFiler& filer) {
     TPersistent::DefineProperties(filer);
     filer.DefineBinaryProperty(
-        "PNG", [this](TStream& s) { LoadFromStream(s); }, [this](TStream& s) { SaveToStream(s); },
+        "PNG",
+        [this](TStream& s) {
+            if (!LoadFromStream(s))
+                sgNotice("A picture of the scene cannot be read (damaged, of a kind not read, or "
+                         "larger than 32767 pixels a side or 67108864 in all); it stays empty");
+        },
+        [this](TStream& s) { SaveToStream(s); },
         static_cast<int64_t>(width_) * height_ > 0 && !bits_.empty());
 }
 

@@ -104,8 +104,7 @@ void TsgBounds::Assign(TPersistent* Source) {
 void TsgBounds::DefineProperties(TFiler& Filer) {
     TPersistent::DefineProperties(Filer);
     Filer.DefineProperty(
-        "Rect",
-        [this](TReader& reader) { SetRect(sgStringToRect(AnsiString(reader.ReadString()))); },
+        "Rect", [this](TReader& reader) { SetRect(sgStrToRect(AnsiString(reader.ReadString()))); },
         [this](TWriter& writer) { writer.WriteString(UnicodeString(sgRectToString(Rect()))); },
         !(Rect() == FDefaultValue));
 }
@@ -152,7 +151,7 @@ void TsgPosition::DefineProperties(TFiler& Filer) {
     TPersistent::DefineProperties(Filer);
     Filer.DefineProperty(
         "Point",
-        [this](TReader& reader) { SetPoint(sgStringToPoint(AnsiString(reader.ReadString()))); },
+        [this](TReader& reader) { SetPoint(sgStrToPoint(AnsiString(reader.ReadString()))); },
         [this](TWriter& writer) { writer.WriteString(UnicodeString(sgPointToString(Point()))); },
         !(Point() == FDefaultValue));
 }

@@ -8,10 +8,10 @@
 
 #include "scene/core/Sg_scene_actions.h"
 #include "scene/core/Sg_scene_iscene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_stylesource.h"
 
 #include "platform/rtl/Exceptions.h"
-#include "platform/win/DebugOutput.h"
 
 #include <algorithm>
 #include <optional>
@@ -81,8 +81,8 @@ void TsgControl::ApplyResource() {
         return;
     FNeedStyleLookup = false;
     if (NestedTooDeep(this)) {
-        OutputDebugStringA("Styles nest too deep (a style holding a control of itself?); "
-                           "the control stays unstyled");
+        sgNotice(AnsiString("Styles nest too deep (a style holding a control of itself?); the ") +
+                 ClassName() + " stays unstyled");
         return;
     }
     try {

@@ -18,6 +18,13 @@ TsgVisualObject* VisualParent(TsgObject* AObject) {
     return AObject->Parent() ? AObject->Parent()->Visual() : nullptr;
 }
 
+// Whether the design view shows a hidden object: it draws one that is not locked, and one that is
+// also wholly transparent (an item inside a collapsed tree item) shows nothing. A press at design
+// time finds what is drawn under it, never an object that cannot be seen.
+bool DrawnHidden(TsgVisualObject* O) {
+    return !O->Locked() && O->Opacity() > 0;
+}
+
 } // namespace
 
 bool sgIsDialogKey(uint16_t Key) {
@@ -65,7 +72,7 @@ TsgVisualObject* TsgVisualObject::ObjectByPointAmong(float X, float Y, int First
     if (!(design && FDesignHide))
         for (int i = std::min(Last, ChildrenCount() - 1); i >= std::max(First, 0); --i) {
             TsgVisualObject* child = GetChild(i)->Visual();
-            if (!child || !(child->FVisible || design))
+            if (!child || !(child->FVisible || (design && DrawnHidden(child))))
                 continue;
             if (TsgVisualObject* hit = child->ObjectByPoint(X, Y))
                 return hit;

@@ -107,8 +107,10 @@ TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth,
 void SplitObjectsInStream(TStream& Stream, std::unique_ptr<TStringStream>& RootStream,
                           std::vector<std::unique_ptr<TStringStream>>& List) {
     try {
+        // Decoded as the reader of the parts decodes them: a stray byte must not make the whole
+        // text read in another code page.
         TStringList lines;
-        lines.LoadFromStream(Stream);
+        lines.SetText(ReadObjectText(Stream));
         TStringList rootLines;
         TStringList nestedLines;
         int objectDepth = 0;

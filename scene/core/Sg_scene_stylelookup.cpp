@@ -8,13 +8,13 @@
 #include "scene/core/Sg_scene_control.h"
 
 #include "scene/core/Sg_scene_iscene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_scene_resources.h"
 #include "scene/core/Sg_scene_streams.h"
 #include "scene/core/Sg_scene_stylesource.h"
 
 #include "platform/rtl/MemoryStream.h"
-#include "platform/win/DebugOutput.h"
 #include "platform/win/Resources.h"
 
 #include <algorithm>
@@ -131,6 +131,15 @@ bool TakeFromStyleBudget(TsgControl* Outermost, TsgControl* C, size_t Made) {
     return true;
 }
 
+// The name of a style, quoted, for the reasons a control stays unstyled.
+AnsiString Quoted(TsgObject* Style) {
+    return AnsiString("\"") + AnsiString(Style ? Style->ResourceName() : UnicodeString()) + "\"";
+}
+
+AnsiString Unstyled(TsgControl* C) {
+    return AnsiString("; the ") + C->ClassName() + " stays unstyled";
+}
+
 // A clone of Source for C, unless C stands inside a copy of Source that a control above wears
 // (a style that holds, at any depth, a control wearing that same style would otherwise copy
 // itself into itself without end), or the copy would take the style C stands in past its cap
@@ -138,15 +147,19 @@ bool TakeFromStyleBudget(TsgControl* Outermost, TsgControl* C, size_t Made) {
 TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
     const TWearersAbove above = WearersAbove(C, Source);
     if (above.WearSource) {
-        OutputDebugStringA("A style holds a control wearing that same style; "
-                           "the inner control stays unstyled");
+        sgNotice(AnsiString("The style ") + Quoted(Source) +
+                 " holds a control wearing that same style" + Unstyled(C));
         return nullptr;
     }
     const size_t made = CountStyleObjects(Source, nullptr, kMaxObjectsPerStyle);
     if (above.Outermost ? !TakeFromStyleBudget(above.Outermost, C, made)
                         : made > kMaxObjectsPerStyle) {
-        OutputDebugStringA("A style would make more than 20000 objects with the styles of the "
-                           "controls it holds; the control stays unstyled");
+        // Named by the style worn outside every copy, whose budget it is.
+        auto outer = above.Outermost ? StyleSources().find(above.Outermost) : StyleSources().end();
+        sgNotice(AnsiString("The style ") +
+                 Quoted(outer != StyleSources().end() ? outer->second.Source : Source) +
+                 " would make more than 20000 objects with the styles of the controls it holds; "
+                 "the controls past that stay unstyled");
         return nullptr;
     }
     TStyleSource& own = StyleSources()[C];
@@ -157,8 +170,8 @@ TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
     // The copy C wears now goes with this one.
     const size_t live = LiveStyleObjects - own.Own;
     if (live + made > LiveStyleObjectsCap()) {
-        OutputDebugStringA("The style copies would pass what the scenes' controls may bring; "
-                           "the control stays unstyled");
+        sgNotice(AnsiString("The copy of the style ") + Quoted(Source) +
+                 " would pass what the scene's controls may bring" + Unstyled(C));
         return nullptr;
     }
     own.Source = Source;
@@ -194,7 +207,7 @@ TsgObject* LoadDefaultStyles() {
     TCustomMemoryStream stream(bytes->data(), static_cast<int64_t>(bytes->size()));
     DefaultStyles = CreateObjectFromBinStream(nullptr, stream);
     if (!DefaultStyles)
-        OutputDebugStringA("The default style sheet cannot be read; controls stay unstyled");
+        sgNotice("The default style sheet cannot be read; controls stay unstyled");
     return DefaultStyles;
 }
 

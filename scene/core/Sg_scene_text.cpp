@@ -57,30 +57,45 @@ AnsiString sgPointToString(const TsgPoint& P) {
 
 namespace {
 
-// Reads count numbers after the discarded leading token; false on any conversion error.
-bool ReadNumbers(AnsiString text, float* out, int count) {
+// Reads count numbers after the discarded leading token; raises EConvertError, naming the whole
+// text as a What, on any number missing, malformed or not finite.
+void ReadNumbers(const AnsiString& Text, float* out, int count, const char* What) {
+    AnsiString text = Text;
     try {
         GetToken(text, ",()");
         for (int i = 0; i < count; ++i)
             out[i] = sgStrToFloat(UnicodeString(GetToken(text, ",()")));
-        return true;
     } catch (const EConvertError&) {
-        return false;
+        throw EConvertError(AnsiString("'") + Text + "' is not a valid " + What);
     }
 }
 
 } // namespace
 
-TsgRect sgStringToRect(const AnsiString& Text) {
+TsgRect sgStrToRect(const AnsiString& Text) {
     float v[4];
-    if (!ReadNumbers(Text, v, 4))
-        return NullRect;
+    ReadNumbers(Text, v, 4, "rectangle");
     return {v[0], v[1], v[2], v[3]};
 }
 
-TsgPoint sgStringToPoint(const AnsiString& Text) {
+TsgPoint sgStrToPoint(const AnsiString& Text) {
     float v[2];
-    if (!ReadNumbers(Text, v, 2))
-        return {};
+    ReadNumbers(Text, v, 2, "point");
     return {v[0], v[1]};
+}
+
+TsgRect sgStringToRect(const AnsiString& Text) {
+    try {
+        return sgStrToRect(Text);
+    } catch (const EConvertError&) {
+        return NullRect;
+    }
+}
+
+TsgPoint sgStringToPoint(const AnsiString& Text) {
+    try {
+        return sgStrToPoint(Text);
+    } catch (const EConvertError&) {
+        return {};
+    }
 }

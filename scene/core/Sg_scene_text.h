@@ -17,3 +17,7 @@ AnsiString sgRectToString(const TsgRect& R);
 TsgRect sgStringToRect(const AnsiString& Text);
 AnsiString sgPointToString(const TsgPoint& P);
 TsgPoint sgStringToPoint(const AnsiString& Text);
+// As the two above, but a number missing, malformed or not finite raises EConvertError: what a
+// stream holds is refused, not read as zero.
+TsgRect sgStrToRect(const AnsiString& Text);
+TsgPoint sgStrToPoint(const AnsiString& Text);

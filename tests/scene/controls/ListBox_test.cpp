@@ -426,8 +426,7 @@ TEST_F(ListBox, AClickAtTheTopOfALongListScrolledToItsEndFindsItsRow) {
     scene.PaintScene(0xFFFFFFFF);
     Key(VK_END);
     scene.PaintScene(0xFFFFFFFF);
-    // The middle of the first row wholly in view, below the 1-unit frame (a point on the line
-    // between two rows belongs to neither).
+    // The middle of the first row wholly in view, below the 1-unit frame.
     const float value = list->VScrollBar()->Value();
     const int top = static_cast<int>(std::ceil(value / 19));
     const float y = 1 + top * 19.0f - value + 9.5f;

@@ -2,12 +2,16 @@
 // PNG fixtures of several pixel formats made by Pillow.
 #include "CanvasTestSupport.h"
 
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_preview.h"
 
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -223,6 +227,57 @@ TEST(Bitmap, TravelsInComponentStreamsAsPng) {
     ASSERT_EQ(copy.Bitmap()->Width(), 3);
     EXPECT_EQ(copy.Bitmap()->GetPixels(2, 1), 0x80402010u);
     EXPECT_EQ(copy.Bitmap()->GetPixels(0, 0), 0u);
+}
+
+uint32_t Crc32(const std::string& Bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : Bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian(uint32_t V) {
+    return {char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
+}
+
+std::string Chunk(const std::string& Kind, const std::string& Body) {
+    return BigEndian(uint32_t(Body.size())) + Kind + Body + BigEndian(Crc32(Kind + Body));
+}
+
+// A picture in a scene that cannot be read (here one declaring 100,000 x 100,000 pixels) stays
+// empty and says so; one that reads says nothing.
+TEST(Bitmap, APictureOfAStreamThatCannotBeReadIsSaid) {
+    RegisterSgSceneUnit();
+    RegisterClass(TsgPreviewShape::StaticClassInfo());
+    const std::string header =
+        BigEndian(100000) + BigEndian(100000) + std::string("\x08\x06\0\0\0", 5);
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+                            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
+                            Chunk("IEND", "");
+    auto text = [](const std::string& Png) {
+        static const char* digits = "0123456789ABCDEF";
+        std::string hex;
+        for (unsigned char c : Png)
+            hex += std::string{digits[c >> 4], digits[c & 15]};
+        return "object TsgPreviewShape\n  Bitmap.PNG = {\n    " + hex + "}\nend\n";
+    };
+    TsgPreviewShape small(nullptr);
+    small.Bitmap()->SetSize(3, 2);
+    TStringStream smallText;
+    small.SaveToStream(smallText);
+    std::vector<std::string> said;
+    sgSetNoticeHandler([&](const AnsiString& Reason) { said.push_back(Reason.str()); });
+    for (const std::string& scene : {text(png), smallText.DataString().str()}) {
+        TStringStream stream{AnsiString(scene)};
+        TsgPreviewShape read(nullptr);
+        read.LoadFromStream(stream);
+    }
+    sgSetNoticeHandler({});
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].find("A picture of the scene cannot be read"), 0u) << said[0];
 }
 
 TEST_F(Fixtures, PngFormatsDecodeToPremultipliedWords) {

@@ -5,6 +5,7 @@
 
 #include "scene/core/Sg_canvas_gdip.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_preview.h"
 
@@ -316,6 +317,8 @@ TEST_F(StyleLookup, AStyleHoldingItselfStopsNesting) {
                                   "end\n")};
     DefaultStyles = CreateObjectFromStream(nullptr, text);
     ASSERT_NE(DefaultStyles, nullptr);
+    std::vector<std::string> said;
+    sgSetNoticeHandler([&](const AnsiString& Reason) { said.push_back(Reason.str()); });
     TsgOffscreenScene scene(nullptr, 40, 20);
     auto* control = new TsgLookupButton(&scene);
     scene.AddObject(control);
@@ -323,12 +326,16 @@ TEST_F(StyleLookup, AStyleHoldingItselfStopsNesting) {
     control->SetResource(u"loop");
     scene.InvalidateAll();
     scene.PaintScene(0xFFFFFFFF);
-    // The clone's control would wear a copy of the style it stands in: it stays unstyled.
+    sgSetNoticeHandler({});
+    // The clone's control would wear a copy of the style it stands in: it stays unstyled, and
+    // that is said.
     std::vector<TsgObject*> controls;
     control->AddControlsToList(controls);
     ASSERT_EQ(controls.size(), 2u);
     EXPECT_NE(control->StyleClone(), nullptr);
     EXPECT_EQ(static_cast<TsgControl*>(controls[1])->StyleClone(), nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{"The style \"loop\" holds a control wearing that same "
+                                             "style; the TsgLookupButton stays unstyled"});
 }
 
 size_t CountObjects(TsgObject* O) {

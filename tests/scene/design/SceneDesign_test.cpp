@@ -1,6 +1,7 @@
 // A scene in design state editing its own tree: grid and line snapping, the order in which the
 // selection's handles are hit, moving, resizing, ALT-drag into another object, Delete, Ctrl
 // multi-selection, and no reference left behind when a selected object is freed.
+#include "scene/controls/Sg_treeview.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/design/Sg_scene_design.h"
@@ -268,6 +269,43 @@ TEST_F(SceneDesign, AnEmptySceneGetsARootOnTheFirstPress) {
     design->DesignMouseDown(mbLeft, {}, {10, 10});
     ASSERT_EQ(scene->Count(), 1);
     EXPECT_EQ(scene->Root()->Name(), AnsiString("Root1"));
+}
+
+// A press selects what the design view draws under it: an object hidden at design time is drawn
+// and found, but the items inside a collapsed tree item (hidden and wholly transparent, lying
+// inside its row) are not, so a press on the row selects the item itself.
+TEST_F(SceneDesign, APressSelectsWhatIsDrawnNeverAChildThatCannotBeSeen) {
+    auto* tree = new TsgTreeView(&owner);
+    root->AddObject(tree);
+    tree->SetBounds(20, 20, 200, 150);
+    auto item = [&](TsgObject* parent, const char16_t* text) {
+        auto* made = new TsgTreeViewItem(&owner);
+        made->SetText(text);
+        made->SetHeight(19);
+        parent->AddObject(made);
+        return made;
+    };
+    TsgTreeViewItem* programs = item(tree, u"Programs");
+    item(programs, u"Lumora 7");
+    TsgTreeViewItem* fennix = item(programs, u"Fennix 3");
+    item(tree, u"Folders");
+    tree->ApplyResource();
+    tree->Realign();
+    ASSERT_FALSE(programs->IsExpanded());
+    ASSERT_FALSE(fennix->Visible());
+    // Where the collapsed item's children lie: its own row.
+    const TsgPoint inRow = fennix->LocalToAbsolute({2, 9});
+    ASSERT_TRUE(programs->PointInObject(inRow.X, inRow.Y));
+    design->DesignMouseDown(mbLeft, {}, inRow);
+    design->DesignMouseUp(mbLeft, {}, inRow);
+    EXPECT_EQ(design->Selected(), programs);
+
+    // An object its author hid is still drawn at design time, and found.
+    TsgVisualObject* hidden = Add(root, 250, 40, 60, 40);
+    hidden->SetVisible(false);
+    design->DesignMouseDown(mbLeft, {}, {280, 60});
+    design->DesignMouseUp(mbLeft, {}, {280, 60});
+    EXPECT_EQ(design->Selected(), hidden);
 }
 
 } // namespace

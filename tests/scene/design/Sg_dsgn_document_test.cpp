@@ -10,6 +10,7 @@
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_scene_design.h"
+#include "scene/design/Sg_scene_file.h"
 
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
@@ -133,6 +134,42 @@ protected:
     TsgDesignDocument document;
     ScratchFolder work;
 };
+
+// The view tool's load (which reads a scene's parts one by one), the picture tool's reader and
+// the designer read the same characters from a scene whose text holds one byte that is not
+// UTF-8: that byte is one U+FFFD, and the rest of the file reads as UTF-8 still.
+TEST_F(DesignedSceneDocument, EveryReaderOfSceneTextReadsItTheSameWay) {
+    const std::string text = "object Root: TsgPreviewShape\n"
+                             "  Width = 300\n"
+                             "  Height = 80\n"
+                             "  object Greeting: TsgText\n"
+                             "    Text = 'h\xC3\xA9llo w\xC3\xB6rld \xE2\x82\xAC'\n"
+                             "  end\n"
+                             "  object Stray: TsgText\n"
+                             "    Text = 'bad \xFF byte'\n"
+                             "  end\n"
+                             "end\n";
+    const std::vector<UnicodeString> expected = {UnicodeString(u"h\u00E9llo w\u00F6rld \u20AC"),
+                                                 UnicodeString(u"bad \uFFFD byte")};
+    auto texts = [](TComponent* Root) {
+        std::vector<UnicodeString> out;
+        auto* root = dynamic_cast<TsgObject*>(Root);
+        for (int i = 0; root && i < root->ChildrenCount(); ++i)
+            if (auto* shown = dynamic_cast<TsgText*>(root->GetChild(i)))
+                out.push_back(shown->Text());
+        return out;
+    };
+    // The view tool: the scene's own load, by parts, each owned by the scene.
+    TComponent view(nullptr);
+    TStringStream viewed{AnsiString(text.c_str())};
+    EXPECT_EQ(texts(CreateObjectFromStream(&view, viewed)), expected);
+    // The picture tool.
+    TStringStream rendered{AnsiString(text.c_str())};
+    std::unique_ptr<TComponent> picture(sgReadSceneFile(rendered, nullptr));
+    EXPECT_EQ(texts(picture.get()), expected);
+    // The designer.
+    EXPECT_EQ(texts(Open(text)), expected);
+}
 
 TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
     std::vector<std::pair<std::string, std::string>> scenes;
