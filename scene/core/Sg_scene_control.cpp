@@ -1,9 +1,9 @@
 // Style application, data binding and the action place of TsgControl.
 //
 // Style application swallows every failure: a broken style leaves the control unstyled rather
-// than failing the window. What it must never leave behind is a scene whose updates stay
-// suppressed, so the suppression taken while a loading control is styled is given back by a
-// scope guard, also when finding or cloning the style raises.
+// than failing the window, and says so (sgNotice). What it must never leave behind is a scene whose
+// updates stay suppressed, so the suppression taken while a loading control is styled is given back
+// by a scope guard, also when finding or cloning the style raises.
 #include "scene/core/Sg_scene_control.h"
 
 #include "scene/core/Sg_scene_actions.h"
@@ -102,8 +102,13 @@ void TsgControl::ApplyResource() {
             throw;
         }
         MarkEffectsDirty();
-    } catch (...) {
+    } catch (const std::exception& E) {
         // A style that cannot be found, cloned or applied leaves the control without it.
+        sgNotice(AnsiString("The style of the ") + ClassName() + " could not be applied (" +
+                 E.what() + "); the control stays unstyled");
+    } catch (...) {
+        sgNotice(AnsiString("The style of the ") + ClassName() +
+                 " could not be applied; the control stays unstyled");
     }
 }
 

@@ -289,10 +289,16 @@ TEST_F(StyleLookup, AFailingStyleLeavesTheSceneUpdatingAndTheControlUnstyled) {
     control->ThrowInApply = true;
     scene.SetDisableUpdate(false);
     control->SetStateFlags(csLoading); // styled while its window is being read
+    std::vector<std::string> said;
+    sgSetNoticeHandler([&](const AnsiString& Reason) { said.push_back(Reason.str()); });
     EXPECT_NO_THROW(control->ApplyResource());
+    sgSetNoticeHandler({});
     control->ClearStateFlags(csLoading);
     EXPECT_FALSE(scene.GetDisableUpdate());
     EXPECT_FALSE(control->StyleNeeded());
+    // The control stays unstyled, and why is said.
+    EXPECT_EQ(said, std::vector<std::string>{"The style of the TsgLookupButton could not be "
+                                             "applied (broken style); the control stays unstyled"});
     // Suppression the scene had before stays.
     scene.SetDisableUpdate(true);
     control->SetStateFlags(csLoading);
