@@ -13,8 +13,12 @@ namespace {
 
 void replay(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const std::vector<char> read((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    // The vector grew with room to spare, where a read past the input's end goes unseen; a copy
+    // of exactly its size lets the sanitizer catch that read, as libFuzzer's own copy does.
+    const std::vector<uint8_t> bytes(read.begin(), read.end());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
 }
 
 } // namespace

@@ -284,11 +284,16 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
                 if (value & (int64_t(1) << i))
                     elements.push_back(prop.ElementNames[i]);
             WriteSet(elements);
-        } else if (AnsiString ident; prop.Kind == TPropertyKind::Integer &&
-                                     IntToIdent(int32_t(value), ident, prop.Idents))
-            WriteIdent(ident);
-        else
+        } else if (prop.Kind == TPropertyKind::Int64) {
             WriteInteger(value);
+        } else if (AnsiString ident; IntToIdent(int32_t(value), ident, prop.Idents)) {
+            WriteIdent(ident);
+        } else {
+            // An Integer property streams its 32 bits as a signed number, the only kind the
+            // reader takes for it: an unsigned one above the signed range (an interval read as
+            // -40) is written as the negative number that reads back into the same bits.
+            WriteInteger(int32_t(uint32_t(value)));
+        }
         return;
     }
     case TPropertyKind::Float: {

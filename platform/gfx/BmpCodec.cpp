@@ -87,14 +87,17 @@ Status readHeader(const uint8_t* data, size_t size, Header* h) {
     if (h->compression == kBitfields || h->compression == kAlphaBitfields) {
         if (h->bpp != 16 && h->bpp != 32)
             return Status::InvalidParameter;
-        // Masks sit inside the larger headers, and right after a 40-byte one.
-        const bool inHeader = headerSize >= 52;
+        // A header of 52 bytes or more holds the colour masks, one of 56 or more the alpha mask
+        // too; a 40-byte header is followed by the masks its compression names. A file whose
+        // compression names a mask its header neither holds nor is followed by is refused.
         const size_t count = h->compression == kAlphaBitfields || headerSize >= 56 ? 4 : 3;
-        const uint8_t* m = inHeader ? ih + 40 : data + afterHeader;
-        if (!inHeader) {
+        const uint8_t* m = ih + 40;
+        if (headerSize == 40) {
             if (size - afterHeader < count * 4)
                 return Status::InvalidParameter;
             afterHeader += count * 4;
+        } else if (headerSize < 40 + count * 4) {
+            return Status::InvalidParameter;
         }
         h->r = Channel(u32(m));
         h->g = Channel(u32(m + 4));

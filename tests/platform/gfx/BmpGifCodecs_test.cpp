@@ -5,6 +5,8 @@
 
 #include "platform/gfx/ImageCodec.h"
 
+#include <algorithm>
+
 namespace gfx {
 namespace {
 
@@ -19,14 +21,17 @@ void Put32(Bytes& b, uint32_t v) {
     Put16(b, v >> 16);
 }
 
-// A BMP with a 40-byte info header; `extra` (masks or palette) follows the header.
-Bytes Bmp(int w, int h, int bpp, uint32_t compression, const Bytes& extra, const Bytes& bits,
-          uint32_t colorsUsed = 0) {
+// A BMP whose info header is `headerSize` bytes: the 40 bytes every version starts with, then
+// `inHeader` (the masks of the longer versions) as far as the header has room; `extra` (masks or
+// palette) follows the header.
+Bytes BmpWithHeader(uint32_t headerSize, int w, int h, int bpp, uint32_t compression,
+                    const Bytes& inHeader, const Bytes& extra, const Bytes& bits,
+                    uint32_t colorsUsed = 0) {
     Bytes b = {'B', 'M'};
-    Put32(b, uint32_t(14 + 40 + extra.size() + bits.size()));
+    Put32(b, uint32_t(14 + headerSize + extra.size() + bits.size()));
     Put32(b, 0);
-    Put32(b, uint32_t(14 + 40 + extra.size()));
-    Put32(b, 40);
+    Put32(b, uint32_t(14 + headerSize + extra.size()));
+    Put32(b, headerSize);
     Put32(b, uint32_t(w));
     Put32(b, uint32_t(h));
     Put16(b, 1);
@@ -37,9 +42,18 @@ Bytes Bmp(int w, int h, int bpp, uint32_t compression, const Bytes& extra, const
     Put32(b, 3780);
     Put32(b, colorsUsed);
     Put32(b, 0);
+    const size_t room = std::min<size_t>(headerSize - 40, inHeader.size());
+    b.insert(b.end(), inHeader.begin(), inHeader.begin() + std::ptrdiff_t(room));
+    b.resize(14 + headerSize, 0);
     b.insert(b.end(), extra.begin(), extra.end());
     b.insert(b.end(), bits.begin(), bits.end());
     return b;
+}
+
+// A BMP with a 40-byte info header.
+Bytes Bmp(int w, int h, int bpp, uint32_t compression, const Bytes& extra, const Bytes& bits,
+          uint32_t colorsUsed = 0) {
+    return BmpWithHeader(40, w, h, bpp, compression, {}, extra, bits, colorsUsed);
 }
 
 // Palette: black, red, green, blue (B, G, R, reserved).
@@ -73,6 +87,56 @@ TEST(BmpReader, BitFieldsAndTopDownRows) {
     const Bytes bits = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF};
     DecodedImage a = Decode(Bmp(2, -2, 16, 3, masks, bits));
     EXPECT_EQ(a.pixels, (std::vector<uint32_t>{R, G, B, 0xFFFFFFFF}));
+}
+
+// Masks are read where the header puts them: inside headers of 52 bytes and more (the alpha mask
+// from 56 on), after a 40-byte header. A mask the compression names that is in neither place
+// refuses the file, rather than being taken from the pixels or from beyond the data.
+TEST(BmpReader, BitFieldMasksAreReadOnlyWhereTheHeaderPutsThem) {
+    constexpr uint32_t kBitfields = 3, kAlphaBitfields = 6;
+    // 4-4-4-4: red, green, blue, alpha.
+    const Bytes rgb = {0x00, 0x0F, 0, 0, 0xF0, 0, 0, 0, 0x0F, 0, 0, 0};
+    Bytes rgba = rgb;
+    rgba.insert(rgba.end(), {0, 0xF0, 0, 0});
+    const Bytes bits = {0x00, 0x8F, 0x0F, 0xF0}; // half-transparent red, blue
+    const std::vector<uint32_t> opaque = {R, B}, translucent = {0x88FF0000, B};
+    struct Case {
+        const char* name;
+        uint32_t headerSize;
+        uint32_t compression;
+        Bytes inHeader, after;
+        Status status;
+        std::vector<uint32_t> pixels;
+    };
+    constexpr Status ok = Status::Ok, refused = Status::InvalidParameter;
+    const Case cases[] = {
+        {"three masks after a 40-byte header", 40, kBitfields, {}, rgb, ok, opaque},
+        {"four masks after a 40-byte header", 40, kAlphaBitfields, {}, rgba, ok, translucent},
+        {"colour masks in a 52-byte header", 52, kBitfields, rgb, {}, ok, opaque},
+        {"alpha mask in a 56-byte header", 56, kBitfields, rgba, {}, ok, translucent},
+        {"masks in a 108-byte header", 108, kAlphaBitfields, rgba, {}, ok, translucent},
+        {"masks in a 124-byte header", 124, kBitfields, rgba, {}, ok, translucent},
+        {"alpha mask a 52-byte header has no room for", 52, kAlphaBitfields, rgba, {}, refused, {}},
+        {"masks after a header that is not 40 bytes", 44, kBitfields, {}, rgb, refused, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file =
+            BmpWithHeader(c.headerSize, 2, 1, 16, c.compression, c.inHeader, c.after, bits);
+        EXPECT_EQ(Decode(file, c.status).pixels, c.pixels);
+    }
+    // Four masks after a 40-byte header at the very end of the file: the last one is cut short.
+    Bytes cut = BmpWithHeader(40, 2, 1, 16, kAlphaBitfields, {}, rgba, {});
+    cut.resize(cut.size() - 1);
+    Decode(cut, refused);
+    // A 52-byte header naming alpha bit-fields, in a file that ends a byte after it.
+    const Bytes found = {0x42, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x4A, 0x42, 0x00,
+                         0x00, 0x00, 0x34, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+                         0xFF, 0xFF, 0x01, 0x00, 0x10, 0x00, 0x06, 0x00, 0x00, 0x00, 0x08, 0x00,
+                         0x51, 0x51, 0x51, 0x3D, 0x00, 0x00, 0x0E, 0xD3, 0x50, 0x01, 0x00, 0x20,
+                         0x60, 0x00, 0x00, 0x00, 0xC4, 0x00, 0xC4, 0x7C, 0xB6, 0x00, 0x00, 0xAF,
+                         0x00, 0xA9, 0x00, 0xEB, 0xFF, 0x01, 0xFF};
+    Decode(found, refused);
 }
 
 TEST(BmpReader, ThirtyTwoBitAlphaIsKeptUnlessAbsent) {

@@ -12,6 +12,7 @@
 #include "support/ComponentText.h"
 
 #include <memory>
+#include <string>
 
 class TPanelForm : public TForm {
     DBI_PERSISTENT(TPanelForm, TForm)
@@ -105,6 +106,32 @@ TEST_F(FormStream, FormWindowComponentAndTimerRoundTrip) {
           "Cursor = crSizeNS", "Align = alBottom", "OnTimer = ClockTick", "OnClose = FormClose"})
         EXPECT_GT(text.Pos(expected), 0) << expected << "\n" << text.str();
     EXPECT_EQ(Save(Load(text).get()), text);
+}
+
+// An interval is unsigned: a negative one in a stream is taken as its 32 bits and written back as
+// the same negative number, so the form reads again as it was.
+TEST_F(FormStream, ANegativeIntervalWritesBackAsItWasRead) {
+    const struct {
+        const char* streamed;
+        uint32_t interval;
+    } cases[] = {
+        {"-40", 4294967256u},
+        {"-1", 4294967295u},
+        {"-2147483648", 2147483648u},
+        {"2147483647", 2147483647u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.streamed);
+        std::string source = kPanelForm;
+        source.replace(source.find("Interval = 40"), 13, std::string("Interval = ") + c.streamed);
+        auto form = Load(AnsiString(source));
+        EXPECT_EQ(form->Clock->Interval(), c.interval);
+        const AnsiString text = Save(form.get());
+        EXPECT_GT(text.Pos(AnsiString("Interval = ") + c.streamed + "\n"), 0) << text.str();
+        auto again = Load(text);
+        EXPECT_EQ(again->Clock->Interval(), c.interval);
+        EXPECT_EQ(Save(again.get()), text);
+    }
 }
 
 // A window component inside another one is written with its parent and read back inside it;
