@@ -75,6 +75,13 @@ class Started:
         return self.welcome.wait(timeout) and self.process.poll() is None
 
     def stop(self):
+        # A program started under a tracer goes first: the tracer killed alone lets it run on.
+        try:
+            with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as children:
+                for child in children.read().split():
+                    os.kill(int(child), 9)
+        except OSError:
+            pass
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
@@ -161,6 +168,26 @@ class ProgramEntry(EntryCase):
             # It ended before anything was written or locked.
             self.assertEqual(os.listdir(scratch), [])
             self.assertEqual(os.listdir(self.runtime), [])
+
+    @unittest.skipIf(not shutil.which("strace"), "strace is not installed")
+    def test_a_second_start_waits_on_the_disk_for_nothing_before_its_window(self):
+        # The first start places the libraries and writes the registry, which must survive; the
+        # next has nothing to keep: the copies it reads once and throws away, the licence and a
+        # registry value written again with its own data are never flushed.
+        with tempfile.TemporaryDirectory() as scratch:
+            env = machine_env(scratch, self.runtime)
+            flushes = os.path.join(self.runtime, "flushes")
+            for attempt in ("first", "second"):
+                program = Started(["strace", "-f", "-qq", "-o", flushes, "-e",
+                                   "trace=fsync,fdatasync,sync_file_range,syncfs,sync,msync",
+                                   BINARY], env, scratch)
+                try:
+                    self.assertTrue(program.shows_welcome(), program.output())
+                finally:
+                    program.stop()
+            with open(flushes) as traced:
+                calls = [line for line in traced if "(" in line]
+            self.assertEqual(calls, [], "the second start flushed before its window")
 
     def test_a_registry_value_of_the_wrong_type_ends_the_start_with_code_3(self):
         hive = os.path.join(SOURCE, "tests/installer/config/fixtures/registry/wrong_type_path",
