@@ -103,7 +103,7 @@ TEST_F(TranslationResource, IsUtf8WithAMarkAndCrLfLines) {
             crlfs += i > 0 && bytes[i - 1] == '\r';
         }
     EXPECT_EQ(lfs, crlfs);
-    EXPECT_EQ(lfs, 11u * 328u);
+    EXPECT_EQ(lfs, 11u * 330u);
 }
 
 TEST_F(TranslationResource, EverySectionHoldsEveryTextWithTheEnglishPlaceholders) {
