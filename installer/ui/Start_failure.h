@@ -1,9 +1,10 @@
 // A start that stops before the wizard can run, shown in the installer's own message window.
 //
-// The stops are the carried catalogue being empty (or a library that cannot be placed) and an
-// error raised while the configuration module starts (a registry value of the wrong type). The
-// system message box is not used: on a desktop without its dialog program it shows nothing,
-// and the user would see the program end without a word.
+// The stops are the carried catalogue being empty (or a library that cannot be placed), an
+// error raised while the configuration module starts (a registry value of the wrong type),
+// another installer running and a lock folder that cannot be trusted. The system message box is
+// not used: on a desktop without its dialog program it shows nothing, and the user would see the
+// program end without a word. Without any display the one stop there is goes to standard error.
 #pragma once
 
 #include "installer/ui/Wizard_texts.h"
