@@ -3,7 +3,7 @@
 
 1. Start-up: the time from starting the installer to its first painted wizard frame, against
    tools/sg_view showing an empty scene of the same size; the installer should take at most
-   three times as long.
+   twice as long.
 2. Repaint during the installation: the area each frame repaints while the catalogue is being
    installed, as a share of the window; a progress step should repaint at most 10 % of it.
    This is counted, not timed: with DBI_TRACE on, every scene repaint writes
@@ -21,6 +21,7 @@ Prints both measurements and their goals; exit code 0 when they were measured (m
 goals or not), 1 when something could not be run.
 """
 import argparse
+import glob
 import os
 import statistics
 import subprocess
@@ -134,16 +135,23 @@ def main():
     if problem:
         print(f"wizard_bench: {problem}", file=sys.stderr)
         return 1
+    prefix = None
     try:
         with tempfile.TemporaryDirectory(prefix="dbi-bench-") as scratch:
             machine = walk.make_machine(os.path.join(scratch, "machine"))
             env = dict(walk.xh.on_display(os.environ, args.display), DBI_LANGUAGE_ID="1033",
                        **machine)
+            # A lock and progress blocks of its own: an installer open on the machine does not
+            # stop the measured starts, nor do they touch its blocks.
+            env["DBI_RUNTIME_DIR"] = os.path.join(scratch, "run")
+            os.makedirs(env["DBI_RUNTIME_DIR"])
+            prefix = os.path.basename(scratch) + "-"
+            env["DBI_SHARED_MEMORY_PREFIX"] = prefix
             wizard_ms, reference_ms = startup(args.build, env, args.rounds, scratch)
             ratios = [w / r for w, r in zip(wizard_ms, reference_ms)]
             print(f"first painted frame (min/median/max of {args.rounds} rounds): wizard "
                   f"{spread(wizard_ms)} ms, empty scene in sg_view {spread(reference_ms)} ms, "
-                  f"ratio {spread(ratios, 2)} (goal at most 3)")
+                  f"ratio {spread(ratios, 2)} (goal at most 2)")
             shares = repaint_shares(args.build, env, scratch)
             if shares:
                 print(f"repaint per progress frame during the installation: "
@@ -156,6 +164,10 @@ def main():
     except (RuntimeError, walk.WalkError) as error:
         print(f"wizard_bench: {error}", file=sys.stderr)
         return 1
+    finally:
+        if prefix:
+            for block in glob.glob(f"/dev/shm/{glob.escape(prefix)}CAD_*"):
+                os.unlink(block)
     return 0
 
 

@@ -45,7 +45,11 @@ endfunction()
 #
 # Every *_test.cpp of tests/<folder> goes into one GoogleTest executable, test_<name>,
 # whose cases CTest discovers. Tests run with the source tree and the build tree in
-# DBI_SOURCE_DIR and DBI_BINARY_DIR so they can find their fixtures.
+# DBI_SOURCE_DIR and DBI_BINARY_DIR so they can find their fixtures, and with SDL's offscreen
+# driver asked for by name (the programs make no window without a display otherwise): the Python
+# tests through their environment, each GoogleTest program itself (tests/support/
+# OffscreenVideo.cpp), so a direct run has it too. A test that shows its windows on a display
+# of its own asks for that display's driver.
 # Every *_test.py of the folder is a Python test (oracles, reference encoders), run with Debian's
 # interpreter.
 function(dbi_tests folder)
@@ -56,13 +60,13 @@ function(dbi_tests folder)
         get_filename_component(py_name "${py}" NAME_WE)
         add_test(NAME py_${name}_${py_name} COMMAND /usr/bin/python3 "${py}")
         set_tests_properties(py_${name}_${py_name} PROPERTIES ENVIRONMENT
-            "DBI_SOURCE_DIR=${PROJECT_SOURCE_DIR};DBI_BINARY_DIR=${PROJECT_BINARY_DIR}")
+            "DBI_SOURCE_DIR=${PROJECT_SOURCE_DIR};DBI_BINARY_DIR=${PROJECT_BINARY_DIR};DBI_VIDEO_DRIVER=offscreen")
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
     if(NOT sources)
         return()
     endif()
-    add_executable(test_${name} ${sources})
+    add_executable(test_${name} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/OffscreenVideo.cpp")
     target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(test_${name} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(test_${name} PRIVATE

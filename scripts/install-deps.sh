@@ -22,6 +22,8 @@ packages=(
   xvfb xdotool xcompmgr libxext-dev
   # reading the windows' texts back from their screenshots (end-to-end tests)
   tesseract-ocr tesseract-ocr-eng
+  # what a program asks of the disk, followed by the tests (flushes before the first window)
+  strace
 )
 
 missing=()

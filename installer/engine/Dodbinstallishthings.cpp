@@ -12,6 +12,7 @@
 #include "platform/ui/ProcessExit.h"
 #include "platform/ui/UiClock.h"
 #include "platform/win/Folders.h"
+#include "platform/win/Resources.h"
 
 TDoDbInstallThings::TDoDbInstallThings(std::unique_ptr<ShellOps> shell) {
     if (!shell) {
@@ -46,28 +47,33 @@ bool TDoDbInstallThings::PrepareSystemLibraries() {
     return placed;
 }
 
+// The carried agreement is read where it lies, in the program's resources: nothing is written
+// beside the program, which may sit on read-only media or be shared by runs side by side.
 bool TDoDbInstallThings::LoadLicenseText(TRtfText* box) {
     const UnicodeString folder = GeneralMod && !GeneralMod->installerFolder.IsEmpty()
                                      ? GeneralMod->installerFolder
                                      : ExecutableFolder();
     const UnicodeString path = IncludeTrailingPathDelimiter(folder) + u"lic.rtf";
-    if (!FileExists(path)) {
-        const UnicodeString code = GeneralMod ? GeneralMod->GetLanguageCode() : UnicodeString();
-        UnicodeString resource = u"LICEN";
-        if (code == u"lang0" || code == u"lang2" || code == u"lang14")
-            resource = u"LICPL";
-        else if (code == u"lang5")
-            resource = u"LICRU";
-        else if (code == u"lang7")
-            resource = u"LICHU";
-        fileOps->SaveResourceToFile(nullptr, resource, path, nullptr, nullptr);
+    if (FileExists(path)) {
+        // A licence put beside the installer is shown instead, and removed where that can be.
+        if (box)
+            box->LoadFromFile(path);
+        DeleteFile(path);
+        return true;
     }
-    if (!FileExists(path))
+    const UnicodeString code = GeneralMod ? GeneralMod->GetLanguageCode() : UnicodeString();
+    const char* resource = "LICEN";
+    if (code == u"lang0" || code == u"lang2" || code == u"lang14")
+        resource = "LICPL";
+    else if (code == u"lang5")
+        resource = "LICRU";
+    else if (code == u"lang7")
+        resource = "LICHU";
+    const auto carried = win::FindResource(resource);
+    if (!carried)
         return false;
-    if (box)
-        box->LoadFromFile(path);
-    DeleteFile(path);
-    return true;
+    return !box || box->LoadFromBytes(std::string_view(
+                       reinterpret_cast<const char*>(carried->data()), carried->size()));
 }
 
 void TDoDbInstallThings::LoadCatalogue() {

@@ -39,7 +39,8 @@ public:
     // from the placed copy.
     bool PrepareSystemLibraries();
     // The licence agreement in the user's language ("lic.rtf" beside the installer when one is
-    // there, else the carried one) into the box; the file is deleted after loading.
+    // there, deleted after loading where it can be; else the carried one, read from memory)
+    // into the box.
     bool LoadLicenseText(TRtfText* box);
 
     // --- Catalogue ---------------------------------------------------------------------------

@@ -107,7 +107,9 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
     for (TDatabaseEmbedded& entry : list) {
         ++n;
         const UnicodeString path = folder + Format(u"DbIni%02d.ini", n);
-        if (!SaveResourceToFile(nullptr, entry.iniResourceName, path, nullptr, nullptr))
+        // Read back once and deleted with the folder: nothing waits on the disk for it.
+        if (!SaveResourceToFile(nullptr, entry.iniResourceName, path, nullptr, nullptr,
+                                TAtomicFileUse::ThrownAway))
             return false;
         entry.iniPath = path;
         if (!ReadEmbeddedDatabaseIni(entry))

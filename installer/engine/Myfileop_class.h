@@ -18,6 +18,7 @@
 #include "installer/engine/Install_failure.h"
 #include "installer/engine/Logical_drive.h"
 #include "installer/engine/Shellops_class.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/UnicodeString.h"
 
 #include <cstdint>
@@ -110,10 +111,11 @@ public:
     bool ResourceExists(const void* module, const UnicodeString& name);
     // Writes the resource into the file (its folder created when missing), moving both bars
     // when both are given and the shared-memory progress in any case, and commits the bytes
-    // to the done count at the end. A failure leaves no partial file.
+    // to the done count at the end. A failure leaves no partial file. A file thrown away after
+    // use is not flushed to the disk.
     bool SaveResourceToFile(const void* module, const UnicodeString& name,
                             const UnicodeString& file, TsgProgressBar* mainBar,
-                            TsgProgressBar* subBar);
+                            TsgProgressBar* subBar, TAtomicFileUse use = TAtomicFileUse::Kept);
     // Why the last SaveResourceToFile or ExtractDatabaseInis failed (cleared when one starts):
     // FolderNotWritable with the folder and the system's reason, WriteFailed with the file and
     // the reason (a full disk, a denied permission), Other for a missing resource.

@@ -45,7 +45,7 @@ bool MyFileOp::CopyFailed(TInstallFailureKind kind, const UnicodeString& path,
 
 bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& name,
                                   const UnicodeString& file, TsgProgressBar* mainBar,
-                                  TsgProgressBar* subBar) {
+                                  TsgProgressBar* subBar, TAtomicFileUse use) {
     lastCopyFailure = TInstallFailure();
     const auto bytes = win::FindResource(name.ToUtf8(), win::RT_RCDATA);
     if (!bytes || bytes->empty() || file.IsEmpty())
@@ -66,7 +66,7 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     std::vector<uint8_t> block(static_cast<size_t>(std::min(kResourceBlockSize, size)));
     std::optional<TAtomicFileStream> output;
     try {
-        output.emplace(file);
+        output.emplace(file, use);
         int64_t blocks = 0;
         WriteUpdateProgress(0, UnicodeString(), false);
         Pump();

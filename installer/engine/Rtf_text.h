@@ -1,7 +1,7 @@
 // TRtfText: the licence agreement as the engine hands it over, checked as RTF.
 //
 // The engine reads the licence ("lic.rtf" beside the installer, else the resource of the
-// user's language, written there for the read) into this document without any window: the
+// user's language, straight from memory) into this document without any window: the
 // bytes stay as they were, for the wizard's rich-text box (platform/ui/RichEdit.h), which draws
 // from them, and the plain text is there for those that have no box (the engine's command-line
 // tool and the tests). The reading itself is the platform's (platform/ui/RtfDocument.h); this

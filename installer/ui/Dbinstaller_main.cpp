@@ -1,27 +1,39 @@
 // Program entry of the database installer.
 //
-// Takes the one-installer lock before anything is written (a second installer says so and ends
-// with code 3, having touched nothing), then builds the long-lived objects in their fixed order:
-// the configuration module (whose
-// constructor runs the whole start-up: platform probe, Setup.ini, registry, command line,
-// interface texts), then the two windows, then runs the message loop. The windows end the
-// process themselves with their own exit codes; the loop returning is not the normal way out.
+// Ends at once, with code 3 and a line on standard error in the user's language, when there is
+// no display to show the windows on. Then it takes the one-installer lock before anything is
+// written (a second installer says so and ends with code 3, having touched nothing) and builds
+// the long-lived objects in their fixed order: the configuration module, whose constructor runs
+// the whole start-up (platform probe, Setup.ini, registry, command line, interface texts), then
+// the two windows; then it runs the message loop. The windows end the process themselves with
+// their own exit codes; the loop returning is not the normal way out.
 #include "installer/config/General_module.h"
 #include "installer/ui/Installer_windows.h"
 #include "installer/ui/Start_failure.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ProcessExit.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/win/SingleInstance.h"
-
-#include <cstdio>
 
 namespace {
 
 // Named like the progress blocks, which the lock guards.
 constexpr const char* kInstallerLockName = "CAD_DbInstall";
-constexpr unsigned kFatalStartExitCode = 3;
+
+void TakeInstallerLock() {
+    switch (win::TakeInstanceLock(kInstallerLockName)) {
+    case win::InstanceLock::Taken:
+        return;
+    case win::InstanceLock::HeldElsewhere:
+        ShowStartFailureAndExit(StartupTexts()(kAnotherInstallerText));
+    case win::InstanceLock::FolderUnusable:
+        // Never run unguarded: the user learns which folder to look at.
+        const UnicodeString folder = UnicodeString::FromUtf8(win::InstanceLockFolder());
+        ShowStartFailureAndExit(FormatTranslated(StartupTexts()(kUntrustedLockFolderText),
+                                                 {ExcludeTrailingPathDelimiter(folder)}));
+    }
+}
 
 } // namespace
 
@@ -29,19 +41,14 @@ int main() {
     try {
         Application->Initialize();
         // Nobody could see or answer the wizard: ending before the lock is taken leaves the
-        // next start free (run as another user without access to this display, for one).
-        if (DisplayUnavailable()) {
-            std::fprintf(stderr, "DbInstaller: no display could be opened; the installer needs "
-                                 "one to show its windows\n");
-            std::fflush(stderr);
-            ExitProcess(kFatalStartExitCode);
-        }
-        if (!win::TakeInstanceLock(kInstallerLockName))
-            ShowStartFailureAndExit(StartupTexts()(kAnotherInstallerText));
+        // next start free (run from a text console, or as another user without access to this
+        // display).
+        if (DisplayUnavailable())
+            SayNoDisplayAndExit();
+        TakeInstallerLock();
         Application->MainFormOnTaskBar = true;
         Application->CreateForm(GeneralMod);
-        if (!CreateInstallerWindows())
-            return 0;
+        CreateInstallerWindows();
         Application->Run();
     } catch (const ERegistryException& error) {
         ShowStartFailureAndExit(RegistryFailureReason(error.Message(), StartupTexts()));

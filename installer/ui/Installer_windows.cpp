@@ -7,7 +7,7 @@
 #include "installer/ui/Window_classes.h"
 #include "platform/ui/Application.h"
 
-bool CreateInstallerWindows() {
+void CreateInstallerWindows() {
     RegisterInstallerWindowClasses();
     // The engine's questions and notices go through the message window, which is made as soon
     // as one is needed: a stop while the wizard is being made (an empty catalogue) shows there
@@ -25,5 +25,4 @@ bool CreateInstallerWindows() {
     if (!FormMessage)
         Application->CreateForm(FormMessage);
     FormMainDbInstall->CopyImagesToMessageForm();
-    return true;
 }

@@ -7,6 +7,6 @@
 #pragma once
 
 // Creates FormMainDbInstall and then FormMessage through the application object and copies the
-// wizard's pictures into the message window. Returns false when this build has no windows to
-// show; the entry then ends the program.
-bool CreateInstallerWindows();
+// wizard's pictures into the message window. A start that cannot go on ends the process inside
+// (the empty catalogue's notice, exit code 3) and does not come back.
+void CreateInstallerWindows();

@@ -12,6 +12,8 @@
 #include "platform/win/Resources.h"
 #include "platform/win/SystemInfo.h"
 
+#include <cstdio>
+
 namespace {
 
 // The exit code of a start that failed before the wizard could run.
@@ -41,6 +43,12 @@ const TStringList& OwnTable() {
         return texts;
     }();
     return table;
+}
+
+// "The installer cannot start: reason" in the user's language; the reason alone without a table.
+UnicodeString CannotStartSentence(const UnicodeString& reason, const TTextLookup& text) {
+    const UnicodeString sentence = text(kCannotStartText);
+    return sentence.IsEmpty() ? reason : FormatTranslated(sentence, {reason}).Trim();
 }
 
 } // namespace
@@ -87,9 +95,16 @@ UnicodeString RegistryFailureReason(const UnicodeString& message, const TTextLoo
 
 void ShowStartFailureAndExit(const UnicodeString& reason) {
     const TTextLookup text = StartupTexts();
-    const UnicodeString sentence = text(kCannotStartText);
-    const UnicodeString message =
-        sentence.IsEmpty() ? reason : FormatTranslated(sentence, {reason}).Trim();
-    EnsureMessageWindow().Info(message, text(kNoticeTitleText));
+    EnsureMessageWindow().Info(CannotStartSentence(reason, text), text(kNoticeTitleText));
+    ExitProcess(kFatalStartExitCode);
+}
+
+void SayNoDisplayAndExit() {
+    const TTextLookup text = StartupTexts();
+    UnicodeString reason = text(kNoDisplayText);
+    if (reason.IsEmpty()) // a carried table without the text still says why
+        reason = u"no display could be opened; the installer needs one to show its windows";
+    std::fprintf(stderr, "DbInstaller: %s\n", CannotStartSentence(reason, text).ToUtf8().c_str());
+    std::fflush(stderr);
     ExitProcess(kFatalStartExitCode);
 }

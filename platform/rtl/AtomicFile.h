@@ -22,14 +22,20 @@
 #include <cstddef>
 #include <string>
 
+// What becomes of a saved file: kept, it is flushed to the disk with its folder before Commit
+// returns; thrown away after use (a copy read back once and deleted), it is put in place all the
+// same but nothing waits on the disk for it, since a crash leaves nothing anyone reads again.
+enum class TAtomicFileUse { Kept, ThrownAway };
+
 class TAtomicFileStream : public THandleStream {
 public:
     // Creates the temporary beside `path` (a native path); raises EFCreateError with the
     // system's reason, left in errno too, when it cannot.
-    explicit TAtomicFileStream(const std::string& path);
+    explicit TAtomicFileStream(const std::string& path, TAtomicFileUse use = TAtomicFileUse::Kept);
     explicit TAtomicFileStream(const char* path) : TAtomicFileStream(std::string(path)) {}
     // The same for a platform path, passed through NativePath.
-    explicit TAtomicFileStream(const UnicodeString& fileName);
+    explicit TAtomicFileStream(const UnicodeString& fileName,
+                               TAtomicFileUse use = TAtomicFileUse::Kept);
     // Removes the temporary when Commit has not put it in place.
     ~TAtomicFileStream() override;
 
@@ -54,6 +60,7 @@ private:
     std::string target_;
     int folder_ = -1;       // the target's folder, opened once
     std::string temporary_; // the temporary's name in it
+    TAtomicFileUse use_;
     int error_ = 0;
     bool committed_ = false;
 };

@@ -5,9 +5,12 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 enum class VideoState { NotTried, Started, Failed };
@@ -32,18 +35,61 @@ int DisplayLost(Display*) {
     ExitProcess(1);
 }
 
+const char* Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value ? value : nullptr;
+}
+
+// The driver SDL is told to use; nullptr leaves the choice to SDL (SDL_VIDEODRIVER, or a
+// Wayland session, which SDL knows best).
 const char* ChooseDriver() {
-    const char* forced = std::getenv("DBI_VIDEO_DRIVER");
-    if (forced && *forced)
+    if (const char* forced = Named("DBI_VIDEO_DRIVER"))
         return forced;
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen && *chosen)
+    if (Named("SDL_VIDEODRIVER") || Named("WAYLAND_DISPLAY"))
         return nullptr;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland))
-        return "offscreen";
-    return nullptr;
+    // Only X is named: SDL going on to other drivers after a refused connection would only add
+    // their complaints to the reason.
+    return Named("DISPLAY") ? "x11" : nullptr;
+}
+
+bool AnythingNamed() {
+    return Named("DBI_VIDEO_DRIVER") || Named("SDL_VIDEODRIVER") || Named("WAYLAND_DISPLAY") ||
+           Named("DISPLAY");
+}
+
+// Whether a refused start is worth trying again: an X display whose server is there. A local
+// display (":N", "unix:N") has its socket in /tmp/.X11-unix; a remote one cannot be checked and
+// gets the tries.
+bool XServerMayAnswer(const char* driver) {
+    const char* display = Named("DISPLAY");
+    if (!display || !driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    const std::string name(display);
+    const size_t colon = name.rfind(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string host = name.substr(0, colon);
+    if (!host.empty() && host != "unix")
+        return true;
+    const std::string number = name.substr(colon + 1, name.find('.', colon) - colon - 1);
+    struct stat info {};
+    return !number.empty() && ::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) == 0 &&
+           S_ISSOCK(info.st_mode);
+}
+
+// How long a server that exists may refuse before the display counts as unavailable.
+constexpr auto kRefusalsFor = std::chrono::seconds(10);
+
+bool StartVideo(const char* driver) {
+    const auto deadline = std::chrono::steady_clock::now() + kRefusalsFor;
+    for (Uint32 pause = 50;; pause = std::min<Uint32>(pause * 2, 500)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+            return true;
+        if (!XServerMayAnswer(driver) ||
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(pause) > deadline)
+            return false;
+        SDL_Delay(pause);
+    }
 }
 } // namespace
 
@@ -51,7 +97,10 @@ bool EnsureVideo() {
     if (state != VideoState::NotTried)
         return state == VideoState::Started;
     state = VideoState::Failed;
-    if (const char* driver = ChooseDriver())
+    if (!AnythingNamed())
+        return false;
+    const char* driver = ChooseDriver();
+    if (driver)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     // Closing a window is the form's business, never the end of the program.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -66,7 +115,7 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // Window surfaces are plain memory we copy into; no GPU renderer is needed behind them.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!StartVideo(driver)) {
         std::fprintf(stderr, "user interface: cannot start SDL video: %s\n", SDL_GetError());
         return false;
     }
@@ -97,16 +146,5 @@ bool IsHeadless() {
 }
 
 bool DisplayUnavailable() {
-    auto named = [](const char* variable) -> const char* {
-        const char* value = std::getenv(variable);
-        return value && *value ? value : nullptr;
-    };
-    const char* asked = named("DBI_VIDEO_DRIVER");
-    if (!asked)
-        asked = named("SDL_VIDEODRIVER");
-    if (asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0))
-        return false;
-    if (!asked && !named("DISPLAY") && !named("WAYLAND_DISPLAY"))
-        return false;
-    return IsHeadless();
+    return !EnsureVideo();
 }

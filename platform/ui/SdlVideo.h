@@ -1,20 +1,26 @@
 // Start-up of SDL's video for the whole user-interface layer.
 //
 // The video driver is chosen once: DBI_VIDEO_DRIVER when set (for example "offscreen", "x11",
-// "wayland", "dummy"); otherwise whatever SDL_VIDEODRIVER says; otherwise, with neither DISPLAY
-// nor WAYLAND_DISPLAY set, SDL's offscreen driver, so a run without a display still has windows
-// with surfaces to draw into and read back.
+// "wayland", "dummy"); otherwise whatever SDL_VIDEODRIVER says; otherwise the display that
+// WAYLAND_DISPLAY or DISPLAY names. With none of them there is no video: windows nobody can see
+// are made only when a caller asks for the offscreen driver by name (the tests do).
+//
+// An X server that exists may refuse a connection for a moment (it resets when its last client
+// leaves, and a loaded machine stretches that): the start is tried again for a few seconds
+// before the display counts as unavailable. A display whose server is not there at all is
+// refused at once.
 #pragma once
 
 #include <string>
 
-// Starts SDL video once; false (with the reason logged to standard error once) when it cannot.
+// Starts SDL video once; false when it cannot, with SDL's reason logged to standard error once
+// (nothing is logged when no display is named at all: the caller says so in its own words).
 bool EnsureVideo();
 bool VideoStarted();
 // The driver in use ("" before start or without video).
 std::string VideoDriverName();
 // True when nobody can see a window: no video, or the offscreen or dummy driver.
 bool IsHeadless();
-// True when a display was named (DISPLAY, WAYLAND_DISPLAY or a driver asked for by name other
-// than the offscreen or dummy one) and no window can be shown on it.
+// True when no window can be shown: no display is named, or the one named cannot be opened. A
+// driver asked for by name counts as a display (the offscreen one of the tests too).
 bool DisplayUnavailable();

@@ -3,6 +3,9 @@
 #include "platform/win/Environment.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,12 +55,31 @@ std::string PrivateTempFolderIn(const std::string& parent) {
     return path + "/";
 }
 
+// Another user may have taken the private name first (or put a link there): that must neither
+// stop the program nor lend it their folder, so a folder of its own is made beside it under a
+// name nobody can guess, once, and used for the rest of the run.
+std::string TempFolderIn(const std::string& parent) {
+    if (std::string folder = PrivateTempFolderIn(parent); !folder.empty())
+        return folder;
+    static std::mutex guard;
+    static std::map<std::string, std::string> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::string& folder = made[parent];
+    if (folder.empty()) {
+        std::string pattern =
+            WithDelimiter(parent) + "dbinstaller-" + std::to_string(::getuid()) + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            folder = pattern + "/";
+    }
+    return folder;
+}
+
 std::string TempFolder() {
     if (std::string folder = AbsoluteFromVariable(env::kTempDir); !folder.empty())
         return folder;
     if (std::string folder = AbsoluteFromVariable("TMPDIR"); !folder.empty())
         return folder;
-    return PrivateTempFolderIn("/tmp");
+    return TempFolderIn("/tmp");
 }
 
 std::string LocalAppDataFolder() {

@@ -8,13 +8,18 @@
 
 namespace win {
 
-// The user's temporary folder: $DBI_TEMP_DIR, else $TMPDIR, else /tmp/dbinstaller-<uid>, which
-// is created with mode 0700 and refused (empty answer) when it is a link, not a folder, or
-// belongs to someone else. A folder named by a variable is taken as it is (no check), but it
-// must be an absolute path; an empty answer means no usable temporary folder.
+// The user's temporary folder: $DBI_TEMP_DIR, else $TMPDIR, else TempFolderIn("/tmp"). A folder
+// named by a variable is taken as it is (no check), but it must be an absolute path; an empty
+// answer means no usable temporary folder.
 std::string TempFolder();
-// The private folder "dbinstaller-<uid>" below `parent` as TempFolder makes and checks it.
+// The private folder "dbinstaller-<uid>" below `parent`, created with mode 0700; empty when what
+// stands at that name cannot be trusted (a link, not a folder, someone else's).
 std::string PrivateTempFolderIn(const std::string& parent);
+// A temporary folder only this user can use below `parent`: the private folder when it can be
+// trusted, else a folder of its own with a name nobody could take first
+// ("dbinstaller-<uid>-XXXXXX", mode 0700), made once per parent and process. Empty only when
+// `parent` takes no new folder.
+std::string TempFolderIn(const std::string& parent);
 
 // Where libraries are placed ("the system folder"): $DBI_SYSTEM_DIR, else
 // <WindowsFolder>system32/. Also what the callers call the 32-bit system folder.

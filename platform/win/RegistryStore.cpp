@@ -217,8 +217,14 @@ void ChangeRegistryHive(RegistryHiveId hive, const std::function<void(RegistryHi
     // The change is made in place; should it or the save fail, the cache is dropped and the
     // hive read again from the file, which still holds the old content.
     try {
+        // A change that leaves the hive as it was (a value written again with its own data, as
+        // every start writes the screen-saver value) is not saved: nothing waits on the disk.
+        const std::string before = FormatRegistryFile(cache.hive, RegistryRootName(hive));
         change(cache.hive);
-        SaveAtomically(cache.path, FormatRegistryFile(cache.hive, RegistryRootName(hive)));
+        const std::string after = FormatRegistryFile(cache.hive, RegistryRootName(hive));
+        if (after == before)
+            return;
+        SaveAtomically(cache.path, after);
     } catch (...) {
         cache.loaded = false;
         cache.hive.Clear();

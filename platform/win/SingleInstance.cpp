@@ -14,13 +14,7 @@ namespace win {
 
 namespace {
 
-// A folder only this user can put entries in: a real folder (not a link) of this user's that
-// neither the group nor others may write to.
-bool IsPrivateFolder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && path.front() == '/' && ::lstat(path.c_str(), &info) == 0 &&
-           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
-}
+constexpr const char* kTemporaryParent = "/tmp";
 
 std::string WithDelimiter(std::string path) {
     if (path.empty() || path.back() != '/')
@@ -36,42 +30,57 @@ std::string WithDelimiter(std::string path) {
                    static_cast<unsigned>(error));
 }
 
+// The lock's folder, opened once; -1 when it is missing or cannot be trusted. The private
+// temporary folder is made and checked first; a folder a caller names is used as given.
+int OpenLockFolder(bool named, const std::string& folder) {
+    if (!named && PrivateTempFolderIn(kTemporaryParent).empty())
+        return -1;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (named ? 0 : O_NOFOLLOW);
+    const int fd = ::open(folder.c_str(), flags);
+    if (fd < 0 || named)
+        return fd;
+    // Checked again from the handle: what was checked by name may have been swapped since.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 022) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::string InstanceLockFolder() {
-    // The folder a caller names is used as given (tests run beside a user's own installer).
-    if (const auto named = env::Get(env::kRuntimeDir); named && !named->empty())
+    if (const auto named = env::Get(env::kRuntimeDir))
         return WithDelimiter(*named);
-    if (const auto runtime = env::Get("XDG_RUNTIME_DIR"); runtime && IsPrivateFolder(*runtime))
-        return WithDelimiter(*runtime);
-    return PrivateTempFolderIn("/tmp");
+    return WithDelimiter(kTemporaryParent) + "dbinstaller-" + std::to_string(::getuid()) + "/";
 }
 
-bool TakeInstanceLock(const std::string& name) {
+InstanceLock TakeInstanceLock(const std::string& name) {
+    const auto named = env::Get(env::kRuntimeDir);
     const std::string folder = InstanceLockFolder();
-    if (folder.empty())
-        return true;
+    const int folderFd = OpenLockFolder(named.has_value(), folder);
+    if (folderFd < 0)
+        return InstanceLock::FolderUnusable;
     const std::string path = folder + name + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // Only a folder that is not there leaves the start unguarded; an entry planted at the
-        // name is refused.
-        if (errno == ENOENT)
-            return true;
-        RefuseLock(path, errno == ELOOP || errno == EMLINK ? ELOOP : errno);
-    }
+    const int fd = ::openat(folderFd, (name + ".lock").c_str(),
+                            O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0)
+        RefuseLock(path, openError == ELOOP || openError == EMLINK ? ELOOP : openError);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
         RefuseLock(path, EPERM);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return true; // held, through the descriptor left open, until the process ends
+        return InstanceLock::Taken; // held, through the descriptor left open, until it ends
     const int error = errno;
     ::close(fd);
     if (error != EWOULDBLOCK)
         RefuseLock(path, error);
-    return false;
+    return InstanceLock::HeldElsewhere;
 }
 
 } // namespace win

@@ -3,23 +3,31 @@
 // Two installers running at once would write the same named progress blocks and the same
 // database folders. The first takes a lock for its whole life; a second finds it taken. The lock
 // is a file locked with flock in a folder where only this user can put entries: the folder that
-// DBI_RUNTIME_DIR names, else the user's runtime folder ($XDG_RUNTIME_DIR, when it is a folder of
-// this user's that no one else may write to), else the private temporary folder
-// "/tmp/dbinstaller-<uid>". The system lets the lock go when its holder ends, however it ends.
+// DBI_RUNTIME_DIR names (tests run beside a user's own installer), else the private temporary
+// folder "/tmp/dbinstaller-<uid>". That is one place per user whatever else the environment
+// holds: a start from a desktop session and one from a terminal without its runtime folder
+// meet the same lock. The system lets the lock go when its holder ends, however it ends.
 #pragma once
 
 #include <string>
 
 namespace win {
 
-// The folder that holds the lock files, with a trailing '/'; empty when there is none.
+enum class InstanceLock {
+    Taken,         // held by this process until it ends
+    HeldElsewhere, // another process holds it
+    // The lock's folder is missing or cannot be trusted (a link, not a folder, another user's,
+    // open to others): nothing guards the run, so it must not start.
+    FolderUnusable,
+};
+
+// The folder that holds the lock files, with a trailing '/', whether it can be used or not.
 std::string InstanceLockFolder();
 
-// Takes the lock `name` and holds it until the process ends. False only when another process
-// holds it. Raises EOSError, with a message naming the lock file and the reason, when something
-// stands at its name that is not a plain file of this user's (a link, a folder): the lock is
-// refused rather than passed over. When there is no folder for it at all the start goes on
-// unguarded rather than refusing the user.
-bool TakeInstanceLock(const std::string& name);
+// Takes the lock `name` and holds it until the process ends. Raises EOSError, with a message
+// naming the lock file and the reason, when something stands at its name that is not a plain
+// file of this user's (a link, a folder) or the lock cannot be taken for another reason: the
+// lock is refused rather than passed over.
+InstanceLock TakeInstanceLock(const std::string& name);
 
 } // namespace win

@@ -5,7 +5,11 @@
 #include "installer/engine/Rtf_text.h"
 #include "platform/rtl/FileSystem.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace enginetest;
 
@@ -110,13 +114,52 @@ TEST_F(EngineObjectTest, LicenceLeftBesideTheInstallerWinsAndIsDeleted) {
     EXPECT_FALSE(fs::exists(machine.Path("installer/lic.rtf")));
 }
 
-TEST_F(EngineObjectTest, LicenceThatCannotBeWrittenLeavesTheBoxEmpty) {
+// The carried agreement is read from memory: a program folder nothing can be written to (on a
+// read-only medium, or not even a folder) still shows it, and nothing is written beside the
+// program, where runs side by side would remove each other's file.
+TEST_F(EngineObjectTest, TheCarriedLicenceNeedsNoWritableProgramFolder) {
     Start();
     (*module)->installerFolder = UnicodeString(machine.Path("installer/missing.file/"));
     machine.Scratch().Write("installer/missing.file", "a file, not a folder");
     TRtfText box;
-    EXPECT_FALSE(engine->LoadLicenseText(&box));
-    EXPECT_TRUE(box.IsEmpty());
+    EXPECT_TRUE(engine->LoadLicenseText(&box));
+    EXPECT_EQ(box.PlainText().ToUtf8(), "licence LICEN\n");
+}
+
+// The same in a folder mounted read-only (root only: a private mount namespace in a child), with
+// and without a licence the user put there, which is shown and stays where it cannot be removed.
+TEST_F(EngineObjectTest, ALicenceBesideAReadOnlyProgramIsShown) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a read-only mount needs root";
+    Start();
+    const std::string folder = machine.Path("installer");
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "a licence of the user's" : "the carried licence");
+        if (own)
+            machine.Scratch().Write("installer/lic.rtf", Rtf("own licence"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                        nullptr) != 0)
+                ::_exit(77);
+            TRtfText box;
+            const bool loaded = engine->LoadLicenseText(&box);
+            const std::string expected = own ? "own licence\n" : "licence LICEN\n";
+            ::_exit(loaded && box.PlainText().ToUtf8() == expected ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no private mount namespace here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the licence is shown";
+        EXPECT_EQ(fs::exists(machine.Path("installer/lic.rtf")), own) << "nothing written";
+        fs::remove(machine.Path("installer/lic.rtf"));
+    }
 }
 
 TEST_F(EngineObjectTest, CancelAnsweredNoReturnsAndYesEndsWithCodeTwo) {

@@ -1,8 +1,16 @@
 """The program entry, run as a user would start it: on a bare machine the start-up completes and
 the wizard opens on its welcome page; a start-up error shows one message and ends with code 3,
-and so do an installer that carries no database and a display that cannot be opened."""
+and so do an installer that carries no database and a start without a display (said in the
+user's language, before the lock is taken). A display whose server refuses its first
+connections is waited for. The one-installer lock is one per user whatever the environment, and
+a folder another user planted at the private temporary name neither lets a second installer
+through nor stops the start for a wrong reason (those cases run in a private mount namespace
+with a /tmp of their own, when the test may make one)."""
 import os
+import shutil
+import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
@@ -10,9 +18,22 @@ import unittest
 BINARY_DIR = os.environ["DBI_BINARY_DIR"]
 BINARY = os.path.join(BINARY_DIR, "DbInstaller")
 SOURCE = os.environ["DBI_SOURCE_DIR"]
+sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+import xvfb_harness as xh  # noqa: E402
+
+# The no-display sentence of the carried table, per language, as the user reads it.
+NO_DISPLAY = {
+    "en": "The installer cannot start: no display could be opened; the installer needs one to "
+          "show its windows",
+    "de": "Das Installationsprogramm kann nicht starten: es konnte keine Anzeige geöffnet "
+          "werden; das Installationsprogramm braucht eine, um seine Fenster zu zeigen",
+}
+ANOTHER_INSTALLER = "another copy of the installer is already running"
+WELCOME = "wizard: state 0"
 
 
-def machine_env(scratch, machine_hive=None, **extra):
+def machine_env(scratch, runtime, machine_hive=None, **extra):
+    """A machine of its own in `scratch`, the lock in `runtime`, offscreen windows."""
     env = dict(os.environ)
     env.update({
         "DBI_REGISTRY_MACHINE": machine_hive or os.path.join(scratch, "machine.reg"),
@@ -21,88 +42,157 @@ def machine_env(scratch, machine_hive=None, **extra):
         "DBI_SYSTEM_DIR": os.path.join(scratch, "system32"),
         "DBI_LANGUAGE_ID": "1033",
         "DBI_VIDEO_DRIVER": "offscreen",
+        "DBI_RUNTIME_DIR": runtime,
+        "DBI_SHARED_MEMORY_PREFIX": os.path.basename(runtime) + "-",
     })
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
     env.update(extra)
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
+    return {name: value for name, value in env.items() if value is not None}
 
 
-def run(machine_hive, *args, **extra):
-    with tempfile.TemporaryDirectory() as scratch:
-        return subprocess.run([BINARY, *args], env=machine_env(scratch, machine_hive, **extra),
-                              capture_output=True, text=True, timeout=60, cwd=scratch)
+class Started:
+    """The installer started in the background, followed through its trace lines until its
+    wizard shows the welcome page or it ends."""
+
+    def __init__(self, command, env, cwd):
+        self.process = subprocess.Popen(command, cwd=cwd, env=dict(env, DBI_TRACE="1"),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
+        self.lines = []
+        self.welcome = threading.Event()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            self.lines.append(line.strip())
+            if line.strip().endswith(WELCOME):
+                self.welcome.set()
+        self.welcome.set()  # ended: nobody waits longer
+
+    def shows_welcome(self, timeout=60):
+        return self.welcome.wait(timeout) and self.process.poll() is None
+
+    def stop(self):
+        # A program started under a tracer goes first: the tracer killed alone lets it run on.
+        try:
+            with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as children:
+                for child in children.read().split():
+                    os.kill(int(child), 9)
+        except OSError:
+            pass
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self.reader.join(10)
+        self.process.stderr.close()
+
+    def output(self):
+        return "\n".join(self.lines[-20:])
 
 
-class ProgramEntry(unittest.TestCase):
+class EntryCase(unittest.TestCase):
+    def setUp(self):
+        # The lock and progress blocks of this test alone.
+        self.runtime = tempfile.mkdtemp(prefix="dbi-entry-run-")
+        self.addCleanup(shutil.rmtree, self.runtime, True)
+        for name in ("CAD_UpdateProgress", "CAD_DbInstall"):
+            block = os.path.join("/dev/shm", os.path.basename(self.runtime) + "-" + name)
+            self.addCleanup(lambda path: os.path.exists(path) and os.unlink(path), block)
+
+    def run_program(self, machine_hive=None, *args, **extra):
+        with tempfile.TemporaryDirectory() as scratch:
+            return subprocess.run([BINARY, *args],
+                                  env=machine_env(scratch, self.runtime, machine_hive, **extra),
+                                  capture_output=True, text=True, timeout=60, cwd=scratch)
+
+
+class ProgramEntry(EntryCase):
     def test_a_bare_machine_opens_the_wizard_on_its_welcome_page(self):
         with tempfile.TemporaryDirectory() as scratch:
-            program = subprocess.Popen(
-                [BINARY, "/path:/nowhere", "-s"], cwd=scratch,
-                env=machine_env(scratch, DBI_TRACE="1"),
-                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            lines = []
-            welcome = threading.Event()
-
-            def read():
-                for line in program.stderr:
-                    lines.append(line.strip())
-                    if line.strip().endswith("wizard: state 0"):
-                        welcome.set()
-
-            reader = threading.Thread(target=read, daemon=True)
-            reader.start()
-            opened = welcome.wait(60)
-            running = program.poll() is None
-            program.kill()
-            program.wait()
-            reader.join(10)
-            self.assertTrue(opened, "\n".join(lines[-20:]))
-            self.assertTrue(running, "the wizard waits for the user")
+            program = Started([BINARY, "/path:/nowhere", "-s"],
+                              machine_env(scratch, self.runtime), scratch)
+            try:
+                self.assertTrue(program.shows_welcome(), program.output())
+            finally:
+                program.stop()
             # Every argument is traced before the window opens.
-            self.assertIn("/path:/nowhere", " ".join(lines))
+            self.assertIn("/path:/nowhere", " ".join(program.lines))
             # The libraries the installer needs were placed before the window opened.
             self.assertTrue(os.listdir(os.path.join(scratch, "system32")))
 
     def test_a_second_installer_says_so_and_touches_nothing(self):
         with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
-            running = subprocess.Popen([BINARY], cwd=first, env=machine_env(first, DBI_TRACE="1"),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                       text=True)
+            running = Started([BINARY], machine_env(first, self.runtime), first)
             try:
                 # The first has the lock once its wizard shows the welcome page.
-                for line in running.stderr:
-                    if line.strip().endswith("wizard: state 0"):
-                        break
-                result = subprocess.run([BINARY], env=machine_env(second), cwd=second,
-                                        capture_output=True, text=True, timeout=60)
+                self.assertTrue(running.shows_welcome(), running.output())
+                result = subprocess.run([BINARY], env=machine_env(second, self.runtime),
+                                        cwd=second, capture_output=True, text=True, timeout=60)
             finally:
-                running.kill()
-                running.wait()
+                running.stop()
             self.assertEqual(result.returncode, 3)
-            self.assertIn("another copy of the installer is already running", result.stderr)
+            self.assertIn(ANOTHER_INSTALLER, result.stderr)
             # No registry hive, library, temporary or log file was written.
             self.assertEqual(os.listdir(second), [])
+
+    def test_without_a_display_it_says_so_in_the_users_language_and_ends_with_code_3(self):
+        # A terminal over ssh or a text console: no display named, no driver asked for.
+        cases = [("en", {"DBI_LANGUAGE_ID": "1033"}),
+                 ("de", {"DBI_LANGUAGE_ID": None, "LANG": "de_DE.UTF-8", "LC_ALL": None,
+                         "LC_MESSAGES": None})]
+        for language, extra in cases:
+            with self.subTest(language), tempfile.TemporaryDirectory() as scratch:
+                env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None, **extra)
+                try:
+                    result = subprocess.run([BINARY], env=env, cwd=scratch, capture_output=True,
+                                            text=True, timeout=30)
+                except subprocess.TimeoutExpired:
+                    self.fail("the installer waits without a display instead of ending")
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertIn(NO_DISPLAY[language], result.stderr)
+                # It ended before anything was written or locked.
+                self.assertEqual(os.listdir(scratch), [])
+                self.assertEqual(os.listdir(self.runtime), [])
 
     def test_a_display_that_cannot_be_opened_is_named_and_ends_the_start_with_code_3(self):
         number = next(n for n in range(4000, 5000)
                       if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
         with tempfile.TemporaryDirectory() as scratch:
-            env = machine_env(scratch)
-            env["DISPLAY"] = f":{number}"
-            del env["DBI_VIDEO_DRIVER"]
-            env.pop("SDL_VIDEODRIVER", None)
+            env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None, DISPLAY=f":{number}")
             result = subprocess.run([BINARY], env=env, cwd=scratch, capture_output=True,
                                     text=True, timeout=60)
             self.assertEqual(result.returncode, 3, result.stderr)
             self.assertIn("no display could be opened", result.stderr)
             # It ended before anything was written or locked.
             self.assertEqual(os.listdir(scratch), [])
+            self.assertEqual(os.listdir(self.runtime), [])
+
+    @unittest.skipIf(not shutil.which("strace"), "strace is not installed")
+    def test_a_second_start_waits_on_the_disk_for_nothing_before_its_window(self):
+        # The first start places the libraries and writes the registry, which must survive; the
+        # next has nothing to keep: the copies it reads once and throws away, the licence and a
+        # registry value written again with its own data are never flushed.
+        with tempfile.TemporaryDirectory() as scratch:
+            env = machine_env(scratch, self.runtime)
+            flushes = os.path.join(self.runtime, "flushes")
+            for attempt in ("first", "second"):
+                program = Started(["strace", "-f", "-qq", "-o", flushes, "-e",
+                                   "trace=fsync,fdatasync,sync_file_range,syncfs,sync,msync",
+                                   BINARY], env, scratch)
+                try:
+                    self.assertTrue(program.shows_welcome(), program.output())
+                finally:
+                    program.stop()
+            with open(flushes) as traced:
+                calls = [line for line in traced if "(" in line]
+            self.assertEqual(calls, [], "the second start flushed before its window")
 
     def test_a_registry_value_of_the_wrong_type_ends_the_start_with_code_3(self):
         hive = os.path.join(SOURCE, "tests/installer/config/fixtures/registry/wrong_type_path",
                             "machine.reg")
-        result = run(hive)
+        result = self.run_program(hive)
         self.assertEqual(result.returncode, 3)
         self.assertTrue(result.stderr.strip(), "the error is shown")
 
@@ -116,9 +206,219 @@ class ProgramEntry(unittest.TestCase):
             open(bundle, "wb").close()
             subprocess.run([os.path.join(BINARY_DIR, "tools/respack"), bundle, manifest],
                            check=True, capture_output=True)
-            result = run(None, DBI_RESOURCE_FILE=bundle)
+            result = self.run_program(None, DBI_RESOURCE_FILE=bundle)
         self.assertEqual(result.returncode, 3)
         self.assertIn("does not contain any databases", result.stdout + result.stderr)
+
+
+class RefusingDisplay:
+    """A display in front of a real X server that turns its first `refusals` connections away
+    (accepted and closed at once, as a server resetting after its last client left does), then
+    passes the rest through."""
+
+    def __init__(self, server_number, refusals):
+        self.number = next(n for n in range(5000, 6000)
+                           if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        self.path = f"/tmp/.X11-unix/X{self.number}"
+        self.server = f"/tmp/.X11-unix/X{server_number}"
+        self.refusals = refusals
+        self.refused = 0
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(16)
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            if self.refused < self.refusals:
+                self.refused += 1
+                client.close()
+                continue
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(self.server)
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self._pump, args=(source, sink), daemon=True).start()
+
+    @staticmethod
+    def _pump(source, sink):
+        try:
+            while data := source.recv(65536):
+                sink.sendall(data)
+        except OSError:
+            pass
+        for end in (source, sink):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            end.close()
+
+    def close(self):
+        self.listener.close()
+        os.unlink(self.path)
+
+
+@unittest.skipIf(xh.missing(BINARY, tools=("Xvfb",)), xh.missing(BINARY, tools=("Xvfb",)))
+class SlowDisplay(EntryCase):
+    def test_a_display_that_refuses_its_first_connections_is_waited_for(self):
+        with xh.Display() as display, tempfile.TemporaryDirectory() as scratch:
+            front = RefusingDisplay(display.name.lstrip(":"), refusals=3)
+            self.addCleanup(front.close)
+            env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None,
+                              DISPLAY=f":{front.number}")
+            program = Started([BINARY], env, scratch)
+            try:
+                self.assertTrue(program.shows_welcome(), program.output())
+            finally:
+                program.stop()
+            self.assertNotIn("no display could be opened", program.output())
+            self.assertEqual(front.refused, 3)
+
+
+def private_tmp_missing():
+    """Why the private-/tmp cases cannot run here, or None."""
+    if os.geteuid() != 0:
+        return "a private mount namespace needs root"
+    for tool in ("unshare", "nsenter"):
+        if not shutil.which(tool):
+            return tool + " is not installed"
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"],
+                           capture_output=True)
+    if probe.returncode != 0:
+        return "no private mount namespace can be made here"
+    return None
+
+
+@unittest.skipIf(private_tmp_missing(), private_tmp_missing())
+class PrivateTmp(unittest.TestCase):
+    """Each case in a mount namespace of its own whose /tmp is an empty tmpfs: the lock and the
+    temporary folder at their real names, shared with nothing else on the machine."""
+
+    UID = os.getuid()
+    PRIVATE = f"/tmp/dbinstaller-{os.getuid()}"
+
+    def setUp(self):
+        self.holder = subprocess.Popen(
+            ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+             "mount -t tmpfs -o mode=1777 tmpfs /tmp && echo ready && exec sleep 3600"],
+            stdout=subprocess.PIPE, text=True)
+        self.addCleanup(self.holder.stdout.close)
+        self.addCleanup(self.holder.wait)
+        self.addCleanup(self.holder.kill)
+        self.assertEqual(self.holder.stdout.readline().strip(), "ready")
+        self.root = f"/proc/{self.holder.pid}/root"
+        os.makedirs(self.inside("/tmp/scratch"))
+        self.prefix = f"dbi-entry-ns{self.holder.pid}-"
+        for name in ("CAD_UpdateProgress", "CAD_DbInstall"):
+            block = os.path.join("/dev/shm", self.prefix + name)
+            self.addCleanup(lambda path: os.path.exists(path) and os.unlink(path), block)
+
+    def inside(self, path):
+        """`path` of the namespace as this process reaches it."""
+        return self.root + path
+
+    def env(self, scratch, **extra):
+        env = dict(os.environ)
+        env.update({
+            "DBI_REGISTRY_MACHINE": scratch + "/machine.reg",
+            "DBI_REGISTRY_USER": scratch + "/user.reg",
+            "DBI_TEMP_DIR": scratch,
+            "DBI_SYSTEM_DIR": scratch + "/system32",
+            "DBI_LANGUAGE_ID": "1033",
+            "DBI_VIDEO_DRIVER": "offscreen",
+            "DBI_SHARED_MEMORY_PREFIX": self.prefix,
+        })
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "DBI_RUNTIME_DIR",
+                     "TMPDIR", "XDG_RUNTIME_DIR"):
+            env.pop(name, None)
+        env.update(extra)
+        return {name: value for name, value in env.items() if value is not None}
+
+    def command(self, *args):
+        return ["nsenter", "--target", str(self.holder.pid), "--mount", "--", *args]
+
+    def start(self, scratch, **extra):
+        os.makedirs(self.inside(scratch), exist_ok=True)
+        return Started(self.command(BINARY), self.env(scratch, **extra), "/")
+
+    def run_program(self, scratch, **extra):
+        os.makedirs(self.inside(scratch), exist_ok=True)
+        try:
+            return subprocess.run(self.command(BINARY), env=self.env(scratch, **extra), cwd="/",
+                                  capture_output=True, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            self.fail("the installer ran on instead of ending")
+
+    def plant(self, kind):
+        """Puts what another user could have made first at the private name."""
+        path = self.inside(self.PRIVATE)
+        if kind == "another user's folder":
+            os.mkdir(path, 0o777)
+            os.chmod(path, 0o777)
+            os.chown(path, 4242, 4242)
+        else:
+            os.mkdir(self.inside("/tmp/elsewhere"), 0o777)
+            os.symlink("/tmp/elsewhere", path)
+        return path
+
+    def planted_untouched(self, kind, path):
+        folder = self.inside("/tmp/elsewhere") if kind == "a link" else path
+        return os.listdir(folder) == [] and (kind != "a link" or os.path.islink(path))
+
+    def test_a_lock_folder_planted_by_another_user_is_named_and_the_start_ends_with_code_3(self):
+        for kind in ("another user's folder", "a link"):
+            with self.subTest(kind):
+                self.setUp_again()
+                path = self.plant(kind)
+                result = self.run_program("/tmp/scratch/lock")
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertIn(f"the folder {self.PRIVATE} cannot be trusted", result.stderr)
+                self.assertTrue(self.planted_untouched(kind, path))
+
+    def test_the_temporary_folder_is_made_elsewhere_when_the_private_name_is_taken(self):
+        # The lock has a folder of its own here; only the temporary folder meets the planted one.
+        for kind in ("another user's folder", "a link"):
+            with self.subTest(kind):
+                self.setUp_again()
+                path = self.plant(kind)
+                os.makedirs(self.inside("/tmp/scratch/run"))
+                program = self.start("/tmp/scratch/temp", DBI_TEMP_DIR=None,
+                                     DBI_RUNTIME_DIR="/tmp/scratch/run")
+                try:
+                    self.assertTrue(program.shows_welcome(), program.output())
+                finally:
+                    program.stop()
+                self.assertNotIn("does not contain any databases", program.output())
+                self.assertTrue(self.planted_untouched(kind, path))
+                own = [name for name in os.listdir(self.inside("/tmp"))
+                       if name.startswith(f"dbinstaller-{self.UID}-")]
+                self.assertEqual(len(own), 1, os.listdir(self.inside("/tmp")))
+
+    def test_two_runs_with_and_without_a_session_runtime_folder_meet_one_lock(self):
+        session = "/tmp/scratch/session"
+        os.makedirs(self.inside(session), 0o700)
+        first = self.start("/tmp/scratch/first", XDG_RUNTIME_DIR=session)
+        try:
+            self.assertTrue(first.shows_welcome(), first.output())
+            second = self.run_program("/tmp/scratch/second")
+        finally:
+            first.stop()
+        self.assertEqual(second.returncode, 3, second.stderr)
+        self.assertIn(ANOTHER_INSTALLER, second.stderr)
+
+    def setUp_again(self):
+        """A fresh /tmp for the next case of a table."""
+        for name in os.listdir(self.inside("/tmp")):
+            path = self.inside("/tmp/" + name)
+            if os.path.islink(path) or not os.path.isdir(path):
+                os.unlink(path)
+            else:
+                shutil.rmtree(path)
+        os.makedirs(self.inside("/tmp/scratch"))
 
 
 if __name__ == "__main__":

@@ -35,6 +35,14 @@ class StartFailureWindow(walk.xh.SharedDisplay, unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="dbi-start-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
+        # A lock and progress blocks of its own: an installer open on the machine (a developer's,
+        # another test's) neither stops these starts nor sees their blocks.
+        self.runtime = os.path.join(self.scratch, "run")
+        os.makedirs(self.runtime)
+        self.prefix = os.path.basename(self.scratch) + "-"
+        for name in ("CAD_UpdateProgress", "CAD_DbInstall"):
+            block = os.path.join("/dev/shm", self.prefix + name)
+            self.addCleanup(lambda path: os.path.exists(path) and os.unlink(path), block)
 
     def machine(self, language, **extra):
         env = dict(self.display.env, DBI_LANGUAGE_ID=language)
@@ -43,6 +51,8 @@ class StartFailureWindow(walk.xh.SharedDisplay, unittest.TestCase):
             "DBI_REGISTRY_USER": os.path.join(self.scratch, "user.reg"),
             "DBI_TEMP_DIR": self.scratch,
             "DBI_SYSTEM_DIR": os.path.join(self.scratch, "system32"),
+            "DBI_RUNTIME_DIR": self.runtime,
+            "DBI_SHARED_MEMORY_PREFIX": self.prefix,
         })
         env.update(extra)
         return env

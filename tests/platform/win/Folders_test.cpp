@@ -55,6 +55,39 @@ TEST(Folders, PrivateTemporaryFolderIsRefusedWhenNotReallyPrivate) {
     EXPECT_EQ(win::PrivateTempFolderIn(parent.Path().string()), "");
 }
 
+// Whatever stands at the private name (another user's folder, a link, a file), the program gets
+// a temporary folder of its own beside it, private and made once, and leaves the planted one
+// alone.
+TEST(Folders, AFolderOfItsOwnIsMadeWhenThePrivateNameIsTaken) {
+    const std::string privateName = "dbinstaller-" + std::to_string(::getuid());
+    enum class Planted { Link, File, ForeignFolder };
+    for (const Planted planted : {Planted::Link, Planted::File, Planted::ForeignFolder}) {
+        if (planted == Planted::ForeignFolder && ::getuid() != 0)
+            continue; // only root can give a folder to someone else
+        SCOPED_TRACE(static_cast<int>(planted));
+        wintest::ScratchFolder parent, elsewhere;
+        const std::string path = parent / privateName;
+        if (planted == Planted::Link)
+            std::filesystem::create_directory_symlink(elsewhere.Path(), path);
+        else if (planted == Planted::File)
+            parent.Write(privateName, "a file, not a folder");
+        else {
+            ASSERT_EQ(::mkdir(path.c_str(), 0777), 0);
+            ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+        }
+        const std::string folder = win::TempFolderIn(parent.Str());
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.rfind(parent / (privateName + "-"), 0), 0u) << folder;
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::getuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(win::TempFolderIn(parent.Str()), folder) << "made once";
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    }
+}
+
 TEST(Folders, SystemAndDataFoldersFollowXdgAndOverrides) {
     ScopedEnv data{"XDG_DATA_HOME", "/home/u/data"}, config{"XDG_CONFIG_HOME", "/home/u/conf"};
     ScopedEnv noSystem{"DBI_SYSTEM_DIR", std::nullopt}, noWindows{"DBI_WINDOWS_DIR", std::nullopt},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,25 @@ TEST_F(RegistryTest, WritesAreSavedAtomicallyAndReadBack) {
     EXPECT_TRUE(reg.KeyExists("added"));
     ASSERT_TRUE(reg.OpenKey("SOFTWARE\\NEU\\TIEF", false));
     EXPECT_EQ(reg.ReadString("ąĘ"), UnicodeString("ż\"\\"));
+}
+
+// A value written again with the data it has (as every start writes the screen-saver value)
+// leaves the hive's file as it is: nothing is saved, nothing waits on the disk. A new value is
+// saved as before.
+TEST_F(RegistryTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+    WriteUser("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"ScreenSaveActive\"=\"0\"\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(userFile.c_str(), &before), 0);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Control Panel\\Desktop", false));
+    reg.WriteString("ScreenSaveActive", "0");
+    struct stat after {};
+    ASSERT_EQ(::stat(userFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the hive was saved again";
+    reg.WriteString("ScreenSaveActive", "1");
+    ASSERT_EQ(::stat(userFile.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_NE(wintest::ReadFile(userFile).find("\"ScreenSaveActive\"=\"1\""), std::string::npos);
 }
 
 TEST_F(RegistryTest, MissingFilesAreEmptyHivesAndCreationMakesThem) {

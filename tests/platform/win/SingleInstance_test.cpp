@@ -1,6 +1,7 @@
 // One installer at a time: a lock another process holds is refused, and it is free again once
-// that process has ended, however it ended. The lock lives where only the user can put entries,
-// and an entry planted at its name is refused with a message rather than passed over.
+// that process has ended, however it ended. The lock lives in one place per user, whatever the
+// environment, where only the user can put entries; an entry planted at its name is refused with
+// a message rather than passed over, and a folder that is missing stops the start.
 #include "platform/win/SingleInstance.h"
 
 #include "WinTestSupport.h"
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using win::InstanceLock;
 using wintest::ScopedEnv;
 using wintest::ScratchFolder;
 
@@ -32,7 +35,7 @@ TEST(SingleInstance, ALockHeldElsewhereIsRefusedUntilItsHolderEnds) {
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        const char answer = win::TakeInstanceLock(kName) ? 'y' : 'n';
+        const char answer = win::TakeInstanceLock(kName) == InstanceLock::Taken ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         ::pause();
         ::_exit(0);
@@ -41,11 +44,11 @@ TEST(SingleInstance, ALockHeldElsewhereIsRefusedUntilItsHolderEnds) {
     ASSERT_EQ(::read(ready[0], &answer, 1), 1);
     EXPECT_EQ(answer, 'y');
     EXPECT_TRUE(fs::is_regular_file(folder.Path() / (std::string(kName) + ".lock")));
-    EXPECT_FALSE(win::TakeInstanceLock(kName));
+    EXPECT_EQ(win::TakeInstanceLock(kName), InstanceLock::HeldElsewhere);
     // Killed, as an installer may be: the lock goes with it.
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(win::TakeInstanceLock(kName));
+    EXPECT_EQ(win::TakeInstanceLock(kName), InstanceLock::Taken);
     ::close(ready[0]);
     ::close(ready[1]);
 }
@@ -73,17 +76,27 @@ TEST(SingleInstance, AnEntryPlantedAtTheLocksNameIsRefusedWithAMessage) {
     }
 }
 
-// Without a named folder the lock goes to the user's runtime folder when only the user may
-// write there, else to the private temporary folder.
-TEST(SingleInstance, TheLockFolderIsOneOnlyTheUserCanWriteTo) {
+// Without a named folder the lock is in the private temporary folder, also when the session
+// has a runtime folder of its own: a start from a terminal without one meets the same lock.
+TEST(SingleInstance, TheLockFolderIsTheSameWhateverTheRuntimeFolder) {
     const ScopedEnv named("DBI_RUNTIME_DIR", std::nullopt);
+    const std::string expected = "/tmp/dbinstaller-" + std::to_string(::getuid()) + "/";
     const ScratchFolder runtime;
-    const ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Str());
     ::chmod(runtime.Str().c_str(), 0700);
-    EXPECT_EQ(win::InstanceLockFolder(), runtime.Str() + "/");
-    ::chmod(runtime.Str().c_str(), 0777);
-    EXPECT_EQ(win::InstanceLockFolder(), "/tmp/dbinstaller-" + std::to_string(::getuid()) + "/");
-    ::chmod(runtime.Str().c_str(), 0700);
+    for (const std::optional<std::string>& xdg :
+         {std::optional<std::string>(runtime.Str()), std::optional<std::string>()}) {
+        const ScopedEnv session("XDG_RUNTIME_DIR", xdg);
+        EXPECT_EQ(win::InstanceLockFolder(), expected) << xdg.value_or("(unset)");
+    }
+}
+
+// A folder that is not there guards nothing: the start is refused, never let through unguarded.
+TEST(SingleInstance, AMissingLockFolderRefusesTheStart) {
+    const ScratchFolder folder;
+    const ScopedEnv runtime("DBI_RUNTIME_DIR", folder.Str() + "/gone");
+    EXPECT_EQ(win::TakeInstanceLock(kName), InstanceLock::FolderUnusable);
+    EXPECT_EQ(win::InstanceLockFolder(), folder.Str() + "/gone/");
+    EXPECT_FALSE(fs::exists(folder.Path() / "gone"));
 }
 
 } // namespace
