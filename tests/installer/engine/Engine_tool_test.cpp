@@ -3,6 +3,9 @@
 #include "EngineTestSupport.h"
 
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 using namespace enginetest;
 
@@ -90,6 +93,9 @@ TEST_F(EngineToolTest, CatalogueAndProgramsOfAFixtureMachine) {
     run = RunTool("present " + root + "/progs/FX");
     EXPECT_EQ(run.text, "INTERIOR DB01INI \"Meble\" installed 2020-05-06\n");
 
+    // Only this test's own processes are looked at: a window test beside it may run a CAD
+    // engine of its own.
+    ScopedEnv ancestor("DBI_PROCESS_ANCESTOR", std::to_string(::getpid()));
     run = RunTool("running");
     EXPECT_EQ(run.text, "running=0\n");
 }
