@@ -20,9 +20,12 @@
 #include "platform/classes/TypInfo.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/win/DebugOutput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -45,6 +48,20 @@ void EraseAll(std::vector<TsgObject*>& List, TComponent* C) {
     List.erase(std::remove_if(List.begin(), List.end(),
                               [C](TsgObject* o) { return static_cast<TComponent*>(o) == C; }),
                List.end());
+}
+
+// An insert whose object cannot be made does nothing, and one whose object refuses its text keeps
+// the object; the trace says which failed and why. Called inside the exception's handler.
+void TraceInsertFailure(const AnsiString& ClassName, const char* What) {
+    std::string reason = "an error that gives no reason";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+    }
+    OutputDebugStringA(
+        ("Insert of " + std::string(ClassName.c_str()) + ": " + What + ": " + reason).c_str());
 }
 
 } // namespace
@@ -567,6 +584,7 @@ void TsgSceneDesign::InsertObject(const AnsiString& AClassName) {
     try {
         instance = dynamic_cast<TsgObject*>(info->CreateComponent(owner));
     } catch (...) {
+        TraceInsertFailure(AClassName, "the object could not be made");
         return;
     }
     if (!instance)
@@ -597,6 +615,7 @@ void TsgSceneDesign::InsertObject(const AnsiString& AClassName) {
         try {
             SetStrProp(instance, "Text", UnicodeString(AClassName.SubString(4, 1000)));
         } catch (...) {
+            TraceInsertFailure(AClassName, "the new object's Text could not be set");
         }
     const bool item = Pos(AnsiString("Item"), AClassName) > 0;
     if (PopupPos.X > 0 && !item && PopupPos.Y >= 0 && PopupPos.X < FScene->GetWidth() &&

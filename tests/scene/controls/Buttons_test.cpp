@@ -52,8 +52,10 @@ protected:
         auto* c = static_cast<TsgCheckControl*>(static_cast<TsgObject*>(Sender));
         log.push_back(std::string(c->Name().c_str()) + " change " + (c->IsChecked() ? "1" : "0"));
     }
-    // Steps the clock; a due timer's message is posted on one pump and handled on the next.
-    void Advance(uint64_t ms) {
+    // Moves the clock on by ms at once, where the harness's Advance goes in 10 ms steps: the
+    // test moves it to the very times it checks. A due timer's message is posted on one pump
+    // and handled on the next.
+    void AdvanceInOneJump(uint64_t ms) {
         clock.Advance(ms);
         Run();
         Run();
@@ -189,10 +191,10 @@ TEST_F(Buttons, AHeldButtonRepeatsOnTheClockAndWaitsTheFullDelayAtEveryPress) {
         pressedAt = clock.NowMs();
         // Held for 750 ms: clicks 600 and 700 ms after the press, then one on the release.
         for (uint64_t at : {500, 599, 600, 699, 700, 750})
-            Advance(pressedAt + at - clock.NowMs());
+            AdvanceInOneJump(pressedAt + at - clock.NowMs());
         Button(false, 15, 15);
         Run();
-        Advance(1000);
+        AdvanceInOneJump(1000);
         EXPECT_EQ(log, (Lines{"arrow click +600", "arrow click +700", "arrow click +750"}));
     }
 }

@@ -6,15 +6,10 @@
 
 #include "scene/controls/Sg_stringlists.h"
 #include "scene/core/Sg_scene.h"
+#include "support/SceneWindowTest.h"
 
 #include "platform/rtl/MemoryStream.h"
 #include "platform/ui/Activation.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/PointerPosition.h"
-#include "platform/ui/SdlVideo.h"
-#include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +33,17 @@ std::unique_ptr<TsgObject> MakeComboStyle() {
     return std::unique_ptr<TsgObject>(root);
 }
 
-class ComboBoxWindow : public testing::Test {
+class ComboBoxWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
         RegisterSgSceneUnit();
         RegisterSgObjectsUnit();
         RegisterSgListBoxUnit();
         RegisterScrollTestUnits();
-        SetUiClock(&clock);
-        ASSERT_TRUE(EnsureVideo());
-        ResetPointerPosition();
         comboStyle = MakeComboStyle();
         listStyle = MakeScrollStyle(u"testcomboliststyle", true);
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 80, 300, 300);
-        scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 300, 300);
-        root = new TsgVisualObject(nullptr);
-        scene->AddObject(root);
+        OpenWindow({.Width = 300, .Height = 300});
+        root = AddRoot<TsgVisualObject>();
         combo = new TsgComboBox(nullptr);
         combo->SetResource(u"testcombostyle");
         combo->ListBox()->SetResource(u"testcomboliststyle");
@@ -69,20 +56,9 @@ protected:
             item->SetText(UnicodeString(text));
             combo->AddObject(item);
         }
-        form->Show();
-        Run();
+        ShowWindow(false);
         ActivateLogically(form.get());
     }
-    void TearDown() override {
-        scene.reset();
-        form.reset();
-        Application->ProcessMessages();
-        Application->Reset();
-        TTimerHeap::Instance().Reset();
-        ResetPointerPosition();
-        SetUiClock(nullptr);
-    }
-    void Run() { Application->ProcessMessages(); }
     void Press() {
         combo->MouseDown(mbLeft, TShiftState{ssLeft}, 5, 5);
         combo->MouseUp(mbLeft, TShiftState{}, 5, 5);
@@ -95,7 +71,8 @@ protected:
         list->MouseUp(mbLeft, TShiftState{}, x, y);
         Run();
     }
-    bool Key(uint16_t key) {
+    // A key given to the box itself.
+    bool BoxKey(uint16_t key) {
         char16_t ch = 0;
         combo->KeyDown(key, ch, TShiftState{});
         return key == 0;
@@ -111,10 +88,7 @@ protected:
         changes.push_back(static_cast<TsgComboBox*>(Sender)->ItemIndex());
     }
 
-    TManualClock clock;
     std::unique_ptr<TsgObject> comboStyle, listStyle;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TsgScene> scene;
     TsgVisualObject* root = nullptr;
     TsgComboBox* combo = nullptr;
     std::vector<int> changes;
@@ -209,21 +183,21 @@ TEST_F(ComboBoxWindow, KeysChooseInTheOpenDropDown) {
 }
 
 TEST_F(ComboBoxWindow, KeysAndWheelStepThroughTheClosedBox) {
-    EXPECT_TRUE(Key(VK_END));
+    EXPECT_TRUE(BoxKey(VK_END));
     EXPECT_EQ(combo->ItemIndex(), 3);
-    EXPECT_TRUE(Key(VK_DOWN));
+    EXPECT_TRUE(BoxKey(VK_DOWN));
     EXPECT_EQ(combo->ItemIndex(), 3);
-    EXPECT_TRUE(Key(VK_UP));
+    EXPECT_TRUE(BoxKey(VK_UP));
     EXPECT_EQ(combo->ItemIndex(), 2);
-    EXPECT_TRUE(Key(VK_HOME));
+    EXPECT_TRUE(BoxKey(VK_HOME));
     EXPECT_EQ(combo->ItemIndex(), 0);
-    EXPECT_FALSE(Key(VK_TAB));
+    EXPECT_FALSE(BoxKey(VK_TAB));
 
     bool handled = false;
     combo->MouseWheel(TShiftState{}, -120, handled);
     EXPECT_TRUE(handled);
     EXPECT_EQ(combo->ItemIndex(), 1);
-    Key(VK_END);
+    BoxKey(VK_END);
     changes.clear();
     handled = false;
     combo->MouseWheel(TShiftState{}, -120, handled);

@@ -6,15 +6,13 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/SdlVideo.h"
 #include "platform/ui/TimerHeap.h"
-#include "platform/ui/UiClock.h"
+#include "support/SceneWindowTest.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,14 +117,17 @@ TEST(ControlActions, LinkTakesOnlyToolkitControls) {
     EXPECT_THROW(link.AssignClient(&notAControl), EInvalidOperation);
 }
 
+// A window whose controls follow actions; the actions outlive the window.
+class ControlActionsWindow : public testsupport::TSceneWindowTest {
+protected:
+    Updates updates;
+    std::vector<std::unique_ptr<TCustomAction>> actions;
+};
+
 // The loop, finding nothing to do, lets every visible control with an action update it; a
 // control hidden itself or under a hidden parent is left alone.
-TEST(ControlActions, IdleLoopUpdatesTheActionsOfVisibleControls) {
+TEST_F(ControlActionsWindow, IdleLoopUpdatesTheActionsOfVisibleControls) {
     RegisterSgSceneUnit();
-    TManualClock clock;
-    SetUiClock(&clock);
-    ASSERT_TRUE(EnsureVideo());
-    Updates updates;
     struct Linked {
         const char16_t* action;
         bool visible;
@@ -134,48 +135,30 @@ TEST(ControlActions, IdleLoopUpdatesTheActionsOfVisibleControls) {
     };
     const Linked linked[] = {
         {u"shown", true, false}, {u"hidden", false, false}, {u"inHiddenParent", true, true}};
-    std::vector<std::unique_ptr<TCustomAction>> actions;
-    {
-        auto form = std::make_unique<TForm>();
-        form->SetBounds(50, 50, 160, 120);
-        auto scene = std::make_unique<TsgScene>(nullptr);
-        scene->SetParent(form.get());
-        scene->SetBounds(0, 0, 160, 120);
-        auto* root = new TsgVisualObject(nullptr);
-        scene->AddObject(root);
-        auto* hiddenParent = new TsgVisualObject(nullptr);
-        hiddenParent->SetVisible(false);
-        root->AddObject(hiddenParent);
-        for (const Linked& l : linked) {
-            auto action = std::make_unique<TCustomAction>(nullptr);
-            action->SetCaption(l.action);
-            action->OnUpdate = TNotifyEvent::Bind<&Updates::Update>(&updates);
-            auto* control = new TCaptionedControl(nullptr);
-            control->SetAction(action.get());
-            control->SetVisible(l.visible);
-            (l.underHiddenParent ? hiddenParent : root)->AddObject(control);
-            actions.push_back(std::move(action));
-        }
-        form->Show();
-        Application->ProcessMessages();
-        EXPECT_TRUE(updates.seen.empty());
-        // Nothing is pending: the loop goes idle until the timer is due.
-        SetTimer(form.get(), 1, 50, nullptr);
-        Application->HandleMessage();
-        KillTimer(form.get(), 1);
-        ASSERT_FALSE(updates.seen.empty());
-        for (TObject* sender : updates.seen)
-            EXPECT_EQ(sender, actions[0].get());
-        scene.reset();
-        form.reset();
+    OpenWindow({.Left = 50, .Top = 50, .Width = 160, .Height = 120});
+    auto* root = AddRoot<TsgVisualObject>();
+    auto* hiddenParent = new TsgVisualObject(nullptr);
+    hiddenParent->SetVisible(false);
+    root->AddObject(hiddenParent);
+    for (const Linked& l : linked) {
+        auto action = std::make_unique<TCustomAction>(nullptr);
+        action->SetCaption(l.action);
+        action->OnUpdate = TNotifyEvent::Bind<&Updates::Update>(&updates);
+        auto* control = new TCaptionedControl(nullptr);
+        control->SetAction(action.get());
+        control->SetVisible(l.visible);
+        (l.underHiddenParent ? hiddenParent : root)->AddObject(control);
+        actions.push_back(std::move(action));
     }
-    Application->Reset();
-    TTimerHeap::Instance().Reset();
-    TMsg msg;
-    while (PeekMessage(&msg, nullptr, 0, 0xFFFFFFFF, PM_REMOVE) && msg.message != WM_PAINT &&
-           msg.message != WM_TIMER) {
-    }
-    SetUiClock(nullptr);
+    ShowWindow(false);
+    EXPECT_TRUE(updates.seen.empty());
+    // Nothing is pending: the loop goes idle until the timer is due.
+    SetTimer(form.get(), 1, 50, nullptr);
+    Application->HandleMessage();
+    KillTimer(form.get(), 1);
+    ASSERT_FALSE(updates.seen.empty());
+    for (TObject* sender : updates.seen)
+        EXPECT_EQ(sender, actions[0].get());
 }
 
 } // namespace

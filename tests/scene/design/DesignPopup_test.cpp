@@ -28,24 +28,16 @@
 
 namespace {
 
-class TNamingDesigner : public TsgDesigner {
+// Names new objects and keeps the object last selected.
+class TPopupDesigner : public TNamingDesigner {
 public:
-    int Names = 0;
-    int ModifiedCount = 0;
     TsgObject* LastSelected = nullptr;
     void SelectObject(TComponent*, TsgObject* AObject, const std::vector<TsgObject*>&) override {
         LastSelected = AObject;
     }
-    void Modified(TComponent*) override { ++ModifiedCount; }
-    AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
-        const AnsiString base =
-            Pos(AnsiString("Tsg"), ClassName) == 1 ? ClassName.SubString(4, 100) : ClassName;
-        return base + AnsiString(std::to_string(++Names).c_str());
-    }
-    bool IsSelected(TComponent*, const TObject*) override { return false; }
 };
 
-class DesignPopup : public DesignedScene<TsgVisualObject, TNamingDesigner> {
+class DesignPopup : public DesignedScene<TsgVisualObject, TPopupDesigner> {
 protected:
     TMenuItem* Open() {
         design->OpenDesignPopup();
@@ -279,7 +271,7 @@ TEST(DesignSnapSwitches, StreamedWithTheSceneOnEverySave) {
         bool show;
     } cases[] = {{true, true}, {false, false}};
     for (const Case& c : cases) {
-        TNamingDesigner designer;
+        TPopupDesigner designer;
         sgDesigner = c.designer ? &designer : nullptr;
         TStringStream in{AnsiString(text)};
         TBytesStream binary;

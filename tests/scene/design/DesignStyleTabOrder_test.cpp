@@ -34,19 +34,9 @@
 
 namespace {
 
-class TStyleDesigner : public TsgDesigner {
+class TStyleDesigner : public TNamingDesigner {
 public:
-    int Names = 0;
-    int ModifiedCount = 0;
     std::vector<std::pair<TsgResources*, std::string>> Edited;
-    void SelectObject(TComponent*, TsgObject*, const std::vector<TsgObject*>&) override {}
-    void Modified(TComponent*) override { ++ModifiedCount; }
-    AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
-        const AnsiString base =
-            Pos(AnsiString("Tsg"), ClassName) == 1 ? ClassName.SubString(4, 100) : ClassName;
-        return base + AnsiString(std::to_string(++Names).c_str());
-    }
-    bool IsSelected(TComponent*, const TObject*) override { return false; }
     bool CanEditStyles() override { return StylesEditable; }
     bool StylesEditable = true;
     void EditStyle(TsgResources* Res, const UnicodeString& ASelected) override {

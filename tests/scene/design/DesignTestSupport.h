@@ -1,5 +1,5 @@
-// What the design tools' tests share: a scene host that never flushes, a designed scene to edit,
-// and lookups in menus.
+// What the design tools' tests share: a scene host that never flushes, a designer that names new
+// objects, a designed scene to edit, and lookups in menus.
 #pragma once
 
 #include "scene/controls/Sg_controls_text.h"
@@ -10,6 +10,7 @@
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/classes/Closure.h"
+#include "platform/rtl/StringUtils.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
@@ -30,6 +31,22 @@ struct TNoFlush {
     void Flush(TObject*) {}
 };
 inline TNoFlush noFlush;
+
+// A designer that names a new object by its class without the "Tsg", numbered ("Rectangle1"),
+// and counts the edits it is told of; a test's own designer adds what it records.
+class TNamingDesigner : public TsgDesigner {
+public:
+    int Names = 0;
+    int ModifiedCount = 0;
+    void SelectObject(TComponent*, TsgObject*, const std::vector<TsgObject*>&) override {}
+    void Modified(TComponent*) override { ++ModifiedCount; }
+    AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
+        const AnsiString base =
+            Pos(AnsiString("Tsg"), ClassName) == 1 ? ClassName.SubString(4, 100) : ClassName;
+        return base + AnsiString(std::to_string(++Names).c_str());
+    }
+    bool IsSelected(TComponent*, const TObject*) override { return false; }
+};
 
 // A scene of 400 x 300 at design time, as the designer edits it: embedded, told to Designer,
 // its root of class TRoot named "Root1" covering it, owned as the designer's objects are by the

@@ -6,8 +6,10 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/design/Sg_scene_design.h"
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringUtils.h"
 #include "scene/design/DesignTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +17,38 @@
 #include <string>
 #include <vector>
 
+// An object that cannot be made while Refused holds, and refuses every text it is given.
+class TsgRefusingBox : public TsgVisualObject {
+    DBI_PERSISTENT(TsgRefusingBox, TsgVisualObject)
+
+    explicit TsgRefusingBox(TComponent* AOwner) : TsgVisualObject(AOwner) {
+        if (Refused)
+            throw Exception("no room for a box");
+    }
+    const UnicodeString& Text() const { return FText; }
+    void SetText(const UnicodeString&) { throw Exception("a box shows no text"); }
+    static inline bool Refused = false;
+
+private:
+    UnicodeString FText;
+};
+
+DBI_PUBLISH(TsgRefusingBox) {
+    p.String("Text", &TsgRefusingBox::Text, &TsgRefusingBox::SetText);
+}
+
 namespace {
 
 // Records what the scene tells its designer.
-class TRecordingDesigner : public TsgDesigner {
+class TRecordingDesigner : public TNamingDesigner {
 public:
     std::vector<TsgObject*> Selected;
     std::vector<TsgObject*> Multi;
-    int ModifiedCount = 0;
-    int Names = 0;
     void SelectObject(TComponent*, TsgObject* AObject,
                       const std::vector<TsgObject*>& MultiSelection) override {
         Selected.push_back(AObject);
         Multi = MultiSelection;
     }
-    void Modified(TComponent*) override { ++ModifiedCount; }
-    AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
-        const AnsiString base =
-            Pos(AnsiString("Tsg"), ClassName) == 1 ? ClassName.SubString(4, 100) : ClassName;
-        return base + AnsiString(std::to_string(++Names).c_str());
-    }
-    bool IsSelected(TComponent*, const TObject*) override { return false; }
 };
 
 class SceneDesign : public DesignedScene<TsgVisualObject, TRecordingDesigner> {
@@ -261,6 +274,35 @@ TEST_F(SceneDesign, InsertObjectUnderTheSelection) {
     EXPECT_FLOAT_EQ(inserted->Position()->X(), 50);
     EXPECT_FLOAT_EQ(inserted->Position()->Y(), 70);
     EXPECT_EQ(design->PopupPos.X, -1);
+}
+
+// What fails in an insert is traced: an object that cannot be made is not inserted, and one that
+// refuses the text it is given is inserted without it.
+TEST_F(SceneDesign, AFailedInsertSaysInTheTraceWhatFailed) {
+    RegisterClass(TsgRefusingBox::StaticClassInfo());
+    TsgVisualObject* holder = Add(root, 50, 50, 200, 200);
+    design->SetSelected(holder);
+    testsupport::ScopedEnv trace{"DBI_TRACE", "1"};
+    struct Case {
+        bool refused;
+        int inserted;
+        const char* traced;
+    } cases[] = {
+        {true, 0, "Insert of TsgRefusingBox: the object could not be made: no room for a box\n"},
+        {false, 1,
+         "Insert of TsgRefusingBox: the new object's Text could not be set: a box shows no "
+         "text\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.traced);
+        TsgRefusingBox::Refused = c.refused;
+        ::testing::internal::CaptureStderr();
+        scene->InsertObject("TsgRefusingBox");
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(holder->ChildrenCount(), c.inserted);
+        EXPECT_NE(log.find(std::string("[trace] ") + c.traced), std::string::npos) << log;
+    }
+    TsgRefusingBox::Refused = false;
 }
 
 TEST_F(SceneDesign, AnEmptySceneGetsARootOnTheFirstPress) {

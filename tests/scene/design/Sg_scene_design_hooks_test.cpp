@@ -31,18 +31,9 @@
 
 namespace {
 
-class THookDesigner : public TsgDesigner {
+class THookDesigner : public TNamingDesigner {
 public:
-    int Names = 0;
     std::vector<TsgObject*> Added;
-    void SelectObject(TComponent*, TsgObject*, const std::vector<TsgObject*>&) override {}
-    void Modified(TComponent*) override {}
-    AnsiString UniqueName(TComponent*, const AnsiString& ClassName) override {
-        const AnsiString base =
-            Pos(AnsiString("Tsg"), ClassName) == 1 ? ClassName.SubString(4, 100) : ClassName;
-        return base + AnsiString(std::to_string(++Names).c_str());
-    }
-    bool IsSelected(TComponent*, const TObject*) override { return false; }
     void AddObject(TsgObject* AObject) override { Added.push_back(AObject); }
 };
 

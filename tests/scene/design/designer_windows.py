@@ -1,6 +1,7 @@
 """Steps shared by the window tests of the designer tool: its design window and the property
 inspector beside it on a private display, the tool's output read line by line, clicks that wait
-for the tool, and choosing an inspector row by the name of its property."""
+for the tool, looks at a window once the screen shows a step, and choosing an inspector row by
+the name of its property."""
 import os
 import shutil
 import sys
@@ -43,6 +44,18 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         self.tool.wait_idle()
         self.xdotool("click", "1")
         self.tool.wait_idle()
+
+    def look(self, window, name, shows):
+        """The window's pixels once the screen shows what shows(pixel) expects, at places in
+        the window (or once the time is up, for the checks to say what is wrong); the screen is
+        kept as name. The tool's output and its going quiet come before its repaint reaches the
+        screen, and on a busy machine a tool waiting for the processor looks as quiet as one
+        that is done: only the screen says that a step has landed. For cases with FBDIR."""
+        shell = self.xdotool("getwindowgeometry", "--shell", window)
+        place = dict(line.split("=", 1) for line in shell.split())
+        x0, y0 = int(place["X"]), int(place["Y"])
+        rows = self.screen(name, lambda pixel: shows(lambda x, y: pixel(x0 + x, y0 + y)))
+        return lambda x, y: rows[y0 + y][x0 + x]
 
     def select_row(self, inspector, name):
         """Selects the inspector's row of the property name, from the first row down."""

@@ -6,16 +6,10 @@ design window at once, another object can be selected and its brush edited in th
 (the gradient page gives it a gradient), and the saved scene holds both edits. The screen is read
 at each step and kept as PNGs for looking at."""
 import os
-import sys
-import tempfile
 import unittest
 
 from designer_windows import DESIGNER, DesignerWindowsCase, xh
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xwd_screen import read_xwd, write_png  # noqa: E402
-
-SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 # Places in the brush designer window (328 wide, its brush list of two rows on top): the tabs
 # and the red channel of the solid page.
 TAB_GRADIENT = (151, 104)
@@ -30,21 +24,36 @@ RECT1 = (70, 60)
 RECT2 = (240, 170)
 RECT2_TOP = (240, 146)
 RECT2_BOTTOM = (240, 194)
+RECT1_CORNER = (40, 40)
+RECT2_CORNER = (200, 140)
+HANDLE = (255, 255, 255)
+BLUE = (59, 111, 182)
+TYPED = (255, 111, 182)
+
+
+def marked(pixel):
+    """Whether a row of the brush list is marked as the one edited."""
+    red, _, blue = pixel
+    return blue - red > 60
+
+
+def marks(pixel):
+    """Which of the brush list's rows, the fill's and the stroke's, are marked."""
+    return marked(pixel(*FILL_ROW_SEEN)), marked(pixel(*STROKE_ROW_SEEN))
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
 class BrushDesignerUnderXvfb(DesignerWindowsCase):
     FBDIR = True
 
-    def look(self, window, name):
-        """The window's pixels as the screen shows them; the screen is kept as name."""
-        self.tool.wait_idle()
-        width, height, rows = read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
-        write_png(os.path.join(SHOTS, name), width, height, rows)
-        shell = self.xdotool("getwindowgeometry", "--shell", window)
-        place = dict(line.split("=", 1) for line in shell.split())
-        x0, y0 = int(place["X"]), int(place["Y"])
-        return lambda x, y: rows[y0 + y][x0 + x]
+    def select(self, design, point, name, corner):
+        """Selects the object at point in the design window, and waits until the screen shows
+        its handles: the tool holds the pointer from the press until it has dealt with the
+        release, and a click on another window before that reaches the design window."""
+        self.click(design, *point)
+        self.wait_for(lambda line: line == "select " + name)
+        self.look(design, "sg_designer_brush_select_%s.png" % name,
+                  lambda p: p(*corner) == HANDLE)
 
     def open_designer(self, inspector):
         window = self.open_editor(inspector, "Fill", "Brush Designer")
@@ -56,11 +65,10 @@ class BrushDesignerUnderXvfb(DesignerWindowsCase):
     def test_the_shared_designer_edits_the_objects_brushes_in_place(self):
         saved = os.path.join(self.work, "saved.txt")
         design, inspector = self.start("--save", saved)
-        self.click(design, *RECT1)
-        self.wait_for(lambda line: line == "select Rectangle1")
+        self.select(design, RECT1, "Rectangle1", RECT1_CORNER)
         window = self.open_designer(inspector)
         self.assertEqual(len(self.tool.windows()), 4)
-        pixel = self.look(design, "sg_designer_brush_opened.png")
+        pixel = self.look(design, "sg_designer_brush_opened.png", lambda p: p(*RECT1) == BLUE)
         self.assertEqual(pixel(*RECT1), (59, 111, 182))
 
         # Typed and entered: the object shows the new colour with the window still open.
@@ -69,38 +77,36 @@ class BrushDesignerUnderXvfb(DesignerWindowsCase):
         self.xdotool("type", "--delay", "50", "255")
         self.xdotool("key", "Return")
         self.wait_for(lambda line: line == "modified")
-        pixel = self.look(design, "sg_designer_brush_typed.png")
+        pixel = self.look(design, "sg_designer_brush_typed.png", lambda p: p(*RECT1) == TYPED)
         self.assertEqual(pixel(*RECT1), (255, 111, 182))
         self.assertEqual(len(self.tool.windows()), 4)
 
         # The list names the object's brushes and marks the one edited; choosing the stroke's
         # row moves the mark there.
-        def marked(pixel):
-            red, _, blue = pixel
-            return blue - red > 60
-
-        rows = self.look(window, "sg_designer_brush_list.png")
+        rows = self.look(window, "sg_designer_brush_list.png", lambda p: marks(p) == (True, False))
         self.assertEqual((marked(rows(*FILL_ROW_SEEN)), marked(rows(*STROKE_ROW_SEEN))),
                          (True, False))
         self.click(window, *STROKE_ROW)
-        rows = self.look(window, "sg_designer_brush_stroke.png")
+        rows = self.look(window, "sg_designer_brush_stroke.png",
+                         lambda p: marks(p) == (False, True))
         self.assertEqual((marked(rows(*FILL_ROW_SEEN)), marked(rows(*STROKE_ROW_SEEN))),
                          (False, True))
 
         # The design window answers while the brush designer is open; the second object's Fill
         # goes to the same window.
         self.xdotool("windowfocus", "--sync", design)
-        self.click(design, *RECT2)
-        self.wait_for(lambda line: line == "select Rectangle2")
+        self.select(design, RECT2, "Rectangle2", RECT2_CORNER)
         self.xdotool("windowfocus", "--sync", inspector)
         self.assertEqual(self.open_designer(inspector), window)
         self.assertEqual(len(self.tool.windows()), 4)
-        pixel = self.look(design, "sg_designer_brush_second.png")
+        pixel = self.look(design, "sg_designer_brush_second.png",
+                          lambda p: p(*RECT2_TOP) == p(*RECT2_BOTTOM))
         self.assertEqual(pixel(*RECT2_TOP), pixel(*RECT2_BOTTOM))
         # The new gradient runs from black at the top to white at the bottom.
         self.click(window, *TAB_GRADIENT)
         self.wait_for(lambda line: line == "modified")
-        pixel = self.look(design, "sg_designer_brush_gradient.png")
+        pixel = self.look(design, "sg_designer_brush_gradient.png",
+                          lambda p: p(*RECT2_TOP) != p(*RECT2_BOTTOM) and p(*RECT1) == TYPED)
         self.assertNotEqual(pixel(*RECT2_TOP), pixel(*RECT2_BOTTOM))
         self.assertEqual(pixel(*RECT1), (255, 111, 182))
 
