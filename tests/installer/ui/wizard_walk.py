@@ -53,8 +53,10 @@ MESSAGE_BUTTON_SIZE = (112, 26)
 MAIN_BAR = (23, 399, 637, 413)
 BAR_ORANGE = (0xF6, 0x8D, 0x34)
 
-# Wizard states, as the trace names them.
+# Wizard states, as the trace names them, and the pages they show as a user calls them.
 WELCOME, LICENSE, CHOOSE_PATH, VERIFY_PATH, INSTALL, FINAL = range(6)
+PAGE_NAMES = {WELCOME: "welcome", LICENSE: "licence", CHOOSE_PATH: "target folder",
+              VERIFY_PATH: "overwrite check", INSTALL: "installation", FINAL: "final"}
 
 STATE_LINE = re.compile(r"wizard: state (-?\d+)")
 PAINT_LINE = re.compile(r"sgscene paint (\d+) (\d+) (\d+)")
@@ -160,7 +162,8 @@ class Wizard:
                     if match:
                         self.states.append(int(match.group(1)))
                         if self.log:
-                            self.log(f"state {match.group(1)}")
+                            state = int(match.group(1))
+                            self.log(f"page shown: {PAGE_NAMES.get(state, state)}")
                     paint = PAINT_LINE.search(line)
                     if paint:
                         self.paints.append((self.state,) + tuple(int(g) for g in paint.groups()))
@@ -178,14 +181,17 @@ class Wizard:
 
     def wait_for(self, condition, timeout, what):
         """Waits until condition() holds (checked at every line the program writes and every
-        0.1 s); raises WalkError naming `what` when the time runs out."""
+        0.1 s); raises WalkError naming `what` when the time runs out or the program ended
+        without it."""
         deadline = time.monotonic() + timeout
         with self._changed:
             while not condition():
                 left = deadline - time.monotonic()
-                if left <= 0:
-                    raise WalkError(f"timed out waiting for {what}; state {self.state}, "
-                                    f"exit {self.process.poll()}\n{self.output_unlocked()}")
+                ended = self.process.poll()
+                if left <= 0 or ended is not None:
+                    why = "timed out" if ended is None else f"the program ended ({ended})"
+                    raise WalkError(f"{why} waiting for {what}; state {self.state}\n"
+                                    f"{self.output_unlocked()}")
                 self._changed.wait(min(left, 0.1))
 
     def output_unlocked(self):
@@ -202,6 +208,11 @@ class Wizard:
                             f"{self.output()}")
         self._finish_reading()
         return code
+
+    def kill(self):
+        """Ends the program at once, from any thread; the waits of the walk then fail."""
+        if self.process and self.process.poll() is None:
+            self.process.kill()
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -399,6 +410,24 @@ def installation_shots(wizard, every=0.5, most=12):
     return shots
 
 
+def installation_summary(fills):
+    """What the screenshots of the installation page showed of its main bar, in words a user
+    can check against the pictures."""
+    if not fills:
+        return "installation finished before its page could be photographed"
+    full = MAIN_BAR[2] - MAIN_BAR[0]
+    seen = []
+    for filled in fills:
+        text = "full" if filled >= full else f"{100 * filled // full}%"
+        if not seen or seen[-1] != text:
+            seen.append(text)
+    if seen[-1] == "full":
+        return "installation finished: the bar was seen filling up, " + ", ".join(seen)
+    return ("installation finished: the bar was last seen at " + seen[-1] +
+            " (the final page followed before it was photographed full); seen " +
+            ", ".join(seen))
+
+
 def count_colour(picture, colour, tolerance=40, box=None):
     """How many pixels of the picture (or of box = (l, t, r, b) in it) lie near the colour."""
     if box:
@@ -431,10 +460,10 @@ def walk_happy_path(wizard, timeout=120):
         wizard.press("yes")
         wizard.wait_for(lambda: wizard.state in (INSTALL, FINAL), timeout, "the installation")
     # A small catalogue is in at once; a large one shows the bar moving.
-    for _, filled in installation_shots(wizard):
-        if wizard.log:
-            wizard.log(f"main bar filled {filled} of {MAIN_BAR[2] - MAIN_BAR[0]} pixels")
+    shots = installation_shots(wizard)
     wizard.wait_state(FINAL, timeout)
+    if wizard.log:
+        wizard.log(installation_summary([filled for _, filled in shots]))
     wizard.settle()
     wizard.screenshot("final")
     return wizard.press_until_exit("next", timeout)
