@@ -74,11 +74,14 @@ packed="$root/packed"
 bundle="$root/catalogue.bundle"
 stamp="$root/catalogue.stamp"
 
-# What the bundle is made from: the arguments, then a checksum of every file that goes into it.
+# What the bundle is made from: the arguments, then a checksum of every file that goes into it:
+# the catalogue's sources and what the built program carries besides its own catalogue (whose
+# archives the build packs anew, with new salts, whenever it is configured).
 made_from() {
     echo "megabytes=$megabytes slow=$slow keep-source=$keep_source"
     {
-        awk '$1 !~ /^#/ && NF >= 3 { sub(/^[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }' "$carried"
+        awk '$1 !~ /^#/ && toupper($1) !~ /^DB[0-9][0-9](INI|FULL)$/ && NF >= 3 {
+            sub(/^[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }' "$carried"
         find "$here/resources/catalogue" -type f | LC_ALL=C sort
         echo "${BASH_SOURCE[0]}"
     } | while IFS= read -r file; do sha256sum "$file"; done

@@ -32,10 +32,10 @@ class DemoCatalogue(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="dbi-demo-catalogue-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def make(self, *args):
+    def make(self, *args, build=BUILD):
         """Runs the script into the test's folder; answers the bundle it printed and the
         bundle's identity (inode and modification time)."""
-        made = subprocess.run(["bash", SCRIPT, *args[:-1], self.folder, args[-1], BUILD],
+        made = subprocess.run(["bash", SCRIPT, *args[:-1], self.folder, args[-1], build],
                               check=True, capture_output=True, text=True, timeout=600)
         bundle = made.stdout.strip().splitlines()[-1]
         self.assertEqual(bundle, os.path.join(self.folder, "catalogue.bundle"))
@@ -51,6 +51,39 @@ class DemoCatalogue(unittest.TestCase):
         _, other = self.make("3")
         self.assertNotEqual(other, first, "another size makes a new bundle")
         self.assertEqual(self.make("3")[1], other)
+
+    def copied_build(self):
+        """A build folder of the test's own whose carried resources are copies: answers it and
+        the copies by resource name."""
+        build = tempfile.mkdtemp(prefix="dbi-demo-build-")
+        self.addCleanup(shutil.rmtree, build, True)
+        os.makedirs(os.path.join(build, "tools"))
+        os.makedirs(os.path.join(build, "resources"))
+        shutil.copy(NEEDED[0], os.path.join(build, "tools"))
+        copies = {}
+        with open(NEEDED[1], encoding="utf-8") as lines, \
+                open(os.path.join(build, "resources", "catalogue.manifest"), "w",
+                     encoding="utf-8") as manifest:
+            for line in lines:
+                parts = line.split(None, 2)
+                if line.startswith("#") or len(parts) < 3:
+                    continue
+                copies[parts[0]] = os.path.join(build, "resources", parts[0])
+                shutil.copy(parts[2].strip(), copies[parts[0]])
+                manifest.write(f"{parts[0]} {parts[1]} {copies[parts[0]]}\n")
+        return build, copies
+
+    def test_a_rebuilt_sample_catalogue_keeps_the_bundle_and_a_changed_window_replaces_it(self):
+        """The build packs its own sample archives anew whenever it is configured; they are
+        not in the bundle (the demo catalogue gives its own), the windows are."""
+        build, copies = self.copied_build()
+        _, first = self.make("2", build=build)
+        with open(copies["DB01FULL"], "ab") as repacked:
+            repacked.write(b"another salt")
+        self.assertEqual(self.make("2", build=build)[1], first)
+        with open(copies["TFORMMESSAGE"], "ab") as window:
+            window.write(b"\0")
+        self.assertNotEqual(self.make("2", build=build)[1], first)
 
     def test_a_bundle_without_its_stamp_is_made_again(self):
         _, first = self.make("2")

@@ -349,6 +349,10 @@ class Wizard:
         picture = self.grab(kind)
         if keep and not keep():
             return None
+        return self.save(picture, name)
+
+    def save(self, picture, name):
+        """Saves a picture taken before as the next screenshot, <shots>/<nn>-<name>.png."""
         if self.shots:
             self._shot_number += 1
             path = os.path.join(self.shots, f"{self._shot_number:02d}-{name}.png")
@@ -395,24 +399,35 @@ def bar_fill(picture, box=MAIN_BAR, colour=BAR_ORANGE, tolerance=60):
 
 
 def installation_shots(wizard, every=0.5, most=12):
-    """Screenshots of the installation page while the wizard is on it, one every `every`
-    seconds (at most `most`): [(picture, filled width of the main bar)], only pictures taken
-    with the page shown before and after."""
-    shots = []
-    while wizard.state == INSTALL and len(shots) < most:
-        picture = wizard.screenshot_in_state(INSTALL, f"installation-{len(shots) + 1}")
-        if picture is None:
+    """Looks at the installation page as often as it can while the wizard is on it, and saves
+    a screenshot every `every` seconds (at most `most`, and the last picture seen): answers
+    the filled width of the main bar in every picture taken with the page shown before and
+    after, in order."""
+    fills, saved, last = [], 0, None
+    next_save = time.monotonic()
+    while wizard.state == INSTALL:
+        try:
+            picture = wizard.grab()
+        except WalkError:
+            break  # the window went as the program ended
+        if wizard.state != INSTALL:
             break
-        shots.append((picture, bar_fill(picture)))
-        deadline = time.monotonic() + every
-        while wizard.state == INSTALL and time.monotonic() < deadline:
-            time.sleep(0.02)
-    return shots
+        fills.append(bar_fill(picture))
+        last = picture
+        if saved < most and time.monotonic() >= next_save:
+            saved += 1
+            wizard.save(picture, f"installation-{saved}")
+            last = None
+            next_save = time.monotonic() + every
+        time.sleep(0.02)
+    if last is not None:
+        wizard.save(last, "installation-last")
+    return fills
 
 
 def installation_summary(fills):
-    """What the screenshots of the installation page showed of its main bar, in words a user
-    can check against the pictures."""
+    """What the pictures of the installation page showed of its main bar, in words a user can
+    check against the screenshots."""
     if not fills:
         return "installation finished before its page could be photographed"
     full = MAIN_BAR[2] - MAIN_BAR[0]
@@ -460,10 +475,10 @@ def walk_happy_path(wizard, timeout=120):
         wizard.press("yes")
         wizard.wait_for(lambda: wizard.state in (INSTALL, FINAL), timeout, "the installation")
     # A small catalogue is in at once; a large one shows the bar moving.
-    shots = installation_shots(wizard)
+    fills = installation_shots(wizard)
     wizard.wait_state(FINAL, timeout)
     if wizard.log:
-        wizard.log(installation_summary([filled for _, filled in shots]))
+        wizard.log(installation_summary(fills))
     wizard.settle()
     wizard.screenshot("final")
     return wizard.press_until_exit("next", timeout)
