@@ -7,19 +7,28 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
   their totals, Finish ends with 0;
 - Cancel asks first: No keeps the wizard, Yes ends with 2 and nothing changed;
 - a folder chosen by hand that does not exist is refused, and nothing is created;
+- a program's folder chosen by hand is still shown chosen after Back to the welcome page and
+  Next again, and the catalogue goes into it;
+- programs of older versions (their drawings rewritten in the older version, the walls in the
+  legacy folders) and one whose files lie in the engine sub-folder get the catalogue where
+  their version wants it, walked to the final page;
 - a damaged archive (another resource bundle through DBI_RESOURCE_FILE) is reported and ends
   with 3, every file already in the program intact;
 - a running CAD engine ("viru.exe") is reported on the welcome page and holds Next back until
   it has ended;
 - a catalogue of some hundred megabytes (made by scripts/make_demo_catalogue.sh) shows the
   installation page with its main bar filling up through the unpacking, measured in pixels
-  across screenshots, and full at the end;
+  across screenshots, and full at the end, and its slide show moving on by its own timer;
 - the pages in German, Russian and Spanish keep their texts inside their groups.
 
 What the windows show is checked on the screen (page_pictures.py): each page against its
 reference picture, the final text and the notices read back by OCR, nothing drawn in the
 margins at a page's sides. Every page is saved as a picture under DBI_SCREENSHOT_DIR (default:
-the build tree's e2e-screenshots folder)."""
+the build tree's e2e-screenshots folder).
+
+Each case has a limit of its own: past it its wizard is ended, and every failure is named the
+moment it happens, so one case that fails neither holds the screen nor runs the file into the
+test runner's limit."""
 import hashlib
 import os
 import re
@@ -89,10 +98,12 @@ FINISH_NUMBER = 25
 # to be made and installed in seconds (a fast machine copies and unpacks 300 MB of stored files
 # in well under one). Its walls are rows of text whose decoder reads some ten megabytes a
 # second, whatever the machine's disk: their unpacking lasts long enough for the window to be
-# repainted many times inside it, and for the slide show (a slide every eight seconds) to show
-# three slides or more.
+# repainted many times inside it, and longer than one slide of the slide show (eight seconds).
 LARGE_MEGABYTES = 600
-SLOW_MEGABYTES = 256
+SLOW_MEGABYTES = 128
+# Making it packs the walls' rows as slowly as they unpack, which takes minutes on a machine
+# whose every core is busy: a bound for a fixture, not a measure.
+MAKING_SECONDS = 1800
 # A file system with room for the large catalogue or for its archive copies, not for both.
 SMALL_MEGABYTES = 800
 MEGABYTE = 1024 * 1024
@@ -199,7 +210,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             made = subprocess.run(["bash", os.path.join(SOURCE, "scripts/make_demo_catalogue.sh"),
                                    "--slow", str(SLOW_MEGABYTES), "--keep-source", cls.large,
                                    str(LARGE_MEGABYTES), BUILD], check=True,
-                                  capture_output=True, text=True, timeout=600)
+                                  capture_output=True, text=True, timeout=MAKING_SECONDS)
             cls.bundle = made.stdout.strip().splitlines()[-1]
         return cls.bundle
 
@@ -719,9 +730,10 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                                 f"{walls_start} to {full} pixels: {fills}")
         self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
         # The slides change by their own timer through the installation, while nothing is
-        # pressed: the pictures of the page show several slides, one after another.
+        # pressed: the pictures of the page show one slide after another (the installation
+        # lasts one slide at least on a fast machine, several on a busy one).
         shown = slides_in_order([picture for picture, _ in shots])
-        self.assertGreaterEqual(len(shown), 3, f"the slide show moves on by itself: {len(shown)} "
+        self.assertGreaterEqual(len(shown), 2, f"the slide show moves on by itself: {len(shown)} "
                                 "slides seen through the installation")
         for n, picture in enumerate(shown, 1):
             picture.save(os.path.join(wizard.shots, f"slide-{n}.png"))
