@@ -7,9 +7,13 @@
 #   make_demo_catalogue.sh [--slow SLOW] [--keep-source] <folder> <megabytes> [build folder]
 #                                                               prints <folder>/catalogue.bundle
 #
-# The archives it carries stay in <folder>/packed; with --keep-source the files they hold stay
-# in <folder>/source too, for a check of what the installer unpacked (else they are removed:
-# they are as large as the catalogue).
+# With --keep-source the files it carries stay in <folder>/source and their archives in
+# <folder>/packed, for a check of what the installer unpacked; else both are removed once the
+# bundle is made (each is as large as the catalogue).
+#
+# A bundle already in <folder>, made by the same arguments from the same carried resources and
+# catalogue sources (its stamp says so), is kept and printed again without being made anew; any
+# other one is replaced.
 #
 # The installer reads it instead of itself when DBI_RESOURCE_FILE names it. The generated tile
 # files (in the tiles database) do not compress, so they are stored in the archive (packing takes
@@ -67,7 +71,28 @@ done
 
 source="$root/source"
 packed="$root/packed"
-rm -rf "$source" "$packed"
+bundle="$root/catalogue.bundle"
+stamp="$root/catalogue.stamp"
+
+# What the bundle is made from: the arguments, then a checksum of every file that goes into it:
+# the catalogue's sources and what the built program carries besides its own catalogue (whose
+# archives the build packs anew, with new salts, whenever it is configured).
+made_from() {
+    echo "megabytes=$megabytes slow=$slow keep-source=$keep_source"
+    {
+        awk '$1 !~ /^#/ && toupper($1) !~ /^DB[0-9][0-9](INI|FULL)$/ && NF >= 3 {
+            sub(/^[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }' "$carried"
+        find "$here/resources/catalogue" -type f | LC_ALL=C sort
+        echo "${BASH_SOURCE[0]}"
+    } | while IFS= read -r file; do sha256sum "$file"; done
+}
+if [[ -f "$bundle" && -f "$stamp" ]] &&
+    [[ "$(made_from)" == "$(cat "$stamp")" ]] &&
+    { ((keep_source == 0)) || [[ -d "$source" && -d "$packed" ]]; }; then
+    echo "$bundle"
+    exit 0
+fi
+rm -rf "$source" "$packed" "$bundle" "$stamp" "$stamp.new"
 mkdir -p "$source"
 cp -R "$here/resources/catalogue/"DB[0-9][0-9] "$here/resources/catalogue/"DB[0-9][0-9].ini \
     "$source/"
@@ -119,9 +144,9 @@ awk 'NR == FNR { if ($1 !~ /^#/) given[toupper($1)] = 1; next }
 cat "$manifest.more" >>"$manifest"
 rm -f "$manifest.more"
 
-bundle="$root/catalogue.bundle"
-rm -f "$bundle"
 : >"$bundle"
 "$respack" "$bundle" "$manifest" >/dev/null
-((keep_source)) || rm -rf "$source"
+((keep_source)) || rm -rf "$source" "$packed"
+made_from >"$stamp.new"
+mv "$stamp.new" "$stamp"
 echo "$bundle"

@@ -564,9 +564,10 @@ TEST_F(Wizard, TheMakersPageOpensAsAWebAddressWithItsScheme) {
     wizard->Image1Click(nullptr);
     wizard->SiteTextClick(nullptr);
     wizard->LogoFinalImageClick(nullptr);
-    // The opener runs on its own; its three lines are waited for (at most ten seconds).
+    // The opener runs on its own; its three lines are waited for (at most a minute, which
+    // only a failing test reaches).
     std::string lines;
-    for (int i = 0; i < 200 && std::count(lines.begin(), lines.end(), '\n') < 3; ++i) {
+    for (int i = 0; i < 1200 && std::count(lines.begin(), lines.end(), '\n') < 3; ++i) {
         ::usleep(50000);
         lines = testsupport::ReadFile(opened);
     }

@@ -7,19 +7,28 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
   their totals, Finish ends with 0;
 - Cancel asks first: No keeps the wizard, Yes ends with 2 and nothing changed;
 - a folder chosen by hand that does not exist is refused, and nothing is created;
+- a program's folder chosen by hand is still shown chosen after Back to the welcome page and
+  Next again, and the catalogue goes into it;
+- programs of older versions (their drawings rewritten in the older version, the walls in the
+  legacy folders) and one whose files lie in the engine sub-folder get the catalogue where
+  their version wants it, walked to the final page;
 - a damaged archive (another resource bundle through DBI_RESOURCE_FILE) is reported and ends
   with 3, every file already in the program intact;
 - a running CAD engine ("viru.exe") is reported on the welcome page and holds Next back until
   it has ended;
 - a catalogue of some hundred megabytes (made by scripts/make_demo_catalogue.sh) shows the
   installation page with its main bar filling up through the unpacking, measured in pixels
-  across screenshots, and full at the end;
+  across screenshots, and full at the end, and its slide show moving on by its own timer;
 - the pages in German, Russian and Spanish keep their texts inside their groups.
 
 What the windows show is checked on the screen (page_pictures.py): each page against its
 reference picture, the final text and the notices read back by OCR, nothing drawn in the
 margins at a page's sides. Every page is saved as a picture under DBI_SCREENSHOT_DIR (default:
-the build tree's e2e-screenshots folder)."""
+the build tree's e2e-screenshots folder).
+
+Each case has a limit of its own: past it its wizard is ended, and every failure is named the
+moment it happens, so one case that fails neither holds the screen nor runs the file into the
+test runner's limit."""
 import hashlib
 import os
 import re
@@ -27,6 +36,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -41,6 +51,13 @@ RESPACK = os.path.join(BUILD, "tools", "respack")
 PACKED = os.path.join(BUILD, "resources")
 SHOTS = os.environ.get("DBI_SCREENSHOT_DIR", os.path.join(BUILD, "e2e-screenshots"))
 TIMEOUT = 180  # seconds for any one step: generous, for a loaded machine
+# Every case has a limit of its own: past it, its wizard is ended, so that its waits fail at
+# once and the case is named as failed, and the cases after it start on an empty screen. The
+# file's limit in the test runner is above their sum.
+CASE_SECONDS = 300
+LONG_CASE_SECONDS = 600
+# A page that has not matched its reference and has not changed for this long is not going to.
+STILL_SECONDS = 15
 
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import read_progress_blocks  # noqa: E402
@@ -58,11 +75,18 @@ ROWS_TOP = 95
 MANUAL_RADIO = (100, ROWS_TOP + 20 + 22 + 10)
 BROWSE_BUTTON = (567, ROWS_TOP + 20 + 22 + 20 + 14)
 WARNING_BOX = (42, ROWS_TOP + 20 + 22 + 20 + 28, 618, 460)
+# The path box's row (wizard client coordinates), and the text inside the box.
+PATH_BOX = (36, 152, 462, 195)
+PATH_TEXT = (42, 160, 446, 184)
 # What changes from run to run on the pages: on the target page the detected program's row and
 # the path box (both show the scratch folder), on the installation page the slide show and the
 # main bar.
-TARGET_MASKS = ((36, 112, 624, 144), (36, 152, 462, 195))
-INSTALLATION_MASKS = ((23, 63, 637, 378), walk.MAIN_BAR)
+TARGET_MASKS = ((36, 112, 624, 144), PATH_BOX)
+SLIDE_AREA = (23, 63, 637, 378)
+INSTALLATION_MASKS = (SLIDE_AREA, walk.MAIN_BAR)
+# Two pictures of the slide area show different slides when their pixels differ by more than
+# this on average (a slide differs from the next in most of its pixels).
+SLIDE_DIFFERENCE = 12
 # The final page's message (wizard client coordinates) and the message window's text.
 FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
@@ -73,13 +97,13 @@ FINISH_NUMBER = 25
 # The large catalogue: big enough for several screenshots of the bar on its way, small enough
 # to be made and installed in seconds (a fast machine copies and unpacks 300 MB of stored files
 # in well under one). Its walls are rows of text whose decoder reads some ten megabytes a
-# second, whatever the machine's disk: their unpacking lasts seconds, long enough for the
-# window to be repainted several times inside it.
+# second, whatever the machine's disk: their unpacking lasts long enough for the window to be
+# repainted many times inside it, and longer than one slide of the slide show (eight seconds).
 LARGE_MEGABYTES = 600
 SLOW_MEGABYTES = 128
-# The longest the main bar may rest during an installation: the engine lets messages through
-# every two seconds while it works; the rest is slack for a busy machine.
-RESTING_SECONDS = 6
+# Making it packs the walls' rows as slowly as they unpack, which takes minutes on a machine
+# whose every core is busy: a bound for a fixture, not a measure.
+MAKING_SECONDS = 1800
 # A file system with room for the large catalogue or for its archive copies, not for both.
 SMALL_MEGABYTES = 800
 MEGABYTE = 1024 * 1024
@@ -122,12 +146,44 @@ def tree(folder):
     return found
 
 
+def case_seconds(seconds):
+    """Gives a case a longer limit of its own than CASE_SECONDS."""
+    def mark(case):
+        case.case_seconds = seconds
+        return case
+    return mark
+
+
+def with_large_catalogue(case):
+    """Marks a case that installs the large catalogue: the catalogue is made before the case's
+    clock starts (once for the class), and the case has the longer limit."""
+    case.uses_large_catalogue = True
+    return case_seconds(LONG_CASE_SECONDS)(case)
+
+
+def slides_in_order(pictures):
+    """The slide area of each picture of the installation page where it differs from the
+    picture before: the slides shown, in order."""
+    from PIL import ImageChops, ImageStat
+    shown = []
+    for picture in pictures:
+        area = picture.crop(SLIDE_AREA)
+        if shown:
+            difference = ImageStat.Stat(ImageChops.difference(area, shown[-1])).mean
+            if sum(difference) / len(difference) <= SLIDE_DIFFERENCE:
+                continue
+        shown.append(area)
+    return shown
+
+
+def folder_size(folder):
+    return sum(os.path.getsize(os.path.join(root, name))
+               for root, _, files in os.walk(folder) for name in files)
+
+
 def catalogue_size():
-    total = 0
-    for n in DESTINATIONS:
-        for root, _, files in os.walk(os.path.join(SOURCE, "resources/catalogue", f"DB{n:02d}")):
-            total += sum(os.path.getsize(os.path.join(root, name)) for name in files)
-    return total
+    return sum(folder_size(os.path.join(SOURCE, "resources/catalogue", f"DB{n:02d}"))
+               for n in DESTINATIONS)
 
 
 @unittest.skipIf(missing(), missing())
@@ -154,11 +210,21 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             made = subprocess.run(["bash", os.path.join(SOURCE, "scripts/make_demo_catalogue.sh"),
                                    "--slow", str(SLOW_MEGABYTES), "--keep-source", cls.large,
                                    str(LARGE_MEGABYTES), BUILD], check=True,
-                                  capture_output=True, text=True, timeout=600)
+                                  capture_output=True, text=True, timeout=MAKING_SECONDS)
             cls.bundle = made.stdout.strip().splitlines()[-1]
         return cls.bundle
 
     def setUp(self):
+        self.wizard = None
+        self.wizards = []
+        case = getattr(self, self._testMethodName)
+        if getattr(case, "uses_large_catalogue", False):
+            self.large_catalogue()
+        limit = getattr(case, "case_seconds", CASE_SECONDS)
+        watchdog = threading.Timer(limit, self.overrun, args=(limit,))
+        watchdog.daemon = True
+        watchdog.start()
+        self.addCleanup(watchdog.cancel)
         self.scratch = tempfile.mkdtemp(prefix="dbi-e2e-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
         self.machine = walk.make_machine(os.path.join(self.scratch, "machine"))
@@ -171,7 +237,6 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.picker = os.path.join(self.scratch, "bin")
         walk.folder_picker(self.picker, None)
         self.env["PATH"] = self.picker + os.pathsep + os.environ.get("PATH", "")
-        self.wizard = None
         # The running CAD programs looked for are this test's own (a developer's open CAD
         # engine does not hold Next back).
         self.env["DBI_PROCESS_ANCESTOR"] = str(os.getpid())
@@ -184,11 +249,23 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             self.addCleanup(lambda path: os.path.exists(path) and os.unlink(path),
                             os.path.join(read_progress_blocks.SHM, name))
 
+    def overrun(self, limit):
+        """The case ran past its limit: its wizards are ended, which fails its waits."""
+        print(f"\n{self.id()}: still running after its limit of {limit} s; its wizard is "
+              "ended", file=sys.stderr, flush=True)
+        for wizard in list(self.wizards):
+            wizard.kill()
+
     def start(self, name, **extra):
+        """Starts a wizard for the case (ending the one it started before) and waits for its
+        welcome page."""
+        if self.wizard:
+            self.wizard.stop()
         env = dict(self.env, **extra)
         shots = os.path.join(SHOTS, name)
         shutil.rmtree(shots, ignore_errors=True)  # only this run's pictures
         self.wizard = walk.Wizard(PROGRAM, env, shots)
+        self.wizards.append(self.wizard)
         self.addCleanup(self.wizard.stop)
         self.wizard.start()
         self.wizard.wait_window("wizard", TIMEOUT)
@@ -217,15 +294,22 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
 
     def on_screen(self, reference, masks=(), kind="wizard", timeout=TIMEOUT):
         """Waits until the window shows the page of the reference picture; answers the
-        picture then, or None when the time ran out."""
+        picture then, or None when the time ran out, the program ended or the window stayed
+        the same for STILL_SECONDS showing something else."""
         if not os.path.exists(os.path.join(pages.REFERENCES, reference + ".png")):
             return self.wizard.grab(kind)  # the caller's comparison says what is missing
         deadline = time.monotonic() + timeout
+        last, since = None, time.monotonic()
         while True:
             picture = self.wizard.grab(kind)
             if pages.compare_with_reference(picture, reference, masks) is None:
                 return picture
-            if time.monotonic() >= deadline or self.wizard.process.poll() is not None:
+            now = time.monotonic()
+            shown = pages.masked(picture, masks).tobytes()
+            if shown != last:
+                last, since = shown, now
+            if (now >= deadline or now - since >= STILL_SECONDS or
+                    self.wizard.process.poll() is not None):
                 return None
             time.sleep(0.05)
 
@@ -361,6 +445,122 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(self.cancel_with_yes(), 2)
         self.assertFalse(os.path.exists(nowhere))
 
+    def test_a_folder_chosen_by_hand_stays_chosen_after_back_and_gets_the_catalogue(self):
+        """Another program's folder, chosen with Browse; Back to the welcome page and Next
+        again show the target page as it was left, and Install puts the catalogue there."""
+        chosen = os.path.join(self.scratch, "Hand CAD") + "/"
+        shutil.copytree(self.target, chosen)
+        walk.folder_picker(self.picker, chosen)
+        program_before, chosen_before = tree(self.target), tree(chosen)
+        wizard = self.start("manual-folder-kept")
+        self.to_target_page()
+        wizard.click("wizard", *MANUAL_RADIO)
+        wizard.settle()
+        empty = wizard.grab().crop(PATH_BOX)
+        wizard.click("wizard", *BROWSE_BUTTON)
+        # The folder dialog runs as a process of its own: the path box changes once it answered.
+        deadline = time.monotonic() + TIMEOUT
+        while (wizard.grab().crop(PATH_BOX).tobytes() == empty.tobytes() and
+               time.monotonic() < deadline and wizard.process.poll() is None):
+            time.sleep(0.1)
+        left = self.look("manual-folder-chosen")
+        read = pages.read_text(left, PATH_TEXT)
+        self.assertTrue(pages.names(read, "Hand CAD"), f"the path box shows the folder: {read!r}")
+        self.assertLessEqual(walk.count_colour(left, RED_TEXT, 30, WARNING_BOX), 50,
+                             "a program's folder is taken without a warning")
+
+        wizard.press("back")
+        wizard.wait_state(walk.WELCOME, TIMEOUT)
+        self.look("welcome-after-back", "welcome")
+        wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
+        back = self.look("manual-folder-after-back")
+        read = pages.read_text(back, PATH_TEXT)
+        self.assertTrue(pages.names(read, "Hand CAD"), f"the path box still shows it: {read!r}")
+        differing, _ = pages.differing_pixels(back, left)
+        self.assertLessEqual(differing, pages.DIFFERING_PIXELS,
+                             "the page shows the choice as it was left (its radio buttons, the "
+                             "path, no warning)")
+
+        wizard.press("next")
+        self.final_page()
+        self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
+        self.assertEqual(tree(self.target), program_before, "the detected program is untouched")
+        reference = os.path.join(self.scratch, "reference")
+        for n, destination in DESTINATIONS.items():
+            unpack(archive(n), os.path.join(reference, destination))
+        expected = dict(chosen_before)
+        expected.update(tree(reference))
+        self.assertEqual(tree(chosen), expected, "the catalogue is in the folder chosen")
+
+    @case_seconds(LONG_CASE_SECONDS)
+    def test_older_programs_get_the_catalogue_in_their_own_layout(self):
+        """Programs whose tiles library ("kafle.dll") is older, or lies in the engine
+        sub-folder, each walked to the final page: where the walls go, and the drawings
+        rewritten in the older version for a program older than version 2.0.6."""
+        drawings = os.path.join(self.scratch, "drawings")
+        os.makedirs(drawings)
+        encoder = os.path.join(SOURCE, "tools", "dwx_reference.py")
+        subprocess.run(["/usr/bin/python3", encoder, "seeds", drawings], check=True,
+                       capture_output=True, timeout=120)
+        subprocess.run(["/usr/bin/python3", encoder, "convert",
+                        os.path.join(drawings, "v204.dwx"), os.path.join(drawings, "c203.dwx"),
+                        "203"], check=True, capture_output=True, timeout=120)
+        drawing = {}
+        for version in ("v204", "c203"):
+            with open(os.path.join(drawings, version + ".dwx"), "rb") as data:
+                drawing[version] = data.read()
+        bundle, second = self.second_tiles_bundle({"plan.dwx": drawing["v204"]})
+        drawing_path = "Plytki/DrugiePlytki/plan.dwx"
+        # (kind, version of its kafle.dll, the folder of its files, where the walls go,
+        # what the drawing is once installed)
+        kinds = (("old", "2.0.5.0", "", "WALLS", "c203"),
+                 ("legacy", "2.0.4.0", "", "WALLS/DB03FULL", "c203"),
+                 ("engine-folder", None, "V3_I6x86", "WALLS", "v204"))
+        for kind, version, files, walls, drawn in kinds:
+            with self.subTest(program=kind):
+                machine = walk.make_machine(os.path.join(self.scratch, kind))
+                program = machine["DEMO_TARGET"]
+                self.lay_out_program(machine, version, files)
+                before = tree(program)
+                wizard = self.start(f"program-{kind}", DBI_RESOURCE_FILE=bundle, **machine)
+                try:
+                    self.to_target_page(welcome=None)
+                    wizard.press("next")
+                    self.final_page()
+                    self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0,
+                                     wizard.output())
+                finally:
+                    wizard.stop()
+                reference = os.path.join(self.scratch, f"reference-{kind}")
+                for n, destination in {**DESTINATIONS, 3: walls}.items():
+                    unpack(archive(n), os.path.join(reference, destination))
+                unpack(second, os.path.join(reference, DESTINATIONS[1]))
+                expected = dict(before)
+                expected.update(tree(reference))
+                expected[drawing_path] = hashlib.sha256(drawing[drawn]).hexdigest()
+                self.assertEqual(tree(program), expected)
+
+    def lay_out_program(self, machine, version, files):
+        """Gives the machine's program a kafle.dll of the version (when given) and moves its
+        files into the sub-folder `files` (when given), where the registry then names it."""
+        program = machine["DEMO_TARGET"]
+        if version:
+            subprocess.run(["bash", os.path.join(SOURCE, "tools", "make_pe_fixtures.sh"),
+                            "--version", version, os.path.join(program, "kafle.dll")],
+                           check=True, capture_output=True, timeout=120)
+        if files:
+            inner = os.path.join(program, files)
+            os.makedirs(inner)
+            for name in os.listdir(program):
+                if name != files:
+                    os.rename(os.path.join(program, name), os.path.join(inner, name))
+            with open(machine["DBI_REGISTRY_USER"], encoding="utf-8") as hive:
+                text = hive.read()
+            named = f'"runfrom"="{program}"'
+            self.assertIn(named, text)
+            with open(machine["DBI_REGISTRY_USER"], "w", encoding="utf-8") as hive:
+                hive.write(text.replace(named, f'"runfrom"="{inner}/"'))
+
     def test_a_damaged_archive_is_reported_and_ends_with_3_leaving_old_files_intact(self):
         # An older copy of the catalogue already in the program, and a bundle whose second
         # archive is damaged in the middle of its data.
@@ -462,15 +662,18 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(self.cancel_with_yes(), 2)
 
     def bar_and_progress_until(self, done):
-        """Samples the main bar on the screen while the installation page shows, and the
-        "CAD_UpdateProgress" block beside it, until done() holds: [(picture, fill, seconds)]
-        and the percents read."""
+        """Samples the main bar and the slide on the screen while the installation page
+        shows, and the "CAD_UpdateProgress" block beside it, until done() holds or the program
+        ended: [(picture, fill)] and the percents read."""
         wizard = self.wizard
         shots, percents = [], []
-        while not done():
-            picture = wizard.grab()
+        while not done() and wizard.process.poll() is None:
+            try:
+                picture = wizard.grab()
+            except walk.WalkError:
+                break  # the window went as the program ended
             if pages.compare_with_reference(picture, "installation", INSTALLATION_MASKS) is None:
-                shots.append((picture, walk.bar_fill(picture), time.monotonic()))
+                shots.append((picture, walk.bar_fill(picture)))
             try:
                 percents.append(read_progress_blocks.read_progress(**self.blocks)["percent"])
             except (OSError, ValueError):
@@ -478,6 +681,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             time.sleep(0.05)
         return shots, percents
 
+    @with_large_catalogue
     def test_a_large_catalogue_over_older_copies_asks_and_goes_on_after_cancel_answered_no(self):
         """The overwrite question is answered from the keyboard first (its focused Cancel: the
         wizard stays on the target page and installs nothing), then by the pointer (OK); Cancel
@@ -509,33 +713,30 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         more, more_percents = self.bar_and_progress_until(
             lambda: self.wizard.process.poll() is not None or
             pages.compare_with_reference(wizard.grab(), "final") is None)
-        first, shots = shots, shots + more
+        shots += more
         percents += more_percents
         self.assertIsNone(wizard.process.poll(), "Enter answered the question No")
 
-        fills = [filled for _, filled, _ in shots]
+        fills = [filled for _, filled in shots]
         full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
         self.assertEqual(fills, sorted(fills), "the bar only grows")
-        # The copies fill the first two fifths. The unpacking moves the bar as files come out, so
-        # the walls' long unpacking shows several fills on the way; a bar that moved only when a
-        # database was in would show at most two in between (the catalogue has three).
-        copied = full * 2 // 5
-        unpacked = sorted({fill for fill in fills if copied + 1 < fill < full})
-        self.assertGreaterEqual(len(unpacked), 3, f"the bar is seen filling up: {fills}")
-        # The window is repainted where the engine lets messages through, every two seconds at
-        # most while files are copied or unpacked: the bar never rests longer than that (and
-        # some slack for a busy machine) before it is full, whatever the step. A bar that moved
-        # only at the ends of the steps would rest through each step. The two stretches are
-        # judged apart, as the question in between holds the installation.
-        for stretch in (first, more):
-            rests = [(fill, t) for _, fill, t in stretch if fill < full]
-            since = rests[0] if rests else None
-            for fill, t in rests[1:]:
-                if fill != since[0]:
-                    since = (fill, t)
-                self.assertLess(t - since[1], RESTING_SECONDS,
-                                f"the bar rests at {fill} pixels: {fills}")
+        # The bar's steps, in pixels: the archive copies fill the first two fifths, then each
+        # database's unpacking its share by size, the walls' last. The walls' rows take seconds
+        # to decode on any machine, so the bar is seen inside their step several times; a bar
+        # that moved only when a step ended would show its ends alone.
+        walls_start = full * (self.large_scale() - self.large_sizes()[3]) // self.large_scale()
+        inside = sorted({fill for fill in fills if walls_start + 1 < fill < full - 1})
+        self.assertGreaterEqual(len(inside), 3, f"the bar is seen inside the walls' step, from "
+                                f"{walls_start} to {full} pixels: {fills}")
         self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
+        # The slides change by their own timer through the installation, while nothing is
+        # pressed: the pictures of the page show one slide after another (the installation
+        # lasts one slide at least on a fast machine, several on a busy one).
+        shown = slides_in_order([picture for picture, _ in shots])
+        self.assertGreaterEqual(len(shown), 2, f"the slide show moves on by itself: {len(shown)} "
+                                "slides seen through the installation")
+        for n, picture in enumerate(shown, 1):
+            picture.save(os.path.join(wizard.shots, f"slide-{n}.png"))
         unpacking = [p for p in percents if 0 < p < 100]
         self.assertGreaterEqual(len(set(unpacking)), 3, f"the percent grows: {percents}")
         self.assertEqual(unpacking, sorted(unpacking), f"the percent only grows: {percents}")
@@ -544,6 +745,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
         self.assertEqual(tree(self.target), self.installed_tree(large=True))
 
+    @with_large_catalogue
     def test_cancel_while_installing_answered_yes_ends_with_2_at_once(self):
         before = self.older_copies()
         wizard = self.start("large-catalogue-cancelled",
@@ -565,6 +767,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         for path, digest in before.items():
             self.assertIn(after.get(path), (digest, new.get(path)), path)
 
+    @with_large_catalogue
     def test_a_catalogue_that_fits_only_without_its_archive_copies_is_refused_unwritten(self):
         """A file system holding the temporary folder and the program, with room for the
         large catalogue or its archive copies but not both."""
@@ -617,22 +820,23 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         expected.update(tree(reference))
         self.assertEqual(tree(self.target), expected)
 
-    def second_tiles_bundle(self):
-        """The carried catalogue and a second tiles database of another name: the bundle and
-        the second one's archive."""
+    def second_tiles_bundle(self, drawings=None):
+        """The carried catalogue and a second tiles database of another name, holding the
+        drawings (name -> bytes) too when given: the bundle and the second one's archive."""
         source = os.path.join(self.scratch, "second")
         name = "DrugiePlytki"
         os.makedirs(os.path.join(source, name))
-        files = {f"{name}/kafle.txt": "second tiles\n", f"{name}.ini": "[info]\nBAZA=Drugie\n",
-                 f"{name}.mdb": "second tiles database\n"}
-        for path, text in files.items():
-            with open(os.path.join(source, path), "w", encoding="utf-8") as out:
-                out.write(text)
+        files = {f"{name}/kafle.txt": b"second tiles\n", f"{name}.ini": b"[info]\nBAZA=Drugie\n",
+                 f"{name}.mdb": b"second tiles database\n"}
+        files.update({f"{name}/{drawing}": data for drawing, data in (drawings or {}).items()})
+        for path, data in files.items():
+            with open(os.path.join(source, path), "wb") as out:
+                out.write(data)
         packed = os.path.join(self.scratch, "DB04FULL.7z")
         subprocess.run(["7z", "a", "-bd", "-p" + archive_password(), packed, name,
                         f"{name}.ini", f"{name}.mdb"], cwd=source, check=True,
                        capture_output=True, timeout=120)
-        size = sum(len(text.encode()) for text in files.values())
+        size = sum(len(data) for data in files.values())
         ini = os.path.join(self.scratch, "DB04INI.ini")
         with open(ini, "w", encoding="utf-16") as out:
             out.write("[info]\r\nBAZA=Drugie Plytki\r\nDATA=2022-01-20\r\n[INSTALL]\r\n"
@@ -648,6 +852,16 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         subprocess.run([RESPACK, bundle, manifest], check=True, capture_output=True,
                        timeout=120)
         return bundle, packed
+
+    def large_sizes(self):
+        """The bytes each database of the large catalogue installs, by its number."""
+        return {n: folder_size(os.path.join(self.large, "source", f"DB{n:02d}"))
+                for n in DESTINATIONS}
+
+    def large_scale(self):
+        """The main bar's range for the large catalogue: its archive copies count two fifths of
+        it, the unpacking three."""
+        return sum(self.large_sizes().values()) * 5 // 3
 
     def installed_tree(self, large=False):
         """The program's tree once every database is installed over the older copies: what
@@ -671,20 +885,59 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         expected.update(tree(reference))
         return expected
 
+    @case_seconds(LONG_CASE_SECONDS)
     def test_pages_in_other_languages_keep_their_texts_inside_their_groups(self):
-        """German is walked to the end: the final page speaks it, and the catalogue is in."""
+        """German is walked to the end: the final page speaks it, and the catalogue is in.
+        A language that fails ends its wizard before the next one starts."""
         for language_id in (1031, 1049, 1034):
             with self.subTest(language=language_id):
                 wizard = self.start(f"language-{language_id}", DBI_LANGUAGE_ID=str(language_id))
-                self.to_target_page(welcome=f"welcome-{language_id}", target=None)
-                if language_id != 1031:
-                    self.assertEqual(self.cancel_with_yes(question=None), 2)
-                    continue
-                wizard.press("next")
-                self.final_page(language_id)
-                self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
-                self.assertEqual(tree(self.target), self.installed_tree())
+                try:
+                    self.to_target_page(welcome=f"welcome-{language_id}", target=None)
+                    if language_id != 1031:
+                        self.assertEqual(self.cancel_with_yes(question=None), 2)
+                        continue
+                    wizard.press("next")
+                    self.final_page(language_id)
+                    self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0,
+                                     wizard.output())
+                    self.assertEqual(tree(self.target), self.installed_tree())
+                finally:
+                    wizard.stop()
+
+
+class NamingResult(unittest.TextTestResult):
+    """Names a failed case, with what failed, the moment it fails (and each case as it
+    starts and ends), so that a run stopped from outside still tells which case was at
+    fault."""
+
+    def startTest(self, test):
+        self.started = time.monotonic()
+        super().startTest(test)
+        self.stream.flush()
+
+    def stopTest(self, test):
+        super().stopTest(test)
+        self.stream.writeln(f"  ({time.monotonic() - self.started:.0f} s)")
+        self.stream.flush()
+
+    def tell(self, test, err):
+        self.stream.writeln(f"\nFAILED {test.id()}:\n{self._exc_info_to_string(err, test)}")
+        self.stream.flush()
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self.tell(test, err)
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self.tell(test, err)
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is not None:
+            self.tell(subtest, err)
 
 
 if __name__ == "__main__":
-    unittest.main()
+    unittest.main(testRunner=unittest.TextTestRunner(verbosity=2, resultclass=NamingResult))

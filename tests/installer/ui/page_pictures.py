@@ -54,6 +54,14 @@ def differing_pixels(picture, reference, masks=()):
     return marked.histogram()[255], marked
 
 
+def masked(picture, masks=()):
+    """A copy of the picture with the masks painted over in MASKED."""
+    kept = picture.convert("RGB")
+    for box in masks:
+        kept.paste(MASKED, box)
+    return kept
+
+
 def compare_with_reference(picture, name, masks=(), shots=None):
     """None when the picture matches pages/<name>.png, else what differs (a picture of the
     difference is saved beside the screenshots). With DBI_E2E_WRITE_REFERENCES set the picture
@@ -61,10 +69,8 @@ def compare_with_reference(picture, name, masks=(), shots=None):
     path = os.path.join(REFERENCES, name + ".png")
     if os.environ.get("DBI_E2E_WRITE_REFERENCES"):
         os.makedirs(REFERENCES, exist_ok=True)
-        kept = picture.convert("RGB")
-        for box in masks:  # what changes from run to run is not kept
-            kept.paste(MASKED, box)
-        kept.save(path, optimize=True)
+        # What changes from run to run is not kept.
+        masked(picture, masks).save(path, optimize=True)
     if not os.path.exists(path):
         return f"no reference picture {path}"
     reference = Image.open(path)

@@ -53,8 +53,10 @@ MESSAGE_BUTTON_SIZE = (112, 26)
 MAIN_BAR = (23, 399, 637, 413)
 BAR_ORANGE = (0xF6, 0x8D, 0x34)
 
-# Wizard states, as the trace names them.
+# Wizard states, as the trace names them, and the pages they show as a user calls them.
 WELCOME, LICENSE, CHOOSE_PATH, VERIFY_PATH, INSTALL, FINAL = range(6)
+PAGE_NAMES = {WELCOME: "welcome", LICENSE: "licence", CHOOSE_PATH: "target folder",
+              VERIFY_PATH: "overwrite check", INSTALL: "installation", FINAL: "final"}
 
 STATE_LINE = re.compile(r"wizard: state (-?\d+)")
 PAINT_LINE = re.compile(r"sgscene paint (\d+) (\d+) (\d+)")
@@ -160,7 +162,8 @@ class Wizard:
                     if match:
                         self.states.append(int(match.group(1)))
                         if self.log:
-                            self.log(f"state {match.group(1)}")
+                            state = int(match.group(1))
+                            self.log(f"page shown: {PAGE_NAMES.get(state, state)}")
                     paint = PAINT_LINE.search(line)
                     if paint:
                         self.paints.append((self.state,) + tuple(int(g) for g in paint.groups()))
@@ -178,14 +181,17 @@ class Wizard:
 
     def wait_for(self, condition, timeout, what):
         """Waits until condition() holds (checked at every line the program writes and every
-        0.1 s); raises WalkError naming `what` when the time runs out."""
+        0.1 s); raises WalkError naming `what` when the time runs out or the program ended
+        without it."""
         deadline = time.monotonic() + timeout
         with self._changed:
             while not condition():
                 left = deadline - time.monotonic()
-                if left <= 0:
-                    raise WalkError(f"timed out waiting for {what}; state {self.state}, "
-                                    f"exit {self.process.poll()}\n{self.output_unlocked()}")
+                ended = self.process.poll()
+                if left <= 0 or ended is not None:
+                    why = "timed out" if ended is None else f"the program ended ({ended})"
+                    raise WalkError(f"{why} waiting for {what}; state {self.state}\n"
+                                    f"{self.output_unlocked()}")
                 self._changed.wait(min(left, 0.1))
 
     def output_unlocked(self):
@@ -202,6 +208,11 @@ class Wizard:
                             f"{self.output()}")
         self._finish_reading()
         return code
+
+    def kill(self):
+        """Ends the program at once, from any thread; the waits of the walk then fail."""
+        if self.process and self.process.poll() is None:
+            self.process.kill()
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -338,6 +349,10 @@ class Wizard:
         picture = self.grab(kind)
         if keep and not keep():
             return None
+        return self.save(picture, name)
+
+    def save(self, picture, name):
+        """Saves a picture taken before as the next screenshot, <shots>/<nn>-<name>.png."""
         if self.shots:
             self._shot_number += 1
             path = os.path.join(self.shots, f"{self._shot_number:02d}-{name}.png")
@@ -384,19 +399,48 @@ def bar_fill(picture, box=MAIN_BAR, colour=BAR_ORANGE, tolerance=60):
 
 
 def installation_shots(wizard, every=0.5, most=12):
-    """Screenshots of the installation page while the wizard is on it, one every `every`
-    seconds (at most `most`): [(picture, filled width of the main bar)], only pictures taken
-    with the page shown before and after."""
-    shots = []
-    while wizard.state == INSTALL and len(shots) < most:
-        picture = wizard.screenshot_in_state(INSTALL, f"installation-{len(shots) + 1}")
-        if picture is None:
+    """Looks at the installation page as often as it can while the wizard is on it, and saves
+    a screenshot every `every` seconds (at most `most`, and the last picture seen): answers
+    the filled width of the main bar in every picture taken with the page shown before and
+    after, in order."""
+    fills, saved, last = [], 0, None
+    next_save = time.monotonic()
+    while wizard.state == INSTALL:
+        try:
+            picture = wizard.grab()
+        except WalkError:
+            break  # the window went as the program ended
+        if wizard.state != INSTALL:
             break
-        shots.append((picture, bar_fill(picture)))
-        deadline = time.monotonic() + every
-        while wizard.state == INSTALL and time.monotonic() < deadline:
-            time.sleep(0.02)
-    return shots
+        fills.append(bar_fill(picture))
+        last = picture
+        if saved < most and time.monotonic() >= next_save:
+            saved += 1
+            wizard.save(picture, f"installation-{saved}")
+            last = None
+            next_save = time.monotonic() + every
+        time.sleep(0.02)
+    if last is not None:
+        wizard.save(last, "installation-last")
+    return fills
+
+
+def installation_summary(fills):
+    """What the pictures of the installation page showed of its main bar, in words a user can
+    check against the screenshots."""
+    if not fills:
+        return "installation finished before its page could be photographed"
+    full = MAIN_BAR[2] - MAIN_BAR[0]
+    seen = []
+    for filled in fills:
+        text = "full" if filled >= full else f"{100 * filled // full}%"
+        if not seen or seen[-1] != text:
+            seen.append(text)
+    if seen[-1] == "full":
+        return "installation finished: the bar was seen filling up, " + ", ".join(seen)
+    return ("installation finished: the bar was last seen at " + seen[-1] +
+            " (the final page followed before it was photographed full); seen " +
+            ", ".join(seen))
 
 
 def count_colour(picture, colour, tolerance=40, box=None):
@@ -431,10 +475,10 @@ def walk_happy_path(wizard, timeout=120):
         wizard.press("yes")
         wizard.wait_for(lambda: wizard.state in (INSTALL, FINAL), timeout, "the installation")
     # A small catalogue is in at once; a large one shows the bar moving.
-    for _, filled in installation_shots(wizard):
-        if wizard.log:
-            wizard.log(f"main bar filled {filled} of {MAIN_BAR[2] - MAIN_BAR[0]} pixels")
+    fills = installation_shots(wizard)
     wizard.wait_state(FINAL, timeout)
+    if wizard.log:
+        wizard.log(installation_summary(fills))
     wizard.settle()
     wizard.screenshot("final")
     return wizard.press_until_exit("next", timeout)
