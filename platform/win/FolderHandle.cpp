@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,16 @@ bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
         return false;
     }
     return ::renameat2(fd_, name.c_str(), other.fd_, otherName.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool FolderHandle::TryLock() const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    return errno != EWOULDBLOCK && errno != EINTR;
 }
 
 } // namespace win

@@ -62,6 +62,12 @@ public:
     bool Exchange(const std::string& name, const FolderHandle& other,
                   const std::string& otherName) const;
 
+    // Takes the lock on this folder without waiting; it is held until this handle and every
+    // copy made of it (OpenBelow("")) are closed, and goes with the process. False with errno
+    // EWOULDBLOCK when another handle holds it. A file system that keeps no locks answers true:
+    // there nothing can tell a held folder from a free one.
+    bool TryLock() const;
+
 private:
     explicit FolderHandle(int fd);
 
