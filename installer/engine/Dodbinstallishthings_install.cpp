@@ -421,6 +421,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             const float before = mainBar ? mainBar->Value() : 0.0f;
             const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole);
             entry.installedFolder = folder;
+            entry.installedNativeFolder = AnsiString(NativePath(folder));
             if (unpacked) {
                 if (mainBar && subBar) {
                     mainBar->SetValue(static_cast<float>(entry.targetSize) + before);
