@@ -205,8 +205,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             if (status)
                 status->SetText(text);
             PumpMessages();
-            const bool copied = fileOps->SaveResourceToFile(nullptr, entry.archiveResourceName,
-                                                            path, mainBar, subBar);
+            const bool copied =
+                fileOps->SaveResourceToFile(nullptr, entry.archiveResourceName, path, mainBar,
+                                            subBar, MyFileOp::TFileUse::ThrownAwayAfterUse);
             PumpMessages();
             entry.archivePath = path;
             entry.archiveSize = fileOps->GetResourceSize(nullptr, entry.archiveResourceName);

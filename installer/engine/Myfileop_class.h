@@ -110,10 +110,12 @@ public:
     bool ResourceExists(const void* module, const UnicodeString& name);
     // Writes the resource into the file (its folder created when missing), moving both bars
     // when both are given and the shared-memory progress in any case, and commits the bytes
-    // to the done count at the end. A failure leaves no partial file.
+    // to the done count at the end. A failure leaves no partial file. A file kept is flushed to
+    // the disk; one thrown away after use (an archive copy, deleted once unpacked) is not.
+    enum class TFileUse { Kept, ThrownAwayAfterUse };
     bool SaveResourceToFile(const void* module, const UnicodeString& name,
                             const UnicodeString& file, TsgProgressBar* mainBar,
-                            TsgProgressBar* subBar);
+                            TsgProgressBar* subBar, TFileUse use = TFileUse::Kept);
     // Why the last SaveResourceToFile or ExtractDatabaseInis failed (cleared when one starts):
     // FolderNotWritable with the folder and the system's reason, WriteFailed with the file and
     // the reason (a full disk, a denied permission), Other for a missing resource.

@@ -45,7 +45,7 @@ bool MyFileOp::CopyFailed(TInstallFailureKind kind, const UnicodeString& path,
 
 bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& name,
                                   const UnicodeString& file, TsgProgressBar* mainBar,
-                                  TsgProgressBar* subBar) {
+                                  TsgProgressBar* subBar, TFileUse use) {
     lastCopyFailure = TInstallFailure();
     const auto bytes = win::FindResource(name.ToUtf8(), win::RT_RCDATA);
     if (!bytes || bytes->empty() || file.IsEmpty())
@@ -67,6 +67,8 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     std::optional<TAtomicFileStream> output;
     try {
         output.emplace(file);
+        if (use == TFileUse::ThrownAwayAfterUse)
+            output->LeaveUnflushed();
         int64_t blocks = 0;
         WriteUpdateProgress(0, UnicodeString(), false);
         Pump();

@@ -158,14 +158,15 @@ bool LinkUnnamed(int handle, int folder, const std::string& name) {
     return ::linkat(handle, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Flushes the temporary and puts it in place of the target; answers 0 or the errno of the
-// failed step, with `placed` telling whether the target holds the new bytes. An unnamed file
+// Flushes the temporary (unless `flush` is off) and puts it in place of the target, flushing
+// the folder too; answers 0 or the errno of the failed step, with `placed` telling whether the
+// target holds the new bytes. An unnamed file
 // takes the target's name in one step where nothing stands there, else gets a temporary name
 // first (in `temporary`) and replaces the target by a rename. The handle stays open.
 int PutAtomicInPlace(int folder, int handle, std::string& temporary, const std::string& target,
-                     bool& placed) {
+                     bool& placed, bool flush = true) {
     placed = false;
-    if (::fsync(handle) != 0)
+    if (flush && ::fsync(handle) != 0)
         return errno;
     if (temporary.empty()) {
         if (LinkUnnamed(handle, folder, target)) {
@@ -191,7 +192,7 @@ int PutAtomicInPlace(int folder, int handle, std::string& temporary, const std::
     }
     // The file is in place; a folder that cannot be flushed is still reported, since the new name
     // may not survive a power loss.
-    return ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
+    return !flush || ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 int OpenAtomicFolder(const std::string& target) {
@@ -279,7 +280,7 @@ void TAtomicFileStream::Commit() {
     if (error_ != 0 || committed_ || fd_ < 0)
         Fail(error_ != 0 ? error_ : EBADF);
     bool placed = false;
-    int error = PutAtomicInPlace(folder_, fd_, temporary_, AtomicNameOf(target_), placed);
+    int error = PutAtomicInPlace(folder_, fd_, temporary_, AtomicNameOf(target_), placed, flush_);
     if (error != 0) {
         // In place but the folder not flushed: the target already holds the new bytes.
         committed_ = placed;

@@ -40,6 +40,9 @@ public:
     // when it cannot: before they are in place the temporary is removed and the target is as it
     // was; when only the folder's flush failed, the target holds the new bytes. Done at most once.
     void Commit();
+    // For a file thrown away after use (a copy read once and deleted): Commit then leaves out
+    // both flushes, as nothing needs it after a power loss. It is still put in place whole.
+    void LeaveUnflushed() { flush_ = false; }
 
     const std::string& TargetPath() const { return target_; }
     // The temporary's path while it has a name ("" for a file without one).
@@ -56,6 +59,7 @@ private:
     std::string temporary_; // the temporary's name in it
     int error_ = 0;
     bool committed_ = false;
+    bool flush_ = true;
 };
 
 // Saves `size` bytes at `data` as the file `path` (a native path) through a TAtomicFileStream's
