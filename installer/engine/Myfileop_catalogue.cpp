@@ -107,7 +107,9 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
     for (TDatabaseEmbedded& entry : list) {
         ++n;
         const UnicodeString path = folder + Format(u"DbIni%02d.ini", n);
-        if (!SaveResourceToFile(nullptr, entry.iniResourceName, path, nullptr, nullptr))
+        // Read back at once and removed with the extraction folder: no flush.
+        if (!SaveResourceToFile(nullptr, entry.iniResourceName, path, nullptr, nullptr,
+                                TFileUse::ThrownAwayAfterUse))
             return false;
         entry.iniPath = path;
         if (!ReadEmbeddedDatabaseIni(entry))
