@@ -143,6 +143,18 @@ private:
     // folder is left as it was and the failure recorded.
     bool UnpackIntoPlace(const TDatabaseEmbedded& entry, const UnicodeString& folder,
                          TsgProgressBar* mainBar, TsgProgressBar* subBar, bool replaceWhole);
+    // The database's folder in the target (`folder`, as GetDatabaseTargetFolder gives it),
+    // made with its missing parents; false when it has none or it cannot be made (refused).
+    bool PrepareDatabaseFolder(const UnicodeString& target, const TDatabaseEmbedded& entry,
+                               bool legacyLayout, UnicodeString& folder);
+    // One database unpacked into its folder with its status text and progress, recorded in its
+    // entry; false when it could not be put in place.
+    bool InstallDatabase(TDatabaseEmbedded& entry, const UnicodeString& folder,
+                         TsgProgressBar* mainBar, TsgProgressBar* subBar, TsgText* status,
+                         bool legacyLayout);
+    // How the engine refuses a database or a step: `logged` goes to the installation log and
+    // `failure` is recorded (when it is the run's first); false, for the caller to answer.
+    bool Refuse(const UnicodeString& logged, const TInstallFailure& failure);
 
     void RemoveStaleRewrite(const AnsiString& file);
     // The drawing pass over one installed database's folder; false when a folder of it could

@@ -134,10 +134,13 @@ bool TDoDbInstallThings::DowngradeInstalledDrawings(const TDatabaseEmbedded& ent
     } catch (const EFolderWalkError& error) {
         const UnicodeString folder = ExcludeTrailingPathDelimiter(UnicodeString(error.Folder));
         const UnicodeString reason = SysErrorMessage(error.ErrorCode);
-        fileOps->Log(u"Przeszukanie " + folder + u" nie powiodło się: " + reason);
-        RecordFailure({TInstallFailureKind::FolderNotWritable, GetDatabaseDisplayName(entry),
-                       folder, 0, 0, reason});
-        return false;
+        return Refuse(u"Couldn't read the dir: " + folder + u": " + reason,
+                      {.kind = TInstallFailureKind::FolderNotWritable,
+                       .database = GetDatabaseDisplayName(entry),
+                       .path = folder,
+                       .neededBytes = 0,
+                       .freeBytes = 0,
+                       .systemError = reason});
     }
     return true;
 }

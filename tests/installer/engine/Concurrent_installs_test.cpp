@@ -109,8 +109,9 @@ TEST_P(ConcurrentInstallTest, ASecondRunStartingMidwayLeavesTheFirstRunsFilesWho
         EXPECT_TRUE(installed.count(name) && installed.at(name) == content)
             << name << " is missing or not whole";
     // A folder replaced whole holds one run's database, never a mix of both.
-    if (c.legacy)
+    if (c.legacy) {
         EXPECT_EQ(installed.size(), first.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ConcurrentInstallTest,
