@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;

@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <random>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -95,7 +92,7 @@ std::string MakeOwnFolder(const win::FolderHandle& folder, const char* prefix,
                           win::FolderHandle& made) {
     for (int attempt = 0; attempt < 64; ++attempt) {
         const std::string name = RandomName(prefix);
-        if (::mkdirat(folder.Native(), name.c_str(), 0700) != 0) {
+        if (!folder.MakePrivateFolder(name)) {
             if (errno != EEXIST)
                 return std::string();
             continue;
@@ -190,26 +187,10 @@ bool TDatabaseStaging::Prepare() {
 
 TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name) {
     const win::FolderHandle backup = root_.OpenBelow(name);
-    // Opened without waiting: a pipe planted as the plan would wait for a writer for ever.
-    const int fd =
-        ::openat(backup.Native(), kPlanName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return TUndo::Refused;
-    // A plan larger than any run writes is refused unread.
-    struct stat info {};
+    // A plan larger than any run writes is refused unread, and one that is no regular file (a
+    // pipe planted there would wait for a writer for ever) refused without waiting.
     std::string text;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<uint64_t>(info.st_size) <= kPlanLimit;
-    if (ok) {
-        text.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-    }
-    ::close(fd);
+    bool ok = backup.ReadRegularFile(kPlanName, kPlanLimit, text);
     // Every record is checked before any is followed; the steps are then read again, last first,
     // from where each record starts, so the plan is held once.
     std::vector<uint32_t> starts;

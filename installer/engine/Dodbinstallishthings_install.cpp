@@ -10,14 +10,15 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/FileSystem.h"
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_objects_text.h"
 
 #include <cerrno>
+#include <optional>
 #include <set>
 #include <string>
-#include <sys/statvfs.h>
 
 namespace {
 
@@ -103,14 +104,14 @@ bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
 // -1 when the system cannot tell.
 int64_t FreeBytesAt(const UnicodeString& folder) {
     std::string path = NativePath(ExcludeTrailingPathDelimiter(folder));
-    struct statvfs info {};
-    while (::statvfs(path.c_str(), &info) != 0) {
+    std::optional<win::DiskSpace> space;
+    while (!(space = win::GetDiskSpaceAt(path))) {
         const size_t slash = path.find_last_of('/');
         if (errno != ENOENT || slash == std::string::npos || path.size() <= 1)
             return -1;
         path = slash == 0 ? "/" : path.substr(0, slash);
     }
-    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+    return space->freeBytesForCaller;
 }
 
 } // namespace

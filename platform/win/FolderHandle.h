@@ -50,6 +50,13 @@ public:
     std::vector<std::string> Names() const;
 
     bool MakeFolder(const std::string& name) const;
+    // A folder only this process's user may enter.
+    bool MakePrivateFolder(const std::string& name) const;
+    // The bytes of the regular file `name` (opened without following a link and without waiting,
+    // so a pipe or a device at the name is refused, not opened to wait). False, with errno set,
+    // when it is no regular file (EINVAL), holds more than `limit` bytes (EFBIG, unread) or
+    // cannot be read.
+    bool ReadRegularFile(const std::string& name, uint64_t limit, std::string& bytes) const;
     bool RemoveFile(const std::string& name) const;
     // Only an empty folder goes; a link is not a folder.
     bool RemoveEmptyFolder(const std::string& name) const;
