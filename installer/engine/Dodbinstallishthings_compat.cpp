@@ -135,12 +135,8 @@ bool TDoDbInstallThings::DowngradeInstalledDrawings(const TDatabaseEmbedded& ent
         const UnicodeString folder = ExcludeTrailingPathDelimiter(UnicodeString(error.Folder));
         const UnicodeString reason = SysErrorMessage(error.ErrorCode);
         return Refuse(u"Couldn't read the dir: " + folder + u": " + reason,
-                      {.kind = TInstallFailureKind::FolderNotWritable,
-                       .database = GetDatabaseDisplayName(entry),
-                       .path = folder,
-                       .neededBytes = 0,
-                       .freeBytes = 0,
-                       .systemError = reason});
+                      FailureAt(TInstallFailureKind::FolderNotWritable,
+                                GetDatabaseDisplayName(entry), folder, reason));
     }
     return true;
 }

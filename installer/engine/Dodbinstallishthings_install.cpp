@@ -197,12 +197,8 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             InstallLog(u"Extracting the archive for database: " + entry.databaseName);
             if (!IsCompleteEntry(entry))
                 return Refuse(u"The database (" + entry.databaseName + u") is not read correctly",
-                              {.kind = TInstallFailureKind::Other,
-                               .database = GetDatabaseDisplayName(entry),
-                               .path = UnicodeString(),
-                               .neededBytes = 0,
-                               .freeBytes = 0,
-                               .systemError = UnicodeString()});
+                              FailureAt(TInstallFailureKind::Other, GetDatabaseDisplayName(entry),
+                                        UnicodeString()));
             const UnicodeString name =
                 entry.targetName.IsEmpty() ? Format(u"DB%d", n) : entry.targetName;
             const UnicodeString fileName = ChangeFileExt(name, u".7z");
@@ -319,12 +315,7 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
         const UnicodeString reason = SysErrorMessage(errno);
         return Refuse(u"Couldn't write into the dir: " + bare + u": " + reason,
-                      {.kind = TInstallFailureKind::FolderNotWritable,
-                       .database = name,
-                       .path = bare,
-                       .neededBytes = 0,
-                       .freeBytes = 0,
-                       .systemError = reason});
+                      FailureAt(TInstallFailureKind::FolderNotWritable, name, bare, reason));
     }
     for (const std::string& aside : staging.SetAside())
         InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
@@ -337,13 +328,8 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         if (!failure) {
             // The unpacking kept no facts: its last log line is what is known.
             TStringList& log = fileOps->LogList();
-            failure = {.kind = TInstallFailureKind::Other,
-                       .database = name,
-                       .path = entry.archivePath,
-                       .neededBytes = 0,
-                       .freeBytes = 0,
-                       .systemError =
-                           log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString()};
+            failure = FailureAt(TInstallFailureKind::Other, name, entry.archivePath,
+                                log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString());
         }
         failure.database = name;
         // The unpacking wrote into the staging folder; the user knows the database's folder.
@@ -360,12 +346,7 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         const UnicodeString reason = SysErrorMessage(staging.Error());
         return Refuse(u"Couldn't put the file in place: " + path + u": " + reason +
                           u"; the database's earlier files are back",
-                      {.kind = TInstallFailureKind::WriteFailed,
-                       .database = name,
-                       .path = path,
-                       .neededBytes = 0,
-                       .freeBytes = 0,
-                       .systemError = reason});
+                      FailureAt(TInstallFailureKind::WriteFailed, name, path, reason));
     }
     return true;
 }
@@ -376,14 +357,9 @@ bool TDoDbInstallThings::PrepareDatabaseFolder(const UnicodeString& target,
     UnicodeString refusal;
     folder = GetDatabaseTargetFolder(target, entry, legacyLayout, &refusal);
     if (folder.IsEmpty())
-        return Refuse(u"Couldn't create the dir for the " + entry.databaseName + u" database: " +
-                          refusal,
-                      {.kind = TInstallFailureKind::Other,
-                       .database = GetDatabaseDisplayName(entry),
-                       .path = UnicodeString(),
-                       .neededBytes = 0,
-                       .freeBytes = 0,
-                       .systemError = UnicodeString()});
+        return Refuse(
+            u"Couldn't create the dir for the " + entry.databaseName + u" database: " + refusal,
+            FailureAt(TInstallFailureKind::Other, GetDatabaseDisplayName(entry), UnicodeString()));
     const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
     if (DirectoryExists(bare))
         return true;
@@ -392,12 +368,8 @@ bool TDoDbInstallThings::PrepareDatabaseFolder(const UnicodeString& target,
         return true;
     const TFolderRefusal why = WhyNoFolder(bare, errno);
     return Refuse(u"Couldn't create the dir: " + bare + u": " + why.logged,
-                  {.kind = TInstallFailureKind::FolderNotWritable,
-                   .database = GetDatabaseDisplayName(entry),
-                   .path = why.path,
-                   .neededBytes = 0,
-                   .freeBytes = 0,
-                   .systemError = why.reason});
+                  FailureAt(TInstallFailureKind::FolderNotWritable, GetDatabaseDisplayName(entry),
+                            why.path, why.reason));
 }
 
 bool TDoDbInstallThings::InstallDatabase(TDatabaseEmbedded& entry, const UnicodeString& folder,
@@ -474,12 +446,8 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             if (!IsCompleteEntry(entry) || entry.archivePath.IsEmpty())
                 return Refuse(u"The database (" + entry.databaseName +
                                   u") is not extracted correctly",
-                              {.kind = TInstallFailureKind::Other,
-                               .database = GetDatabaseDisplayName(entry),
-                               .path = UnicodeString(),
-                               .neededBytes = 0,
-                               .freeBytes = 0,
-                               .systemError = UnicodeString()});
+                              FailureAt(TInstallFailureKind::Other, GetDatabaseDisplayName(entry),
+                                        UnicodeString()));
             UnicodeString folder;
             if (!PrepareDatabaseFolder(target, entry, legacyLayout, folder))
                 return false;

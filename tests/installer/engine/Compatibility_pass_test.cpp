@@ -225,9 +225,7 @@ TEST(CompatibilityPassFolders, AProgramFolderNamedInAnOlderEncodingHasItsDrawing
     EngineRig rig;
     const Tree files = {{"Kafle.mdb", "mdb"}, {"a.dwx", Dwx().v204}, {"deep/b.dwx", Dwx().v204}};
     rig.bundle.AddPair(1,
-                       DatabaseIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=Kafle.mdb\r\n"
-                                                     "TARGETSIZE=" +
-                                                         std::to_string(TreeSize(files)) + "\r\n"),
+                       SizedIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=Kafle.mdb\r\n", files),
                        Pack7z(files));
     TDoDbInstallThings& engine = rig.Start();
     const fs::path program = rig.Path("Zak\xB3"

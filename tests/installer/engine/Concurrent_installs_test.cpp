@@ -6,7 +6,6 @@
 
 #include "scene/controls/Sg_progressbar.h"
 
-#include <cstring>
 #include <functional>
 #include <random>
 
@@ -18,14 +17,8 @@ namespace {
 Tree FirstRunFiles() {
     Tree tree;
     std::mt19937_64 random(58);
-    for (int i = 0; i < 16; ++i) {
-        std::string content(512 * 1024, '\0');
-        for (size_t at = 0; at < content.size(); at += 8) {
-            const uint64_t word = random();
-            std::memcpy(&content[at], &word, 8);
-        }
-        tree["first/f" + std::to_string(i) + ".bin"] = content;
-    }
+    for (int i = 0; i < 16; ++i)
+        tree["first/f" + std::to_string(i) + ".bin"] = IncompressibleBytes(random, 512 * 1024);
     return tree;
 }
 
@@ -72,10 +65,7 @@ TEST_P(ConcurrentInstallTest, ASecondRunStartingMidwayLeavesTheFirstRunsFilesWho
     const LayoutCase& c = GetParam();
     EngineRig rig;
     const Tree first = FirstRunFiles();
-    rig.bundle.AddPair(1,
-                       DatabaseIni(c.info, std::string(c.install) + "TARGETSIZE=" +
-                                               std::to_string(TreeSize(first)) + "\r\n"),
-                       Pack7z(first, true, "-mx=1"));
+    rig.bundle.AddPair(1, SizedIni(c.info, c.install, first), Pack7z(first, true, "-mx=1"));
     TDoDbInstallThings& engine = rig.Start();
     const fs::path program = rig.Path("program");
 
