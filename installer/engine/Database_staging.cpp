@@ -373,9 +373,11 @@ bool TDatabaseStaging::SavePlan() {
     if ((backupName_ = MakeOwnFolder(root_, kBackupPrefix, backup_)).empty())
         return Fail(std::string(), errno);
     std::string text;
+    bool replaces = false;
     for (const TStep& step : plan_) {
         if (step.kind == 0)
             continue;
+        replaces = replaces || step.kind == kReplaceFile;
         for (const std::string& field :
              {std::string(1, step.kind), step.target, step.item, std::to_string(step.placed),
               std::to_string(step.replaced)}) {
@@ -383,8 +385,10 @@ bool TDatabaseStaging::SavePlan() {
             text += '\0';
         }
     }
+    // Only a plan that moves the user's files aside must outlast a power loss: one that only
+    // adds leaves nothing of theirs to bring back.
     if (!backup_.Valid() ||
-        !WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size()))
+        !WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size(), replaces))
         return Fail(backupName_ + "/" + kPlanName, errno);
     return true;
 }

@@ -9,9 +9,10 @@
 // the database folders may hold the user's own files.
 //
 // Before the first step, the whole plan (every folder to make, every file to add or replace) is
-// saved in the backup folder. A run killed while it puts files in place leaves its backup folder
-// with that plan, and the next run that installs into the folder undoes the killed run's steps
-// from it before anything else, so the folder holds the old database whole again.
+// saved in the backup folder (flushed to the disk when it moves any of the user's files aside). A
+// run killed while it puts files in place leaves its backup folder with that plan, and the next run
+// that installs into the folder undoes the killed run's steps from it before anything else, so the
+// folder holds the old database whole again.
 //
 // A run holds a lock on its staging and backup folders for its life, so another run starting
 // meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.

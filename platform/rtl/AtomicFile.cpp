@@ -292,7 +292,8 @@ void TAtomicFileStream::Commit() {
         Fail(errno);
 }
 
-bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size) {
+bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size,
+                           bool flush) {
     std::string temporary;
     int handle = CreateAtomicTemporary(folder, temporary);
     if (handle < 0)
@@ -300,7 +301,7 @@ bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data
     int error = WriteAll(handle, static_cast<const char*>(data), size);
     bool placed = false;
     if (error == 0)
-        error = PutAtomicInPlace(folder, handle, temporary, name, placed);
+        error = PutAtomicInPlace(folder, handle, temporary, name, placed, flush);
     if (error != 0 && !placed)
         RemoveOwnFileAt(folder, handle, temporary);
     ::close(handle);
