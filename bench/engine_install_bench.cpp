@@ -2,7 +2,7 @@
 // copies out of the resources, the unpacking into the database folders with progress, the
 // compatibility pass; tools/engine_tool install), against `cp` of the same archives plus
 // `7z x -mmt=1` of each into the same folders, each command a process of its own, measured in
-// the same run. The goals: wall time at most 1.3 times, processor time at most 1.2 times, and
+// the same run. The goals: wall time at most 1.15 times, processor time at most 1.2 times, and
 // peak memory (the largest resident size of any one process of a side, as a process monitor
 // shows it) at most 2 times, at every catalogue size.
 //
@@ -24,6 +24,7 @@
 #include "platform/win/ResourceBundle.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,182 @@ struct SideRun {
     }
 };
 
+// Where the bench works: a scratch folder beside the build, on the disk the installer writes
+// to (not a memory file system), and progress blocks of its own; all gone when it ends.
+struct Workplace {
+    fs::path scratch;
+    std::string updateBlock, installBlock;
+
+    explicit Workplace(const fs::path& build) {
+        const std::string pid = std::to_string(::getpid());
+        scratch = build / "bench" / ("engine_install_bench_" + pid);
+        updateBlock = "dbi-bench-" + pid + "-update";
+        installBlock = "dbi-bench-" + pid + "-install";
+        fs::create_directories(scratch / "temp");
+        // The engine's process finds its folders and hives here, as the tests give them.
+        ::setenv("DBI_TEMP_DIR", (scratch / "temp").c_str(), 1);
+        ::setenv("DBI_SYSTEM_DIR", (scratch / "system32").c_str(), 1);
+        ::setenv("DBI_REGISTRY_MACHINE", (scratch / "machine.reg").c_str(), 1);
+        ::setenv("DBI_REGISTRY_USER", (scratch / "user.reg").c_str(), 1);
+    }
+    ~Workplace() {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+        fs::remove(fs::path("/dev/shm") / updateBlock, ignored);
+        fs::remove(fs::path("/dev/shm") / installBlock, ignored);
+    }
+    Workplace(const Workplace&) = delete;
+    Workplace& operator=(const Workplace&) = delete;
+};
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "engine_install_bench: %s\n", why.c_str());
+    return 1;
+}
+
+// The database `n` of the catalogue packed by the 7z command: its archive, and its INI and
+// archive as the installer carries them. False when 7z fails.
+bool PackDatabase(const fs::path& scratch, int n, const Database& db, int64_t megabytes,
+                  std::mt19937_64& rng, std::vector<fs::path>& archives,
+                  std::vector<win::ResourceSource>& resources) {
+    const fs::path source = scratch / ("source" + std::to_string(n));
+    const int64_t size = WriteFiles(
+        source, db, static_cast<int64_t>(db.share * static_cast<double>(megabytes) * 1048576.0),
+        rng);
+    const fs::path archive = scratch / ("archives/DB" + std::to_string(n) + ".7z");
+    fs::create_directories(archive.parent_path());
+    if (std::system(("cd " + Quote(source.string()) + " && 7z a -bd -mx=1 -p" + kPassword + " " +
+                     Quote(archive.string()) + " . >/dev/null")
+                        .c_str()) != 0)
+        return false;
+    fs::remove_all(source);
+    archives.push_back(archive);
+    char name[16];
+    std::snprintf(name, sizeof name, "DB%02d", n);
+    const std::string ini = std::string("[info]\r\nBAZA=Bench ") + std::to_string(n) +
+                            "\r\n[SKLEP]\r\n[INSTALL]\r\nTYPE=" + db.type +
+                            "\r\nTARGETNAME=" + db.targetName +
+                            "\r\nTARGETSIZE=" + std::to_string(size) + "\r\n";
+    resources.push_back({std::string(name) + "INI", "RCDATA", Utf16Ini(ini), ""});
+    resources.push_back({std::string(name) + "FULL", "RCDATA", {}, archive.string()});
+    return true;
+}
+
+// The catalogue the installer carries: the archives, and the bundle of resources holding them
+// with the translations and the decoder library.
+struct Catalogue {
+    std::vector<fs::path> archives;
+    fs::path bundle;
+};
+
+// "" when the catalogue is made, else why not.
+std::string MakeCatalogue(const fs::path& scratch, int64_t megabytes, const std::string& decoder,
+                          Catalogue& catalogue) {
+    std::printf("making a catalogue of %lld MB...\n", static_cast<long long>(megabytes));
+    std::fflush(stdout);
+    std::mt19937_64 rng(2024);
+    std::vector<win::ResourceSource> resources;
+    int n = 0;
+    for (const Database& db : kDatabases)
+        if (!PackDatabase(scratch, ++n, db, megabytes, rng, catalogue.archives, resources))
+            return "7z a failed";
+    resources.push_back(
+        {"TXTTRANSL", "RCDATA", {}, (SourceTree() / "resources/TxtTransl.txt").string()});
+    // The runtime library is only placed beside the decoder, never loaded: any file stands in.
+    resources.push_back({"LIB7Z", "RCDATA", {}, decoder});
+    resources.push_back({"LIBB1", "RCDATA", {}, decoder});
+    catalogue.bundle = scratch / "bundle.res";
+    std::ostringstream out;
+    std::string error;
+    if (!win::WriteResourceBundle(out, resources, 0, error))
+        return error;
+    const std::string bytes = out.str();
+    if (!WriteFileAtomically(catalogue.bundle.string(), bytes.data(), bytes.size()))
+        return std::strerror(errno);
+    return std::string();
+}
+
+// What the rounds measured, round by round.
+struct Measures {
+    std::vector<double> engineTimes, referenceTimes, ratios;
+    std::vector<double> engineCpu, referenceCpu, cpuRatios;
+    std::vector<double> enginePeaks, referencePeaks, peakRatios;
+
+    void Add(const SideRun& engine, const SideRun& reference) {
+        engineTimes.push_back(engine.seconds);
+        referenceTimes.push_back(reference.seconds);
+        ratios.push_back(engine.seconds / reference.seconds);
+        engineCpu.push_back(engine.cpuSeconds);
+        referenceCpu.push_back(reference.cpuSeconds);
+        cpuRatios.push_back(engine.cpuSeconds / reference.cpuSeconds);
+        enginePeaks.push_back(static_cast<double>(engine.peakKilobytes) / 1024.0);
+        referencePeaks.push_back(static_cast<double>(reference.peakKilobytes) / 1024.0);
+        peakRatios.push_back(enginePeaks.back() / referencePeaks.back());
+    }
+};
+
+// One round: `cp` and `7z x` of every archive against the engine's installation of the
+// catalogue, both sides into folders of their own, which must then hold the same trees. ""
+// when the round was measured, else why not.
+std::string RunRound(int round, const Workplace& place, const Catalogue& catalogue,
+                     const std::vector<std::string>& engineTool, Measures& measures) {
+    const fs::path& scratch = place.scratch;
+    // The previous round's trees go first, so both sides create their files after the same
+    // deletions.
+    fs::remove_all(scratch / ("reference" + std::to_string(round - 1)));
+    fs::remove_all(scratch / ("program" + std::to_string(round - 1)));
+    fs::remove_all(scratch / "copies");
+    fs::create_directories(scratch / "copies");
+    const fs::path referenceTarget = scratch / ("reference" + std::to_string(round));
+    const fs::path target = scratch / ("program" + std::to_string(round));
+    fs::create_directories(target);
+
+    SideRun reference, engine;
+    const auto runReference = [&] {
+        for (size_t i = 0; i < catalogue.archives.size(); ++i) {
+            const fs::path copy = scratch / "copies" / catalogue.archives[i].filename();
+            reference.Add(RunProgram({"cp", catalogue.archives[i].string(), copy.string()}));
+            reference.Add(RunProgram(
+                {"7z", "x", "-bd", "-y", "-mmt=1", std::string("-p") + kPassword,
+                 "-o" + (referenceTarget / kDatabases[i].folder).string(), copy.string()},
+                "/dev/null"));
+        }
+    };
+    const auto runEngine = [&] {
+        std::vector<std::string> install = engineTool;
+        install.insert(install.end(), {"install", target.string(), "--layout", "normal"});
+        engine.Add(RunProgram(install, (scratch / "engine.out").c_str()));
+    };
+    BothSidesFlushed(round, runReference, runEngine);
+    if (!reference.ok)
+        return "the reference run failed";
+    if (!engine.ok)
+        return "the engine's installation failed (see engine.out)";
+    if (std::system(("diff -rq " + Quote(referenceTarget.string()) + " " + Quote(target.string()) +
+                     " >/dev/null")
+                        .c_str()) != 0)
+        return "the installation differs from the reference";
+    measures.Add(engine, reference);
+    return std::string();
+}
+
+// Every measure with the load average, then the goals; true when every goal is met.
+bool Report(int64_t megabytes, const Measures& m) {
+    std::printf("%lld MB catalogue, %d rounds, sides alternating\n",
+                static_cast<long long>(megabytes), kRounds);
+    bench::PrintLoad();
+    bench::PrintSpread("engine install, wall", m.engineTimes, "s");
+    bench::PrintSpread("cp + 7z x -mmt=1, wall", m.referenceTimes, "s");
+    bench::PrintSpread("engine install, processor", m.engineCpu, "s");
+    bench::PrintSpread("cp + 7z x -mmt=1, processor", m.referenceCpu, "s");
+    bench::PrintSpread("engine peak memory", m.enginePeaks, "MiB");
+    bench::PrintSpread("7z x -mmt=1 peak memory", m.referencePeaks, "MiB");
+    bool ok = bench::PrintGoal("wall", m.ratios, 1.15);
+    ok = bench::PrintGoal("processor", m.cpuRatios, 1.2) && ok;
+    ok = bench::PrintGoal("peak memory", m.peakRatios, 2.0) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,149 +309,25 @@ int main(int argc, char** argv) {
     }
     const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path();
     const fs::path tool = build / "tools" / "engine_tool";
-    if (!fs::exists(tool)) {
-        std::fprintf(stderr, "%s is not built\n", tool.c_str());
-        return 1;
-    }
-    // Beside the build, on the disk the installer writes to, not on a memory file system.
-    const fs::path scratch =
-        build / "bench" / ("engine_install_bench_" + std::to_string(::getpid()));
-    fs::create_directories(scratch / "temp");
-    const std::string pid = std::to_string(::getpid());
-    // The engine's process finds its folders and hives here, as the tests give them.
-    ::setenv("DBI_TEMP_DIR", (scratch / "temp").c_str(), 1);
-    ::setenv("DBI_SYSTEM_DIR", (scratch / "system32").c_str(), 1);
-    ::setenv("DBI_REGISTRY_MACHINE", (scratch / "machine.reg").c_str(), 1);
-    ::setenv("DBI_REGISTRY_USER", (scratch / "user.reg").c_str(), 1);
-    const std::string updateBlock = "dbi-bench-" + pid + "-update";
-    const std::string installBlock = "dbi-bench-" + pid + "-install";
-    auto cleanUp = [&] {
-        std::error_code ignored;
-        fs::remove_all(scratch, ignored);
-        fs::remove(fs::path("/dev/shm") / updateBlock, ignored);
-        fs::remove(fs::path("/dev/shm") / installBlock, ignored);
-    };
-    auto fail = [&](const char* why) {
-        std::fprintf(stderr, "engine_install_bench: %s\n", why);
-        cleanUp();
-        return 1;
-    };
-
-    // The catalogue: files, archives, INIs, the bundle.
-    std::printf("making a catalogue of %lld MB...\n", static_cast<long long>(megabytes));
-    std::fflush(stdout);
-    std::mt19937_64 rng(2024);
-    std::vector<win::ResourceSource> resources;
-    std::vector<fs::path> archives;
-    int n = 0;
-    for (const Database& db : kDatabases) {
-        ++n;
-        const fs::path source = scratch / ("source" + std::to_string(n));
-        const int64_t size = WriteFiles(
-            source, db, static_cast<int64_t>(db.share * static_cast<double>(megabytes) * 1048576.0),
-            rng);
-        const fs::path archive = scratch / ("archives/DB" + std::to_string(n) + ".7z");
-        fs::create_directories(archive.parent_path());
-        if (std::system(("cd " + Quote(source.string()) + " && 7z a -bd -mx=1 -p" + kPassword +
-                         " " + Quote(archive.string()) + " . >/dev/null")
-                            .c_str()) != 0)
-            return fail("7z a failed");
-        fs::remove_all(source);
-        archives.push_back(archive);
-        char name[16];
-        std::snprintf(name, sizeof name, "DB%02d", n);
-        const std::string ini = std::string("[info]\r\nBAZA=Bench ") + std::to_string(n) +
-                                "\r\n[SKLEP]\r\n[INSTALL]\r\nTYPE=" + db.type +
-                                "\r\nTARGETNAME=" + db.targetName +
-                                "\r\nTARGETSIZE=" + std::to_string(size) + "\r\n";
-        resources.push_back({std::string(name) + "INI", "RCDATA", Utf16Ini(ini), ""});
-        resources.push_back({std::string(name) + "FULL", "RCDATA", {}, archive.string()});
-    }
-    resources.push_back(
-        {"TXTTRANSL", "RCDATA", {}, (SourceTree() / "resources/TxtTransl.txt").string()});
-    // The runtime library is only placed beside the decoder, never loaded: any file stands in.
-    resources.push_back({"LIB7Z", "RCDATA", {}, decoder});
-    resources.push_back({"LIBB1", "RCDATA", {}, decoder});
-    const fs::path bundle = scratch / "bundle.res";
-    {
-        std::ostringstream out;
-        std::string error;
-        if (!win::WriteResourceBundle(out, resources, 0, error))
-            return fail(error.c_str());
-        const std::string bytes = out.str();
-        if (!WriteFileAtomically(bundle.string(), bytes.data(), bytes.size()))
-            return fail(std::strerror(errno));
-    }
-    const std::vector<std::string> engineTool = {tool.string(), "--resources", bundle.string(),
-                                                 "--blocks",    updateBlock,   installBlock};
+    if (!fs::exists(tool))
+        return Fail(tool.string() + " is not built");
+    const Workplace place(build);
+    Catalogue catalogue;
+    if (const std::string why = MakeCatalogue(place.scratch, megabytes, decoder, catalogue);
+        !why.empty())
+        return Fail(why);
+    const std::vector<std::string> engineTool = {
+        tool.string(), "--resources",     catalogue.bundle.string(),
+        "--blocks",    place.updateBlock, place.installBlock};
     // The decoder is placed at the wizard's start-up, before the installation page.
     std::vector<std::string> libraries = engineTool;
     libraries.push_back("libraries");
     if (!RunProgram(libraries, "/dev/null").ok)
-        return fail("the decoder library could not be placed");
-
-    std::vector<double> engineTimes, referenceTimes, ratios;
-    std::vector<double> engineCpu, referenceCpu, cpuRatios, enginePeaks, referencePeaks;
-    std::vector<double> peakRatios;
-    for (int round = 0; round < kRounds; ++round) {
-        // Both sides write into folders of their own per round; the previous round's trees go
-        // first, so both sides create their files after the same deletions.
-        fs::remove_all(scratch / ("reference" + std::to_string(round - 1)));
-        fs::remove_all(scratch / ("program" + std::to_string(round - 1)));
-        fs::remove_all(scratch / "copies");
-        fs::create_directories(scratch / "copies");
-        const fs::path referenceTarget = scratch / ("reference" + std::to_string(round));
-        const fs::path target = scratch / ("program" + std::to_string(round));
-        fs::create_directories(target);
-
-        SideRun reference, engine;
-        const auto runReference = [&] {
-            for (size_t i = 0; i < archives.size(); ++i) {
-                const fs::path copy = scratch / "copies" / archives[i].filename();
-                reference.Add(RunProgram({"cp", archives[i].string(), copy.string()}));
-                reference.Add(RunProgram(
-                    {"7z", "x", "-bd", "-y", "-mmt=1", std::string("-p") + kPassword,
-                     "-o" + (referenceTarget / kDatabases[i].folder).string(), copy.string()},
-                    "/dev/null"));
-            }
-        };
-        const auto runEngine = [&] {
-            std::vector<std::string> install = engineTool;
-            install.insert(install.end(), {"install", target.string(), "--layout", "normal"});
-            engine.Add(RunProgram(install, (scratch / "engine.out").c_str()));
-        };
-        BothSidesFlushed(round, runReference, runEngine);
-        if (!reference.ok)
-            return fail("the reference run failed");
-        if (!engine.ok)
-            return fail("the engine's installation failed (see engine.out)");
-        if (std::system(("diff -rq " + Quote(referenceTarget.string()) + " " +
-                         Quote(target.string()) + " >/dev/null")
-                            .c_str()) != 0)
-            return fail("the installation differs from the reference");
-        engineTimes.push_back(engine.seconds);
-        referenceTimes.push_back(reference.seconds);
-        ratios.push_back(engine.seconds / reference.seconds);
-        engineCpu.push_back(engine.cpuSeconds);
-        referenceCpu.push_back(reference.cpuSeconds);
-        cpuRatios.push_back(engine.cpuSeconds / reference.cpuSeconds);
-        enginePeaks.push_back(static_cast<double>(engine.peakKilobytes) / 1024.0);
-        referencePeaks.push_back(static_cast<double>(reference.peakKilobytes) / 1024.0);
-        peakRatios.push_back(enginePeaks.back() / referencePeaks.back());
-    }
-
-    std::printf("%lld MB catalogue, %d rounds, sides alternating\n",
-                static_cast<long long>(megabytes), kRounds);
-    bench::PrintLoad();
-    bench::PrintSpread("engine install, wall", engineTimes, "s");
-    bench::PrintSpread("cp + 7z x -mmt=1, wall", referenceTimes, "s");
-    bench::PrintSpread("engine install, processor", engineCpu, "s");
-    bench::PrintSpread("cp + 7z x -mmt=1, processor", referenceCpu, "s");
-    bench::PrintSpread("engine peak memory", enginePeaks, "MiB");
-    bench::PrintSpread("7z x -mmt=1 peak memory", referencePeaks, "MiB");
-    bool ok = bench::PrintGoal("wall", ratios, 1.3);
-    ok = bench::PrintGoal("processor", cpuRatios, 1.2) && ok;
-    ok = bench::PrintGoal("peak memory", peakRatios, 2.0) && ok;
-    cleanUp();
-    return ok ? 0 : 1;
+        return Fail("the decoder library could not be placed");
+    Measures measures;
+    for (int round = 0; round < kRounds; ++round)
+        if (const std::string why = RunRound(round, place, catalogue, engineTool, measures);
+            !why.empty())
+            return Fail(why);
+    return Report(megabytes, measures) ? 0 : 1;
 }

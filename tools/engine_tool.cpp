@@ -327,8 +327,8 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
     const bool installed =
         engine.InstallDatabases(target, &mainBar, &subBar, &status, legacy) && extracted;
     std::printf("install: %s\n", installed ? "ok" : "failed");
-    engine.RunCompatibilityPass(target);
-    std::printf("compatibility pass done\n");
+    const bool adapted = engine.RunCompatibilityPass(target);
+    std::printf("compatibility pass %s\n", adapted ? "done" : "failed");
     if (const TInstallFailure& failure = engine.LastFailure())
         std::printf("failure: %s", FailureLine(failure).c_str());
     for (int i = 0; i < GeneralMod->installLog->Count(); ++i)
@@ -337,7 +337,7 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
         for (const TDatabaseEmbedded& e : entries)
             std::printf("installed %s %s into %s\n", TypeWord(type),
                         Utf8(e.archiveResourceName).c_str(), Utf8(e.installedFolder).c_str());
-    return installed ? 0 : 2;
+    return installed && adapted ? 0 : 2;
 }
 
 int Drives(TDoDbInstallThings& engine) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "installer/archive/ArxCompressionTypes.h"
+#include "installer/archive/ArxFileTimes.h"
 #include "installer/archive/ArxListedItems.h"
 
 #include <memory>
@@ -114,6 +115,10 @@ public:
     void ApplyTimesTo(const UnicodeString& fileName) const;
     // The last write time ApplyTimesTo sets; none when the item knows no time.
     std::optional<sevenzip::FILETIME> WriteTimeToApply() const;
+    // The access and last write times ApplyTimesTo sets on the system's files.
+    TArxTimesToSet TimesToApply() const {
+        return {KnownTime(ipLastAccessTime), WriteTimeToApply()};
+    }
 
 protected:
     // Opens the item's file for Stream(); the decompressing side writes beside it instead.

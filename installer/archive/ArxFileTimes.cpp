@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -43,6 +42,14 @@ FILETIME UnixToFileTime(int64_t seconds, uint32_t nanoseconds) {
     return FILETIME{static_cast<uint32_t>(ticks & 0xFFFFFFFFu), static_cast<uint32_t>(ticks >> 32)};
 }
 
+std::optional<win::EntryTime> EntryTime(const std::optional<FILETIME>& time) {
+    if (!time)
+        return std::nullopt;
+    win::EntryTime unix;
+    FileTimeToUnix(*time, unix.seconds, unix.nanoseconds);
+    return unix;
+}
+
 } // namespace
 
 bool ReadFileFacts(const UnicodeString& name, TArxFileFacts& facts) {
@@ -65,16 +72,14 @@ bool ReadFileFacts(const UnicodeString& name, TArxFileFacts& facts) {
 }
 
 bool SetFileTimes(const UnicodeString& name, const std::optional<FILETIME>&,
-                  const std::optional<FILETIME>&, const std::optional<FILETIME>& lastWrite) {
+                  const std::optional<FILETIME>& lastAccess,
+                  const std::optional<FILETIME>& lastWrite) {
     std::string path = NativePath(name);
-    if (!lastWrite) {
+    if (!lastWrite && !lastAccess) {
         std::error_code error;
         return fs::exists(fs::symlink_status(path, error));
     }
-    int64_t seconds = 0;
-    uint32_t nanoseconds = 0;
-    FileTimeToUnix(*lastWrite, seconds, nanoseconds);
-    return win::SetModifiedTime(path, seconds, nanoseconds);
+    return win::SetEntryTimes(path, EntryTime(lastAccess), EntryTime(lastWrite));
 }
 
 bool CreateNewEmptyFile(const UnicodeString& name) {
@@ -85,11 +90,6 @@ bool CreateNewEmptyFile(const UnicodeString& name) {
     return true;
 }
 
-bool SetHandleWriteTime(int handle, const FILETIME& lastWrite) {
-    int64_t seconds = 0;
-    uint32_t nanoseconds = 0;
-    FileTimeToUnix(lastWrite, seconds, nanoseconds);
-    const timespec times[2] = {{static_cast<time_t>(seconds), static_cast<long>(nanoseconds)},
-                               {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
-    return ::futimens(handle, times) == 0;
+bool SetHandleTimes(int handle, const TArxTimesToSet& times) {
+    return win::SetHandleTimes(handle, EntryTime(times.lastAccess), EntryTime(times.lastWrite));
 }

@@ -18,9 +18,16 @@ struct TArxFileFacts {
 // can read, so the last write time stands in for it.
 bool ReadFileFacts(const UnicodeString& name, TArxFileFacts& facts);
 
-// Sets the times that are given on the entry itself (a link at the name is not followed); the
-// file system keeps only the last write time, so that is the one applied, clamped to what the
-// file system can hold. False when the entry is missing or refuses.
+// The times an extracted file is given: none when the archive holds no time for it.
+struct TArxTimesToSet {
+    std::optional<sevenzip::FILETIME> lastAccess;
+    std::optional<sevenzip::FILETIME> lastWrite;
+};
+
+// Sets the times that are given on the entry itself (a link at the name is not followed): the
+// file system keeps no creation time, so the last access and last write times are the ones
+// applied, clamped to what the file system can hold; a time not given is left as it is. False
+// when the entry is missing or refuses.
 bool SetFileTimes(const UnicodeString& name, const std::optional<sevenzip::FILETIME>& creation,
                   const std::optional<sevenzip::FILETIME>& lastAccess,
                   const std::optional<sevenzip::FILETIME>& lastWrite);
@@ -29,6 +36,5 @@ bool SetFileTimes(const UnicodeString& name, const std::optional<sevenzip::FILET
 // false with errno set otherwise (EEXIST when something stands there).
 bool CreateNewEmptyFile(const UnicodeString& name);
 
-// Sets the last write time (and the access time) of the open file, clamped to what the file
-// system can hold; false when it refuses.
-bool SetHandleWriteTime(int handle, const sevenzip::FILETIME& lastWrite);
+// Sets the given times of the open file as SetFileTimes does; false when it refuses.
+bool SetHandleTimes(int handle, const TArxTimesToSet& times);

@@ -262,15 +262,14 @@ void TArxItemWriter::CreateEmptyItemFile() {
     itemFile_ = handle;
 }
 
-void TArxItemWriter::PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {
+void TArxItemWriter::PlaceEmptyItemFile(const TArxTimesToSet& times) {
     DiscardItemFile();
     if (folder_ >= 0 && !leaf_.empty()) {
         const int handle = ::openat(folder_, leaf_.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (handle >= 0) {
             itemFile_ = handle;
-            if (lastWrite)
-                SetHandleWriteTime(itemFile_, *lastWrite);
+            SetHandleTimes(itemFile_, times);
             CloseHandle(itemFile_);
             return;
         }
@@ -278,14 +277,13 @@ void TArxItemWriter::PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>&
     // Something stands at the name (it is replaced in one step), or the folder refuses a file
     // (said as for any item).
     CreateEmptyItemFile();
-    CommitItemFile(lastWrite);
+    CommitItemFile(times);
 }
 
-void TArxItemWriter::CommitItemFile(const std::optional<sevenzip::FILETIME>& lastWrite) {
+void TArxItemWriter::CommitItemFile(const TArxTimesToSet& times) {
     if (itemFile_ < 0)
         return;
-    if (lastWrite)
-        SetHandleWriteTime(itemFile_, *lastWrite);
+    SetHandleTimes(itemFile_, times);
     int error = 0;
     if (stagingName_.empty()) {
         // Where nothing stands at the name the complete file appears there in one step;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "installer/archive/ArxBase.h"
+#include "installer/archive/ArxFileTimes.h"
 #include "installer/archive/SevenzipTypes.h"
 #include "platform/rtl/Stream.h"
 
@@ -63,11 +64,11 @@ public:
     // Puts an item without data in place as CreateEmptyItemFile and CommitItemFile do; where
     // nothing stands at its name the empty file is simply made there, as it is complete from
     // the start. Raises as they do.
-    void PlaceEmptyItemFile(const std::optional<sevenzip::FILETIME>& lastWrite);
+    void PlaceEmptyItemFile(const TArxTimesToSet& times);
     bool HasItemFile() const { return itemFile_ >= 0; }
     // Gives the item's file its name, replacing what stood there (a link is replaced, never
-    // followed), with `lastWrite` as its time when given. Raises EOSError.
-    void CommitItemFile(const std::optional<sevenzip::FILETIME>& lastWrite);
+    // followed), with the times given. Raises EOSError.
+    void CommitItemFile(const TArxTimesToSet& times);
     // Removes the item's file unless it is in place.
     void DiscardItemFile();
 

@@ -225,9 +225,9 @@ void TArxSevenzipExtractCallback::FinishAcceptedItem(int32_t operationResult) {
         // An item that received no data is an empty file, put in place like any other.
         TArxItemWriter& writer = archive->itemWriter_;
         if (writer.HasItemFile())
-            writer.CommitItemFile(item->WriteTimeToApply());
+            writer.CommitItemFile(item->TimesToApply());
         else
-            writer.PlaceEmptyItemFile(item->WriteTimeToApply());
+            writer.PlaceEmptyItemFile(item->TimesToApply());
     }
     if (archive && !callerStream)
         item->ForgetPlainTarget(archive->destinationDir_, archive->targetRun_);

@@ -1,3 +1,5 @@
+// The system calls stay here: the one open of a drawing, looked at before and after as a
+// regular file, serves this reader alone.
 #include "installer/dwx/DwxByteReader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The system calls stay here: early write-back and positioned writes of the writer's own
+// stream serve this writer alone.
 #include "installer/dwx/DwxByteWriter.h"
 
 #include <cerrno>

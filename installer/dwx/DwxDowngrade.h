@@ -7,6 +7,7 @@
 #include "platform/rtl/UnicodeString.h"
 
 #include <cstdint>
+#include <filesystem>
 
 inline constexpr int kDwxNewestReadableVersion = 204;
 inline constexpr uint8_t kDwxOlderTargetsVersion = 203;
@@ -20,3 +21,5 @@ enum class DwxDowngradeResult {
 // Loads the file into `drawing` (which keeps its memory from one file to the next) and writes it
 // back as version 203 when the load was complete and found version 204.
 DwxDowngradeResult DowngradeDwxFile(KlasaDwx& drawing, const UnicodeString& file);
+// The same for the file as the file system names it (its bytes, whatever their encoding).
+DwxDowngradeResult DowngradeDwxFile(KlasaDwx& drawing, const std::filesystem::path& file);

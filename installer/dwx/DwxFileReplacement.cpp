@@ -1,3 +1,5 @@
+// The system calls stay here: the flush of the drawing's folder after its rename serves this
+// replacement alone.
 #include "installer/dwx/DwxFileReplacement.h"
 
 #include "installer/dwx/DwxError.h"

@@ -1,3 +1,5 @@
+// The system calls stay here: one hint to the kernel about the lists' memory, used nowhere
+// else.
 #include "installer/dwx/DwxListMemory.h"
 
 #include <cstdint>

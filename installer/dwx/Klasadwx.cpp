@@ -53,8 +53,11 @@ int KlasaDwx::ReadFileVersion(const fs::path& file) {
 }
 
 int KlasaDwx::LoadFromFile(const UnicodeString& path) {
+    return LoadFromFile(PathOf(path));
+}
+
+int KlasaDwx::LoadFromFile(const fs::path& file) {
     lastProblem.clear();
-    const fs::path file = PathOf(path);
     if (ReadFileVersion(file) < 0) {
         if (lastProblem.empty()) {
             lastProblem = "not a DWX file";
@@ -151,6 +154,10 @@ void KlasaDwx::ForgetFileContent() {
 }
 
 bool KlasaDwx::SaveToFile(const UnicodeString& path, uint8_t requestedVersion) {
+    return SaveToFile(PathOf(path), requestedVersion);
+}
+
+bool KlasaDwx::SaveToFile(const fs::path& file, uint8_t requestedVersion) {
     lastProblem.clear();
     if (definition.meshFaces.empty()) {
         lastProblem = "the object has no mesh; nothing was written";
@@ -160,7 +167,7 @@ bool KlasaDwx::SaveToFile(const UnicodeString& path, uint8_t requestedVersion) {
     const int fileVersion = chosen <= 202 ? 202 : chosen == 203 ? 203 : 204;
     try {
         CheckWritable(fileVersion);
-        DwxFileReplacement replacement(PathOf(path));
+        DwxFileReplacement replacement(file);
         DwxByteWriter out(replacement.Stream());
         switch (fileVersion) {
         case 202:

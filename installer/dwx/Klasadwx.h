@@ -48,6 +48,8 @@ struct KlasaDwx {
     // file or was refused as malformed. Another version byte is answered as it is, with nothing
     // but `version` changed.
     int LoadFromFile(const UnicodeString& path);
+    // The same for the file as the file system names it (its bytes, whatever their encoding).
+    int LoadFromFile(const std::filesystem::path& file);
 
     // The file's version byte (also stored in `version`), or -1 when there is no file or it does
     // not begin with "DWX". What is not a regular file is never opened for reading: -1, with
@@ -59,6 +61,7 @@ struct KlasaDwx {
     // answer is true. False, with the target untouched, when the object has no mesh, the version
     // cannot hold the model, or the file could not be written.
     bool SaveToFile(const UnicodeString& path, uint8_t requestedVersion = 0);
+    bool SaveToFile(const std::filesystem::path& file, uint8_t requestedVersion = 0);
 
 private:
     int ReadFileVersion(const std::filesystem::path& file);

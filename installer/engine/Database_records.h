@@ -35,8 +35,11 @@ struct TDatabaseEmbedded {
     UnicodeString archiveResourceName; // "DB01FULL" for the first pair
     UnicodeString iniPath;             // the INI copy in the extraction folder
     UnicodeString installedFolder;     // where the database was unpacked
-    UnicodeString databaseName;        // [info] BAZA
-    UnicodeString dateText;            // [info] DATA
+    // The same folder as the file system names it: the bytes the installation wrote through,
+    // whatever encoding its names are in (a folder named by an older system may be no UTF-8).
+    AnsiString installedNativeFolder;
+    UnicodeString databaseName; // [info] BAZA
+    UnicodeString dateText;     // [info] DATA
     TDatabaseDate mdate;
     TDatabaseDate udate;
     EDatabaseType type = dtUnknown;

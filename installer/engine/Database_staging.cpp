@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <random>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -73,6 +70,13 @@ bool ReadNumber(std::string_view text, uint64_t& number) {
     return true;
 }
 
+// Whether `held` is still the folder standing at `name` in `folder`.
+bool IsStillAt(const win::FolderHandle& folder, const std::string& name,
+               const win::FolderHandle& held) {
+    const win::EntryFacts now = folder.FactsOf(name);
+    return now.folder && now.inode == held.Facts().inode && now.device == held.Facts().device;
+}
+
 std::string RandomName(const char* prefix) {
     static std::mt19937_64 random{std::random_device{}()};
     char suffix[24];
@@ -81,16 +85,25 @@ std::string RandomName(const char* prefix) {
     return prefix + std::string(suffix);
 }
 
-// Makes a new hidden folder of ours, only the user's, in `folder`; its name, or "" with errno
-// set.
-std::string MakeOwnFolder(const win::FolderHandle& folder, const char* prefix) {
+// Makes a new hidden folder of ours, only the user's, in `folder`, and takes its lock for the
+// run's life (`made`); its name, or "" with errno set. Another run's start-up may meet the folder
+// before it is locked and remove it as an ended run's (it is empty then): another is made.
+std::string MakeOwnFolder(const win::FolderHandle& folder, const char* prefix,
+                          win::FolderHandle& made) {
     for (int attempt = 0; attempt < 64; ++attempt) {
         const std::string name = RandomName(prefix);
-        if (::mkdirat(folder.Native(), name.c_str(), 0700) == 0)
-            return name;
-        if (errno != EEXIST)
+        if (!folder.MakePrivateFolder(name)) {
+            if (errno != EEXIST)
+                return std::string();
+            continue;
+        }
+        made = folder.OpenBelow(name);
+        if (!made.Valid() && errno != ENOENT)
             return std::string();
+        if (made.Valid() && made.TryLock() && IsStillAt(folder, name, made))
+            return name;
     }
+    errno = EEXIST;
     return std::string();
 }
 
@@ -148,54 +161,36 @@ bool TDatabaseStaging::Prepare() {
     // An ended run (killed, or the machine stopped) leaves its staging folder, holding only
     // unpacked copies, and, when it was putting files in place, its backup folder with its plan.
     // Only real folders of this user count: a link or a stranger's folder of that name stays.
-    std::vector<std::string> staged, backups;
+    // A run holds the lock on both its folders for its life: one locked is of a run still going
+    // and stays; the lock is kept while a leftover is undone or removed.
     for (const std::string& name : root_.Names()) {
         const win::EntryFacts facts = root_.FactsOf(name);
-        if (!facts.folder || !facts.mine)
+        const bool staged = name.starts_with(kStagingPrefix);
+        if (!facts.folder || !facts.mine || (!staged && !name.starts_with(kBackupPrefix)))
             continue;
-        if (name.starts_with(kStagingPrefix))
-            staged.push_back(name);
-        else if (name.starts_with(kBackupPrefix))
-            backups.push_back(name);
-    }
-    for (const std::string& name : backups) {
+        const win::FolderHandle leftover = root_.OpenBelow(name);
+        if (!leftover.Valid() || !leftover.TryLock() || !IsStillAt(root_, name, leftover))
+            continue;
         // A backup folder without a plan is from a run that had moved nothing yet, or had
         // finished.
-        if (!root_.OpenBelow(name).FactsOf(kPlanName).exists || UndoKilledRun(name) == TUndo::Done)
+        if (staged || !leftover.FactsOf(kPlanName).exists || UndoKilledRun(name) == TUndo::Done)
             root_.RemoveTree(name);
         else
             SetAsideBackup(name);
     }
-    for (const std::string& name : staged)
-        root_.RemoveTree(name);
-    stagingName_ = MakeOwnFolder(root_, kStagingPrefix);
+    stagingName_ = MakeOwnFolder(root_, kStagingPrefix, staging_);
     if (stagingName_.empty())
         return false;
-    staging_ = root_.OpenBelow(stagingName_);
     ownfolders::Add(rootPath_ + "/" + stagingName_);
-    return staging_.Valid();
+    return true;
 }
 
 TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name) {
     const win::FolderHandle backup = root_.OpenBelow(name);
-    const int fd = ::openat(backup.Native(), kPlanName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return TUndo::Refused;
-    // A plan larger than any run writes is refused unread.
-    struct stat info {};
+    // A plan larger than any run writes is refused unread, and one that is no regular file (a
+    // pipe planted there would wait for a writer for ever) refused without waiting.
     std::string text;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<uint64_t>(info.st_size) <= kPlanLimit;
-    if (ok) {
-        text.resize(static_cast<size_t>(info.st_size));
-        size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-    }
-    ::close(fd);
+    bool ok = backup.ReadRegularFile(kPlanName, kPlanLimit, text);
     // Every record is checked before any is followed; the steps are then read again, last first,
     // from where each record starts, so the plan is held once.
     std::vector<uint32_t> starts;
@@ -375,9 +370,8 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
 }
 
 bool TDatabaseStaging::SavePlan() {
-    if ((backupName_ = MakeOwnFolder(root_, kBackupPrefix)).empty())
+    if ((backupName_ = MakeOwnFolder(root_, kBackupPrefix, backup_)).empty())
         return Fail(std::string(), errno);
-    backup_ = root_.OpenBelow(backupName_);
     std::string text;
     for (const TStep& step : plan_) {
         if (step.kind == 0)

@@ -13,6 +13,9 @@
 // with that plan, and the next run that installs into the folder undoes the killed run's steps
 // from it before anything else, so the folder holds the old database whole again.
 //
+// A run holds a lock on its staging and backup folders for its life, so another run starting
+// meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.
+//
 // Names are matched against what stands in the folder whatever their case, as the platform does,
 // and a read-only file keeps its content (the unpacking into the folder itself always did so).
 #pragma once
@@ -39,8 +42,8 @@ public:
     TDatabaseStaging& operator=(const TDatabaseStaging&) = delete;
 
     // Removes the staging folders an earlier, ended run left in the folder and undoes what a run
-    // killed while putting files in place had done, then makes this run's staging folder; false
-    // with errno set when it cannot be made.
+    // killed while putting files in place had done (the folders of runs still going stay), then
+    // makes this run's staging folder; false with errno set when it cannot be made.
     bool Prepare();
     // Where the archive is to be unpacked (with a trailing '/').
     std::string StagingFolder() const { return rootPath_ + "/" + stagingName_ + "/"; }

@@ -102,13 +102,17 @@ public:
     bool IsTargetVersionLegacy(const UnicodeString& target);
     // Rewrites version-204 drawing files as 203 for targets below 2.0.6, keeps one of the two
     // formats of a tiles database, and gives a "Brettholm" materials database its 2015 PDFs
-    // in place of the 2014 ones.
-    void RunCompatibilityPass(const UnicodeString& target);
+    // in place of the 2014 ones. The drawings are sought in each database's folder as the
+    // installation wrote it. False, logged and recorded as FolderNotWritable with the folder and
+    // the system's reason, when a database's folder could not be read: its drawings may be left
+    // in a version the target cannot read.
+    bool RunCompatibilityPass(const UnicodeString& target);
     // Every "*dwx" file at or below the path (links not followed) through TDwxDowngrade; the
     // temporary file of a rewrite that was killed before it finished is removed when its
-    // drawing is beside it.
+    // drawing is beside it. A folder that cannot be read is logged.
     void DowngradeDwxFiles(const AnsiString& path);
-    // The same with a model that is loaded anew for each file and keeps its memory between them.
+    // The same with a model that is loaded anew for each file and keeps its memory between them;
+    // a folder that cannot be read raises EFolderWalkError.
     void DowngradeDwxFiles(const AnsiString& path, KlasaDwx& model);
     void RemoveFdbCopy(const TDatabaseEmbedded& entry);
     void RemoveMdbCopy(const TDatabaseEmbedded& entry);
@@ -140,8 +144,23 @@ private:
     // folder is left as it was and the failure recorded.
     bool UnpackIntoPlace(const TDatabaseEmbedded& entry, const UnicodeString& folder,
                          TsgProgressBar* mainBar, TsgProgressBar* subBar, bool replaceWhole);
+    // The database's folder in the target (`folder`, as GetDatabaseTargetFolder gives it),
+    // made with its missing parents; false when it has none or it cannot be made (refused).
+    bool PrepareDatabaseFolder(const UnicodeString& target, const TDatabaseEmbedded& entry,
+                               bool legacyLayout, UnicodeString& folder);
+    // One database unpacked into its folder with its status text and progress, recorded in its
+    // entry; false when it could not be put in place.
+    bool InstallDatabase(TDatabaseEmbedded& entry, const UnicodeString& folder,
+                         TsgProgressBar* mainBar, TsgProgressBar* subBar, TsgText* status,
+                         bool legacyLayout);
+    // How the engine refuses a database or a step: `logged` goes to the installation log and
+    // `failure` is recorded (when it is the run's first); false, for the caller to answer.
+    bool Refuse(const UnicodeString& logged, const TInstallFailure& failure);
 
     void RemoveStaleRewrite(const AnsiString& file);
+    // The drawing pass over one installed database's folder; false when a folder of it could
+    // not be read (logged and recorded).
+    bool DowngradeInstalledDrawings(const TDatabaseEmbedded& entry, KlasaDwx& model);
 
 public:
     // --- Fields, in declared order -----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
+#include "platform/win/ExclusiveFiles.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
@@ -90,8 +91,9 @@ bool TDoDbInstallThings::IsTargetVersionLegacy(const UnicodeString& target) {
     });
 }
 
-void TDoDbInstallThings::RunCompatibilityPass(const UnicodeString& target) {
+bool TDoDbInstallThings::RunCompatibilityPass(const UnicodeString& target) {
     const TargetLibrary library = FindTargetLibrary(target);
+    bool passed = true;
     if (library.exists) {
         const Version4 v = ReadVersion(*this, library.path);
         const bool belowDwx204 =
@@ -102,8 +104,7 @@ void TDoDbInstallThings::RunCompatibilityPass(const UnicodeString& target) {
             KlasaDwx model;
             for (const auto& [type, entries] : catalogue)
                 for (const TDatabaseEmbedded& entry : entries)
-                    if (!entry.installedFolder.IsEmpty())
-                        DowngradeDwxFiles(AnsiString(entry.installedFolder), model);
+                    passed = DowngradeInstalledDrawings(entry, model) && passed;
         }
         const bool keepFdb = library.v3 || v.major == -1 || v.major >= 2;
         const auto tiles = catalogue.find(dtTiles);
@@ -119,43 +120,65 @@ void TDoDbInstallThings::RunCompatibilityPass(const UnicodeString& target) {
         if (type == dtMaterials || type == dtDbMaterials)
             for (const TDatabaseEmbedded& entry : entries)
                 ReplaceOlderFolderPdfs(entry);
+    return passed;
+}
+
+bool TDoDbInstallThings::DowngradeInstalledDrawings(const TDatabaseEmbedded& entry,
+                                                    KlasaDwx& model) {
+    if (entry.installedFolder.IsEmpty())
+        return true;
+    try {
+        DowngradeDwxFiles(entry.installedNativeFolder.IsEmpty() ? AnsiString(entry.installedFolder)
+                                                                : entry.installedNativeFolder,
+                          model);
+    } catch (const EFolderWalkError& error) {
+        const UnicodeString folder = ExcludeTrailingPathDelimiter(UnicodeString(error.Folder));
+        const UnicodeString reason = SysErrorMessage(error.ErrorCode);
+        return Refuse(u"Couldn't read the dir: " + folder + u": " + reason,
+                      FailureAt(TInstallFailureKind::FolderNotWritable,
+                                GetDatabaseDisplayName(entry), folder, reason));
+    }
+    return true;
 }
 
 void TDoDbInstallThings::DowngradeDwxFiles(const AnsiString& path) {
     KlasaDwx model;
-    DowngradeDwxFiles(path, model);
-}
-
-void TDoDbInstallThings::DowngradeDwxFiles(const AnsiString& path, KlasaDwx& model) {
-    const TDwxDowngrade downgrade{this, &model};
-    const boost::regex drawing(kDwxPattern, boost::regex::perl);
     try {
-        WalkFilesMatching(path, kDwxOrTemporaryPattern, [&](const AnsiString& file) {
-            if (boost::regex_search(std::string(file.c_str()), drawing))
-                downgrade(file);
-            else
-                RemoveStaleRewrite(file);
-        });
+        DowngradeDwxFiles(path, model);
     } catch (const Exception& error) {
         fileOps->Log(u"Przeszukanie " + UnicodeString(path) + u" nie powiodło się: " +
                      UnicodeString(error.what()));
     }
 }
 
+void TDoDbInstallThings::DowngradeDwxFiles(const AnsiString& path, KlasaDwx& model) {
+    const TDwxDowngrade downgrade{this, &model};
+    const boost::regex drawing(kDwxPattern, boost::regex::perl);
+    WalkFilesMatching(path, kDwxOrTemporaryPattern, [&](const AnsiString& file) {
+        if (boost::regex_search(file.str(), drawing))
+            downgrade(file);
+        else
+            RemoveStaleRewrite(file);
+    });
+}
+
 void TDoDbInstallThings::RemoveStaleRewrite(const AnsiString& file) {
-    const UnicodeString path(file);
-    const std::string owner = TemporaryFileOwner(ExtractFileName(path).ToUtf8());
+    // The walk's paths are the file system's own bytes: they are used as they are.
+    const std::string& path = file.str();
+    const size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string owner = TemporaryFileOwner(path.substr(folder.size()));
     const boost::regex drawing(kDwxPattern, boost::regex::perl);
     // Only beside the drawing it was a rewrite of: a name that merely looks alike is not ours.
     if (owner.empty() || !boost::regex_search(owner, drawing))
         return;
     boost::system::error_code error;
-    const UnicodeString drawingPath = ExtractFilePath(path) + UnicodeString::FromUtf8(owner);
     if (!boost::filesystem::is_regular_file(
-            boost::filesystem::symlink_status(NativePath(drawingPath), error)))
+            boost::filesystem::symlink_status(folder + owner, error)))
         return;
-    if (!DeleteFile(path))
-        fileOps->Log(u"Usunięcie " + path + u" nie powiodło się");
+    if (!win::RemoveFileEntry(path))
+        fileOps->Log(u"Usunięcie " + UnicodeString(file) + u" nie powiodło się");
 }
 
 void TDwxDowngrade::operator()(const AnsiString& file) const {
@@ -165,7 +188,9 @@ void TDwxDowngrade::operator()(const AnsiString& file) const {
         KlasaDwx& drawing = model ? *model : fresh;
         // Only a drawing that loaded completely in a version newer than the target reads is
         // written back; anything else stays exactly as it is.
-        if (DowngradeDwxFile(drawing, UnicodeString(file)) == DwxDowngradeResult::Failed && engine)
+        if (DowngradeDwxFile(drawing, std::filesystem::path(file.str())) ==
+                DwxDowngradeResult::Failed &&
+            engine)
             engine->FileOps().Log(u"Zapis " + UnicodeString(file) + u" nie powiódł się: " +
                                   UnicodeString(drawing.lastProblem));
     } catch (const std::bad_alloc&) {

@@ -10,15 +10,15 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
+#include "platform/win/DriveMap.h"
 #include "platform/win/FileSystem.h"
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_objects_text.h"
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <set>
 #include <string>
-#include <sys/statvfs.h>
 
 namespace {
 
@@ -104,14 +104,14 @@ bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
 // -1 when the system cannot tell.
 int64_t FreeBytesAt(const UnicodeString& folder) {
     std::string path = NativePath(ExcludeTrailingPathDelimiter(folder));
-    struct statvfs info {};
-    while (::statvfs(path.c_str(), &info) != 0) {
+    std::optional<win::DiskSpace> space;
+    while (!(space = win::GetDiskSpaceAt(path))) {
         const size_t slash = path.find_last_of('/');
         if (errno != ENOENT || slash == std::string::npos || path.size() <= 1)
             return -1;
         path = slash == 0 ? "/" : path.substr(0, slash);
     }
-    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+    return space->freeBytesForCaller;
 }
 
 } // namespace
@@ -120,11 +120,20 @@ bool TDoDbInstallThings::EnoughSpaceIn(const UnicodeString& folder, int64_t need
     const int64_t free = FreeBytesAt(folder);
     if (free < 0 || free >= needed)
         return true;
-    InstallLog(u"Not enough free space in " + folder + u": " +
-               UnicodeString(std::to_string(needed)) + u" bytes needed, " +
-               UnicodeString(std::to_string(free)) + u" bytes free");
-    RecordFailure({TInstallFailureKind::NotEnoughSpace, UnicodeString(), folder,
-                   static_cast<uint64_t>(needed), static_cast<uint64_t>(free), UnicodeString()});
+    return Refuse(u"Not enough free space in " + folder + u": " +
+                      UnicodeString(std::to_string(needed)) + u" bytes needed, " +
+                      UnicodeString(std::to_string(free)) + u" bytes free",
+                  {.kind = TInstallFailureKind::NotEnoughSpace,
+                   .database = UnicodeString(),
+                   .path = folder,
+                   .neededBytes = static_cast<uint64_t>(needed),
+                   .freeBytes = static_cast<uint64_t>(free),
+                   .systemError = UnicodeString()});
+}
+
+bool TDoDbInstallThings::Refuse(const UnicodeString& logged, const TInstallFailure& failure) {
+    InstallLog(logged);
+    RecordFailure(failure);
     return false;
 }
 
@@ -186,10 +195,10 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
             InstallLog(u"Extracting the archive for database: " + entry.databaseName);
-            if (!IsCompleteEntry(entry)) {
-                InstallLog(u"The database (" + entry.databaseName + u") is not read correctly");
-                return false;
-            }
+            if (!IsCompleteEntry(entry))
+                return Refuse(u"The database (" + entry.databaseName + u") is not read correctly",
+                              FailureAt(TInstallFailureKind::Other, GetDatabaseDisplayName(entry),
+                                        UnicodeString()));
             const UnicodeString name =
                 entry.targetName.IsEmpty() ? Format(u"DB%d", n) : entry.targetName;
             const UnicodeString fileName = ChangeFileExt(name, u".7z");
@@ -205,8 +214,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
             if (status)
                 status->SetText(text);
             PumpMessages();
-            const bool copied = fileOps->SaveResourceToFile(nullptr, entry.archiveResourceName,
-                                                            path, mainBar, subBar);
+            const bool copied =
+                fileOps->SaveResourceToFile(nullptr, entry.archiveResourceName, path, mainBar,
+                                            subBar, TAtomicFileUse::ThrownAway);
             PumpMessages();
             entry.archivePath = path;
             entry.archiveSize = fileOps->GetResourceSize(nullptr, entry.archiveResourceName);
@@ -216,8 +226,7 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
                 TInstallFailure failure = fileOps->LastCopyFailure();
                 failure.database = GetDatabaseDisplayName(entry);
                 InstallLog(u"The " + entry.databaseName + u" database archive could not be copied");
-                InstallLog(u"Couldn't write " + failure.path + u": " + failure.systemError);
-                RecordFailure(failure);
+                Refuse(u"Couldn't write " + failure.path + u": " + failure.systemError, failure);
                 allCopied = false;
             }
             ++n;
@@ -284,14 +293,13 @@ struct TFolderRefusal {
 TFolderRefusal WhyNoFolder(const UnicodeString& folder, int error) {
     for (UnicodeString path = folder; !path.IsEmpty();) {
         if (FileExists(path))
-            return {path, UnicodeString(std::strerror(ENOTDIR)),
-                    u"the file " + path + u" stands in its place"};
+            return {path, SysErrorMessage(ENOTDIR), u"the file " + path + u" stands in its place"};
         const UnicodeString parent = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
         if (parent == path)
             break;
         path = parent;
     }
-    const UnicodeString reason(std::strerror(error != 0 ? error : EIO));
+    const UnicodeString reason = SysErrorMessage(error != 0 ? error : EIO);
     return {folder, reason, reason};
 }
 
@@ -304,13 +312,10 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
     const std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
     TDatabaseStaging staging(native, replaceWhole);
     if (!staging.Prepare()) {
-        const int error = errno;
-        InstallLog(u"Couldn't write into the dir: " + ExcludeTrailingPathDelimiter(folder) + u": " +
-                   UnicodeString(std::strerror(error)));
-        RecordFailure({TInstallFailureKind::FolderNotWritable, name,
-                       ExcludeTrailingPathDelimiter(folder), 0, 0,
-                       UnicodeString(std::strerror(error))});
-        return false;
+        const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+        const UnicodeString reason = SysErrorMessage(errno);
+        return Refuse(u"Couldn't write into the dir: " + bare + u": " + reason,
+                      FailureAt(TInstallFailureKind::FolderNotWritable, name, bare, reason));
     }
     for (const std::string& aside : staging.SetAside())
         InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
@@ -323,12 +328,8 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         if (!failure) {
             // The unpacking kept no facts: its last log line is what is known.
             TStringList& log = fileOps->LogList();
-            failure = {TInstallFailureKind::Other,
-                       name,
-                       entry.archivePath,
-                       0,
-                       0,
-                       log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString()};
+            failure = FailureAt(TInstallFailureKind::Other, name, entry.archivePath,
+                                log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString());
         }
         failure.database = name;
         // The unpacking wrote into the staging folder; the user knows the database's folder.
@@ -342,12 +343,76 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
     }
     if (!staging.Commit()) {
         const UnicodeString path = UnicodeString::FromUtf8(staging.FailedPath());
-        const UnicodeString reason = UnicodeString(std::strerror(staging.Error()));
-        InstallLog(u"Couldn't put the file in place: " + path + u": " + reason +
-                   u"; the database's earlier files are back");
-        RecordFailure({TInstallFailureKind::WriteFailed, name, path, 0, 0, reason});
+        const UnicodeString reason = SysErrorMessage(staging.Error());
+        return Refuse(u"Couldn't put the file in place: " + path + u": " + reason +
+                          u"; the database's earlier files are back",
+                      FailureAt(TInstallFailureKind::WriteFailed, name, path, reason));
+    }
+    return true;
+}
+
+bool TDoDbInstallThings::PrepareDatabaseFolder(const UnicodeString& target,
+                                               const TDatabaseEmbedded& entry, bool legacyLayout,
+                                               UnicodeString& folder) {
+    UnicodeString refusal;
+    folder = GetDatabaseTargetFolder(target, entry, legacyLayout, &refusal);
+    if (folder.IsEmpty())
+        return Refuse(
+            u"Couldn't create the dir for the " + entry.databaseName + u" database: " + refusal,
+            FailureAt(TInstallFailureKind::Other, GetDatabaseDisplayName(entry), UnicodeString()));
+    const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+    if (DirectoryExists(bare))
+        return true;
+    errno = 0;
+    if (ForceDirectories(bare))
+        return true;
+    const TFolderRefusal why = WhyNoFolder(bare, errno);
+    return Refuse(u"Couldn't create the dir: " + bare + u": " + why.logged,
+                  FailureAt(TInstallFailureKind::FolderNotWritable, GetDatabaseDisplayName(entry),
+                            why.path, why.reason));
+}
+
+bool TDoDbInstallThings::InstallDatabase(TDatabaseEmbedded& entry, const UnicodeString& folder,
+                                         TsgProgressBar* mainBar, TsgProgressBar* subBar,
+                                         TsgText* status, bool legacyLayout) {
+    const UnicodeString text = StatusText(kInstallingDatabaseText, GetDatabaseDisplayName(entry));
+    if (status)
+        status->SetText(text);
+    fileOps->WriteUpdateProgress(0, text, false);
+    PumpMessages();
+
+    // In the legacy layout a database without a name has a folder of its own, named after its
+    // archive resource, that holds nothing but an earlier copy of that database: it is replaced
+    // whole once the new copy is complete, so files the new copy no longer carries do not
+    // linger. Every other database folder may hold the user's files and is only ever written
+    // file by file.
+    const bool replaceWhole = legacyLayout &&
+                              (entry.type == dtWalls || entry.type == dtDbMaterials) &&
+                              entry.databaseName.IsEmpty();
+    const float before = mainBar ? mainBar->Value() : 0.0f;
+    const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole);
+    entry.installedFolder = folder;
+    entry.installedNativeFolder = AnsiString(NativePath(folder));
+    if (!unpacked) {
+        // The bars go back to where this database started: nothing of it is counted.
+        if (mainBar && subBar) {
+            mainBar->SetValue(before);
+            subBar->SetValue(0);
+            PumpMessages();
+        }
+        fileOps->WriteUpdateProgress(0, UnicodeString(), false);
+        InstallLog(u"The " + entry.databaseName + u" database could not be installed");
         return false;
     }
+    if (mainBar && subBar) {
+        mainBar->SetValue(static_cast<float>(entry.targetSize) + before);
+        subBar->SetValue(subBar->Max());
+        PumpMessages();
+    }
+    fileOps->WriteUpdateProgress(entry.targetSize, UnicodeString(), true);
+    InstallLog(u"The " + entry.databaseName + u" database installed");
+    if (entry.type == dtMaterials && legacyLayout)
+        fileOps->ArrangeMaterialsFolder(folder);
     return true;
 }
 
@@ -378,70 +443,16 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
             InstallLog(u"Installing the database: " + entry.databaseName);
-            if (!IsCompleteEntry(entry) || entry.archivePath.IsEmpty()) {
-                InstallLog(u"The database (" + entry.databaseName +
-                           u") is not extracted correctly");
+            if (!IsCompleteEntry(entry) || entry.archivePath.IsEmpty())
+                return Refuse(u"The database (" + entry.databaseName +
+                                  u") is not extracted correctly",
+                              FailureAt(TInstallFailureKind::Other, GetDatabaseDisplayName(entry),
+                                        UnicodeString()));
+            UnicodeString folder;
+            if (!PrepareDatabaseFolder(target, entry, legacyLayout, folder))
                 return false;
-            }
-            UnicodeString refusal;
-            const UnicodeString folder =
-                GetDatabaseTargetFolder(target, entry, legacyLayout, &refusal);
-            const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
-            // In the legacy layout a database without a name has a folder of its own, named after
-            // its archive resource, that holds nothing but an earlier copy of that database: it is
-            // replaced whole once the new copy is complete, so files the new copy no longer
-            // carries do not linger. Every other database folder may hold the user's files and is
-            // only ever written file by file.
-            const bool replaceWhole = legacyLayout &&
-                                      (entry.type == dtWalls || entry.type == dtDbMaterials) &&
-                                      entry.databaseName.IsEmpty();
-            if (folder.IsEmpty()) {
-                InstallLog(u"Couldn't create the dir for the " + entry.databaseName +
-                           u" database: " + refusal);
-                return false;
-            }
-            if (!DirectoryExists(bare)) {
-                errno = 0;
-                if (!ForceDirectories(bare)) {
-                    const TFolderRefusal why = WhyNoFolder(bare, errno);
-                    InstallLog(u"Couldn't create the dir: " + bare + u": " + why.logged);
-                    RecordFailure({TInstallFailureKind::FolderNotWritable,
-                                   GetDatabaseDisplayName(entry), why.path, 0, 0, why.reason});
-                    return false;
-                }
-            }
-
-            const UnicodeString text =
-                StatusText(kInstallingDatabaseText, GetDatabaseDisplayName(entry));
-            if (status)
-                status->SetText(text);
-            fileOps->WriteUpdateProgress(0, text, false);
-            PumpMessages();
-
-            const float before = mainBar ? mainBar->Value() : 0.0f;
-            const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole);
-            entry.installedFolder = folder;
-            if (unpacked) {
-                if (mainBar && subBar) {
-                    mainBar->SetValue(static_cast<float>(entry.targetSize) + before);
-                    subBar->SetValue(subBar->Max());
-                    PumpMessages();
-                }
-                fileOps->WriteUpdateProgress(entry.targetSize, UnicodeString(), true);
-                InstallLog(u"The " + entry.databaseName + u" database installed");
-            } else {
-                // The bars go back to where this database started: nothing of it is counted.
-                if (mainBar && subBar) {
-                    mainBar->SetValue(before);
-                    subBar->SetValue(0);
-                    PumpMessages();
-                }
-                fileOps->WriteUpdateProgress(0, UnicodeString(), false);
-                InstallLog(u"The " + entry.databaseName + u" database could not be installed");
-                allInstalled = false;
-            }
-            if (unpacked && entry.type == dtMaterials && legacyLayout)
-                fileOps->ArrangeMaterialsFolder(folder);
+            allInstalled = InstallDatabase(entry, folder, mainBar, subBar, status, legacyLayout) &&
+                           allInstalled;
         }
 
     if (DirectoryExists(temporary) && !RemoveTemporaryFolder(*fileOps, temporary))

@@ -6,6 +6,8 @@
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
 
+#include <cerrno>
+
 namespace {
 
 namespace bfs = boost::filesystem;
@@ -17,22 +19,26 @@ AnsiString Join(const AnsiString& folder, const std::string& name) {
 }
 
 void Walk(const AnsiString& given, const bfs::path& native, const boost::regex& pattern,
-          const std::function<void(const AnsiString&)>& action) {
+          const std::function<void(const AnsiString&)>& action, bool start) {
     boost::system::error_code error;
     const bfs::file_status status = bfs::symlink_status(native, error);
-    if (error || bfs::is_symlink(status))
+    // An entry below the start gone since its folder was listed leaves nothing to look at.
+    if (error || !bfs::exists(status)) {
+        if (start)
+            throw EFolderWalkError(given, error ? error.value() : ENOENT);
+        return;
+    }
+    if (bfs::is_symlink(status))
         return;
     if (bfs::is_directory(status)) {
         bfs::directory_iterator entry(native, error);
         if (error)
-            throw EInOutError(UnicodeString("Cannot read the folder " + native.string() + ": " +
-                                            error.message()));
+            throw EFolderWalkError(given, error.value());
         for (; entry != bfs::directory_iterator(); entry.increment(error)) {
             if (error)
-                throw EInOutError(UnicodeString("Cannot read the folder " + native.string() + ": " +
-                                                error.message()));
+                throw EFolderWalkError(given, error.value());
             const std::string name = entry->path().filename().string();
-            Walk(Join(given, name), entry->path(), pattern, action);
+            Walk(Join(given, name), entry->path(), pattern, action, false);
         }
         return;
     }
@@ -47,10 +53,21 @@ void Walk(const AnsiString& given, const bfs::path& native, const boost::regex& 
 
 } // namespace
 
+EFolderWalkError::EFolderWalkError(const AnsiString& folder, int errorCode)
+    : EInOutError(UnicodeString(u"Cannot read the folder ") + UnicodeString(folder) +
+                      UnicodeString(u": ") + SysErrorMessage(errorCode),
+                  errorCode),
+      Folder(folder) {}
+
 void WalkFilesMatching(const AnsiString& path, const char* pattern,
                        const std::function<void(const AnsiString& file)>& action) {
     if (path.IsEmpty())
         return;
     const boost::regex expression(pattern, boost::regex::perl);
-    Walk(path, bfs::path(NativePath(UnicodeString(path))), expression, action);
+    boost::system::error_code error;
+    const bfs::path bytes(path.str());
+    const bfs::path native = bfs::exists(bfs::symlink_status(bytes, error))
+                                 ? bytes
+                                 : bfs::path(NativePath(UnicodeString(path)));
+    Walk(path, native, expression, action, true);
 }

@@ -35,3 +35,16 @@ struct TInstallFailure {
 
     explicit operator bool() const { return kind != TInstallFailureKind::None; }
 };
+
+// A failure of `kind` concerning `database` at `path` (either may be empty), with the system's
+// text for the error when there is one.
+inline TInstallFailure FailureAt(TInstallFailureKind kind, const UnicodeString& database,
+                                 const UnicodeString& path,
+                                 const UnicodeString& systemError = UnicodeString()) {
+    return {.kind = kind,
+            .database = database,
+            .path = path,
+            .neededBytes = 0,
+            .freeBytes = 0,
+            .systemError = systemError};
+}

@@ -8,6 +8,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/UiClock.h"
+#include "platform/win/ExclusiveFiles.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/Processes.h"
 #include "platform/win/SystemInfo.h"
@@ -15,7 +16,6 @@
 
 #include <boost/filesystem.hpp>
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -48,10 +48,8 @@ constexpr int kCopyBlockSize = 16384;
 // Gives the open file the platform's file date; a date that names no time is left out.
 void SetHandleFileDate(int handle, int32_t fileDate) {
     try {
-        struct timespec times[2] = {};
-        times[0].tv_sec = DateTimeToUnixTime(FileDateToDateTime(fileDate));
-        times[1] = times[0];
-        ::futimens(handle, times);
+        const win::EntryTime time{DateTimeToUnixTime(FileDateToDateTime(fileDate)), 0};
+        win::SetHandleTimes(handle, time, time);
     } catch (const EConvertError&) {
     }
 }

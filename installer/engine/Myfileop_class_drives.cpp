@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -28,8 +27,8 @@ bool RootTakesTestFile(const UnicodeString& path) {
     const std::string native = NativePath(path);
     const int handle = win::CreateNewFile(native);
     if (handle >= 0) {
+        const win::HandleStream closed(handle);
         win::RemoveOwnFile(handle, native);
-        ::close(handle);
         return true;
     }
     if (errno != EEXIST)

@@ -38,7 +38,7 @@ bool MyFileOp::ResourceExists(const void* module, const UnicodeString& name) {
 
 bool MyFileOp::CopyFailed(TInstallFailureKind kind, const UnicodeString& path,
                           const UnicodeString& why) {
-    lastCopyFailure = {kind, UnicodeString(), path, 0, 0, why};
+    lastCopyFailure = FailureAt(kind, UnicodeString(), path, why);
     Log(u"Couldn't write " + path + u": " + why);
     return false;
 }

@@ -271,8 +271,12 @@ std::optional<DiskSpace> GetDiskSpace(int driveNumber) {
     }
     if (drive == nullptr)
         return std::nullopt;
+    return GetDiskSpaceAt(drive->folder);
+}
+
+std::optional<DiskSpace> GetDiskSpaceAt(const std::string& path) {
     struct statvfs st {};
-    if (::statvfs(drive->folder.c_str(), &st) != 0)
+    if (::statvfs(path.c_str(), &st) != 0)
         return std::nullopt;
     auto bytes = [&](fsblkcnt_t blocks) {
         return static_cast<int64_t>(blocks) * static_cast<int64_t>(st.f_frsize);

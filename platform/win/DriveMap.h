@@ -66,5 +66,8 @@ struct DiskSpace {
 // Space on a drive by number: 0 the drive of the current folder, 1 A:, 2 B:, ... 26 Z:.
 // Nothing when there is no such drive or its folder cannot be queried.
 std::optional<DiskSpace> GetDiskSpace(int driveNumber);
+// The same for the file system holding `path` (a native path that exists); none, with errno
+// set, when the system cannot tell.
+std::optional<DiskSpace> GetDiskSpaceAt(const std::string& path);
 
 } // namespace win

@@ -38,16 +38,37 @@ bool ReadModifiedTime(const std::string& path, int64_t& seconds, uint32_t& nanos
     return true;
 }
 
-bool SetModifiedTime(const std::string& path, int64_t seconds, uint32_t nanoseconds) {
-    if (nanoseconds >= 1000000000u) {
-        errno = EINVAL;
-        return false;
+namespace {
+
+// The times as the system takes them; false (EINVAL) for nanoseconds past a second.
+bool ToTimespecs(const std::optional<EntryTime>& access, const std::optional<EntryTime>& lastWrite,
+                 struct timespec (&times)[2]) {
+    const std::optional<EntryTime>* given[2] = {&access, &lastWrite};
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<EntryTime>& time = *given[i];
+        if (time && time->nanoseconds >= 1000000000u) {
+            errno = EINVAL;
+            return false;
+        }
+        times[i].tv_sec = time ? static_cast<time_t>(time->seconds) : 0;
+        times[i].tv_nsec = time ? static_cast<long>(time->nanoseconds) : UTIME_OMIT;
     }
+    return true;
+}
+
+} // namespace
+
+bool SetEntryTimes(const std::string& path, const std::optional<EntryTime>& access,
+                   const std::optional<EntryTime>& lastWrite) {
     struct timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(seconds);
-    times[0].tv_nsec = static_cast<long>(nanoseconds);
-    times[1] = times[0];
-    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return ToTimespecs(access, lastWrite, times) &&
+           ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool SetHandleTimes(int handle, const std::optional<EntryTime>& access,
+                    const std::optional<EntryTime>& lastWrite) {
+    struct timespec times[2];
+    return ToTimespecs(access, lastWrite, times) && ::futimens(handle, times) == 0;
 }
 
 } // namespace win

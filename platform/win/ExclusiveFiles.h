@@ -6,6 +6,7 @@
 #include "platform/rtl/FileStream.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -27,8 +28,17 @@ using HandleStream = THandleStream;
 // The last write time of an entry (a link's own time when the name is a link), in seconds and
 // nanoseconds since 1970-01-01; false with errno set when it cannot be read.
 bool ReadModifiedTime(const std::string& path, int64_t& seconds, uint32_t& nanoseconds);
-// Sets the last write time (and the access time) of the entry itself, never of what a link at
-// the name points to. The file system may round or clamp the time to what it can store.
-bool SetModifiedTime(const std::string& path, int64_t seconds, uint32_t nanoseconds);
+// A time of a file, in seconds and nanoseconds since 1970-01-01.
+struct EntryTime {
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+};
+// Sets the access and the last write time of the entry itself (never of what a link at the name
+// points to), or of an open file; a time not given is left as it is. The file system may round
+// or clamp a time to what it can store; false with errno set when it refuses.
+bool SetEntryTimes(const std::string& path, const std::optional<EntryTime>& access,
+                   const std::optional<EntryTime>& lastWrite);
+bool SetHandleTimes(int handle, const std::optional<EntryTime>& access,
+                    const std::optional<EntryTime>& lastWrite);
 
 } // namespace win

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,50 @@ bool FolderHandle::MakeFolder(const std::string& name) const {
     return IsOneName(name) && ::mkdirat(fd_, name.c_str(), 0777) == 0;
 }
 
+bool FolderHandle::MakePrivateFolder(const std::string& name) const {
+    return IsOneName(name) && ::mkdirat(fd_, name.c_str(), 0700) == 0;
+}
+
+bool FolderHandle::ReadRegularFile(const std::string& name, uint64_t limit,
+                                   std::string& bytes) const {
+    bytes.clear();
+    if (!IsOneName(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    const int fd =
+        ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if (static_cast<uint64_t>(info.st_size) > limit)
+        error = EFBIG;
+    if (error == 0) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        for (size_t done = 0; error == 0 && done < bytes.size();) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else if (n == 0)
+                error = EIO; // shorter than it said: changed while read
+            else if (errno != EINTR)
+                error = errno;
+        }
+    }
+    ::close(fd);
+    if (error != 0) {
+        bytes.clear();
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 bool FolderHandle::RemoveFile(const std::string& name) const {
     return IsOneName(name) && ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
@@ -173,6 +218,16 @@ bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
         return false;
     }
     return ::renameat2(fd_, name.c_str(), other.fd_, otherName.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool FolderHandle::TryLock() const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    return errno != EWOULDBLOCK && errno != EINTR;
 }
 
 } // namespace win

@@ -50,6 +50,13 @@ public:
     std::vector<std::string> Names() const;
 
     bool MakeFolder(const std::string& name) const;
+    // A folder only this process's user may enter.
+    bool MakePrivateFolder(const std::string& name) const;
+    // The bytes of the regular file `name` (opened without following a link and without waiting,
+    // so a pipe or a device at the name is refused, not opened to wait). False, with errno set,
+    // when it is no regular file (EINVAL), holds more than `limit` bytes (EFBIG, unread) or
+    // cannot be read.
+    bool ReadRegularFile(const std::string& name, uint64_t limit, std::string& bytes) const;
     bool RemoveFile(const std::string& name) const;
     // Only an empty folder goes; a link is not a folder.
     bool RemoveEmptyFolder(const std::string& name) const;
@@ -61,6 +68,12 @@ public:
     // Swaps the entries `name` here and `otherName` in `other` in one step; both must exist.
     bool Exchange(const std::string& name, const FolderHandle& other,
                   const std::string& otherName) const;
+
+    // Takes the lock on this folder without waiting; it is held until this handle and every
+    // copy made of it (OpenBelow("")) are closed, and goes with the process. False with errno
+    // EWOULDBLOCK when another handle holds it. A file system that keeps no locks answers true:
+    // there nothing can tell a held folder from a free one.
+    bool TryLock() const;
 
 private:
     explicit FolderHandle(int fd);

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -375,3 +380,100 @@ TEST(ArxExtractThreads, CancellingStopsTheRunAndLeavesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Nanoseconds since 1970 of a time in a listing of the 7z command run with TZ=UTC,
+// "2019-03-04 05:06:07.1234567".
+int64_t ListedTime(const std::string& text) {
+    std::tm parts{};
+    char fraction[16] = {};
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d.%15[0-9]", &parts.tm_year, &parts.tm_mon,
+                    &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec, fraction) < 6)
+        return -1;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    std::string digits = std::string(fraction).substr(0, 9);
+    digits.resize(9, '0');
+    return static_cast<int64_t>(::timegm(&parts)) * 1000000000 + std::stoll(digits);
+}
+
+struct ListedTimes {
+    int64_t accessed = -1;
+    int64_t modified = -1;
+};
+
+// The access and write times the 7z command lists for each file of the archive.
+std::map<std::string, ListedTimes> TimesListed(const fs::path& archive) {
+    int status = 0;
+    const std::string listing =
+        arxtest::RunCommand("TZ=UTC 7z l -slt '" + archive.string() + "'", &status);
+    EXPECT_EQ(status, 0);
+    std::map<std::string, ListedTimes> times;
+    std::string path;
+    std::istringstream lines(listing.substr(std::min(listing.size(), listing.find("----------"))));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Path = "))
+            path = line.substr(7);
+        else if (line.starts_with("Accessed = "))
+            times[path].accessed = ListedTime(line.substr(11));
+        else if (line.starts_with("Modified = "))
+            times[path].modified = ListedTime(line.substr(11));
+    }
+    return times;
+}
+
+int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+} // namespace
+
+// An archive that holds access times (7z's -mta switch) gives each file its access time as well
+// as its write time, a file without data included; the 7z command's listing is the oracle.
+// A file gets the access time the archive holds; where the archive holds none, the access time
+// is left as the extraction made it, never taken from the write time.
+TEST(ArxExtractTimes, EachFileGetsTheAccessTimeTheArchiveHolds) {
+    for (const bool accessTimesKept : {true, false}) {
+        SCOPED_TRACE(accessTimesKept ? "access times in the archive" : "no access times");
+        ScratchDir source, out;
+        fs::create_directories(source / "sub");
+        arxtest::WriteFile(source / "a.txt", "a");
+        arxtest::WriteFile(source / "sub/b.txt", std::string(70000, 'b'));
+        arxtest::WriteFile(source / "empty.txt", "");
+        int status = 0;
+        arxtest::RunCommand(
+            "cd '" + source.path().string() +
+                "' && touch -a -d '2019-03-04 05:06:07.1234567 UTC' a.txt sub/b.txt "
+                "empty.txt && touch -m -d '2021-08-09 10:11:12.5 UTC' a.txt "
+                "sub/b.txt empty.txt && 7z a -bd -mta=" +
+                (accessTimesKept ? "on" : "off") + " '" + (out / "times.7z").string() +
+                "' . >/dev/null",
+            &status);
+        ASSERT_EQ(status, 0);
+        const std::map<std::string, ListedTimes> listed = TimesListed(out / "times.7z");
+        const int64_t extractionStart = static_cast<int64_t>(::time(nullptr) - 1) * 1000000000;
+        {
+            TFileStream file(arxtest::U(out / "times.7z"), fmOpenRead | fmShareDenyWrite);
+            TArx7zDecompressArchive archive(&file, 0, false);
+            archive.ListFiles();
+            archive.ExtractAll(arxtest::U(out / "x"), true);
+        }
+        for (const char* name : {"a.txt", "sub/b.txt", "empty.txt"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(listed.count(name));
+            const ListedTimes& times = listed.at(name);
+            struct stat info {};
+            ASSERT_EQ(::lstat((out / "x" / name).c_str(), &info), 0);
+            EXPECT_EQ(Nanoseconds(info.st_mtim), times.modified);
+            if (accessTimesKept) {
+                ASSERT_GT(times.accessed, 0);
+                ASSERT_NE(times.accessed, times.modified);
+                EXPECT_EQ(Nanoseconds(info.st_atim), times.accessed);
+            } else {
+                EXPECT_EQ(times.accessed, -1); // not listed
+                EXPECT_GE(Nanoseconds(info.st_atim), extractionStart);
+            }
+        }
+    }
+}

@@ -5,6 +5,8 @@
 #include "InstallTestSupport.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -215,6 +217,50 @@ TEST(CompatibilityPassFiles, OnlyRegularFilesAreOpenedAndStaleRewritesAreRemoved
                                      {".a.dwx.tmpx1", "not ours"},
                                      {"a.dwx.tmp1", "not ours"}}));
     EXPECT_TRUE(fs::is_fifo(walls / "pipe.dwx"));
+}
+
+// A program folder named in an older encoding (a Latin-2 "\xC5\x82", the byte B3, which is no
+// UTF-8): the pass rewrites the drawings in the very folders the installation wrote them to.
+TEST(CompatibilityPassFolders, AProgramFolderNamedInAnOlderEncodingHasItsDrawingsRewritten) {
+    EngineRig rig;
+    const Tree files = {{"Kafle.mdb", "mdb"}, {"a.dwx", Dwx().v204}, {"deep/b.dwx", Dwx().v204}};
+    rig.bundle.AddPair(1,
+                       SizedIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=Kafle.mdb\r\n", files),
+                       Pack7z(files));
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("Zak\xB3"
+                                      "ad");
+    PlaceLibrary(program, kProgramFolder, "2.0.5.9");
+    const UnicodeString target(program.string());
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    ASSERT_TRUE(engine.InstallDatabases(target, nullptr, nullptr, nullptr, false));
+    EXPECT_TRUE(engine.RunCompatibilityPass(target));
+    const Tree after = ReadTree(program / "Plytki");
+    EXPECT_EQ(after.at("Kafle.mdb"), "mdb");
+    for (const char* drawing : {"a.dwx", "deep/b.dwx"})
+        EXPECT_TRUE(after.at(drawing) == Dwx().v204as203) << drawing << " was not rewritten";
+    EXPECT_FALSE(engine.LastFailure());
+}
+
+// A folder of an installed database that the pass cannot read fails it, with the folder and
+// the system's reason recorded: its drawings may be left in a version the target cannot read.
+TEST(CompatibilityPassFolders, AFolderThePassCannotReadFailsIt) {
+    EngineRig rig;
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("program");
+    PlaceLibrary(program, kProgramFolder, "2.0.5.9");
+    TDatabaseEmbedded entry;
+    entry.type = dtInterior;
+    entry.databaseName = u"Meble";
+    // Recorded by the installation, gone since.
+    entry.installedFolder = UnicodeString(program.string() + "/dodatki/Meble/");
+    engine.catalogue = {{dtInterior, {entry}}};
+    EXPECT_FALSE(engine.RunCompatibilityPass(UnicodeString(program.string())));
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::FolderNotWritable);
+    EXPECT_EQ(failure.database.ToUtf8(), "Meble");
+    EXPECT_EQ(failure.path.ToUtf8(), program.string() + "/dodatki/Meble");
+    EXPECT_EQ(failure.systemError.ToUtf8(), std::strerror(ENOENT));
 }
 
 TEST(CompatibilityPassTiles, OneFormatAloneIsNeverDeleted) {

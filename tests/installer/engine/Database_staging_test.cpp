@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <sys/resource.h>
@@ -287,4 +288,70 @@ TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
         logged |= line.find("set aside untouched: " + (program / "dodatki/Duza").string() +
                             "/.dbi-refused-") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+// A second run starting while the first has staged its files, or is halfway through putting
+// them in place, leaves the first run's folders alone: the first run ends with its files whole.
+TEST(DatabaseStagingTest, ARunStartingMeanwhileLeavesTheFoldersOfARunStillGoing) {
+    Tree expected = kStaged;
+    expected["sub/e.txt"] = "old e";
+    expected["mine.txt"] = "mine";
+    // 0: the second run starts before the first puts anything in place.
+    for (int steps : {0, 2}) {
+        SCOPED_TRACE("second run started after step " + std::to_string(steps));
+        const Root root;
+        const auto secondRun = [&] {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                bool prepared = false;
+                {
+                    TDatabaseStaging second(root.Folder().string());
+                    prepared = second.Prepare();
+                }
+                ::_exit(prepared ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        };
+        StagingStoppedAfter first(root.Folder().string(), steps, secondRun);
+        ASSERT_TRUE(first.Prepare());
+        WriteTree(first.StagingFolder(), kStaged);
+        if (steps == 0)
+            secondRun();
+        EXPECT_TRUE(first.Commit()) << first.FailedPath() << ": " << std::strerror(first.Error());
+        EXPECT_TRUE(ReadTree(root.Folder()) == expected);
+    }
+}
+
+// A pipe standing as a leftover plan is never opened to wait for a writer: it is set aside as
+// any plan that cannot be followed. The run is bounded, so a hang shows as a failure.
+TEST(DatabaseStagingTest, APlanThatIsAPipeIsSetAsideWithoutWaiting) {
+    const Root root;
+    const fs::path backup = root.Folder() / ".dbi-backup-left";
+    WriteTree(backup, {{"a.txt", "the old a"}});
+    ASSERT_EQ(::mkfifo((backup / "plan").c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);
+        TDatabaseStaging next(root.Folder().string());
+        ::_exit(next.Prepare() && next.SetAside().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run did not end by itself (signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_TRUE(ReadTree(root.Folder()) == kOld);
+    int setAside = 0;
+    for (const auto& entry : fs::directory_iterator(root.Folder()))
+        if (entry.path().filename().string().starts_with(".dbi-refused-")) {
+            ++setAside;
+            EXPECT_EQ(ReadBytes(entry.path() / "a.txt"), "the old a");
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(entry.path() / "plan")));
+        }
+    EXPECT_EQ(setAside, 1);
 }

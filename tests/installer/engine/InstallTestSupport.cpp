@@ -1,6 +1,7 @@
 #include "InstallTestSupport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -97,6 +98,19 @@ int64_t TreeSize(const Tree& tree) {
     for (const auto& [name, content] : tree)
         size += static_cast<int64_t>(content.size());
     return size;
+}
+
+std::string SizedIni(const std::string& info, const std::string& install, const Tree& files) {
+    return DatabaseIni(info, install + "TARGETSIZE=" + std::to_string(TreeSize(files)) + "\r\n");
+}
+
+std::string IncompressibleBytes(std::mt19937_64& random, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        const uint64_t word = random();
+        std::memcpy(&bytes[at], &word, 8);
+    }
+    return bytes;
 }
 
 EngineRig::EngineRig() {

@@ -10,6 +10,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <map>
+#include <random>
 #include <string>
 
 namespace installtest {
@@ -48,6 +49,11 @@ std::string Damaged(std::string archive);
 
 // The sum of the file sizes of a tree: what TARGETSIZE holds.
 int64_t TreeSize(const Tree& tree);
+// The text of a carried database's INI with TARGETSIZE the size of `files` after the [INSTALL]
+// lines given.
+std::string SizedIni(const std::string& info, const std::string& install, const Tree& files);
+// `size` bytes no compressor can shrink, so an unpacking takes long enough to be caught midway.
+std::string IncompressibleBytes(std::mt19937_64& random, size_t size);
 
 // An engine over a bundle of its own, with the configuration module published as GeneralMod
 // and the package's decoder library.

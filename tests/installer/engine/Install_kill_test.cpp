@@ -25,14 +25,9 @@ const Tree& NewFiles() {
     static const Tree files = [] {
         Tree tree;
         std::mt19937_64 random(8);
-        for (int i = 0; i < 24; ++i) {
-            std::string content(512 * 1024, '\0');
-            for (size_t at = 0; at < content.size(); at += 8) {
-                const uint64_t word = random();
-                std::memcpy(&content[at], &word, 8);
-            }
-            tree["part" + std::to_string(i / 8) + "/f" + std::to_string(i) + ".bin"] = content;
-        }
+        for (int i = 0; i < 24; ++i)
+            tree["part" + std::to_string(i / 8) + "/f" + std::to_string(i) + ".bin"] =
+                IncompressibleBytes(random, 512 * 1024);
         return tree;
     }();
     return files;

@@ -125,11 +125,9 @@ TEST(MaterialsLegacyInstall, MaterialsDatabaseArrivesWithItsPicturesSideBySide) 
                         {"tex/granite.jpg", "granite"},
                         {"tex/marble/m.jpg", "marble"},
                         {"docs/info.pdf", "info"}};
-    rig.bundle.AddPair(1,
-                       DatabaseIni("BAZA=Kamien\r\n", "TYPE=MATERIALS\r\nTARGETNAME=Kamien\r\n"
-                                                      "TARGETSIZE=" +
-                                                          std::to_string(TreeSize(files)) + "\r\n"),
-                       Pack7z(files));
+    rig.bundle.AddPair(
+        1, SizedIni("BAZA=Kamien\r\n", "TYPE=MATERIALS\r\nTARGETNAME=Kamien\r\n", files),
+        Pack7z(files));
     TDoDbInstallThings& engine = rig.Start();
     const std::string program = rig.Path("program");
     ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
