@@ -184,7 +184,7 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     void UseDbMaterialsFolder() override;
     bool ExtractArchives() override;
     bool InstallDatabases(const UnicodeString& folder, bool legacy) override;
-    void RunCompatibilityPass(const UnicodeString& folder) override;
+    bool RunCompatibilityPass(const UnicodeString& folder) override;
     void ReportFailure(TInstallStep step) override;
     bool ConfirmCancel() override;
     void CloseWindow() override;

@@ -117,8 +117,8 @@ bool TFormMainDbInstall::InstallDatabases(const UnicodeString& folder, bool lega
                                      ProgressBarInstallSubProcess, TextInstallSubActivity, legacy);
 }
 
-void TFormMainDbInstall::RunCompatibilityPass(const UnicodeString& folder) {
-    engine_->RunCompatibilityPass(folder);
+bool TFormMainDbInstall::RunCompatibilityPass(const UnicodeString& folder) {
+    return engine_->RunCompatibilityPass(folder);
 }
 
 void TFormMainDbInstall::ReportFailure(TInstallStep step) {

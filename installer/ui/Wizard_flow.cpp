@@ -117,13 +117,15 @@ void TWizardFlow::Install() {
     if (ok)
         ok = host_.InstallDatabases(folder, legacy);
     host_.SetTimer(TWizardTimer::DiskSpace, false);
+    // Drawings left for a newer program than the target are no finished installation either.
+    if (ok)
+        ok = host_.RunCompatibilityPass(folder);
     if (!ok) {
         host_.SetTimer(TWizardTimer::Slides, false);
         host_.ReportFailure(failedStep);
         host_.Exit(kExitFailed);
         return;
     }
-    host_.RunCompatibilityPass(folder);
     SetState(GetNextWizardState(kStateInstallDbs));
 }
 

@@ -57,7 +57,8 @@ public:
     virtual void UseDbMaterialsFolder() = 0;
     virtual bool ExtractArchives() = 0;
     virtual bool InstallDatabases(const UnicodeString& folder, bool legacy) = 0;
-    virtual void RunCompatibilityPass(const UnicodeString& folder) = 0;
+    // False when the pass could not go through the installed folders (the engine says why).
+    virtual bool RunCompatibilityPass(const UnicodeString& folder) = 0;
     // Tells the user what failed, with what the engine logged.
     virtual void ReportFailure(TInstallStep step) = 0;
 

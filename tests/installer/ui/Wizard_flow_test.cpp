@@ -34,6 +34,7 @@ public:
     bool versionNew = false;
     bool extractOk = true;
     bool installOk = true;
+    bool compatOk = true;
     bool cadRunning = false;
     int exitCode = -1;
     std::function<void()> duringCheck;
@@ -97,7 +98,10 @@ public:
         Note(legacy ? "install legacy" : "install");
         return installOk;
     }
-    void RunCompatibilityPass(const UnicodeString&) override { Note("compat"); }
+    bool RunCompatibilityPass(const UnicodeString&) override {
+        Note("compat");
+        return compatOk;
+    }
     void ReportFailure(TInstallStep step) override {
         Note(step == TInstallStep::Extract ? "failed extract" : "failed install");
     }
@@ -239,21 +243,25 @@ TEST_F(WizardFlow, AFailedStepIsReportedAndEndsWithCode3) {
     struct Case {
         bool extractOk;
         bool installOk;
+        bool compatOk;
         const char* report;
         bool installed;
+        bool passRun;
     };
-    for (const Case& c :
-         {Case{false, true, "failed extract", false}, Case{true, false, "failed install", true}}) {
+    for (const Case& c : {Case{false, true, true, "failed extract", false, false},
+                          Case{true, false, true, "failed install", true, false},
+                          Case{true, true, false, "failed install", true, true}}) {
         RecordingHost failing;
         failing.folder = host.folder;
         failing.extractOk = c.extractOk;
         failing.installOk = c.installOk;
+        failing.compatOk = c.compatOk;
         TWizardFlow road(failing);
         road.SetState(kStateChoosePath);
         road.NextClicked();
         EXPECT_TRUE(failing.Saw(c.report));
         EXPECT_EQ(failing.Saw("install legacy"), c.installed);
-        EXPECT_FALSE(failing.Saw("compat"));
+        EXPECT_EQ(failing.Saw("compat"), c.passRun);
         EXPECT_FALSE(failing.Saw("page 5")) << "no page claims success";
         EXPECT_TRUE(failing.Saw("stop disk"));
         EXPECT_EQ(failing.exitCode, kExitFailed);
