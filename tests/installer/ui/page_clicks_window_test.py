@@ -14,7 +14,6 @@ e2e-screenshots folder), in page-clicks-*."""
 import os
 import shutil
 import sys
-import tempfile
 import time
 import unittest
 
@@ -49,16 +48,7 @@ class PageClicks(walk.xh.SharedDisplay, unittest.TestCase):
     SCREEN = walk.SCREEN
 
     def start(self, name):
-        scratch = tempfile.mkdtemp(prefix="dbi-page-clicks-")
-        self.addCleanup(shutil.rmtree, scratch, True)
-        env = dict(self.display.env, DBI_LANGUAGE_ID="1033",
-                   **walk.make_machine(os.path.join(scratch, "machine")))
-        # A lock and progress blocks of its own: another installer open on the machine, or
-        # another test's, does not stop this one.
-        env["DBI_RUNTIME_DIR"] = os.path.join(scratch, "run")
-        os.makedirs(env["DBI_RUNTIME_DIR"])
-        env["DBI_SHARED_MEMORY_PREFIX"] = os.path.basename(scratch) + "-"
-        env["DBI_PROCESS_ANCESTOR"] = str(os.getpid())
+        env = walk.own_machine(self, self.display.env, 1033)
         shots = os.path.join(SHOTS, f"page-clicks-{name}")
         shutil.rmtree(shots, ignore_errors=True)
         self.wizard = walk.Wizard(PROGRAM, env, shots)

@@ -10,7 +10,6 @@ tree's e2e-screenshots folder), in welcome-gaps-<language>."""
 import os
 import shutil
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -66,16 +65,7 @@ class WelcomeGaps(walk.xh.SharedDisplay, unittest.TestCase):
 
     def welcome_page(self, language_id):
         """The welcome page in the language as the screen shows it, the pointer away."""
-        scratch = tempfile.mkdtemp(prefix="dbi-welcome-gaps-")
-        self.addCleanup(shutil.rmtree, scratch, True)
-        env = dict(self.display.env, DBI_LANGUAGE_ID=str(language_id),
-                   **walk.make_machine(os.path.join(scratch, "machine")))
-        # A lock and progress blocks of its own: another installer open on the machine, or
-        # another test's, does not stop this one.
-        env["DBI_RUNTIME_DIR"] = os.path.join(scratch, "run")
-        os.makedirs(env["DBI_RUNTIME_DIR"])
-        env["DBI_SHARED_MEMORY_PREFIX"] = os.path.basename(scratch) + "-"
-        env["DBI_PROCESS_ANCESTOR"] = str(os.getpid())
+        env = walk.own_machine(self, self.display.env, language_id)
         shots = os.path.join(SHOTS, f"welcome-gaps-{language_id}")
         shutil.rmtree(shots, ignore_errors=True)
         wizard = walk.Wizard(PROGRAM, env, shots)

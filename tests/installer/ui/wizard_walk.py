@@ -90,6 +90,21 @@ def make_machine(folder):
     return variables
 
 
+def own_machine(case, display_env, language_id):
+    """The variables of a wizard on a demo machine of its own, in a scratch folder the test case
+    removes, with a lock folder and progress blocks of its own: another installer open on the
+    machine, or another test's, does not stop it."""
+    scratch = tempfile.mkdtemp(prefix="dbi-wizard-")
+    case.addCleanup(shutil.rmtree, scratch, True)
+    env = dict(display_env, DBI_LANGUAGE_ID=str(language_id),
+               **make_machine(os.path.join(scratch, "machine")))
+    env["DBI_RUNTIME_DIR"] = os.path.join(scratch, "run")
+    os.makedirs(env["DBI_RUNTIME_DIR"])
+    env["DBI_SHARED_MEMORY_PREFIX"] = os.path.basename(scratch) + "-"
+    env["DBI_PROCESS_ANCESTOR"] = str(os.getpid())
+    return env
+
+
 def folder_picker(folder, choice):
     """A stand-in for the desktop's folder dialog in `folder`: it answers every question with
     `choice` (None: the user cancels). Put `folder` first on PATH."""
