@@ -465,7 +465,10 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             time.sleep(0.1)
         left = self.look("manual-folder-chosen")
         read = pages.read_text(left, PATH_TEXT)
-        self.assertTrue(pages.names(read, "Hand CAD"), f"the path box shows the folder: {read!r}")
+        # One letter misread leaves the reading near the chosen path; any other folder's path
+        # (the detected program's shares the scratch start) is far from it.
+        self.assertGreaterEqual(pages.similarity(read, chosen), 0.9,
+                                f"the path box shows the folder: {read!r}")
         self.assertLessEqual(walk.count_colour(left, RED_TEXT, 30, WARNING_BOX), 50,
                              "a program's folder is taken without a warning")
 
@@ -475,7 +478,8 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
         back = self.look("manual-folder-after-back")
         read = pages.read_text(back, PATH_TEXT)
-        self.assertTrue(pages.names(read, "Hand CAD"), f"the path box still shows it: {read!r}")
+        self.assertGreaterEqual(pages.similarity(read, chosen), 0.9,
+                                f"the path box still shows it: {read!r}")
         differing, _ = pages.differing_pixels(back, left)
         self.assertLessEqual(differing, pages.DIFFERING_PIXELS,
                              "the page shows the choice as it was left (its radio buttons, the "
