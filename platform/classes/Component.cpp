@@ -226,7 +226,10 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     // Owned components hear about every removal in their owner, so none keeps a reference to a
     // sibling that went; the index check keeps the walk safe when a handler removes components.
     // An insertion concerns only the owner: passed on, reading n siblings would cost n * n.
-    if (operation != opRemove)
+    // An owner on its way out passes nothing on either: all its components go with it, and one
+    // that refers to another has linked itself to it (FreeNotification) and hears from it
+    // directly; told of each removal, n siblings would cost n * n to free.
+    if (operation != opRemove || HasState(csDestroying))
         return;
     for (size_t i = 0; i < components_.size(); ++i)
         if (components_[i] != component)

@@ -152,6 +152,59 @@ TEST(Component, FreeNotificationClearsReferencesBothWays) {
     other->Free();  // would touch freed memory under ASan if it did
 }
 
+// A widget that frees its parts itself, as a tree node frees its children before its owner's
+// list is emptied, and counts the removals it hears of.
+class TCountingWidget : public TTestWidget {
+public:
+    struct Log {
+        long heard = 0;
+        bool buddyLeftDangling = false;
+    };
+    TCountingWidget(TComponent* owner, Log& log) : TTestWidget(owner), log_(log) {}
+    ~TCountingWidget() override {
+        Destroying();
+        for (TCountingWidget* part : Parts)
+            delete part;
+        if (Buddy)
+            log_.buddyLeftDangling = true;
+    }
+    std::vector<TCountingWidget*> Parts;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        TTestWidget::Notification(component, operation);
+        if (operation == opRemove)
+            ++log_.heard;
+    }
+
+private:
+    Log& log_;
+};
+
+// Siblings hear of a removal in their owner; while the owner is being freed only those linked to
+// the removed one do, so freeing n siblings costs n steps, not n * n.
+TEST(Component, SiblingsHearOfRemovalsButNotWhileTheirOwnerIsFreed) {
+    constexpr int kParts = 300;
+    TCountingWidget::Log owners, parts;
+    auto* root = new TCountingWidget(nullptr, owners);
+    for (int i = 0; i < kParts; ++i)
+        root->Parts.push_back(new TCountingWidget(root, parts));
+
+    delete root->Parts.back();
+    root->Parts.pop_back();
+    EXPECT_EQ(parts.heard, kParts - 1) << "each remaining sibling hears of the removal";
+    EXPECT_EQ(owners.heard, 1);
+
+    // The last part refers to the first, which its keeper frees first.
+    root->Parts.back()->SetBuddy(root->Parts.front());
+    parts.heard = 0;
+    owners.heard = 0;
+    delete root;
+    EXPECT_EQ(parts.heard, 1) << "only the part linked to a freed sibling hears of it";
+    EXPECT_FALSE(parts.buddyLeftDangling);
+    EXPECT_EQ(owners.heard, kParts - 1) << "the owner still hears of every part that leaves it";
+}
+
 TEST(Collection, ItemsAreOwnedOrderedAndAssigned) {
     TTestWidget w(nullptr);
     auto* first = static_cast<TTestItem*>(w.Items.Add());
