@@ -1,5 +1,6 @@
 #include "platform/classes/Component.h"
 
+#include "platform/classes/ComponentLink.h"
 #include "platform/classes/NameMatch.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
@@ -220,9 +221,22 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
     EraseOne(component->freeNotifies_, this);
 }
 
+bool TComponent::LinkedTo(const TComponent* component) const {
+    for (const TComponentLinkBase* link = links_; link; link = link->next_)
+        if (link->target_ == component)
+            return true;
+    return false;
+}
+
 void TComponent::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove && component)
+    if (operation == opRemove && component) {
         RemoveFreeNotification(component);
+        for (TComponentLinkBase* link = links_; link; link = link->next_)
+            if (link->target_ == component) {
+                link->target_ = nullptr;
+                link->Forget();
+            }
+    }
     // Owned components hear about every removal in their owner, so none keeps a reference to a
     // sibling that went; the index check keeps the walk safe when a handler removes components.
     // An insertion concerns only the owner: passed on, reading n siblings would cost n * n.

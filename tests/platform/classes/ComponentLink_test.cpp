@@ -1,0 +1,77 @@
+// A component's link to another: cleared when the other goes, moved when set again, and
+// harmless whichever of the two is freed first.
+#include "platform/classes/Component.h"
+#include "platform/classes/ComponentLink.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class TLinkHolder : public TComponent {
+public:
+    explicit TLinkHolder(TComponent* owner) : TComponent(owner) {}
+    TComponentLink<TComponent> Target{this};
+    TComponentLink<TComponent> Spare{this};
+    // The components whose removal this one heard of.
+    std::vector<TComponent*> Heard;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        if (operation == opRemove)
+            Heard.push_back(component);
+        TComponent::Notification(component, operation);
+    }
+};
+
+TEST(ComponentLink, AFreedTargetClearsTheLinkAndIsHeardOf) {
+    TLinkHolder holder(nullptr);
+    auto* target = new TComponent(nullptr);
+    holder.Target.Set(target);
+    EXPECT_EQ(holder.Target.Get(), target);
+    delete target;
+    EXPECT_EQ(holder.Target.Get(), nullptr);
+    EXPECT_EQ(holder.Heard, std::vector<TComponent*>{target});
+}
+
+TEST(ComponentLink, SettingAgainLeavesTheOldTargetButNotAnotherLinkToIt) {
+    TLinkHolder holder(nullptr);
+    auto* first = new TComponent(nullptr);
+    auto* second = new TComponent(nullptr);
+    holder.Target.Set(first);
+    holder.Target.Set(second);
+    delete first;
+    EXPECT_TRUE(holder.Heard.empty()) << "the old target still told the holder of its end";
+    EXPECT_EQ(holder.Target.Get(), second);
+
+    // Two links to one component: moving one keeps the other's notification.
+    holder.Spare.Set(second);
+    holder.Target.Set(nullptr);
+    delete second;
+    EXPECT_EQ(holder.Spare.Get(), nullptr);
+    EXPECT_EQ(holder.Heard, std::vector<TComponent*>{second});
+}
+
+// Under the sanitizer a component left pointing at a freed holder is a use after free.
+TEST(ComponentLink, EitherMayGoFirstWhenTheirOwnerIsFreed) {
+    for (bool holderFirst : {false, true}) {
+        auto* owner = new TComponent(nullptr);
+        // An owner frees its components last made first.
+        TComponent* target = holderFirst ? new TComponent(owner) : nullptr;
+        auto* holder = new TLinkHolder(owner);
+        if (!holderFirst)
+            target = new TComponent(owner);
+        holder->Target.Set(target);
+        holder->Spare.Set(target);
+        owner->Free();
+    }
+    // A holder freed on its own leaves nothing behind in its target either.
+    auto* target = new TComponent(nullptr);
+    auto* holder = new TLinkHolder(nullptr);
+    holder->Target.Set(target);
+    delete holder;
+    delete target;
+}
+
+} // namespace
