@@ -63,7 +63,7 @@ class TComponent : public TPersistent {
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
     void SetDesigning(bool designing, bool setChildren = true);
 
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    int ComponentCount() const { return static_cast<int>(components_.size() - first_); }
     TComponent* Components(int index) const;
     int ComponentIndex() const;
     TComponent* FindComponent(const AnsiString& name) const;
@@ -108,6 +108,8 @@ private:
     friend class TComponentLinkBase;
     void Insert(TComponent* component);
     void Remove(TComponent* component);
+    // Takes component out of components_; the first one costs nothing to take.
+    void UnlistComponent(TComponent* component);
     void ChangeName(const AnsiString& name) { name_ = name; }
     // True when one of this component's links points at component.
     bool LinkedTo(const TComponent* component) const;
@@ -121,7 +123,11 @@ private:
     AnsiString name_;
     int tag_ = 0;
     TComponentState state_ = 0;
+    // The owned components in order are components_[first_] onwards. A keeper that frees its
+    // children first to last takes each from the front: the slots before first_ are left empty
+    // and given back once they are half the list, so freeing n siblings costs n steps.
     std::vector<TComponent*> components_;
+    size_t first_ = 0;
     // Names are unique in an owner, so each one keys one component; the views point into the
     // components' own names and are taken out before a name changes. Made when the first named
     // component is inserted: most components own nothing with a name.

@@ -139,6 +139,40 @@ TEST(Component, FindComponentFollowsRenamesRemovalsAndOwnerChanges) {
             << i;
 }
 
+// A keeper that frees its children first to last takes each from the front of its owner's list;
+// the rest keep their order, their index and their names.
+TEST(Component, ComponentsKeepTheirOrderWhileTheFirstOnesGo) {
+    TTestWidget owner(nullptr);
+    std::vector<TTestWidget*> parts;
+    for (int i = 0; i < 100; ++i) {
+        parts.push_back(new TTestWidget(&owner));
+        parts.back()->SetName(AnsiString("Part" + std::to_string(i)));
+    }
+    for (int gone = 1; gone <= 70; ++gone) {
+        delete parts[size_t(gone - 1)];
+        ASSERT_EQ(owner.ComponentCount(), 100 - gone);
+        for (int i = 0; i < owner.ComponentCount(); ++i)
+            ASSERT_EQ(owner.Components(i), parts[size_t(gone + i)]) << gone << " gone, at " << i;
+        EXPECT_EQ(parts.back()->ComponentIndex(), 99 - gone);
+        EXPECT_EQ(owner.FindComponent(AnsiString("Part" + std::to_string(gone - 1))), nullptr);
+        EXPECT_EQ(owner.FindComponent(AnsiString("Part" + std::to_string(gone))),
+                  parts[size_t(gone)]);
+    }
+    delete parts.back(); // the last one too, then one in the middle
+    delete parts[80];
+    auto* late = new TTestWidget(&owner);
+    std::vector<TComponent*> expected;
+    for (int i = 70; i < 99; ++i)
+        if (i != 80)
+            expected.push_back(parts[size_t(i)]);
+    expected.push_back(late);
+    std::vector<TComponent*> listed;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        listed.push_back(owner.Components(i));
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(late->ComponentIndex(), 28);
+}
+
 TEST(Component, FreeNotificationClearsReferencesBothWays) {
     TTestWidget holder(nullptr);
     auto* target = new TTestWidget(nullptr);
