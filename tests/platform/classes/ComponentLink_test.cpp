@@ -9,13 +9,21 @@
 
 namespace {
 
-class TLinkHolder : public TComponent {
+// Frees its parts in its own destructor, after the members of the classes built on it are gone,
+// as a tree node frees its children, and records the removals it hears of.
+class TLinkKeeper : public TComponent {
 public:
-    explicit TLinkHolder(TComponent* owner) : TComponent(owner) {}
-    TComponentLink<TComponent> Target{this};
-    TComponentLink<TComponent> Spare{this};
+    explicit TLinkKeeper(TComponent* owner) : TComponent(owner) {}
+    ~TLinkKeeper() override {
+        for (TComponent* part : Parts)
+            delete part;
+        if (HeardWhileGoing)
+            *HeardWhileGoing = Heard;
+    }
+    std::vector<TComponent*> Parts;
     // The components whose removal this one heard of.
     std::vector<TComponent*> Heard;
+    std::vector<TComponent*>* HeardWhileGoing = nullptr;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override {
@@ -23,6 +31,13 @@ protected:
             Heard.push_back(component);
         TComponent::Notification(component, operation);
     }
+};
+
+class TLinkHolder : public TLinkKeeper {
+public:
+    explicit TLinkHolder(TComponent* owner) : TLinkKeeper(owner) {}
+    TComponentLink<TComponent> Target{this};
+    TComponentLink<TComponent> Spare{this};
 };
 
 TEST(ComponentLink, AFreedTargetClearsTheLinkAndIsHeardOf) {
@@ -72,6 +87,15 @@ TEST(ComponentLink, EitherMayGoFirstWhenTheirOwnerIsFreed) {
     holder->Target.Set(target);
     delete holder;
     delete target;
+
+    // A holder that frees what it links to itself, once its links are gone, hears nothing of it.
+    std::vector<TComponent*> heard{nullptr};
+    auto* keeper = new TLinkHolder(nullptr);
+    keeper->Parts.push_back(new TComponent(nullptr));
+    keeper->Target.Set(keeper->Parts.back());
+    keeper->HeardWhileGoing = &heard;
+    delete keeper;
+    EXPECT_TRUE(heard.empty()) << "a link that went still had its holder told";
 }
 
 } // namespace
