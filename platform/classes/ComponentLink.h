@@ -21,7 +21,6 @@ protected:
     ~TComponentLinkBase();
     // Points the link at target and moves the holder's free notification there.
     void Relink(TComponent* target);
-    TComponent* Target() const { return target_; }
 
 private:
     friend class TComponent;
