@@ -21,8 +21,9 @@ void TComponentLinkBase::Relink(TComponent* target) {
         return;
     TComponent* old = target_;
     target_ = target;
-    // Another link of the holder to the old component still needs its notification.
-    if (old && !holder_->LinkedTo(old))
+    // The two components share one free notification: another link between them, either way,
+    // still needs it.
+    if (old && !holder_->LinkedTo(old) && !old->LinkedTo(holder_))
         old->RemoveFreeNotification(holder_);
     if (target_)
         target_->FreeNotification(holder_);

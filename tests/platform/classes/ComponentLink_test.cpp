@@ -68,6 +68,21 @@ TEST(ComponentLink, SettingAgainLeavesTheOldTargetButNotAnotherLinkToIt) {
     EXPECT_EQ(holder.Heard, std::vector<TComponent*>{second});
 }
 
+// A menu links to the object it opened for while the object links to its menu: one going must
+// not take the other's notification with it.
+TEST(ComponentLink, TwoComponentsLinkedEachWayBothHearOfTheOthersEnd) {
+    for (bool firstGoes : {false, true}) {
+        auto* first = new TLinkHolder(nullptr);
+        auto* second = new TLinkHolder(nullptr);
+        first->Target.Set(second);
+        second->Target.Set(first);
+        TLinkHolder* stays = firstGoes ? second : first;
+        delete (firstGoes ? first : second);
+        EXPECT_EQ(stays->Target.Get(), nullptr) << "first goes: " << firstGoes;
+        delete stays;
+    }
+}
+
 // Under the sanitizer a component left pointing at a freed holder is a use after free.
 TEST(ComponentLink, EitherMayGoFirstWhenTheirOwnerIsFreed) {
     for (bool holderFirst : {false, true}) {
