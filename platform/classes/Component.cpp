@@ -1,10 +1,12 @@
 #include "platform/classes/Component.h"
 
+#include "platform/classes/ComponentLink.h"
 #include "platform/classes/NameMatch.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 DBI_PUBLISH(TComponent) {
@@ -76,15 +78,16 @@ TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount())
         throw EListError(AnsiString("List index out of bounds (") +
                          AnsiString(std::to_string(index)) + ")");
-    return components_[static_cast<size_t>(index)];
+    return components_[first_ + static_cast<size_t>(index)];
 }
 
 int TComponent::ComponentIndex() const {
     if (!owner_)
         return -1;
     const auto& list = owner_->components_;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    const auto first = list.begin() + static_cast<std::ptrdiff_t>(owner_->first_);
+    auto it = std::find(first, list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - first);
 }
 
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
@@ -173,12 +176,32 @@ void TComponent::Insert(TComponent* component) {
 void TComponent::Remove(TComponent* component) {
     component->SetReference(false);
     UnindexName(component);
-    EraseOne(components_, component);
+    UnlistComponent(component);
     component->owner_ = nullptr;
 }
 
+void TComponent::UnlistComponent(TComponent* component) {
+    if (first_ < components_.size() && components_[first_] == component) {
+        components_[first_++] = nullptr;
+        if (first_ >= 32 && first_ * 2 >= components_.size()) {
+            components_.erase(components_.begin(),
+                              components_.begin() + static_cast<std::ptrdiff_t>(first_));
+            first_ = 0;
+        }
+    } else {
+        const auto last = components_.rend() - static_cast<std::ptrdiff_t>(first_);
+        auto it = std::find(components_.rbegin(), last, component);
+        if (it != last)
+            components_.erase(std::next(it).base());
+    }
+    if (first_ == components_.size()) {
+        components_.clear();
+        first_ = 0;
+    }
+}
+
 void TComponent::DestroyComponents() {
-    while (!components_.empty()) {
+    while (ComponentCount() > 0) {
         TComponent* c = components_.back();
         Remove(c);
         c->Free();
@@ -189,8 +212,8 @@ void TComponent::Destroying() {
     if (state_ & csDestroying)
         return;
     state_ |= csDestroying;
-    for (TComponent* c : components_)
-        c->Destroying();
+    for (size_t i = first_; i < components_.size(); ++i)
+        components_[i]->Destroying();
 }
 
 void TComponent::SetDesigning(bool designing, bool setChildren) {
@@ -199,8 +222,8 @@ void TComponent::SetDesigning(bool designing, bool setChildren) {
     else
         state_ &= ~csDesigning;
     if (setChildren)
-        for (TComponent* c : components_)
-            c->SetDesigning(designing, true);
+        for (size_t i = first_; i < components_.size(); ++i)
+            components_[i]->SetDesigning(designing, true);
 }
 
 void TComponent::FreeNotification(TComponent* component) {
@@ -220,17 +243,33 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
     EraseOne(component->freeNotifies_, this);
 }
 
+bool TComponent::LinkedTo(const TComponent* component) const {
+    for (const TComponentLinkBase* link = links_; link; link = link->next_)
+        if (link->target_ == component)
+            return true;
+    return false;
+}
+
 void TComponent::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove && component)
+    if (operation == opRemove && component) {
         RemoveFreeNotification(component);
+        for (TComponentLinkBase* link = links_; link; link = link->next_)
+            if (link->target_ == component) {
+                link->target_ = nullptr;
+                link->Forget();
+            }
+    }
     // Owned components hear about every removal in their owner, so none keeps a reference to a
     // sibling that went; the index check keeps the walk safe when a handler removes components.
     // An insertion concerns only the owner: passed on, reading n siblings would cost n * n.
-    if (operation != opRemove)
+    // An owner on its way out passes nothing on either: all its components go with it, and one
+    // that refers to another has linked itself to it (FreeNotification) and hears from it
+    // directly; told of each removal, n siblings would cost n * n to free.
+    if (operation != opRemove || HasState(csDestroying))
         return;
-    for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i] != component)
-            components_[i]->Notification(component, operation);
+    for (size_t i = 0; first_ + i < components_.size(); ++i)
+        if (TComponent* c = components_[first_ + i]; c != component)
+            c->Notification(component, operation);
 }
 
 void TComponent::Loaded() {

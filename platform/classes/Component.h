@@ -4,9 +4,10 @@
 // from an index, so a lookup costs the same among ten siblings or ten thousand; names are unique
 // among the components of one owner, compared without case. Any component can ask another to
 // tell it when that one is freed (FreeNotification); the answer arrives as
-// Notification(component, opRemove). Streams create components by class name, set their
-// properties while csLoading is set and call Loaded on each once the whole tree has been read
-// and its references fixed up.
+// Notification(component, opRemove); a TComponentLink (ComponentLink.h) is a reference kept
+// that way, which clears itself. Streams create components by class name, set their properties
+// while csLoading is set and call Loaded on each once the whole tree has been read and its
+// references fixed up.
 #pragma once
 
 #include "platform/classes/NameMatch.h"
@@ -19,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+class TComponentLinkBase;
 class TReader;
 class TWriter;
 
@@ -61,7 +63,7 @@ class TComponent : public TPersistent {
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
     void SetDesigning(bool designing, bool setChildren = true);
 
-    int ComponentCount() const { return static_cast<int>(components_.size()); }
+    int ComponentCount() const { return static_cast<int>(components_.size() - first_); }
     TComponent* Components(int index) const;
     int ComponentIndex() const;
     TComponent* FindComponent(const AnsiString& name) const;
@@ -103,9 +105,14 @@ protected:
     virtual void ValidateInsert(TComponent*) {}
 
 private:
+    friend class TComponentLinkBase;
     void Insert(TComponent* component);
     void Remove(TComponent* component);
+    // Takes component out of components_; the first one costs nothing to take.
+    void UnlistComponent(TComponent* component);
     void ChangeName(const AnsiString& name) { name_ = name; }
+    // True when one of this component's links points at component.
+    bool LinkedTo(const TComponent* component) const;
     // Points the owner's field of this component's name at it, or clears that field.
     void SetReference(bool enable);
     // The owner's name index: every owned component with a name, keyed by a view of that name.
@@ -116,7 +123,11 @@ private:
     AnsiString name_;
     int tag_ = 0;
     TComponentState state_ = 0;
+    // The owned components in order are components_[first_] onwards. A keeper that frees its
+    // children first to last takes each from the front: the slots before first_ are left empty
+    // and given back once they are half the list, so freeing n siblings costs n steps.
     std::vector<TComponent*> components_;
+    size_t first_ = 0;
     // Names are unique in an owner, so each one keys one component; the views point into the
     // components' own names and are taken out before a name changes. Made when the first named
     // component is inserted: most components own nothing with a name.
@@ -124,6 +135,8 @@ private:
                                          classes_names::NameEqual>;
     std::unique_ptr<NameIndex> names_;
     std::vector<TComponent*> freeNotifies_;
+    // The links this component holds, listed through their members.
+    TComponentLinkBase* links_ = nullptr;
 };
 
 // True when name is empty or a valid identifier (a letter or '_', then letters, digits, '_').

@@ -182,18 +182,16 @@ TCustomActionList::~TCustomActionList() {
     // The actions keep what their clients took from the list; they only stop pointing at it.
     for (TCustomAction* action : FActions)
         action->FActionList = nullptr;
-    if (FImages)
-        FImages->RemoveFreeNotification(this);
 }
 
 void TCustomActionList::SetImages(TCustomImageList* Value) {
     if (Value == FImages)
         return;
-    if (FImages)
-        FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (FImages)
-        FImages->FreeNotification(this);
+    FImages.Set(Value);
+    ImagesChanged();
+}
+
+void TCustomActionList::ImagesChanged() {
     // A client may leave the list while it hears of the change.
     for (TCustomAction* action : std::vector<TCustomAction*>(FActions))
         if (std::find(FActions.begin(), FActions.end(), action) != FActions.end())
@@ -208,7 +206,9 @@ TCustomAction* TCustomActionList::Actions(int Index) const {
 }
 
 void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
+    // The link clears itself in the inherited step.
+    const bool images = Operation == opRemove && AComponent && AComponent == FImages;
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent && AComponent == FImages)
-        SetImages(nullptr);
+    if (images)
+        ImagesChanged();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/classes/Closure.h"
 #include "platform/classes/Component.h"
+#include "platform/classes/ComponentLink.h"
 #include "platform/rtl/UnicodeString.h"
 
 #include <vector>
@@ -104,7 +105,10 @@ protected:
 
 private:
     friend class TCustomAction;
-    TCustomImageList* FImages = nullptr;
+    // Every action of the list hears that the images changed.
+    void ImagesChanged();
+
+    TComponentLink<TCustomImageList> FImages{this};
     std::vector<TCustomAction*> FActions;
 };
 

@@ -186,19 +186,7 @@ TPopupMenu::~TPopupMenu() {
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* Value) {
-    if (Value == FPopupComponent)
-        return;
-    if (FPopupComponent)
-        FPopupComponent->RemoveFreeNotification(this);
-    FPopupComponent = Value;
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FPopupComponent)
-        FPopupComponent = nullptr;
+    FPopupComponent.Set(Value);
 }
 
 void TPopupMenu::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/classes/Component.h"
+#include "platform/classes/ComponentLink.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/UnicodeString.h"
 #include "platform/ui/Geometry.h"
@@ -125,9 +126,6 @@ class TPopupMenu : public TComponent {
 
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
     friend class TMenuWindow;
     // Opens the sub-items of `Item` as the level after `From`, beside its row.
@@ -141,7 +139,7 @@ private:
     bool OwnsWindow(const TForm* Form) const;
 
     TMenuItem* FItems;
-    TComponent* FPopupComponent = nullptr;
+    TComponentLink<TComponent> FPopupComponent{this};
     std::vector<TMenuWindow*> FLevels;
     // The form that looked active when the menu opened; it hands its keys to the menu.
     TForm* FOwnerForm = nullptr;

@@ -245,13 +245,7 @@ TsgExpanderButton::TsgExpanderButton(TComponent* AOwner) : TsgCustomButton(AOwne
 // Popup button.
 
 void TsgPopupButton::SetPopupMenu(TPopupMenu* Value) {
-    if (Value == FPopupMenu)
-        return;
-    if (FPopupMenu)
-        FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = Value;
-    if (FPopupMenu)
-        FPopupMenu->FreeNotification(this);
+    FPopupMenu.Set(Value);
 }
 
 void TsgPopupButton::Click() {
@@ -261,12 +255,6 @@ void TsgPopupButton::Click() {
         return;
     const TsgPoint p = scene->LocalToScreen(LocalToAbsolute({0, Height()}));
     FPopupMenu->Popup(static_cast<int>(std::nearbyint(p.X)), static_cast<int>(std::nearbyint(p.Y)));
-}
-
-void TsgPopupButton::Notification(TComponent* AComponent, TOperation Operation) {
-    TsgButton::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FPopupMenu)
-        FPopupMenu = nullptr;
 }
 
 // Colour button.

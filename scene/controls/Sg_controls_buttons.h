@@ -10,6 +10,8 @@
 #include "scene/core/Sg_scene_path.h"
 #include "scene/core/Sg_scene_types.h"
 
+#include "platform/classes/ComponentLink.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -112,10 +114,9 @@ class TsgPopupButton : public TsgButton {
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
     void Click() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    TPopupMenu* FPopupMenu = nullptr;
+    TComponentLink<TPopupMenu> FPopupMenu{this};
 };
 
 // Runs with the dialog a colour button is about to show: the system's colour dialog or the design

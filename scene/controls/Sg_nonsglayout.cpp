@@ -20,8 +20,6 @@ TsgNonSGLayout::TsgNonSGLayout(TComponent* AOwner) : TsgLayout(AOwner) {
 }
 
 TsgNonSGLayout::~TsgNonSGLayout() {
-    if (FControl)
-        FControl->RemoveFreeNotification(this);
     delete FVisibleTimer;
 }
 
@@ -31,20 +29,16 @@ void TsgNonSGLayout::SetControl(TWinComponent* Value) {
     IsgScene* scene = Scene();
     if (Value && scene && Value == scene->GetComponent())
         return;
-    if (FControl)
-        FControl->RemoveFreeNotification(this);
-    FControl = Value;
-    if (FControl)
-        FControl->FreeNotification(this);
+    FControl.Set(Value);
     Realign();
 }
 
 void TsgNonSGLayout::Notification(TComponent* AComponent, TOperation Operation) {
+    // The link clears itself in the inherited step.
+    const bool control = Operation == opRemove && AComponent && AComponent == FControl;
     TsgLayout::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent && AComponent == FControl) {
-        FControl = nullptr;
+    if (control)
         FVisibleTimer->SetEnabled(false);
-    }
 }
 
 void TsgNonSGLayout::Realign() {

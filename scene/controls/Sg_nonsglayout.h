@@ -11,6 +11,8 @@
 
 #include "scene/controls/Sg_layout.h"
 
+#include "platform/classes/ComponentLink.h"
+
 class TsgTimer;
 class TWinComponent;
 
@@ -37,6 +39,6 @@ protected:
 private:
     void DoVisibleTimer(TObject* Sender);
 
-    TWinComponent* FControl = nullptr;
+    TComponentLink<TWinComponent> FControl{this};
     TsgTimer* FVisibleTimer = nullptr;
 };

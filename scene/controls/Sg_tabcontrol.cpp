@@ -62,17 +62,10 @@ TsgTabItem::TsgTabItem(TComponent* AOwner) : TsgTextControl(AOwner) {
 
 TsgTabItem::~TsgTabItem() {
     BeforeDestruction();
-    SetLayout(nullptr);
 }
 
 void TsgTabItem::SetLayout(TsgVisualObject* Value) {
-    if (Value == FLayout)
-        return;
-    if (FLayout)
-        FLayout->RemoveFreeNotification(this);
-    FLayout = Value;
-    if (FLayout)
-        FLayout->FreeNotification(this);
+    FLayout.Set(Value);
 }
 
 void TsgTabItem::Select(bool Selected) {
@@ -122,7 +115,7 @@ void TsgTabItem::AdoptNestedPage() {
         return;
     // A saved header names its page and nests it too: the reference is resolved before
     // loading ends, and the page still has to join the control.
-    TsgVisualObject* page = FLayout && FLayout->Parent() == this ? FLayout : nullptr;
+    TsgVisualObject* page = FLayout && FLayout->Parent() == this ? FLayout.Get() : nullptr;
     if (FLayout && !page)
         return;
     for (int i = 0; i < ChildrenCount() && !page; ++i) {
@@ -147,12 +140,6 @@ void TsgTabItem::GetChildren(const std::function<void(TComponent*)>& Proc, TComp
     TsgTextControl::GetChildren(Proc, Root);
     if (TsgVisualObject* page = StreamedPage())
         Proc(page);
-}
-
-void TsgTabItem::Notification(TComponent* AComponent, TOperation Operation) {
-    TsgTextControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && FLayout && static_cast<TComponent*>(FLayout) == AComponent)
-        FLayout = nullptr;
 }
 
 void TsgTabItem::DesignSelect() {

@@ -13,6 +13,8 @@
 
 #include "scene/controls/Sg_controls_text.h"
 
+#include "platform/classes/ComponentLink.h"
+
 class TsgTabItem : public TsgTextControl {
     DBI_PERSISTENT(TsgTabItem, TsgTextControl)
 
@@ -32,7 +34,6 @@ class TsgTabItem : public TsgTextControl {
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void Realign() override;
     void Loaded() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
     // Design tools: selecting a header shows its page; inserting one gives it a fresh page.
     void DesignSelect() override;
@@ -50,7 +51,7 @@ private:
     TsgVisualObject* StreamedPage() const;
 
     int FIndex = 0;
-    TsgVisualObject* FLayout = nullptr;
+    TComponentLink<TsgVisualObject> FLayout{this};
     bool FIsSelected = false;
 };
 

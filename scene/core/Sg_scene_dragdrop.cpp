@@ -15,25 +15,10 @@ class TDragTargetHolder : public TComponent {
 public:
     TDragTargetHolder() : TComponent(nullptr) {}
     TsgVisualObject* Get() const { return FTarget; }
-    void Set(TsgVisualObject* Value) {
-        if (Value == FTarget)
-            return;
-        if (FTarget)
-            FTarget->RemoveFreeNotification(this);
-        FTarget = Value;
-        if (FTarget)
-            FTarget->FreeNotification(this);
-    }
-
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-        TComponent::Notification(AComponent, Operation);
-        if (Operation == opRemove && AComponent == FTarget)
-            FTarget = nullptr;
-    }
+    void Set(TsgVisualObject* Value) { FTarget.Set(Value); }
 
 private:
-    TsgVisualObject* FTarget = nullptr;
+    TComponentLink<TsgVisualObject> FTarget{this};
 };
 
 TDragTargetHolder& Current() {

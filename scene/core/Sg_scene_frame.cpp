@@ -46,9 +46,7 @@ void TsgFrame::SetSceneObject(TsgCustomScene* Value) {
     if (IsgScene* own = Scene(); own && Value && own->GetComponent() == Value)
         return;
     LetGo();
-    FSceneObject = Value;
-    if (FSceneObject)
-        FSceneObject->FreeNotification(this);
+    FSceneObject.Set(Value);
     if (FSceneObject && !(Scene() && Scene()->GetDesignTime())) {
         // Shown elsewhere: a copy of its form is made when this frame is painted.
         if (ShowingFrame(FSceneObject))
@@ -62,12 +60,9 @@ void TsgFrame::SetSceneObject(TsgCustomScene* Value) {
 void TsgFrame::LetGo() {
     GiveBack();
     FCloneNeeded = false;
-    if (FSceneObject)
-        FSceneObject->RemoveFreeNotification(this);
-    FSceneObject = nullptr;
+    FSceneObject.Set(nullptr);
     if (TComponent* clone = FCloneForm) {
-        FCloneForm = nullptr;
-        clone->RemoveFreeNotification(this);
+        FCloneForm.Set(nullptr);
         if (auto* form = dynamic_cast<TForm*>(clone); form && !form->HasState(csDestroying))
             Application->DestroyForm(form);
     }
@@ -121,19 +116,16 @@ void TsgFrame::MakeClone() {
         return;
     if (ShowingFrame(FSceneObject)) {
         TsgCustomScene* original = FSceneObject;
-        original->RemoveFreeNotification(this);
-        FSceneObject = nullptr;
+        FSceneObject.Set(nullptr);
         auto* home = dynamic_cast<TForm*>(original->Owner());
         if (!home)
             return;
         TComponent* made = nullptr;
         Application->CreateForm(home->ClassInfo(), made);
-        FCloneForm = made;
-        made->FreeNotification(this);
-        FSceneObject = dynamic_cast<TsgCustomScene*>(made->FindComponent(original->Name()));
+        FCloneForm.Set(made);
+        FSceneObject.Set(dynamic_cast<TsgCustomScene*>(made->FindComponent(original->Name())));
         if (!FSceneObject)
             return;
-        FSceneObject->FreeNotification(this);
     }
     Borrow();
     Repaint();
@@ -165,16 +157,14 @@ void TsgFrame::GiveBack() {
 }
 
 void TsgFrame::Notification(TComponent* AComponent, TOperation Operation) {
+    // The scene and clone links clear themselves in the inherited step.
+    TsgCustomScene* sceneObject = FSceneObject;
     TsgVisualObject::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FSceneObject) {
+    if (sceneObject && AComponent == sceneObject)
         // The scene's root goes with it; it is this frame's child and is freed here.
-        Showing().erase(FSceneObject);
-        FSceneObject = nullptr;
-    }
+        Showing().erase(sceneObject);
     if (AComponent == FBorrowed)
         FBorrowed = nullptr;
-    if (AComponent == FCloneForm)
-        FCloneForm = nullptr;
 }

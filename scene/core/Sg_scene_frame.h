@@ -11,6 +11,8 @@
 
 #include "scene/core/Sg_scene_visual.h"
 
+#include "platform/classes/ComponentLink.h"
+
 #include <memory>
 
 class TsgBitmap;
@@ -42,9 +44,9 @@ private:
     void PaintPicture();
 
     bool FCloneNeeded = false;
-    TsgCustomScene* FSceneObject = nullptr;
+    TComponentLink<TsgCustomScene> FSceneObject{this};
     // The copy of the scene's form made for this frame, or nullptr.
-    TComponent* FCloneForm = nullptr;
+    TComponentLink<TComponent> FCloneForm{this};
     TsgObject* FBorrowed = nullptr;
     std::unique_ptr<TsgBitmap> FPicture;
 };

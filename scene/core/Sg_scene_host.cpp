@@ -147,15 +147,11 @@ void TsgCustomScene::InvalidateAll(float Right, float Bottom) {
 void TsgCustomScene::SetStyle(TsgResources* Value) {
     if (Value == FStyle)
         return;
-    if (FStyle) {
+    if (FStyle)
         FStyle->RemoveSceneUpdater(this);
-        FStyle->RemoveFreeNotification(this);
-    }
-    FStyle = Value;
-    if (FStyle) {
+    FStyle.Set(Value);
+    if (FStyle)
         FStyle->AddSceneUpdater(this);
-        FStyle->FreeNotification(this);
-    }
     if (!HasState(csDestroying))
         UpdateResource();
 }
@@ -363,12 +359,9 @@ void TsgCustomScene::GetChildren(const std::function<void(TComponent*)>& Proc, T
 void TsgCustomScene::SetActiveControl(TsgControl* Value) {
     if (Value == FActiveControl)
         return;
-    if (FActiveControl)
-        FActiveControl->RemoveFreeNotification(this);
-    FActiveControl = Value;
+    FActiveControl.Set(Value);
     if (!FActiveControl)
         return;
-    FActiveControl->FreeNotification(this);
     if (!HasState(csLoading))
         FActiveControl->SetFocus();
 }
@@ -382,6 +375,8 @@ void TsgCustomScene::SetParentComponent(TComponent* Value) {
 }
 
 void TsgCustomScene::Notification(TComponent* AComponent, TOperation Operation) {
+    // The style and active control links clear themselves in the inherited step.
+    const bool style = Operation == opRemove && AComponent && AComponent == FStyle;
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
@@ -392,16 +387,11 @@ void TsgCustomScene::Notification(TComponent* AComponent, TOperation Operation) 
             *reference = nullptr;
     if (FDesignEditor)
         FDesignEditor->ComponentRemoved(AComponent);
-    if (FActiveControl && static_cast<TComponent*>(FActiveControl) == AComponent)
-        FActiveControl = nullptr;
     if (FShowTimer && static_cast<TComponent*>(FShowTimer) == AComponent)
         FShowTimer = nullptr;
     // The container is being destroyed: it is no longer asked anything.
-    if (FStyle && static_cast<TComponent*>(FStyle) == AComponent) {
-        FStyle = nullptr;
-        if (!HasState(csDestroying))
-            UpdateResource();
-    }
+    if (style && !HasState(csDestroying))
+        UpdateResource();
 }
 
 void TsgCustomScene::CreateWnd() {

@@ -21,6 +21,7 @@
 #include "scene/core/Sg_scene_visual.h"
 
 #include "platform/classes/Component.h"
+#include "platform/classes/ComponentLink.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DragManager.h"
 
@@ -247,7 +248,7 @@ private:
     TsgVisualObject* FHovered = nullptr;
     TsgVisualObject* FFocused = nullptr;
     TsgVisualObject* FDesignPlaceObject = nullptr;
-    TsgControl* FActiveControl = nullptr;
+    TComponentLink<TsgControl> FActiveControl{this};
     TsgPoint FMousePos{};
     TsgPoint FUnsnapMousePos{};
     TsgPoint FDownPos{};
@@ -266,7 +267,7 @@ private:
     bool FTransparency = false;
     bool FDrawing = false;
     TsgTimer* FShowTimer = nullptr;
-    TsgResources* FStyle = nullptr;
+    TComponentLink<TsgResources> FStyle{this};
     bool FShowUpdateRects = false;
     bool FAnimatedCaret = true;
     bool FAllowFormDrag = true;

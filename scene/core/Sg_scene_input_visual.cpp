@@ -197,17 +197,7 @@ void TsgVisualObject::ContextMenu(const TsgPoint& ScreenPosition) {
 void TsgVisualObject::SetPopupMenu(TPopupMenu* Value) {
     if (Value == PopupMenu())
         return;
-    if (PopupMenu())
-        PopupMenu()->RemoveFreeNotification(this);
-    Rare().PopupMenu = Value;
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TsgVisualObject::Notification(TComponent* AComponent, TOperation Operation) {
-    TsgObject::Notification(AComponent, Operation);
-    if (Operation == opRemove && FRare && AComponent == FRare->PopupMenu)
-        FRare->PopupMenu = nullptr;
+    Rare().PopupMenu.Set(Value);
 }
 
 void TsgVisualObject::Capture() {

@@ -242,7 +242,9 @@ private:
 };
 
 // Points Link at Value and moves Holder's free notification from the old node to the new one, so
-// that Link is cleared if the node it refers to is destroyed.
+// that Link is cleared if the node it refers to is destroyed. Kept beside TComponentLink: its
+// holders (brushes, the visual of a brush, a splitter) hear through the node's own list, which
+// speaks before the node's subtree goes, and clear the link in their FreeNotify.
 template <class T>
 void sgRelinkFreeNotify(T*& Link, std::type_identity_t<T>* Value, IsgFreeNotify* Holder) {
     if (Link)

@@ -182,23 +182,11 @@ void TsgPopup::SetIsOpen(bool Value) {
 }
 
 void TsgPopup::SetPlacementTarget(TsgVisualObject* Value) {
-    if (Value == FPlacementTarget)
-        return;
-    if (FPlacementTarget)
-        FPlacementTarget->RemoveFreeNotification(this);
-    FPlacementTarget = Value;
-    if (Value)
-        Value->FreeNotification(this);
+    FPlacementTarget.Set(Value);
 }
 
 void TsgPopup::SetStyle(TsgResources* Value) {
-    if (Value == FStyle)
-        return;
-    if (FStyle)
-        FStyle->RemoveFreeNotification(this);
-    FStyle = Value;
-    if (Value)
-        Value->FreeNotification(this);
+    FStyle.Set(Value);
 }
 
 TsgCustomScene* TsgPopup::HomeScene() {
@@ -305,9 +293,7 @@ void TsgPopup::DragTimerTick(TObject*) {
 
 void TsgPopup::OpenInNewScene() {
     TsgCustomScene* home = HomeScene();
-    FSaveScene = home;
-    if (home)
-        home->FreeNotification(this);
+    FSaveScene.Set(home);
     TForm* ownerForm = FindOwnerForm();
     FPopupForm = new TsgPopupForm(ownerForm);
 
@@ -348,11 +334,9 @@ void TsgPopup::OpenInNewScene() {
 void TsgPopup::OpenInTargetScene() {
     SetVisible(true);
     TsgCustomScene* home = HomeScene();
-    FSaveScene = home;
-    if (home) {
-        home->FreeNotification(this);
+    FSaveScene.Set(home);
+    if (home)
         FSaveFocused = home->Focused();
-    }
     TsgVisualObject* target = FPlacementTarget;
     if (target && target->Scene())
         if (TsgObject* root = target->Scene()->GetRoot(); root && root != this)
@@ -440,9 +424,7 @@ void TsgPopup::ClosePopup() {
         if (FSaveFocused && FSaveScene)
             FSaveScene->SetFocused(FSaveFocused);
     }
-    if (FSaveScene)
-        FSaveScene->RemoveFreeNotification(this);
-    FSaveScene = nullptr;
+    FSaveScene.Set(nullptr);
     FSaveFocused = nullptr;
     FAnimating = false;
     FSaveParent = nullptr;
@@ -511,18 +493,15 @@ void TsgPopup::KillFocus() {
 }
 
 void TsgPopup::Notification(TComponent* AComponent, TOperation Operation) {
+    // The links clear themselves in the inherited step.
+    const bool saveScene = Operation == opRemove && AComponent && AComponent == FSaveScene;
     TsgControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FSaveScene) {
-        FSaveScene = nullptr;
+    if (saveScene) {
         FSaveParent = nullptr;
         FSaveFocused = nullptr;
     }
-    if (AComponent == FPlacementTarget)
-        FPlacementTarget = nullptr;
-    if (AComponent == FStyle)
-        FStyle = nullptr;
     if (AComponent == FSaveParent)
         FSaveParent = nullptr;
 }

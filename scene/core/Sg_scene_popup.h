@@ -11,6 +11,7 @@
 
 #include "scene/core/Sg_scene_control.h"
 
+#include "platform/classes/ComponentLink.h"
 #include "platform/ui/Forms.h"
 
 #include <vector>
@@ -122,7 +123,7 @@ private:
     TsgCustomScene* HomeScene();
 
     TsgObject* FSaveParent = nullptr;
-    TsgCustomScene* FSaveScene = nullptr;
+    TComponentLink<TsgCustomScene> FSaveScene{this};
     TsgVisualObject* FSaveFocused = nullptr;
     TsgPopupForm* FPopupForm = nullptr;
     TsgScene* FPopupScene = nullptr;
@@ -130,14 +131,14 @@ private:
     bool FIsOpen = false;
     bool FStaysOpen = false;
     TsgPlacement FPlacement = sgPlacementBottom;
-    TsgVisualObject* FPlacementTarget = nullptr;
+    TComponentLink<TsgVisualObject> FPlacementTarget{this};
     TsgBounds* FPlacementRectangle;
     float FHorizontalOffset = 0;
     float FVerticalOffset = 0;
     bool FDragWithParent = false;
     TsgTimer* FDragTimer = nullptr;
     bool FAnimating = false;
-    TsgResources* FStyle = nullptr;
+    TComponentLink<TsgResources> FStyle{this};
     TsgPlacementScene FPlacementScene = sgPlacementSceneNew;
     TModalResult FModalResult = mrNone;
     bool FModal = false;

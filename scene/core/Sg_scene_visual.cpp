@@ -143,7 +143,7 @@ TsgVisualTransform& TsgVisualObject::TransformBlock() const {
 
 TsgVisualObject::TRare& TsgVisualObject::Rare() {
     if (!FRare)
-        FRare = std::make_unique<TRare>();
+        FRare = std::make_unique<TRare>(this);
     return *FRare;
 }
 

@@ -13,6 +13,8 @@
 #include "scene/core/Sg_scene_input.h"
 #include "scene/core/Sg_scene_object.h"
 
+#include "platform/classes/ComponentLink.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -205,7 +207,7 @@ class TsgVisualObject : public TsgObject {
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool Value) { FShowHint = Value; }
     // The context menu (not owned); cleared when the menu goes.
-    TPopupMenu* PopupMenu() const { return FRare ? FRare->PopupMenu : nullptr; }
+    TPopupMenu* PopupMenu() const { return FRare ? FRare->PopupMenu.Get() : nullptr; }
     void SetPopupMenu(TPopupMenu* Value);
     // The index in the visual parent's tab list, -1 without one. While loading, a new value is
     // only stored and FixupTabList applies it.
@@ -238,7 +240,6 @@ class TsgVisualObject : public TsgObject {
     virtual void DblClick();
     // Opens PopupMenu, when set, at the screen point, for this object.
     virtual void ContextMenu(const TsgPoint& ScreenPosition);
-    void Notification(TComponent* AComponent, TOperation Operation) override;
     void Capture();
     void ReleaseCapture();
 
@@ -391,8 +392,9 @@ private:
     // The hint, the context menu and the text caret: few objects have any, so they live in a
     // block made when one is first set.
     struct TRare {
+        explicit TRare(TComponent* Holder) : PopupMenu(Holder) {}
         UnicodeString Hint;
-        TPopupMenu* PopupMenu = nullptr;
+        TComponentLink<TPopupMenu> PopupMenu;
         TsgVisualObject* Caret = nullptr;
     };
     TRare& Rare();

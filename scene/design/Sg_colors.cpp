@@ -128,22 +128,10 @@ TsgColorQuad::TsgColorQuad(TComponent* AOwner) : TsgControl(AOwner) {
     SetAutoCapture(true);
 }
 
-TsgColorQuad::~TsgColorQuad() {
-    SetColorBox(nullptr);
-}
+TsgColorQuad::~TsgColorQuad() = default;
 
 void TsgColorQuad::SetColorBox(TsgColorBox* Value) {
-    if (FColorBox)
-        RemoveFreeNotification(FColorBox);
-    FColorBox = Value;
-    if (FColorBox)
-        FreeNotification(FColorBox);
-}
-
-void TsgColorQuad::Notification(TComponent* AComponent, TOperation Operation) {
-    TsgControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && FColorBox && static_cast<TComponent*>(FColorBox) == AComponent)
-        FColorBox = nullptr;
+    FColorBox.Set(Value);
 }
 
 void TsgColorQuad::Changed() {
@@ -237,22 +225,10 @@ TsgColorPicker::TsgColorPicker(TComponent* AOwner) : TsgControl(AOwner) {
     SetAutoCapture(true);
 }
 
-TsgColorPicker::~TsgColorPicker() {
-    SetColorQuad(nullptr);
-}
+TsgColorPicker::~TsgColorPicker() = default;
 
 void TsgColorPicker::SetColorQuad(TsgColorQuad* Value) {
-    if (FColorQuad)
-        RemoveFreeNotification(FColorQuad);
-    FColorQuad = Value;
-    if (FColorQuad)
-        FreeNotification(FColorQuad);
-}
-
-void TsgColorPicker::Notification(TComponent* AComponent, TOperation Operation) {
-    TsgControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && FColorQuad && static_cast<TComponent*>(FColorQuad) == AComponent)
-        FColorQuad = nullptr;
+    FColorQuad.Set(Value);
 }
 
 void TsgColorPicker::SetHue(float Value) {
@@ -326,16 +302,7 @@ TsgGradientEdit::TsgGradientEdit(TComponent* AOwner)
     FGradient->OnChanged = TNotifyEvent::Bind<&TsgGradientEdit::DoChanged>(this);
 }
 
-TsgGradientEdit::~TsgGradientEdit() {
-    SetColorPicker(nullptr);
-}
-
-void TsgGradientEdit::Notification(TComponent* AComponent, TOperation Operation) {
-    TsgControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && FColorPicker &&
-        static_cast<TComponent*>(FColorPicker) == AComponent)
-        FColorPicker = nullptr;
-}
+TsgGradientEdit::~TsgGradientEdit() = default;
 
 void TsgGradientEdit::SetGradient(TsgGradient* Value) {
     FGradient->Assign(Value);
@@ -359,12 +326,9 @@ void TsgGradientEdit::SetCurrentPoint(int Value) {
 }
 
 void TsgGradientEdit::SetColorPicker(TsgColorPicker* Value) {
-    if (FColorPicker)
-        RemoveFreeNotification(FColorPicker);
-    FColorPicker = Value;
+    FColorPicker.Set(Value);
     if (!FColorPicker)
         return;
-    FreeNotification(FColorPicker);
     if (FCurrentPoint >= 0 && FCurrentPoint < FGradient->Points()->Count())
         FColorPicker->SetColor(FGradient->Points()->Points(FCurrentPoint)->IntColor());
 }

@@ -11,6 +11,8 @@
 #include "scene/core/Sg_scene_brush.h"
 #include "scene/core/Sg_scene_control.h"
 
+#include "platform/classes/ComponentLink.h"
+
 #include <memory>
 
 class TsgBitmap;
@@ -50,14 +52,13 @@ class TsgColorQuad : public TsgControl {
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void Paint() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     // The swatch shows the colour, OnChange fires; after every stored change.
     void Changed();
     void PickAt(float X, float Y);
 
-    TsgColorBox* FColorBox = nullptr;
+    TComponentLink<TsgColorBox> FColorBox{this};
     std::unique_ptr<TsgBitmap> FBitmap;
     float FHue = 0, FSat = 0, FLum = 0;
     float FAlpha = 0;
@@ -80,12 +81,11 @@ class TsgColorPicker : public TsgControl {
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void Paint() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     std::unique_ptr<TsgBitmap> FBitmap;
     float FHue = 0;
-    TsgColorQuad* FColorQuad = nullptr;
+    TComponentLink<TsgColorQuad> FColorQuad{this};
 };
 
 class TsgGradientEdit : public TsgControl {
@@ -109,7 +109,6 @@ class TsgGradientEdit : public TsgControl {
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void Paint() override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void DoChanged(TObject* Sender);
@@ -121,7 +120,7 @@ private:
     int FCurrentPoint = 0;
     bool FCurrentHidden = false;
     bool FMoving = false;
-    TsgColorPicker* FColorPicker = nullptr;
+    TComponentLink<TsgColorPicker> FColorPicker{this};
 };
 
 // Registers the four pickers under "Colors".

@@ -165,8 +165,6 @@ TsgBrushDesign::TsgBrushDesign(TComponent*) {
 TsgBrushDesign::~TsgBrushDesign() {
     if (sgDesign == this)
         sgDesign = nullptr;
-    if (auto* c = dynamic_cast<TComponent*>(FComp))
-        RemoveFreeNotification(c);
 }
 
 void TsgBrushDesign::FormCreate(TObject*) {}
@@ -190,8 +188,10 @@ void TsgBrushDesign::btnCancelClick(TObject*) {
 }
 
 void TsgBrushDesign::Notification(TComponent* AComponent, TOperation Operation) {
+    // The link clears itself in the inherited step.
+    const bool edited = Operation == opRemove && AComponent && AComponent == FCompLink;
     TForm::Notification(AComponent, Operation);
-    if (Operation == opRemove && FComp && dynamic_cast<TComponent*>(FComp) == AComponent) {
+    if (edited) {
         FBrush = nullptr;
         FComp = nullptr;
         FScene = nullptr;
@@ -262,16 +262,13 @@ void TsgBrushDesign::SetBrush(TsgBrush* Value) {
 }
 
 void TsgBrushDesign::SetEditedObject(TPersistent* Value) {
-    if (auto* old = dynamic_cast<TComponent*>(FComp))
-        RemoveFreeNotification(old);
     FComp = Value;
+    FCompLink.Set(dynamic_cast<TComponent*>(Value));
     FScene = nullptr;
     if (auto* scene = dynamic_cast<TsgCustomScene*>(Value))
         FScene = scene;
     else if (auto* object = dynamic_cast<TsgObject*>(Value))
         FScene = object->Scene();
-    if (auto* c = dynamic_cast<TComponent*>(FComp))
-        FreeNotification(c);
 }
 
 void TsgBrushDesign::SetComp(TPersistent* Value) {

@@ -10,6 +10,7 @@
 
 #include "scene/core/Sg_scene_brush.h"
 
+#include "platform/classes/ComponentLink.h"
 #include "platform/ui/Forms.h"
 
 #include <functional>
@@ -131,6 +132,8 @@ private:
     TsgBrush* FBrush = nullptr;
     IsgScene* FScene = nullptr;
     TPersistent* FComp = nullptr;
+    // FComp when it is a component: its going forgets what was edited.
+    TComponentLink<TComponent> FCompLink{this};
     // What the brush list added to the window's height, taken back when the list is rebuilt.
     int FListGrowth = 0;
     // Set while the window writes its own controls, so that their change events do not write
@@ -206,14 +209,12 @@ class TsgBrushDialog : public TComponent {
     UnicodeString TxtCancel() const { return FTxtCancel; }
     void SetTxtCancel(const UnicodeString& Value) { FTxtCancel = Value; }
 
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
     TsgBrushStyles FShowStyles = sgAllBrushStyles;
     bool FShowBrushList = true;
     bool FShowMakeResource = false;
     TsgBrush* FBrush;
-    TComponent* FComponent = nullptr;
+    TComponentLink<TComponent> FComponent{this};
     int FDialogHeight = 360;
     int FDialogWidth = 330;
     int FDialogLeft = 0;

@@ -53,19 +53,7 @@ TsgBrushDialog::~TsgBrushDialog() {
 }
 
 void TsgBrushDialog::SetComponent(TComponent* Value) {
-    if (Value == FComponent)
-        return;
-    if (FComponent)
-        FComponent->RemoveFreeNotification(this);
-    FComponent = Value;
-    if (FComponent)
-        FComponent->FreeNotification(this);
-}
-
-void TsgBrushDialog::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FComponent)
-        FComponent = nullptr;
+    FComponent.Set(Value);
 }
 
 bool TsgBrushDialog::Execute() {

@@ -139,6 +139,40 @@ TEST(Component, FindComponentFollowsRenamesRemovalsAndOwnerChanges) {
             << i;
 }
 
+// A keeper that frees its children first to last takes each from the front of its owner's list;
+// the rest keep their order, their index and their names.
+TEST(Component, ComponentsKeepTheirOrderWhileTheFirstOnesGo) {
+    TTestWidget owner(nullptr);
+    std::vector<TTestWidget*> parts;
+    for (int i = 0; i < 100; ++i) {
+        parts.push_back(new TTestWidget(&owner));
+        parts.back()->SetName(AnsiString("Part" + std::to_string(i)));
+    }
+    for (int gone = 1; gone <= 70; ++gone) {
+        delete parts[size_t(gone - 1)];
+        ASSERT_EQ(owner.ComponentCount(), 100 - gone);
+        for (int i = 0; i < owner.ComponentCount(); ++i)
+            ASSERT_EQ(owner.Components(i), parts[size_t(gone + i)]) << gone << " gone, at " << i;
+        EXPECT_EQ(parts.back()->ComponentIndex(), 99 - gone);
+        EXPECT_EQ(owner.FindComponent(AnsiString("Part" + std::to_string(gone - 1))), nullptr);
+        EXPECT_EQ(owner.FindComponent(AnsiString("Part" + std::to_string(gone))),
+                  parts[size_t(gone)]);
+    }
+    delete parts.back(); // the last one too, then one in the middle
+    delete parts[80];
+    auto* late = new TTestWidget(&owner);
+    std::vector<TComponent*> expected;
+    for (int i = 70; i < 99; ++i)
+        if (i != 80)
+            expected.push_back(parts[size_t(i)]);
+    expected.push_back(late);
+    std::vector<TComponent*> listed;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        listed.push_back(owner.Components(i));
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(late->ComponentIndex(), 28);
+}
+
 TEST(Component, FreeNotificationClearsReferencesBothWays) {
     TTestWidget holder(nullptr);
     auto* target = new TTestWidget(nullptr);
@@ -150,6 +184,59 @@ TEST(Component, FreeNotificationClearsReferencesBothWays) {
     watcher->SetBuddy(other);
     delete watcher; // other must not keep a dangling entry
     other->Free();  // would touch freed memory under ASan if it did
+}
+
+// A widget that frees its parts itself, as a tree node frees its children before its owner's
+// list is emptied, and counts the removals it hears of.
+class TCountingWidget : public TTestWidget {
+public:
+    struct Log {
+        long heard = 0;
+        bool buddyLeftDangling = false;
+    };
+    TCountingWidget(TComponent* owner, Log& log) : TTestWidget(owner), log_(log) {}
+    ~TCountingWidget() override {
+        Destroying();
+        for (TCountingWidget* part : Parts)
+            delete part;
+        if (Buddy)
+            log_.buddyLeftDangling = true;
+    }
+    std::vector<TCountingWidget*> Parts;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        TTestWidget::Notification(component, operation);
+        if (operation == opRemove)
+            ++log_.heard;
+    }
+
+private:
+    Log& log_;
+};
+
+// Siblings hear of a removal in their owner; while the owner is being freed only those linked to
+// the removed one do, so freeing n siblings costs n steps, not n * n.
+TEST(Component, SiblingsHearOfRemovalsButNotWhileTheirOwnerIsFreed) {
+    constexpr int kParts = 300;
+    TCountingWidget::Log owners, parts;
+    auto* root = new TCountingWidget(nullptr, owners);
+    for (int i = 0; i < kParts; ++i)
+        root->Parts.push_back(new TCountingWidget(root, parts));
+
+    delete root->Parts.back();
+    root->Parts.pop_back();
+    EXPECT_EQ(parts.heard, kParts - 1) << "each remaining sibling hears of the removal";
+    EXPECT_EQ(owners.heard, 1);
+
+    // The last part refers to the first, which its keeper frees first.
+    root->Parts.back()->SetBuddy(root->Parts.front());
+    parts.heard = 0;
+    owners.heard = 0;
+    delete root;
+    EXPECT_EQ(parts.heard, 1) << "only the part linked to a freed sibling hears of it";
+    EXPECT_FALSE(parts.buddyLeftDangling);
+    EXPECT_EQ(owners.heard, kParts - 1) << "the owner still hears of every part that leaves it";
 }
 
 TEST(Collection, ItemsAreOwnedOrderedAndAssigned) {
