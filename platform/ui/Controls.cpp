@@ -2,6 +2,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/PointerPosition.h"
+#include "platform/ui/SdlEvents.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -419,11 +420,15 @@ HWND SetCapture(HWND hwnd) {
         return previous;
     captureHolder = hwnd;
     if (VideoStarted()) {
+        // A capture taken for a press asks the display for nothing: the display keeps the
+        // pointer with the pressed window until the button is let go and ends that by itself,
+        // while a grab of our own would last until the release is dealt with, which on a busy
+        // machine comes after the user's next click elsewhere, and would take that click.
+        // Where the pointer goes outside the window meanwhile is read from the screen.
         // SDL grabs the pointer for the window holding the keyboard, which need not be the
         // holder's (a second window shown later takes the keyboard on a display without a
-        // window manager); a grab on that one would steal every click. A press in the
-        // holder's window keeps the pointer there until release anyway.
-        TForm* form = hwnd ? hwnd->ParentForm() : nullptr;
+        // window manager); a grab on that one would steal every click.
+        TForm* form = hwnd && !MouseButtonsHeld() ? hwnd->ParentForm() : nullptr;
         SDL_Window* own = form ? form->PlatformWindow() : nullptr;
         SDL_CaptureMouse(own && own == SDL_GetKeyboardFocus() ? SDL_TRUE : SDL_FALSE);
     }

@@ -48,8 +48,7 @@ class BrushDesignerUnderXvfb(DesignerWindowsCase):
 
     def select(self, design, point, name, corner):
         """Selects the object at point in the design window, and waits until the screen shows
-        its handles: the tool holds the pointer from the press until it has dealt with the
-        release, and a click on another window before that reaches the design window."""
+        its handles, so that each step of the test starts from what the screen shows."""
         self.click(design, *point)
         self.wait_for(lambda line: line == "select " + name)
         self.look(design, "sg_designer_brush_select_%s.png" % name,
