@@ -47,15 +47,23 @@ def sanitized_build():
 class WideCharactersInARealWindow(xh.XvfbTestCase):
     def test_typed_and_pasted_wide_characters_stay_whole(self):
         shot = os.path.join(SHOTS, "sg_view_wide_characters.png")
+
+        def typed(prefix):
+            # Each key after typing waits for the typed text to be taken: being idle is no sign
+            # of it on a busy machine, and a key sent early overtakes the typed character.
+            return lambda: self.view.wait_line(lambda line: line.startswith(prefix))
+
         lines = self.run_view(SCENE, shot, [
             ("mousemove", "--window", "WINDOW", "60", "32", "click", "1"),
             ("type", "--delay", "40", "x" + WIDE),
+            typed("root.0 change x" + WIDE),
             ("key", "ctrl+a"),
             ("key", "ctrl+c"),
             ("mousemove", "--window", "WINDOW", "60", "80", "click", "1"),
             ("key", "ctrl+End"),
             ("keyup", "ctrl"),
             ("type", "--delay", "40", WIDE),
+            typed("root.1 change lines 1 length 5"),
             ("key", "ctrl+v"),
         ])
         out = "\n".join(lines)
