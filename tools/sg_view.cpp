@@ -319,113 +319,153 @@ protected:
     }
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2)
-        return Usage();
-    int width = 0, height = 0;
+// What the command line asks for.
+struct TViewOptions {
+    const char* sceneFile = nullptr;
+    int width = 0;
+    int height = 0;
     long exitAfter = -1;
     std::string screenshot;
     bool background = false;
+    TsgColor backgroundColor = 0xFFFFFFFF;
     bool printEvents = false;
     bool transparent = false;
     long listItems = 0;
-    TsgColor backgroundColor = 0xFFFFFFFF;
+};
+
+// False when the arguments are not the tool's.
+bool ReadOptions(int argc, char** argv, TViewOptions& o) {
+    if (argc < 2)
+        return false;
+    o.sceneFile = argv[1];
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1)
-                return Usage();
+            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2 || o.width < 1 ||
+                o.height < 1)
+                return false;
         } else if (std::strcmp(argv[i], "--background") == 0 && i + 1 < argc) {
-            background = true;
-            backgroundColor = sgStrToColor(UnicodeString::FromUtf8(argv[++i]));
+            o.background = true;
+            o.backgroundColor = sgStrToColor(UnicodeString::FromUtf8(argv[++i]));
         } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
-            screenshot = argv[++i];
+            o.screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--transparent") == 0) {
-            transparent = true;
+            o.transparent = true;
         } else if (std::strcmp(argv[i], "--print-events") == 0) {
-            printEvents = true;
+            o.printEvents = true;
         } else if (std::strcmp(argv[i], "--list-items") == 0 && i + 1 < argc) {
             char* end = nullptr;
-            listItems = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || listItems < 0 || listItems > 10000000)
-                return Usage();
+            o.listItems = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || o.listItems < 0 || o.listItems > 10000000)
+                return false;
         } else if (std::strcmp(argv[i], "--exit-after") == 0 && i + 1 < argc) {
             char* end = nullptr;
-            exitAfter = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || exitAfter < 0)
-                return Usage();
+            o.exitAfter = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || o.exitAfter < 0)
+                return false;
         } else {
-            return Usage();
+            return false;
         }
     }
+    return true;
+}
+
+// Reads the scene whole first, so that a refused scene is refused with the reader's reason (the
+// scene's own load leaves out what it cannot read); without --size the root's size decides the
+// window's.
+void CheckSceneAndTakeItsSize(TMemoryStream& text, TViewOptions& o) {
+    std::unique_ptr<TsgObject> probe = sgReadVisualTree(text, o.sceneFile);
+    if (o.width == 0) {
+        o.width = std::max(1, sgRootSide(probe->Visual()->Width()));
+        o.height = std::max(1, sgRootSide(probe->Visual()->Height()));
+    }
+}
+
+// The window and the scene filling it, before the tree is loaded.
+std::unique_ptr<TViewScene> MakeViewWindow(const TViewOptions& o, TForm*& form) {
+    Application->CreateForm(form);
+    form->SetCaption(UnicodeString(u"sg_view - ") + UnicodeString::FromUtf8(o.sceneFile));
+    form->SetBorderStyle(bsSingle);
+    form->SetPosition(poScreenCenter);
+    form->SetClientSize(o.width, o.height);
+
+    auto scene = std::make_unique<TViewScene>(nullptr);
+    scene->ScreenshotFile = o.screenshot;
+    scene->SetTransparency(o.transparent);
+    scene->SetParent(form);
+    scene->SetBounds(0, 0, o.width, o.height);
+    if (o.background) {
+        TsgBrush fill(sgBrushSolid, o.backgroundColor);
+        scene->SetFill(&fill);
+    }
+    return scene;
+}
+
+// Loads the tree into the scene, fills its lists, lays it out and watches its events as asked;
+// false when the text holds no visual tree.
+bool ShowTree(TViewScene& scene, TMemoryStream& text, const TViewOptions& o,
+              std::vector<std::unique_ptr<TEventPrinter>>& printers) {
+    TsgObject* root = scene.LoadObjectFromStream(text);
+    if (!root || !root->Visual()) {
+        std::fprintf(stderr, "sg_view: %s holds no visual object tree\n", o.sceneFile);
+        return false;
+    }
+    if (o.listItems > 0)
+        FillLists(root->Visual(), static_cast<int>(o.listItems));
+    LayOutTree(root->Visual());
+    if (o.printEvents)
+        WatchTree(root->Visual(), "root", printers, true);
+    RaiseVisibleTriggers(root->Visual());
+    return true;
+}
+
+// The first screenshot once the window has been painted, and the end after --exit-after (with
+// a screenshot of the buffer if the window was never painted by then).
+struct TViewTimers {
+    TTimer screenshot;
+    TTimer exit;
+
+    TViewTimers(TViewScene& scene, const TViewOptions& o) {
+        screenshot.SetInterval(50);
+        screenshot.SetEnabled(!o.screenshot.empty());
+        screenshot.SetOnTimer([&scene](TTimer& timer) {
+            if (!scene.Painted)
+                return;
+            timer.SetEnabled(false);
+            if (!scene.SaveScreenshot())
+                Application->Terminate();
+        });
+        exit.SetInterval(static_cast<uint32_t>(std::max(1L, o.exitAfter)));
+        exit.SetEnabled(o.exitAfter >= 0);
+        exit.SetOnTimer([this, &scene, shot = !o.screenshot.empty()](TTimer&) {
+            if (shot && screenshot.Enabled()) {
+                scene.UpdateBuffer();
+                scene.SaveScreenshot();
+            }
+            Application->Terminate();
+        });
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TViewOptions options;
+    if (!ReadOptions(argc, argv, options))
+        return Usage();
     try {
         sgSayNoticesOnStandardError("sg_view");
         RegisterSgDesignLibrary();
         Application->Initialize();
 
         TMemoryStream text;
-        text.LoadFromFile(UnicodeString::FromUtf8(argv[1]));
-        // Read whole first, so that a refused scene is refused with the reader's reason (the
-        // scene's own load leaves out what it cannot read); the root's size decides the
-        // window's.
-        {
-            std::unique_ptr<TsgObject> probe = sgReadVisualTree(text, argv[1]);
-            if (width == 0) {
-                width = std::max(1, sgRootSide(probe->Visual()->Width()));
-                height = std::max(1, sgRootSide(probe->Visual()->Height()));
-            }
-        }
-
+        text.LoadFromFile(UnicodeString::FromUtf8(options.sceneFile));
+        CheckSceneAndTakeItsSize(text, options);
         TForm* form = nullptr;
-        Application->CreateForm(form);
-        form->SetCaption(UnicodeString(u"sg_view - ") + UnicodeString::FromUtf8(argv[1]));
-        form->SetBorderStyle(bsSingle);
-        form->SetPosition(poScreenCenter);
-        form->SetClientSize(width, height);
-
-        auto scene = std::make_unique<TViewScene>(nullptr);
-        scene->ScreenshotFile = screenshot;
-        scene->SetTransparency(transparent);
-        scene->SetParent(form);
-        scene->SetBounds(0, 0, width, height);
-        if (background) {
-            TsgBrush fill(sgBrushSolid, backgroundColor);
-            scene->SetFill(&fill);
-        }
-        TsgObject* root = scene->LoadObjectFromStream(text);
-        if (!root || !root->Visual()) {
-            std::fprintf(stderr, "sg_view: %s holds no visual object tree\n", argv[1]);
-            return 1;
-        }
-        if (listItems > 0)
-            FillLists(root->Visual(), static_cast<int>(listItems));
-        LayOutTree(root->Visual());
+        std::unique_ptr<TViewScene> scene = MakeViewWindow(options, form);
         std::vector<std::unique_ptr<TEventPrinter>> printers;
-        if (printEvents)
-            WatchTree(root->Visual(), "root", printers, true);
-        RaiseVisibleTriggers(root->Visual());
-
-        TTimer screenshotTimer;
-        screenshotTimer.SetInterval(50);
-        screenshotTimer.SetEnabled(!screenshot.empty());
-        screenshotTimer.SetOnTimer([&](TTimer& timer) {
-            if (!scene->Painted)
-                return;
-            timer.SetEnabled(false);
-            if (!scene->SaveScreenshot())
-                Application->Terminate();
-        });
-        TTimer exitTimer;
-        exitTimer.SetInterval(static_cast<uint32_t>(std::max(1L, exitAfter)));
-        exitTimer.SetEnabled(exitAfter >= 0);
-        exitTimer.SetOnTimer([&](TTimer&) {
-            if (!screenshot.empty() && screenshotTimer.Enabled()) {
-                scene->UpdateBuffer();
-                scene->SaveScreenshot();
-            }
-            Application->Terminate();
-        });
+        if (!ShowTree(*scene, text, options, printers))
+            return 1;
+        TViewTimers timers(*scene, options);
 
         form->Show();
         scene->SetFocus();
