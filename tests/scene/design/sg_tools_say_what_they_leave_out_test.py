@@ -110,8 +110,10 @@ def said_once(tool, result, reason):
     it must end well, say the reason, and say no line twice."""
     lines = result.stderr.splitlines()
     said = [line for line in lines if re.search(reason, line)]
+    # The tool's own lines: the sanitizer build adds a report of its own at exit.
+    own = [line for line in lines if line.startswith(tool + ": ")]
     if (result.returncode == 0 and said and all(line.startswith(tool + ": ") for line in said)
-            and len(set(lines)) == len(lines)):
+            and len(set(own)) == len(own)):
         return None
     return "exit %d, %r said %d times in %r" % (result.returncode, reason, len(said),
                                                result.stderr)
