@@ -44,12 +44,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import wizard_walk as walk  # noqa: E402
 
-SOURCE = os.environ.get("DBI_SOURCE_DIR", walk.SOURCE)
-BUILD = os.environ.get("DBI_BINARY_DIR", os.path.join(SOURCE, "build", "default"))
-PROGRAM = os.path.join(BUILD, "DbInstaller")
+SOURCE, BUILD = walk.TESTED_SOURCE, walk.TESTED_BUILD
+PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 RESPACK = os.path.join(BUILD, "tools", "respack")
 PACKED = os.path.join(BUILD, "resources")
-SHOTS = os.environ.get("DBI_SCREENSHOT_DIR", os.path.join(BUILD, "e2e-screenshots"))
 TIMEOUT = 180  # seconds for any one step: generous, for a loaded machine
 # Every case has a limit of its own: past it, its wizard is ended, so that its waits fail at
 # once and the case is named as failed, and the cases after it start on an empty screen. The

@@ -22,10 +22,8 @@ sys.path.insert(0, HERE)
 import page_pictures as pages  # noqa: E402
 import wizard_walk as walk  # noqa: E402
 
-SOURCE = os.environ.get("DBI_SOURCE_DIR", walk.SOURCE)
-BUILD = os.environ.get("DBI_BINARY_DIR", os.path.join(SOURCE, "build", "default"))
-PROGRAM = os.path.join(BUILD, "DbInstaller")
-SHOTS = os.environ.get("DBI_SCREENSHOT_DIR", os.path.join(BUILD, "e2e-screenshots"))
+SOURCE, BUILD = walk.TESTED_SOURCE, walk.TESTED_BUILD
+PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 TIMEOUT = 60  # seconds for a click to act or a page to show: generous, for a loaded machine
 
 # What differs from the reference pictures here: the bottom bar's buttons (one is under the

@@ -16,10 +16,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import wizard_walk as walk  # noqa: E402
 
-SOURCE = os.environ.get("DBI_SOURCE_DIR", walk.SOURCE)
-BUILD = os.environ.get("DBI_BINARY_DIR", os.path.join(SOURCE, "build", "default"))
-PROGRAM = os.path.join(BUILD, "DbInstaller")
-SHOTS = os.environ.get("DBI_SCREENSHOT_DIR", os.path.join(BUILD, "e2e-screenshots"))
+SOURCE, BUILD = walk.TESTED_SOURCE, walk.TESTED_BUILD
+PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 TIMEOUT = 180  # seconds for any one step: generous, for a loaded machine
 
 # Where the welcome page's texts stand (wizard client coordinates): below the title bar, above

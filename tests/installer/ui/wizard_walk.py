@@ -30,6 +30,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+# Where the window tests find the program (the test runner names the trees) and keep the
+# screenshots they take.
+TESTED_SOURCE = os.environ.get("DBI_SOURCE_DIR", SOURCE)
+TESTED_BUILD = os.environ.get("DBI_BINARY_DIR", os.path.join(TESTED_SOURCE, "build", "default"))
+TESTED_PROGRAM = os.path.join(TESTED_BUILD, "DbInstaller")
+TESTED_SHOTS = os.environ.get("DBI_SCREENSHOT_DIR", os.path.join(TESTED_BUILD, "e2e-screenshots"))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 import xvfb_harness as xh  # noqa: E402
 
