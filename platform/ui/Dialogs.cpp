@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/rtl/ChildSignals.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
@@ -81,7 +82,9 @@ std::optional<std::string> RunZenity(const std::vector<std::string>& arguments) 
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const TChildSignals signals;
+    int spawned = posix_spawn(&child, program.c_str(), &actions, signals.Attributes(),
+                              argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {

@@ -1,6 +1,7 @@
 #include "platform/ui/PrintDialog.h"
 
 #include "platform/gfx/Gfx.h"
+#include "platform/rtl/ChildSignals.h"
 #include "platform/rtl/Conversions.h"
 #include "platform/ui/DialogPaint.h"
 #include "platform/ui/Input.h"
@@ -52,7 +53,9 @@ std::vector<UnicodeString> ListPrinters() {
     char option[] = "-e";
     char* argv[] = {program, option, nullptr};
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+    const TChildSignals signals;
+    const int spawned = posix_spawnp(&child, program, &actions, signals.Attributes(), argv,
+                                       environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     std::string output;

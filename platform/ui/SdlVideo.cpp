@@ -1,5 +1,6 @@
 #include "platform/ui/SdlVideo.h"
 
+#include "platform/rtl/ChildSignals.h"
 #include "platform/ui/ProcessExit.h"
 
 #include <SDL.h>
@@ -115,6 +116,9 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // Window surfaces are plain memory we copy into; no GPU renderer is needed behind them.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A server may close a connection it has just accepted (one resetting after its last client
+    // left); writing the greeting on it must fail and be tried again, not end the program.
+    IgnoreBrokenPipes();
     if (!StartVideo(driver)) {
         std::fprintf(stderr, "user interface: cannot start SDL video: %s\n", SDL_GetError());
         return false;

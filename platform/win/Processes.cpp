@@ -1,5 +1,6 @@
 #include "platform/win/Processes.h"
 
+#include "platform/rtl/ChildSignals.h"
 #include "platform/win/Environment.h"
 #include "platform/win/WindowsPath.h"
 
@@ -229,7 +230,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
     pid_t pid = 0;
-    int status = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, pointers.data(), environ);
+    const TChildSignals signals;
+    int status = ::posix_spawn(&pid, path.c_str(), nullptr, signals.Attributes(),
+                               pointers.data(), environ);
     if (status != 0) {
         error = "cannot start " + program + ": " + std::strerror(status);
         return false;

@@ -1,5 +1,6 @@
 #include "platform/win/Shell.h"
 
+#include "platform/rtl/ChildSignals.h"
 #include "platform/win/Environment.h"
 #include "platform/win/WindowsPath.h"
 
@@ -24,7 +25,9 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
     for (std::string& a : argv)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    int status = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, pointers.data(), environ);
+    const TChildSignals signals;
+    int status = ::posix_spawnp(&pid, program.c_str(), nullptr, signals.Attributes(),
+                                 pointers.data(), environ);
     if (status != 0) {
         error = "cannot start " + program + ": " + std::strerror(status);
         return false;

@@ -217,14 +217,18 @@ class RefusingDisplay:
     passes the rest through."""
 
     def __init__(self, server_number, refusals):
-        self.number = next(n for n in range(5000, 6000)
-                           if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
-        self.path = f"/tmp/.X11-unix/X{self.number}"
         self.server = f"/tmp/.X11-unix/X{server_number}"
         self.refusals = refusals
         self.refused = 0
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.listener.bind(self.path)
+        # The first free number: another test may take one between a look and the bind.
+        for self.number in range(5000, 6000):
+            self.path = f"/tmp/.X11-unix/X{self.number}"
+            try:
+                self.listener.bind(self.path)
+                break
+            except OSError:
+                continue
         self.listener.listen(16)
         threading.Thread(target=self._serve, daemon=True).start()
 
@@ -264,19 +268,32 @@ class RefusingDisplay:
 
 @unittest.skipIf(xh.missing(BINARY, tools=("Xvfb",)), xh.missing(BINARY, tools=("Xvfb",)))
 class SlowDisplay(EntryCase):
-    def test_a_display_that_refuses_its_first_connections_is_waited_for(self):
+    def walk(self, *tracer):
+        """Starts the installer (under `tracer`, if any) on a display that refuses its first
+        three connections: it waits for the display and opens its wizard."""
         with xh.Display() as display, tempfile.TemporaryDirectory() as scratch:
             front = RefusingDisplay(display.name.lstrip(":"), refusals=3)
             self.addCleanup(front.close)
             env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None,
                               DISPLAY=f":{front.number}")
-            program = Started([BINARY], env, scratch)
+            program = Started([*tracer, BINARY], env, scratch)
             try:
                 self.assertTrue(program.shows_welcome(), program.output())
             finally:
                 program.stop()
             self.assertNotIn("no display could be opened", program.output())
             self.assertEqual(front.refused, 3)
+
+    def test_a_display_that_refuses_its_first_connections_is_waited_for(self):
+        self.walk()
+
+    @unittest.skipIf(not shutil.which("strace"), "strace is not installed")
+    def test_a_connection_closed_before_the_program_speaks_on_it_is_tried_again(self):
+        # On a busy machine the server may close a connection before the program writes its
+        # greeting on it; here the tracer holds back the first three greetings to make it so.
+        # The write fails, and the program tries again instead of ending without a word.
+        self.walk("strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=writev",
+                  "-e", "inject=writev:delay_enter=300000:when=1..3")
 
 
 def private_tmp_missing():

@@ -1,9 +1,11 @@
 #include "WinTestSupport.h"
 
+#include "platform/rtl/ChildSignals.h"
 #include "platform/win/Processes.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -129,6 +131,21 @@ TEST_F(ProcessesTest, ChildProcessesReportTheirExitCode) {
     EXPECT_FALSE(missing.Start(folder / "no-such-program", {}, error));
     EXPECT_NE(error.find("no-such-program"), std::string::npos);
     EXPECT_EQ(missing.Wait(10), win::WaitResult::Failed);
+}
+
+TEST_F(ProcessesTest, AChildStartsWithBrokenPipesAtTheirDefaultWhateverTheParentIgnores) {
+    IgnoreBrokenPipes();
+    win::ChildProcess child;
+    std::string error;
+    // A shell cannot take back a signal ignored when it started: SIGPIPE sent to itself ends it
+    // only when it started with the default.
+    ASSERT_TRUE(child.Start("/bin/sh", {"-c", "kill -PIPE $$; exit 0"}, error)) << error;
+    win::WaitResult result;
+    while ((result = child.Wait(100)) == win::WaitResult::TimedOut) {
+    }
+    std::signal(SIGPIPE, SIG_DFL);
+    EXPECT_EQ(result, win::WaitResult::Exited);
+    EXPECT_EQ(child.ExitCode(), 128 + SIGPIPE);
 }
 
 TEST(CommandLine, SplitsAsTheWindowsParserDoes) {
