@@ -45,11 +45,23 @@ bool NestedTooDeep(TsgObject* C) {
     return false;
 }
 
+std::vector<TsgControl*>& WithActions() {
+    static std::vector<TsgControl*> controls;
+    return controls;
+}
+
+void ForgetActionOf(TsgControl* C) {
+    std::vector<TsgControl*>& controls = WithActions();
+    controls.erase(std::remove(controls.begin(), controls.end(), C), controls.end());
+}
+
 } // namespace
 
 TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
 
 TsgControl::~TsgControl() {
+    if (FActionLink)
+        ForgetActionOf(this);
     delete FActionLink;
     FActionLink = nullptr;
     while (!BindingObjects().empty())
@@ -235,6 +247,8 @@ TBasicAction* TsgControl::GetAction() {
 
 void TsgControl::SetAction(TBasicAction* Value) {
     if (!Value) {
+        if (FActionLink)
+            ForgetActionOf(this);
         delete FActionLink;
         FActionLink = nullptr;
         return;
@@ -242,6 +256,7 @@ void TsgControl::SetAction(TBasicAction* Value) {
     if (!FActionLink) {
         FActionLink = new TsgControlActionLink;
         FActionLink->AssignClient(this);
+        WithActions().push_back(this);
     }
     FActionLink->SetAction(Value);
     FActionLink->OnChange = TNotifyEvent::Bind<&TsgControl::DoActionChange>(this);
@@ -271,6 +286,10 @@ void TsgControl::ActionChange(TBasicAction* Sender, bool CheckDefaults) {
         SetVisible(action->Visible());
     if (!CheckDefaults || !Events().OnClick)
         EditEvents().OnClick = action->OnExecute();
+}
+
+const std::vector<TsgControl*>& TsgControl::ControlsWithActions() {
+    return WithActions();
 }
 
 void TsgControl::InitiateAction() {

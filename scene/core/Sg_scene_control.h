@@ -67,6 +67,9 @@ class TsgControl : public TsgVisualObject {
     void SetAction(TBasicAction* Value);
     virtual void ActionChange(TBasicAction* Sender, bool CheckDefaults);
     virtual void InitiateAction();
+    // The controls that have an action, in the order they got it: the idle-time update goes
+    // through these, never through every object of a tree.
+    static const std::vector<TsgControl*>& ControlsWithActions();
 
     void Loaded() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -475,25 +475,30 @@ void TsgCustomScene::WMAddUpdateRect() {
 }
 
 namespace {
-// A node's children are visited only while the node is shown with all its parents.
-void InitiateChildActions(TsgObject* Node) {
-    TsgVisualObject* visual = Node->Visual();
-    if (visual && !visual->CheckParentVisible())
-        return;
-    for (int i = 0; i < Node->ChildrenCount(); ++i) {
-        TsgVisualObject* child = Node->GetChild(i) ? Node->GetChild(i)->Visual() : nullptr;
-        if (!child)
-            continue;
-        auto* control = dynamic_cast<TsgControl*>(child);
-        if (control && control->Visible() && control->GetAction())
-            control->InitiateAction();
-        InitiateChildActions(child);
+// Whether the control is shown in the tree under `root`: it and every visual object above it
+// visible, and the topmost object the root itself.
+bool ShownUnder(TsgControl* Control, TsgObject* Root) {
+    TsgObject* top = Control;
+    for (TsgObject* o = Control; o; o = o->Parent()) {
+        if (TsgVisualObject* visual = o->Visual(); visual && !visual->Visible())
+            return false;
+        top = o;
     }
+    return top == Root;
 }
 } // namespace
 
 void TsgCustomScene::InitiateAction() {
     TCustomControl::InitiateAction();
-    if (TsgObject* root = Root())
-        InitiateChildActions(root);
+    TsgObject* root = Root();
+    if (!root)
+        return;
+    // An update may free controls or give others an action; the walk goes over the controls
+    // as they were, skipping those freed meanwhile.
+    const std::vector<TsgControl*> controls = TsgControl::ControlsWithActions();
+    for (TsgControl* control : controls) {
+        const std::vector<TsgControl*>& now = TsgControl::ControlsWithActions();
+        if (std::find(now.begin(), now.end(), control) != now.end() && ShownUnder(control, root))
+            control->InitiateAction();
+    }
 }

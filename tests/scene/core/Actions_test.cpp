@@ -161,4 +161,59 @@ TEST_F(ControlActionsWindow, IdleLoopUpdatesTheActionsOfVisibleControls) {
         EXPECT_EQ(sender, actions[0].get());
 }
 
+// A control that counts how often anyone asks for its action.
+class TAskedControl : public TsgControl {
+public:
+    explicit TAskedControl(TComponent* AOwner) : TsgControl(AOwner) {}
+    TBasicAction* GetAction() override {
+        ++asked;
+        return TsgControl::GetAction();
+    }
+    int asked = 0;
+};
+
+// The idle update costs what the controls with actions cost: a list of thousands of shown
+// controls without one is not walked. A control of a tree outside the window is left alone, and
+// an update that frees another linked control does not reach the freed one.
+TEST_F(ControlActionsWindow, IdleUpdateGoesOnlyThroughControlsWithActionsOfItsOwnTree) {
+    RegisterSgSceneUnit();
+    OpenWindow({.Left = 50, .Top = 50, .Width = 160, .Height = 120});
+    auto* root = AddRoot<TsgVisualObject>();
+    std::vector<TAskedControl*> plain;
+    for (int i = 0; i < 2000; ++i) {
+        plain.push_back(new TAskedControl(nullptr));
+        root->AddObject(plain.back());
+    }
+    struct Freeing : TObject {
+        TsgControl* victim = nullptr;
+        std::vector<TObject*> seen;
+        void Update(TObject* Sender) {
+            seen.push_back(Sender);
+            delete victim;
+            victim = nullptr;
+        }
+    } freeing;
+    const char16_t* names[] = {u"frees", u"freed", u"elsewhere"};
+    std::vector<TCaptionedControl*> linked;
+    for (const char16_t* name : names) {
+        auto action = std::make_unique<TCustomAction>(nullptr);
+        action->SetCaption(name);
+        action->OnUpdate = TNotifyEvent::Bind<&Freeing::Update>(&freeing);
+        linked.push_back(new TCaptionedControl(nullptr));
+        linked.back()->SetAction(action.get());
+        actions.push_back(std::move(action));
+    }
+    root->AddObject(linked[0]);
+    root->AddObject(linked[1]);
+    std::unique_ptr<TCaptionedControl> elsewhere(linked[2]);
+    freeing.victim = linked[1];
+    ShowWindow(false);
+    SetTimer(form.get(), 1, 50, nullptr);
+    Application->HandleMessage();
+    KillTimer(form.get(), 1);
+    EXPECT_EQ(freeing.seen, std::vector<TObject*>{actions[0].get()});
+    for (TAskedControl* control : plain)
+        ASSERT_EQ(control->asked, 0);
+}
+
 } // namespace
