@@ -211,6 +211,41 @@ bool FolderHandle::Move(const std::string& name, const FolderHandle& to,
     return ::renameat(fd_, name.c_str(), to.fd_, toName.c_str()) == 0;
 }
 
+bool FolderHandle::MoveOver(const std::string& name, const std::string& toName) const {
+    if (!IsOneName(name) || !IsOneName(toName)) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::renameat(fd_, name.c_str(), fd_, toName.c_str()) == 0;
+}
+
+int FolderHandle::CreateNewFile(const std::string& name) const {
+    if (!IsOneName(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int FolderHandle::CreateUnnamedFile() const {
+    return ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+bool FolderHandle::NameFile(int file, const std::string& name) const {
+    if (!IsOneName(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    // Through /proc the name needs no privilege; where /proc is not mounted the handle itself is
+    // named, which some systems keep for privileged processes.
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    if (::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    return ::linkat(file, "", fd_, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
                             const std::string& otherName) const {
     if (!IsOneName(name) || !IsOneName(otherName)) {
