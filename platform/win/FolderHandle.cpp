@@ -1,5 +1,7 @@
 #include "platform/win/FolderHandle.h"
 
+#include "platform/rtl/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -236,14 +238,7 @@ bool FolderHandle::NameFile(int file, const std::string& name) const {
         errno = EINVAL;
         return false;
     }
-    // Through /proc the name needs no privilege; where /proc is not mounted the handle itself is
-    // named, which some systems keep for privileged processes.
-    const std::string self = "/proc/self/fd/" + std::to_string(file);
-    if (::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    return ::linkat(file, "", fd_, name.c_str(), AT_EMPTY_PATH) == 0;
+    return NameUnnamedFileAt(fd_, file, name);
 }
 
 bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
