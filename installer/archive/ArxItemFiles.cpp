@@ -6,16 +6,13 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Paths.h"
 #include "platform/win/ExclusiveFiles.h"
+#include "platform/win/FileHandles.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <mutex>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,8 +31,7 @@ std::string TemporaryName() {
 }
 
 void CloseHandle(int& handle) {
-    if (handle >= 0)
-        ::close(handle);
+    win::CloseFileHandle(handle);
     handle = -1;
 }
 
@@ -84,64 +80,54 @@ void TArxItemWriter::Begin(const UnicodeString& destination, bool createFolders)
 void TArxItemWriter::End() {
     DiscardItemFile();
     CloseFolder();
-    CloseHandle(destinationHandle_);
+    destinationFolder_ = win::FolderHandle();
 }
 
 void TArxItemWriter::CloseFolder() {
-    if (folder_ != destinationHandle_)
-        CloseHandle(folder_);
-    folder_ = -1;
+    folder_ = win::FolderHandle();
     folderPath_ = UnicodeString();
     leaf_.clear();
 }
 
 void TArxItemWriter::OpenDestination() {
-    if (destinationHandle_ >= 0)
+    if (destinationFolder_.Valid())
         return;
     // The destination itself is the caller's choice: its path is followed as given.
     const std::string path = destination_.IsEmpty() ? std::string(".") : NativePath(destination_);
-    int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0 && errno == ENOENT && createFolders_) {
+    win::FolderHandle destination = win::FolderHandle::Open(path);
+    if (!destination.Valid() && errno == ENOENT && createFolders_) {
         CreateFolderChain(destination_);
-        handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        destination = win::FolderHandle::Open(path);
     }
-    if (handle < 0)
+    if (!destination.Valid())
         RaiseFolderError(u"Cannot create the folder", destination_.IsEmpty() ? u"." : destination_,
                          errno);
-    destinationHandle_ = handle;
-    ClearLeftovers(handle);
+    destinationFolder_ = std::move(destination);
+    ClearLeftovers(destinationFolder_);
 }
 
-int TArxItemWriter::OpenBelow(int base, const UnicodeString& basePath,
-                              const UnicodeString& relative, bool& link) {
+win::FolderHandle TArxItemWriter::OpenBelow(const win::FolderHandle& base,
+                                            const UnicodeString& basePath,
+                                            const UnicodeString& relative, bool& link) {
     link = false;
-    int current = base;
+    // Opened one folder at a time, so that a failure names the folder that failed.
+    win::FolderHandle current = base.OpenBelow("");
+    if (!current.Valid())
+        RaiseFolderError(u"Cannot create the folder", basePath, errno);
     UnicodeString path = basePath;
     for (const UnicodeString& piece : SplitAt(relative, u"/", false)) {
         if (piece.IsEmpty())
             continue;
         path = EnsureTrailingBackslash(path) + piece;
-        const std::string name = piece.ToUtf8();
-        constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        int next = ::openat(current, name.c_str(), kFlags);
-        if (next < 0 && errno == ENOENT && createFolders_) {
-            if (::mkdirat(current, name.c_str(), 0777) == 0 || errno == EEXIST)
-                next = ::openat(current, name.c_str(), kFlags);
-        }
-        int error = errno;
-        if (next < 0 && (error == ELOOP || error == ENOTDIR)) {
-            struct stat info {};
-            if (::fstatat(current, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(info.st_mode))
-                link = true;
-        }
-        if (current != base)
-            ::close(current);
-        if (link)
-            return -1;
-        if (next < 0)
+        win::FolderHandle next = current.OpenBelow(piece.ToUtf8(), createFolders_);
+        if (!next.Valid()) {
+            const int error = errno;
+            link = error == ELOOP;
+            if (link)
+                return win::FolderHandle();
             RaiseFolderError(u"Cannot create the folder", path, error);
-        current = next;
+        }
+        current = std::move(next);
     }
     return current;
 }
@@ -165,58 +151,40 @@ bool TArxItemWriter::OpenFolderFor(const UnicodeString& target, bool folderItem)
     if (below) {
         OpenDestination();
         bool link = false;
-        int handle =
-            OpenBelow(destinationHandle_,
+        win::FolderHandle opened =
+            OpenBelow(destinationFolder_,
                       destination_.IsEmpty() ? UnicodeString(u".") : destination_, relative, link);
         if (link)
             return false;
-        folder_ = handle;
+        folder_ = std::move(opened);
     } else {
         if (createFolders_ && !folder.IsEmpty())
             CreateFolderChain(folder);
         const std::string path = folder.IsEmpty() ? std::string(".") : NativePath(folder);
-        folder_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_ < 0)
+        folder_ = win::FolderHandle::Open(path);
+        if (!folder_.Valid())
             RaiseFolderError(u"Cannot create the folder", folder.IsEmpty() ? u"." : folder, errno);
     }
     folderPath_ = folder;
-    // The destination's leftovers went when it was opened.
-    if (folder_ != destinationHandle_)
-        ClearLeftovers(folder_);
+    // A folder already cleared in this run (the destination among them) is passed over.
+    ClearLeftovers(folder_);
     return true;
 }
 
-void TArxItemWriter::ClearLeftovers(int folder) {
-    struct stat info {};
-    if (::fstat(folder, &info) != 0 ||
-        !cleared_.emplace(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino))
-             .second)
+void TArxItemWriter::ClearLeftovers(const win::FolderHandle& folder) {
+    const win::EntryFacts& facts = folder.Facts();
+    if (!facts.exists || !cleared_.emplace(facts.device, facts.inode).second)
         return;
-    int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return;
-    }
     // Only regular files of our own pattern: a link or a folder of that name is someone else's.
-    while (const dirent* entry = ::readdir(entries)) {
-        std::string name = entry->d_name;
-        if (!IsArxTemporaryName(name))
-            continue;
-        struct stat found {};
-        if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(found.st_mode))
-            ::unlinkat(folder, name.c_str(), 0);
-    }
-    ::closedir(entries);
+    for (const std::string& name : folder.Names())
+        if (IsArxTemporaryName(name) && folder.FactsOf(name).regular)
+            folder.RemoveFile(name);
 }
 
 TStream* TArxItemWriter::CreateItemFile() {
     CreateEmptyItemFile();
     // The stream has a handle of its own, so that freeing it leaves the item's file open.
-    const int streamHandle = ::fcntl(itemFile_, F_DUPFD_CLOEXEC, 0);
+    const int streamHandle = win::DuplicateFileHandle(itemFile_);
     if (streamHandle < 0) {
         const int error = errno;
         DiscardItemFile();
@@ -228,12 +196,12 @@ TStream* TArxItemWriter::CreateItemFile() {
 void TArxItemWriter::CreateEmptyItemFile() {
     DiscardItemFile();
     const UnicodeString folderText = folderPath_.IsEmpty() ? UnicodeString(u".") : folderPath_;
-    if (folder_ < 0 || leaf_.empty())
+    if (!folder_.Valid() || leaf_.empty())
         RaiseFolderError(u"Cannot create a file in", folderText, ENOENT);
     int handle = -1;
     int error = 0;
     if (unnamedAllowed && !unnamedRefused_) {
-        handle = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        handle = folder_.CreateUnnamedFile();
         error = errno;
         // A file system without unnamed files says so in one of these ways.
         if (handle < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL))
@@ -243,8 +211,7 @@ void TArxItemWriter::CreateEmptyItemFile() {
         // A name taken by anything, ours or not, is passed over for another.
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string name = TemporaryName();
-            handle = ::openat(folder_, name.c_str(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            handle = folder_.CreateNewFile(name);
             error = errno;
             if (handle >= 0) {
                 stagingName_ = name;
@@ -264,9 +231,8 @@ void TArxItemWriter::CreateEmptyItemFile() {
 
 void TArxItemWriter::PlaceEmptyItemFile(const TArxTimesToSet& times) {
     DiscardItemFile();
-    if (folder_ >= 0 && !leaf_.empty()) {
-        const int handle = ::openat(folder_, leaf_.c_str(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (folder_.Valid() && !leaf_.empty()) {
+        const int handle = folder_.CreateNewFile(leaf_);
         if (handle >= 0) {
             itemFile_ = handle;
             SetHandleTimes(itemFile_, times);
@@ -288,21 +254,13 @@ void TArxItemWriter::CommitItemFile(const TArxTimesToSet& times) {
     if (stagingName_.empty()) {
         // Where nothing stands at the name the complete file appears there in one step;
         // otherwise it gets a temporary name first and then replaces what stood there.
-        const std::string self = "/proc/self/fd/" + std::to_string(itemFile_);
-        auto linkAs = [&](const std::string& name) {
-            if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                return true;
-            if (errno != ENOENT)
-                return false;
-            return ::linkat(itemFile_, "", folder_, name.c_str(), AT_EMPTY_PATH) == 0;
-        };
-        if (!linkAs(leaf_)) {
+        if (!folder_.NameFile(itemFile_, leaf_)) {
             error = errno;
             if (error != EEXIST)
                 RaiseLastOSError(error);
             for (int attempt = 0; attempt < kNameAttempts && stagingName_.empty(); ++attempt) {
                 std::string name = TemporaryName();
-                if (linkAs(name))
+                if (folder_.NameFile(itemFile_, name))
                     stagingName_ = name;
                 else if ((error = errno) != EEXIST)
                     RaiseLastOSError(error);
@@ -314,7 +272,7 @@ void TArxItemWriter::CommitItemFile(const TArxTimesToSet& times) {
             return;
         }
     }
-    if (::renameat(folder_, stagingName_.c_str(), folder_, leaf_.c_str()) != 0) {
+    if (!folder_.MoveOver(stagingName_, leaf_)) {
         error = errno;
         DiscardItemFile();
         RaiseLastOSError(error);
@@ -325,8 +283,8 @@ void TArxItemWriter::CommitItemFile(const TArxTimesToSet& times) {
 
 void TArxItemWriter::DiscardItemFile() {
     // The name was made by us with an exclusive create, and only a file is ever removed.
-    if (!stagingName_.empty() && folder_ >= 0)
-        ::unlinkat(folder_, stagingName_.c_str(), 0);
+    if (!stagingName_.empty() && folder_.Valid())
+        folder_.RemoveFile(stagingName_);
     stagingName_.clear();
     CloseHandle(itemFile_);
 }

@@ -13,6 +13,7 @@
 #include "installer/archive/ArxFileTimes.h"
 #include "installer/archive/SevenzipTypes.h"
 #include "platform/rtl/Stream.h"
+#include "platform/win/FolderHandle.h"
 
 #include <cstdint>
 #include <optional>
@@ -74,15 +75,15 @@ public:
 
 private:
     void OpenDestination();
-    int OpenBelow(int base, const UnicodeString& basePath, const UnicodeString& relative,
-                  bool& link);
-    void ClearLeftovers(int folder);
+    win::FolderHandle OpenBelow(const win::FolderHandle& base, const UnicodeString& basePath,
+                                const UnicodeString& relative, bool& link);
+    void ClearLeftovers(const win::FolderHandle& folder);
     void CloseFolder();
 
     UnicodeString destination_;
     bool createFolders_ = false;
-    int destinationHandle_ = -1;
-    int folder_ = -1;
+    win::FolderHandle destinationFolder_;
+    win::FolderHandle folder_;
     UnicodeString folderPath_;
     std::string leaf_;
     int itemFile_ = -1;

@@ -147,17 +147,6 @@ int WriteAll(int handle, const char* bytes, size_t size) {
     return 0;
 }
 
-// Gives the unnamed file open as `handle` the name `name` in `folder`; fails with EEXIST when
-// anything stands there.
-bool LinkUnnamed(int handle, int folder, const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(handle);
-    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    return ::linkat(handle, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
 // Flushes the temporary (unless `flush` is off) and puts it in place of the target; answers 0 or
 // the errno of the failed step, with `placed` telling whether the target holds the new bytes. An
 // unnamed file takes the target's name in one step where nothing stands there, else gets a
@@ -168,14 +157,14 @@ int PutAtomicInPlace(int folder, int handle, std::string& temporary, const std::
     if (flush && ::fsync(handle) != 0)
         return errno;
     if (temporary.empty()) {
-        if (LinkUnnamed(handle, folder, target)) {
+        if (NameUnnamedFileAt(folder, handle, target)) {
             placed = true;
         } else {
             if (errno != EEXIST)
                 return errno;
             for (int attempt = 0; temporary.empty() && attempt < kAtomicCreateAttempts; ++attempt) {
                 const std::string name = ".dbi-" + AtomicRandomSuffix() + ".tmp";
-                if (LinkUnnamed(handle, folder, name))
+                if (NameUnnamedFileAt(folder, handle, name))
                     temporary = name;
                 else if (errno != EEXIST)
                     return errno;
@@ -206,6 +195,17 @@ int OpenAtomicFolder(const std::string& target) {
 
 void AtomicAllowUnnamedFiles(bool allowed) {
     unnamedAllowed = allowed;
+}
+
+bool NameUnnamedFileAt(int folder, int handle, const std::string& name) {
+    // Through /proc the name needs no privilege; where /proc is not mounted the handle itself is
+    // named, which some systems keep for privileged processes.
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    return ::linkat(handle, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 bool RemoveOwnFileAt(int folder, int handle, const std::string& name) {

@@ -73,6 +73,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
 // `flush` off, for a file nothing needs after a power loss, both flushes are left out.
 bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size);
 
+// Gives the file without a name open as `handle` the name `name` in the open folder `folder`;
+// never replaces what stands there, a link included (EEXIST).
+bool NameUnnamedFileAt(int folder, int handle, const std::string& name);
+
 // Removes the file `name` in the open folder `folder` (AT_FDCWD: a path) only while it is still
 // the file open as `handle`, so that what someone else put at the name meanwhile stays; false
 // when nothing was removed (errno EEXIST when another file stands there).

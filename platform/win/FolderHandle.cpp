@@ -1,5 +1,7 @@
 #include "platform/win/FolderHandle.h"
 
+#include "platform/rtl/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -209,6 +211,34 @@ bool FolderHandle::Move(const std::string& name, const FolderHandle& to,
     if (errno != EINVAL || to.FactsOf(toName).exists)
         return false;
     return ::renameat(fd_, name.c_str(), to.fd_, toName.c_str()) == 0;
+}
+
+bool FolderHandle::MoveOver(const std::string& name, const std::string& toName) const {
+    if (!IsOneName(name) || !IsOneName(toName)) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::renameat(fd_, name.c_str(), fd_, toName.c_str()) == 0;
+}
+
+int FolderHandle::CreateNewFile(const std::string& name) const {
+    if (!IsOneName(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int FolderHandle::CreateUnnamedFile() const {
+    return ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+bool FolderHandle::NameFile(int file, const std::string& name) const {
+    if (!IsOneName(name)) {
+        errno = EINVAL;
+        return false;
+    }
+    return NameUnnamedFileAt(fd_, file, name);
 }
 
 bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,

@@ -64,6 +64,21 @@ public:
     bool RemoveTree(const std::string& name) const;
     // Moves the entry `name` to `toName` in the folder `to`; never replaces what stands there.
     bool Move(const std::string& name, const FolderHandle& to, const std::string& toName) const;
+    // Moves the entry `name` to `toName` in this folder, replacing in one step what stands there;
+    // a link at either name is moved or replaced itself, never followed.
+    bool MoveOver(const std::string& name, const std::string& toName) const;
+
+    // A new empty file `name`, open for reading and writing: made only where nothing stands, so
+    // a link at the name (which is never followed) gives EEXIST. Answers the open file's handle,
+    // or -1 with errno set.
+    int CreateNewFile(const std::string& name) const;
+    // A new file without a name in this folder, open for reading and writing; nothing else sees
+    // it until NameFile gives it one, and it goes when closed before. -1 with errno set; a file
+    // system without such files answers EOPNOTSUPP, EISDIR or EINVAL.
+    int CreateUnnamedFile() const;
+    // Gives the open file `file` (one from CreateUnnamedFile) the name `name` in this folder;
+    // never replaces what stands there, a link included (EEXIST).
+    bool NameFile(int file, const std::string& name) const;
 
     // Swaps the entries `name` here and `otherName` in `other` in one step; both must exist.
     bool Exchange(const std::string& name, const FolderHandle& other,
