@@ -60,6 +60,8 @@ class TsgBitmap : public TPersistent {
         DecodeHeldPicture();
         return bits_.empty();
     }
+    // True while a picture read with a scene waits for its first use to be decoded.
+    bool PictureHeld() const { return held_ != nullptr; }
     // Frees the pixels and makes new cleared ones when the size changes.
     void SetSize(int width, int height);
     void SetWidth(int value);
