@@ -12,9 +12,9 @@
 //
 // A PNG picture read with a scene (the "PNG" stream property) is held as its bytes and decoded
 // the first time anything asks for its size or pixels: a form carries pictures of every page and
-// shows one page at a time. Until then the bitmap keeps what it had, and a save writes the held
-// bytes back as they came; a picture whose data turns out damaged is said (sgNotice) when it is
-// decoded and leaves the bitmap as it was.
+// shows one page at a time. Until then the bitmap keeps what it had, and a scene saved again
+// writes the held bytes back as they came; a picture whose data turns out damaged is said
+// (sgNotice) when it is decoded and leaves the bitmap as it was.
 #pragma once
 
 #include "scene/core/Sg_scene_types.h"
