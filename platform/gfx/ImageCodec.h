@@ -32,6 +32,9 @@ ImageFormat SniffImageFormat(const uint8_t* data, size_t size);
 Status DecodeImage(const uint8_t* data, size_t size, DecodedImage* out,
                    const DecodeLimits& limits = {});
 Status DecodePng(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
+// Ok when the PNG's header reads and its picture is within the limits (what DecodePng checks
+// before it reads a row); the rows are not read, so damage in them is not seen.
+Status CheckPngHeader(const uint8_t* data, size_t size, const DecodeLimits& limits);
 Status DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
 Status DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);
 Status DecodeGif(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits);

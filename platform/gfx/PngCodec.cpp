@@ -84,11 +84,8 @@ bool readBody(png_structp png, png_infop info, png_bytepp rows, DecodedImage* ou
     return true;
 }
 
-} // namespace
-
-Status DecodePng(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits) {
-    if (!data || !out || size < 8)
-        return Status::InvalidParameter;
+// The header always, the rows too when there is somewhere to put them.
+Status readPng(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToJump, quietWarning);
     if (!png)
@@ -101,7 +98,7 @@ Status DecodePng(const uint8_t* data, size_t size, DecodedImage* out, const Deco
     MemoryReader reader{data, size, 0};
     png_uint_32 w = 0, h = 0;
     bool ok = readHeader(png, info, &reader, &w, &h, limits);
-    if (ok) {
+    if (ok && out) {
         out->width = int(w);
         out->height = int(h);
         out->pixels.assign(size_t(w) * h, 0);
@@ -112,6 +109,20 @@ Status DecodePng(const uint8_t* data, size_t size, DecodedImage* out, const Deco
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return ok ? Status::Ok : Status::InvalidParameter;
+}
+
+} // namespace
+
+Status DecodePng(const uint8_t* data, size_t size, DecodedImage* out, const DecodeLimits& limits) {
+    if (!data || !out || size < 8)
+        return Status::InvalidParameter;
+    return readPng(data, size, out, limits);
+}
+
+Status CheckPngHeader(const uint8_t* data, size_t size, const DecodeLimits& limits) {
+    if (!data || size < 8)
+        return Status::InvalidParameter;
+    return readPng(data, size, nullptr, limits);
 }
 
 namespace {

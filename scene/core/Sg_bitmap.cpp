@@ -10,6 +10,7 @@
 
 #include "platform/classes/Filer.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageCodec.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/Stream.h"
@@ -19,6 +20,17 @@
 #include <cstring>
 
 TsgBitmap* (*sgFindBitmapResource)(const UnicodeString& name) = nullptr;
+
+namespace {
+
+std::unique_ptr<TsgFilter> MakeFilter() {
+    InitSgCanvasUnit();
+    if (!DefaultFilterClass)
+        return nullptr;
+    return DefaultFilterClass->Create();
+}
+
+} // namespace
 
 DBI_PUBLISH(TsgBitmap) {
     p.String("ResourceName", &TsgBitmap::ResourceName, &TsgBitmap::SetResourceName)
@@ -56,6 +68,7 @@ void TsgBitmap::SyncPixels() const {
 }
 
 void TsgBitmap::Recreate() {
+    DecodeHeldPicture();
     if (OnBitmapDestroy)
         OnBitmapDestroy(this);
     // The canvas draws into the wrapper, the wrapper into the pixels: free them in that order.
@@ -70,6 +83,7 @@ void TsgBitmap::Recreate() {
 }
 
 void TsgBitmap::SetSize(int width, int height) {
+    DecodeHeldPicture();
     if (width == width_ && height == height_ && !bits_.empty())
         return;
     width_ = width;
@@ -78,6 +92,7 @@ void TsgBitmap::SetSize(int width, int height) {
 }
 
 void TsgBitmap::SetWidth(int value) {
+    DecodeHeldPicture();
     if (value != width_ || bits_.empty()) {
         width_ = value;
         Recreate();
@@ -85,6 +100,7 @@ void TsgBitmap::SetWidth(int value) {
 }
 
 void TsgBitmap::SetHeight(int value) {
+    DecodeHeldPicture();
     if (value != height_ || bits_.empty()) {
         height_ = value;
         Recreate();
@@ -92,6 +108,7 @@ void TsgBitmap::SetHeight(int value) {
 }
 
 void TsgBitmap::Clear(TsgColor color) {
+    DecodeHeldPicture();
     if (bits_.empty())
         return;
     SyncPixels();
@@ -100,6 +117,7 @@ void TsgBitmap::Clear(TsgColor color) {
 }
 
 void TsgBitmap::ClearRect(const TsgRect& rect, TsgColor color) {
+    DecodeHeldPicture();
     if (bits_.empty())
         return;
     int left = std::max(static_cast<int>(std::trunc(rect.Left)), 0);
@@ -115,6 +133,7 @@ void TsgBitmap::ClearRect(const TsgRect& rect, TsgColor color) {
 }
 
 uint32_t TsgBitmap::GetPixels(int x, int y) const {
+    DecodeHeldPicture();
     if (bits_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
     SyncPixels();
@@ -122,6 +141,7 @@ uint32_t TsgBitmap::GetPixels(int x, int y) const {
 }
 
 void TsgBitmap::SetPixels(int x, int y, uint32_t value) {
+    DecodeHeldPicture();
     if (bits_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     SyncPixels();
@@ -129,6 +149,7 @@ void TsgBitmap::SetPixels(int x, int y, uint32_t value) {
 }
 
 uint32_t* TsgBitmap::Scanline(int y) {
+    DecodeHeldPicture();
     if (bits_.empty() || y < 0 || y >= height_)
         return nullptr;
     SyncPixels();
@@ -140,6 +161,7 @@ const uint32_t* TsgBitmap::Scanline(int y) const {
 }
 
 TsgCanvas* TsgBitmap::Canvas() {
+    DecodeHeldPicture();
     InitSgCanvasUnit();
     if (!canvas_ && DefaultCanvasClass) {
         if (bits_.empty())
@@ -187,6 +209,14 @@ void TsgBitmap::Assign(TPersistent* source) {
     }
     if (from == this)
         return;
+    if (from->held_) {
+        // The copy holds the same bytes and decodes them when it is first used.
+        held_ = from->held_;
+        BitmapChanged();
+        return;
+    }
+    // Replaced whole: a held picture of this bitmap is not worth decoding.
+    held_.reset();
     SetSize(from->Width(), from->Height());
     if (!from->bits_.empty()) {
         from->SyncPixels();
@@ -199,51 +229,70 @@ void TsgBitmap::Assign(TPersistent* source) {
 
 void TsgBitmap::DefineProperties(TFiler& filer) {
     TPersistent::DefineProperties(filer);
+    // Neither side decodes a held picture: the reader holds the next one, the writer writes the
+    // held bytes back as they came.
     filer.DefineBinaryProperty(
-        "PNG",
+        "PNG", [this](TStream& s) { ReadStoredPicture(s); },
         [this](TStream& s) {
-            if (!LoadFromStream(s))
-                sgNotice("A picture of the scene cannot be read (damaged, of a kind not read, or "
-                         "larger than 32767 pixels a side or 67108864 in all); it stays empty");
+            if (held_)
+                s.WriteBuffer(held_->data(), static_cast<int64_t>(held_->size()));
+            else
+                SaveToStream(s);
         },
-        [this](TStream& s) { SaveToStream(s); },
-        static_cast<int64_t>(width_) * height_ > 0 && !bits_.empty());
+        held_ || (static_cast<int64_t>(width_) * height_ > 0 && !bits_.empty()));
 }
-
-// Files and streams.
 
 namespace {
 
-std::unique_ptr<TsgFilter> MakeFilter() {
-    InitSgCanvasUnit();
-    if (!DefaultFilterClass)
-        return nullptr;
-    return DefaultFilterClass->Create();
+// What the codec reads of one picture at most; a larger one goes the eager way and is refused.
+constexpr int64_t kMaxHeldPictureBytes = int64_t(256) << 20;
+
+void SayUnreadablePicture() {
+    sgNotice("A picture of the scene cannot be read (damaged, of a kind not read, or larger than "
+             "32767 pixels a side or 67108864 in all); it stays empty");
 }
 
 } // namespace
 
+void TsgBitmap::ReadStoredPicture(TStream& stream) {
+    const int64_t left = stream.Size() - stream.Position();
+    if (left > 0 && left <= kMaxHeldPictureBytes) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(left));
+        stream.ReadBuffer(bytes.data(), left);
+        if (gfx::SniffImageFormat(bytes.data(), bytes.size()) == gfx::ImageFormat::Png &&
+            gfx::CheckPngHeader(bytes.data(), bytes.size(), gfx::DecodeLimits()) ==
+                gfx::Status::Ok) {
+            held_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+            BitmapChanged();
+            return;
+        }
+        TBytesStream whole(std::move(bytes));
+        if (!LoadFromStream(whole))
+            SayUnreadablePicture();
+        return;
+    }
+    if (!LoadFromStream(stream))
+        SayUnreadablePicture();
+}
+
+// Files and streams.
+
 bool TsgBitmap::LoadFromFile(const UnicodeString& fileName, float rotate) {
     if (!FileExists(fileName))
         return false;
-    auto filter = MakeFilter();
-    if (!filter || !filter->LoadFromFile(fileName, rotate, *this))
-        return false;
-    BitmapChanged();
-    return true;
+    return LoadWith(
+        [&](TsgFilter& filter) { return filter.LoadFromFile(fileName, rotate, *this); });
 }
 
 bool TsgBitmap::LoadThumbnailFromFile(const UnicodeString& fileName, float fitWidth,
                                       float fitHeight, bool useEmbedded) {
-    auto filter = MakeFilter();
-    if (!filter ||
-        !filter->LoadThumbnailFromFile(fileName, fitWidth, fitHeight, useEmbedded, *this))
-        return false;
-    BitmapChanged();
-    return true;
+    return LoadWith([&](TsgFilter& filter) {
+        return filter.LoadThumbnailFromFile(fileName, fitWidth, fitHeight, useEmbedded, *this);
+    });
 }
 
 bool TsgBitmap::SaveToFile(const UnicodeString& fileName, const UnicodeString& params) {
+    DecodeHeldPicture();
     auto filter = MakeFilter();
     if (!filter)
         return false;
@@ -252,11 +301,20 @@ bool TsgBitmap::SaveToFile(const UnicodeString& fileName, const UnicodeString& p
 }
 
 bool TsgBitmap::LoadFromStream(TStream& stream) {
+    return LoadWith([&](TsgFilter& filter) { return filter.LoadFromStream(stream, *this); });
+}
+
+bool TsgBitmap::LoadWith(const std::function<bool(TsgFilter&)>& load) {
     auto filter = MakeFilter();
     if (!filter)
         return false;
-    if (!filter->LoadFromStream(stream, *this))
+    // A picture loaded over a held one replaces it undecoded; a load that fails leaves it held.
+    std::shared_ptr<const std::vector<uint8_t>> held = std::move(held_);
+    held_.reset();
+    if (!load(*filter)) {
+        held_ = std::move(held);
         return false;
+    }
     BitmapChanged();
     return true;
 }
@@ -267,9 +325,24 @@ bool TsgBitmap::SaveToStream(TStream& stream) {
 
 bool TsgBitmap::SaveToStreamFormat(TStream& stream, const UnicodeString& fileFormat,
                                    const UnicodeString& params) {
+    DecodeHeldPicture();
     auto filter = MakeFilter();
     if (!filter)
         return false;
     filter->PremulAlpha = premulAlpha_;
     return filter->SaveToStream(stream, *this, fileFormat, params);
+}
+
+void TsgBitmap::DecodeHeld() const {
+    // Reading a held picture's size or pixels is reading the picture, not changing it.
+    auto* self = const_cast<TsgBitmap*>(this);
+    // Taken first: decoding sizes the bitmap through members that would come back here.
+    const std::shared_ptr<const std::vector<uint8_t>> bytes = std::move(self->held_);
+    self->held_.reset();
+    TBytesStream stream(*bytes);
+    // No OnChange: the holders were told when the picture was read, and a picture decoded while
+    // it is painted asks for no second painting.
+    auto filter = MakeFilter();
+    if (!filter || !filter->LoadFromStream(stream, *self))
+        SayUnreadablePicture();
 }

@@ -9,6 +9,12 @@
 // bitmap re-reads its words, so code that writes pixels directly needs no further step. The
 // bitmap owns the wrapper and frees it (after OnDestroyHandle) whenever the pixels go, so a
 // canvas that dies first leaves nothing dangling.
+//
+// A PNG picture read with a scene (the "PNG" stream property) is held as its bytes and decoded
+// the first time anything asks for its size or pixels: a form carries pictures of every page and
+// shows one page at a time. Until then the bitmap keeps what it had, and a scene saved again
+// writes the held bytes back as they came; a picture whose data turns out damaged is said
+// (sgNotice) when it is decoded and leaves the bitmap as it was.
 #pragma once
 
 #include "scene/core/Sg_scene_types.h"
@@ -16,12 +22,14 @@
 #include "platform/classes/Persistent.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TGraphic;
 class TStream;
 class TsgCanvas;
+class TsgFilter;
 
 namespace gfx {
 class Bitmap;
@@ -40,9 +48,20 @@ class TsgBitmap : public TPersistent {
     TsgBitmap(const TsgBitmap&) = delete;
     TsgBitmap& operator=(const TsgBitmap&) = delete;
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool IsEmpty() const { return bits_.empty(); }
+    int Width() const {
+        DecodeHeldPicture();
+        return width_;
+    }
+    int Height() const {
+        DecodeHeldPicture();
+        return height_;
+    }
+    bool IsEmpty() const {
+        DecodeHeldPicture();
+        return bits_.empty();
+    }
+    // True while a picture read with a scene waits for its first use to be decoded.
+    bool PictureHeld() const { return held_ != nullptr; }
     // Frees the pixels and makes new cleared ones when the size changes.
     void SetSize(int width, int height);
     void SetWidth(int value);
@@ -61,12 +80,18 @@ class TsgBitmap : public TPersistent {
     // Row y, nullptr outside the bitmap.
     uint32_t* Scanline(int y);
     const uint32_t* Scanline(int y) const;
-    uint32_t* StartLine() { return bits_.empty() ? nullptr : bits_.data(); }
+    uint32_t* StartLine() {
+        DecodeHeldPicture();
+        return bits_.empty() ? nullptr : bits_.data();
+    }
 
     // The bitmap's own canvas, made on first use with the identity matrix.
     TsgCanvas* Canvas();
     // The drawing layer's wrapper of the pixels; nullptr until a canvas makes one.
-    gfx::Bitmap* Handle() const { return handle_.get(); }
+    gfx::Bitmap* Handle() const {
+        DecodeHeldPicture();
+        return handle_.get();
+    }
     void SetHandle(std::unique_ptr<gfx::Bitmap> handle);
     void DestroyHandle();
 
@@ -138,6 +163,18 @@ private:
     void DrawGraphicKeyed(TGraphic* graphic, const TsgRect& dstRect, uint32_t alphaMask);
     // Pending drawing into the pixels is finished before the words are read.
     void SyncPixels() const;
+    // Every member that reads or changes the picture starts here, so a held picture is decoded
+    // before its first use.
+    void DecodeHeldPicture() const {
+        if (held_)
+            DecodeHeld();
+    }
+    void DecodeHeld() const;
+    // The "PNG" property's reader: a PNG whose header reads is held, anything else is decoded
+    // now; what cannot be decoded is said.
+    void ReadStoredPicture(TStream& stream);
+    // Runs one of the filter's loaders into this bitmap; OnChange when it loaded.
+    bool LoadWith(const std::function<bool(TsgFilter&)>& load);
 
     std::vector<uint32_t> bits_;
     std::unique_ptr<gfx::Bitmap> handle_;
@@ -146,6 +183,8 @@ private:
     int height_ = 0;
     bool premulAlpha_ = true;
     UnicodeString resourceName_;
+    // The bytes of a picture read but not yet decoded; shared by the bitmaps assigned from it.
+    std::shared_ptr<const std::vector<uint8_t>> held_;
 };
 
 // Finds the bitmap of a named bitmap resource; set by the style container unit, nullptr until.

@@ -42,7 +42,9 @@ bool TsgBitmap::AssignPicture(TPersistent* source) {
     const bool dib32 =
         picture && picture->PixelFormat() == pf32bit && picture->HandleType() == bmDIB;
     const bool rgb24 = picture && picture->PixelFormat() == pf24bit;
+    // Either way the picture replaces the whole bitmap: a held one is not worth decoding.
     if (dib32 || rgb24) {
+        held_.reset();
         SetSize(picture->Width(), picture->Height());
         const int64_t key = TransparentKey(*picture);
         SyncPixels();
@@ -68,6 +70,7 @@ bool TsgBitmap::AssignPicture(TPersistent* source) {
         graphic = holder->Graphic();
     else if (!graphic)
         return false;
+    held_.reset();
     SetSize(graphic ? graphic->Width() : 0, graphic ? graphic->Height() : 0);
     if (!bits_.empty()) {
         DrawGraphic(graphic, {0, 0, float(width_), float(height_)});
@@ -79,6 +82,7 @@ bool TsgBitmap::AssignPicture(TPersistent* source) {
 }
 
 void TsgBitmap::AssignTo(TPersistent* dest) {
+    DecodeHeldPicture();
     if (auto* picture = dynamic_cast<TPicture*>(dest)) {
         TBitmap copy;
         CopyRowsTo(*this, copy);
@@ -101,6 +105,7 @@ void TsgBitmap::DrawGraphicNoAlpha(TGraphic* graphic, const TsgRect& dstRect) {
 }
 
 void TsgBitmap::DrawGraphicKeyed(TGraphic* graphic, const TsgRect& dstRect, uint32_t alphaMask) {
+    DecodeHeldPicture();
     if (bits_.empty())
         return;
     TBitmap sheet;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 void TsgBitmap::FlipHorizontal() {
+    DecodeHeldPicture();
     if (bits_.empty())
         return;
     SyncPixels();
@@ -21,6 +22,7 @@ void TsgBitmap::FlipHorizontal() {
 }
 
 void TsgBitmap::FlipVertical() {
+    DecodeHeldPicture();
     if (bits_.empty())
         return;
     SyncPixels();
@@ -47,6 +49,7 @@ uint32_t ScalePremultiplied(uint32_t Pixel, float Factor) {
 } // namespace
 
 void TsgBitmap::InvertAlpha() {
+    DecodeHeldPicture();
     SyncPixels();
     // The straight colour stays, premultiplied by the new alpha; a pixel that had no coverage
     // has no colour to keep and becomes black.
@@ -66,6 +69,7 @@ void TsgBitmap::InvertAlpha() {
 }
 
 void TsgBitmap::FillColor(TsgColor color) {
+    DecodeHeldPicture();
     SyncPixels();
     for (uint32_t& p : bits_) {
         const uint32_t a = p >> 24;
@@ -77,6 +81,7 @@ void TsgBitmap::FillColor(TsgColor color) {
 }
 
 std::vector<uint8_t> TsgBitmap::CreateMask() const {
+    DecodeHeldPicture();
     SyncPixels();
     std::vector<uint8_t> mask(bits_.size());
     std::transform(bits_.begin(), bits_.end(), mask.begin(),
@@ -85,6 +90,7 @@ std::vector<uint8_t> TsgBitmap::CreateMask() const {
 }
 
 void TsgBitmap::ApplyMask(const std::vector<uint8_t>& mask, int dstX, int dstY) {
+    DecodeHeldPicture();
     if (bits_.empty() || mask.size() < bits_.size())
         return;
     SyncPixels();
@@ -108,6 +114,7 @@ void TsgBitmap::ApplyMask(const std::vector<uint8_t>& mask, int dstX, int dstY) 
 }
 
 void TsgBitmap::Rotate(float angle) {
+    DecodeHeldPicture();
     if (angle == 0 || bits_.empty())
         return;
     TsgRect r;
@@ -126,6 +133,7 @@ void TsgBitmap::Rotate(float angle) {
 }
 
 std::unique_ptr<TsgBitmap> TsgBitmap::CreateThumbnail(int width, int height) {
+    DecodeHeldPicture();
     auto thumbnail = std::make_unique<TsgBitmap>(width, height, true);
     if (TsgCanvas* canvas = thumbnail->Canvas())
         canvas->DrawThumbnail(this, static_cast<float>(width), static_cast<float>(height));

@@ -396,6 +396,21 @@ TEST_F(Wizard, TheSlideShowOpensOnTheFirstPictureAndWrapsAfterTheSixth) {
     }
 }
 
+// The wizard's start decodes only what its first frame shows: the pictures of the welcome page
+// and the title bar are decoded by the painting, those of the later pages (the six slides among
+// them) wait, as their bytes, until a page that shows them is painted.
+TEST_F(Wizard, TheFirstFrameDecodesOnlyThePicturesItShows) {
+    StartWizard();
+    Run();
+    for (TsgImage* shown : {wizard->ImageClose, wizard->ImageMinimalize, wizard->Image3})
+        EXPECT_FALSE(shown->Bitmap()->PictureHeld()) << shown->Name().str();
+    for (TsgImage* later :
+         {wizard->MainBaseImage1, wizard->MainBaseImage2, wizard->MainBaseImage3,
+          wizard->MainBaseImage4, wizard->MainBaseImage5, wizard->MainBaseImage6,
+          wizard->ImageInstallation, wizard->LogoFinalImage, wizard->Image2, wizard->Image4})
+        EXPECT_TRUE(later->Bitmap()->PictureHeld()) << later->Name().str();
+}
+
 class WizardInstall : public WizardWindow {
 protected:
     void WalkToInstall() {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,30 +249,53 @@ std::string Chunk(const std::string& Kind, const std::string& Body) {
     return BigEndian(uint32_t(Body.size())) + Kind + Body + BigEndian(Crc32(Kind + Body));
 }
 
+std::string PngOf(uint32_t Width, uint32_t Height, const std::string& Idat) {
+    const std::string header =
+        BigEndian(Width) + BigEndian(Height) + std::string("\x08\x06\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", Idat) +
+           Chunk("IEND", "");
+}
+
+// Bytes as one stored (uncompressed) zlib block: a PNG our own encoder would never write.
+std::string StoredZlib(const std::string& Bytes) {
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : Bytes) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const auto n = static_cast<uint16_t>(Bytes.size());
+    const auto notN = static_cast<uint16_t>(~n);
+    return std::string("\x78\x01\x01", 3) + char(n & 255) + char(n >> 8) + char(notN & 255) +
+           char(notN >> 8) + Bytes + BigEndian((b << 16) | a);
+}
+
+std::string Hex(const std::string& Bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : Bytes)
+        hex += std::string{digits[c >> 4], digits[c & 15]};
+    return hex;
+}
+
+// A preview shape whose picture is the PNG, as a scene's text carries it.
+std::string ShapeWithPicture(const std::string& Png) {
+    return "object TsgPreviewShape\n  Bitmap.PNG = {\n    " + Hex(Png) + "}\nend\n";
+}
+
 // A picture in a scene that cannot be read (here one declaring 100,000 x 100,000 pixels) stays
 // empty and says so; one that reads says nothing.
 TEST(Bitmap, APictureOfAStreamThatCannotBeReadIsSaid) {
     RegisterSgSceneUnit();
     RegisterClass(TsgPreviewShape::StaticClassInfo());
-    const std::string header =
-        BigEndian(100000) + BigEndian(100000) + std::string("\x08\x06\0\0\0", 5);
-    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
-                            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
-                            Chunk("IEND", "");
-    auto text = [](const std::string& Png) {
-        static const char* digits = "0123456789ABCDEF";
-        std::string hex;
-        for (unsigned char c : Png)
-            hex += std::string{digits[c >> 4], digits[c & 15]};
-        return "object TsgPreviewShape\n  Bitmap.PNG = {\n    " + hex + "}\nend\n";
-    };
+    const std::string png =
+        PngOf(100000, 100000, std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
     TsgPreviewShape small(nullptr);
     small.Bitmap()->SetSize(3, 2);
     TStringStream smallText;
     small.SaveToStream(smallText);
     std::vector<std::string> said;
     sgSetNoticeHandler([&](const AnsiString& Reason) { said.push_back(Reason.str()); });
-    for (const std::string& scene : {text(png), smallText.DataString().str()}) {
+    for (const std::string& scene : {ShapeWithPicture(png), smallText.DataString().str()}) {
         TStringStream stream{AnsiString(scene)};
         TsgPreviewShape read(nullptr);
         read.LoadFromStream(stream);
@@ -278,6 +303,86 @@ TEST(Bitmap, APictureOfAStreamThatCannotBeReadIsSaid) {
     sgSetNoticeHandler({});
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0].find("A picture of the scene cannot be read"), 0u) << said[0];
+}
+
+// A picture read with a scene is decoded when it is first used, not when it is read: a form
+// reads the pictures of every page and shows one. A picture whose header reads but whose rows
+// are damaged is therefore said at its first use, by whichever member that is, and the bitmap
+// stays as it was (the shape's 1 x 1).
+TEST(Bitmap, APictureOfAStreamIsDecodedAtItsFirstUseAndItsDamageSaidThen) {
+    RegisterSgSceneUnit();
+    RegisterClass(TsgPreviewShape::StaticClassInfo());
+    const std::string damaged = ShapeWithPicture(PngOf(2, 1, "\x78\x9c\xff\xff\xff\xff"));
+    // Each use answers the bitmap it used: a copy holds the same bytes and decodes them itself.
+    using Use = std::function<TsgBitmap&(TsgBitmap&, TsgBitmap & Spare)>;
+    const std::pair<const char*, Use> uses[] = {
+        {"Width", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.Width(), b; }},
+        {"Height", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.Height(), b; }},
+        {"IsEmpty", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.IsEmpty(), b; }},
+        {"GetPixels",
+         [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.GetPixels(0, 0), b; }},
+        {"Scanline", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.Scanline(0), b; }},
+        {"StartLine",
+         [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.StartLine(), b; }},
+        {"Canvas", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.Canvas(), b; }},
+        {"Handle", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return (void)b.Handle(), b; }},
+        {"SetSize", [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return b.SetSize(1, 1), b; }},
+        {"FlipHorizontal",
+         [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& { return b.FlipHorizontal(), b; }},
+        {"SaveToStream",
+         [](TsgBitmap& b, TsgBitmap&) -> TsgBitmap& {
+             TBytesStream out;
+             b.SaveToStream(out);
+             return b;
+         }},
+        {"a copy's Width",
+         [](TsgBitmap& b, TsgBitmap& Spare) -> TsgBitmap& {
+             Spare.Assign(&b);
+             EXPECT_TRUE(b.PictureHeld()) << "copied, not decoded";
+             return (void)Spare.Width(), Spare;
+         }},
+    };
+    for (const auto& [name, use] : uses) {
+        std::vector<std::string> said;
+        sgSetNoticeHandler([&](const AnsiString& Reason) { said.push_back(Reason.str()); });
+        TStringStream stream{AnsiString(damaged)};
+        TsgPreviewShape read(nullptr);
+        read.LoadFromStream(stream);
+        EXPECT_TRUE(said.empty()) << name << ": said when read";
+        EXPECT_TRUE(read.Bitmap()->PictureHeld()) << name;
+        TsgBitmap spare(1, 1);
+        TsgBitmap& used = use(*read.Bitmap(), spare);
+        sgSetNoticeHandler({});
+        ASSERT_EQ(said.size(), 1u) << name;
+        EXPECT_EQ(said[0].find("A picture of the scene cannot be read"), 0u) << said[0];
+        EXPECT_FALSE(used.PictureHeld()) << name;
+        EXPECT_EQ(used.Width(), 1) << name;
+        EXPECT_EQ(used.Height(), 1) << name;
+    }
+}
+
+// A picture read and saved again without being used is written back byte for byte (its bytes
+// are not ours to re-encode); used, it shows what the file holds.
+TEST(Bitmap, AHeldPictureIsSavedAsItCameAndShowsItsPixelsWhenUsed) {
+    RegisterSgSceneUnit();
+    RegisterClass(TsgPreviewShape::StaticClassInfo());
+    const std::string rows("\x00\xff\x00\x00\xff\x00\x00\xff\x80", 9);
+    const std::string png = PngOf(2, 1, StoredZlib(rows));
+    TStringStream stream{AnsiString(ShapeWithPicture(png))};
+    TsgPreviewShape read(nullptr);
+    read.LoadFromStream(stream);
+    TStringStream saved;
+    read.SaveToStream(saved);
+    std::string text = saved.DataString().str();
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }),
+        text.end());
+    EXPECT_NE(text.find("Bitmap.PNG={" + Hex(png) + "}"), std::string::npos) << text;
+    ASSERT_TRUE(read.Bitmap()->PictureHeld()) << "a save decodes nothing";
+    ASSERT_EQ(read.Bitmap()->Width(), 2);
+    EXPECT_EQ(read.Bitmap()->Height(), 1);
+    EXPECT_EQ(read.Bitmap()->GetPixels(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(read.Bitmap()->GetPixels(1, 0), 0x80000080u);
 }
 
 TEST_F(Fixtures, PngFormatsDecodeToPremultipliedWords) {
