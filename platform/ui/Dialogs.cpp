@@ -83,8 +83,8 @@ std::optional<std::string> RunZenity(const std::vector<std::string>& arguments) 
     argv.push_back(nullptr);
     pid_t child = 0;
     const TChildSignals signals;
-    int spawned = posix_spawn(&child, program.c_str(), &actions, signals.Attributes(),
-                              argv.data(), environ);
+    int spawned =
+        posix_spawn(&child, program.c_str(), &actions, signals.Attributes(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {

@@ -54,8 +54,8 @@ std::vector<UnicodeString> ListPrinters() {
     char* argv[] = {program, option, nullptr};
     pid_t child = 0;
     const TChildSignals signals;
-    const int spawned = posix_spawnp(&child, program, &actions, signals.Attributes(), argv,
-                                       environ);
+    const int spawned =
+        posix_spawnp(&child, program, &actions, signals.Attributes(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     std::string output;

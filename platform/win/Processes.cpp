@@ -231,8 +231,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     pointers.push_back(nullptr);
     pid_t pid = 0;
     const TChildSignals signals;
-    int status = ::posix_spawn(&pid, path.c_str(), nullptr, signals.Attributes(),
-                               pointers.data(), environ);
+    int status =
+        ::posix_spawn(&pid, path.c_str(), nullptr, signals.Attributes(), pointers.data(), environ);
     if (status != 0) {
         error = "cannot start " + program + ": " + std::strerror(status);
         return false;

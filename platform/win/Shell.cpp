@@ -27,7 +27,7 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
     pointers.push_back(nullptr);
     const TChildSignals signals;
     int status = ::posix_spawnp(&pid, program.c_str(), nullptr, signals.Attributes(),
-                                 pointers.data(), environ);
+                                pointers.data(), environ);
     if (status != 0) {
         error = "cannot start " + program + ": " + std::strerror(status);
         return false;
