@@ -38,8 +38,11 @@ BUTTON_BAR = (0, 466, 660, 516)
 TARGET_MASKS = (BUTTON_BAR, (36, 112, 624, 144), (36, 152, 462, 195))
 SLIDE_AREA = (23, 63, 637, 378)
 INSTALLATION_MASKS = (SLIDE_AREA, walk.MAIN_BAR)
-# The message window's text.
+# The message window's text, and where the notice (222 high) has its warning picture, drawn in
+# the installer's orange.
 NOTICE_TEXT = (90, 30, 390, 172)
+WARNING_PICTURE = (30, 60, 100, 140)
+WARNING_PIXELS = 300
 # (when the delay is counted from, seconds until the click on Install, then until the click on
 # OK of the notice): from the page on the screen, or from the wizard entering its state.
 INSTALL_CLICKS = (("shown", 0.0, 0.5), ("shown", 0.05, 0.0), ("shown", 0.2, 2.0),
@@ -139,22 +142,36 @@ class ReadOnlyTargetClicks(walk.xh.SharedDisplay, unittest.TestCase):
             self.assertTrue(pages.names(read, w), f"{what}: the message says {read!r}")
 
     def notice_then_ok(self, delay, what):
-        """The notice that the folder cannot be written over the installation page; one
-        click on OK after `delay` ends the wizard with 3."""
+        """The notice that the folder cannot be written, over the installation page; one
+        click on OK, `delay` after the notice is on the screen, ends the wizard with 3. The
+        pictures are read once the wizard has ended, so that the delay is not spent reading
+        them."""
         wizard = self.wizard
-        self.message_says(("cannot be written", "read-only", "Plytki"), "notice", what)
-        self.shows("installation", INSTALLATION_MASKS, f"{what}: the installation page")
-        wizard.screenshot("installation-page-behind-the-notice")
-        self.assertNotIn(walk.FINAL, wizard.states)
+        wizard.wait_window("message", TIMEOUT)
+        deadline = time.monotonic() + TIMEOUT
+        while True:  # the window may be mapped before its scene is painted
+            notice = wizard.grab("message")
+            if (walk.count_colour(notice, walk.BAR_ORANGE, 40, WARNING_PICTURE) >
+                    WARNING_PIXELS or time.monotonic() > deadline):
+                break
+            time.sleep(0.02)
+        page = wizard.grab()
         time.sleep(delay)
-        what = f"{what}, then OK {delay} s after the notice showed"
         wizard.press("ok")
         try:
             code = wizard.wait_exit(TIMEOUT)
         except walk.WalkError as error:
             wizard.screenshot("lost-ok", "message")
-            raise AssertionError(f"{what}: {error}")
+            raise AssertionError(f"{what}, then OK {delay} s after the notice showed: {error}")
+        wizard.save(notice, "notice")
+        wizard.save(page, "installation-page-behind-the-notice")
         self.assertEqual(code, 3, f"{what}\n{wizard.output()}")
+        self.assertNotIn(walk.FINAL, wizard.states)
+        read = pages.read_text(notice, NOTICE_TEXT, lines=6)
+        for words in ("cannot be written", "read-only", "Plytki"):
+            self.assertTrue(pages.names(read, words), f"{what}: the notice says {read!r}")
+        self.assertIsNone(pages.compare_with_reference(page, "installation", INSTALLATION_MASKS,
+                                                       wizard.shots), what)
 
     def test_every_install_click_on_the_target_page_acts(self):
         for number, (since, delay, ok_delay) in enumerate(INSTALL_CLICKS):
