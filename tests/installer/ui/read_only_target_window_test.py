@@ -1,7 +1,8 @@
 """Every click on Install acts when the program's folder cannot be written: the real wizard under
 Xvfb, walked by the real pointer, on a demo machine whose detected program lies on a read-only
 file system (the folder is mounted read-only in a mount namespace of the wizard's own, so that
-it cannot be written even by root and nothing outside the wizard sees the mount).
+it cannot be written even by root and nothing outside the wizard sees the mount; where no
+mount namespace can be made, the tests are skipped saying so).
 
 - the target page is shown (checked against its reference picture) or still being entered
   (counted from the wizard's trace line for the state), and the one click on Install comes
@@ -102,6 +103,11 @@ class ReadOnlyTargetClicks(walk.xh.SharedDisplay, unittest.TestCase):
         self.wizard.wait_state(walk.WELCOME, TIMEOUT)
         return self.wizard
 
+    def to_target_page(self):
+        """One click on Next: a second one could land on Install before the click timed by
+        the test."""
+        self.click_acts("next", lambda: self.wizard.state == walk.CHOOSE_PATH, "Next")
+
     def shows(self, reference, masks, what, kind="wizard"):
         """Waits until the window shows the reference picture; fails naming what led there."""
         deadline = time.monotonic() + TIMEOUT
@@ -177,7 +183,7 @@ class ReadOnlyTargetClicks(walk.xh.SharedDisplay, unittest.TestCase):
         for number, (since, delay, ok_delay) in enumerate(INSTALL_CLICKS):
             what = f"click {number + 1} on Install, {delay} s after its page {since}"
             wizard = self.start(f"install-{number + 1}")
-            wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
+            self.to_target_page()
             entered = time.monotonic()
             if since == "shown":
                 self.shows("target", TARGET_MASKS, "the target page after Next")
@@ -193,7 +199,7 @@ class ReadOnlyTargetClicks(walk.xh.SharedDisplay, unittest.TestCase):
         self.addCleanup(installer.stop)
         self.assertEqual(walk.walk_happy_path(installer, TIMEOUT), 0, installer.output())
         wizard = self.start("asked")
-        wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
+        self.to_target_page()
         self.shows("target", TARGET_MASKS, "the target page after Next")
         asked = lambda: wizard.find_window(walk.MESSAGE_SIZE) is not None  # noqa: E731
         for number, delay in enumerate(AFTER_SHOWN):
