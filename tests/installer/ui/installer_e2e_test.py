@@ -730,7 +730,11 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         inside = sorted({fill for fill in fills if walls_start + 1 < fill < full - 1})
         self.assertGreaterEqual(len(inside), 3, f"the bar is seen inside the walls' step, from "
                                 f"{walls_start} to {full} pixels: {fills}")
-        self.assertEqual(fills[-1], full, f"the last picture shows the bar full: {fills}")
+        # The bar is full only while the steps after the unpacking run, a moment on a quiet
+        # machine, and a busy one may go to the final page before a picture catches it: the last
+        # picture shows the bar at most full and inside the walls' step, the last of the bar.
+        self.assertTrue(walls_start < fills[-1] <= full,
+                        f"the last picture shows the bar in its last step: {fills}")
         # The slides change by their own timer through the installation, while nothing is
         # pressed: the pictures of the page show one slide after another (the installation
         # lasts one slide at least on a fast machine, several on a busy one).
