@@ -17,29 +17,20 @@
 #include <string>
 #include <vector>
 
-void RegisterSgObjectsUnit();
-
 namespace {
 
 std::unique_ptr<TsgObject> MakeComboStyle() {
     auto* root = new TsgRectangle(nullptr);
     root->SetResourceName(u"testcombostyle");
     root->SetBounds(0, 0, 100, 23);
-    auto* content = new TsgContent(nullptr);
-    content->SetResourceName(u"content");
-    content->SetAlign(vaClient);
-    content->SetHitTest(false);
-    root->AddObject(content);
+    root->AddObject(MakeContentViewport());
     return std::unique_ptr<TsgObject>(root);
 }
 
 class ComboBoxWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
-        RegisterSgSceneUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgListBoxUnit();
-        RegisterScrollTestUnits();
+        RegisterListTestUnits();
         comboStyle = MakeComboStyle();
         listStyle = MakeScrollStyle(u"testcomboliststyle", true);
         OpenWindow({.Width = 300, .Height = 300});

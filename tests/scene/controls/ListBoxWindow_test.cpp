@@ -14,17 +14,12 @@
 #include <string>
 #include <vector>
 
-void RegisterSgObjectsUnit();
-
 namespace {
 
 class ListBoxWindow : public testsupport::TSceneWindowTest {
 protected:
     void SetUp() override {
-        RegisterSgSceneUnit();
-        RegisterSgObjectsUnit();
-        RegisterSgListBoxUnit();
-        RegisterScrollTestUnits();
+        RegisterListTestUnits();
         PumpEachInput = true;
         listStyle = MakeScrollStyle(u"windowlistboxstyle", true);
         OpenWindow({.Width = 300, .Height = 200});

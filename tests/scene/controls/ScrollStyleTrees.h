@@ -3,8 +3,10 @@
 // bar 14 high at the bottom and a "content" viewport filling the rest.
 #pragma once
 
+#include "scene/controls/Sg_listbox.h"
 #include "scene/controls/Sg_scrollbox.h"
 #include "scene/core/Sg_objects.h"
+#include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_resourceobjects.h"
 
@@ -14,6 +16,23 @@
 inline void RegisterScrollTestUnits() {
     RegisterSgControlsUnit();
     RegisterSgScrollBoxUnit();
+}
+
+// The units of a list window test: the scene, its shapes, the list and the styles' classes.
+inline void RegisterListTestUnits() {
+    RegisterSgSceneUnit();
+    RegisterSgObjectsUnit();
+    RegisterSgListBoxUnit();
+    RegisterScrollTestUnits();
+}
+
+// The "content" viewport a control's style holds, filling what the rest leaves.
+inline TsgContent* MakeContentViewport() {
+    auto* content = new TsgContent(nullptr);
+    content->SetResourceName(u"content");
+    content->SetAlign(vaClient);
+    content->SetHitTest(false);
+    return content;
 }
 
 inline TsgScrollBar* MakeBar(const char16_t* Name, TsgAlign Align, bool Vertical) {
@@ -43,10 +62,6 @@ inline std::unique_ptr<TsgObject> MakeScrollStyle(const char16_t* Name,
     }
     root->AddObject(MakeBar(u"vscrollbar", vaRight, true));
     root->AddObject(MakeBar(u"hscrollbar", vaBottom, false));
-    auto* content = new TsgContent(nullptr);
-    content->SetResourceName(u"content");
-    content->SetAlign(vaClient);
-    content->SetHitTest(false);
-    root->AddObject(content);
+    root->AddObject(MakeContentViewport());
     return std::unique_ptr<TsgObject>(root);
 }
