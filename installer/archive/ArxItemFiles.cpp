@@ -3,6 +3,7 @@
 #include "installer/archive/ArxFileTimes.h"
 #include "installer/archive/ArxFileUtils.h"
 #include "installer/archive/ArxStrings.h"
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Paths.h"
 #include "platform/win/ExclusiveFiles.h"
@@ -203,8 +204,7 @@ void TArxItemWriter::CreateEmptyItemFile() {
     if (unnamedAllowed && !unnamedRefused_) {
         handle = folder_.CreateUnnamedFile();
         error = errno;
-        // A file system without unnamed files says so in one of these ways.
-        if (handle < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL))
+        if (handle < 0 && NoUnnamedFiles(error))
             unnamedRefused_ = true;
     }
     if (handle < 0 && (!unnamedAllowed || unnamedRefused_)) {

@@ -113,16 +113,14 @@ int CreateAtomicTemporary(int folder, std::string& temporary) {
     temporary.clear();
     int handle = -1;
     if (unnamedAllowed) {
-        handle = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        // A file system without unnamed files says so in one of these ways.
-        if (handle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        handle = CreateUnnamedFileAt(folder);
+        if (handle < 0 && !NoUnnamedFiles(errno))
             return -1;
     }
     for (int attempt = 0; handle < 0 && attempt < kAtomicCreateAttempts; ++attempt) {
         temporary = ".dbi-" + AtomicRandomSuffix() + ".tmp";
-        handle = ::openat(folder, temporary.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (handle < 0 && errno != EEXIST && errno != EINTR)
+        handle = CreateNewFileAt(folder, temporary);
+        if (handle < 0 && errno != EEXIST)
             return -1;
     }
     if (handle < 0) {
@@ -195,6 +193,24 @@ int OpenAtomicFolder(const std::string& target) {
 
 void AtomicAllowUnnamedFiles(bool allowed) {
     unnamedAllowed = allowed;
+}
+
+int CreateNewFileAt(int folder, const std::string& name) {
+    int handle;
+    do
+        handle = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    while (handle < 0 && errno == EINTR);
+    return handle;
+}
+
+int CreateUnnamedFileAt(int folder) {
+    return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+bool NoUnnamedFiles(int error) {
+    // A file system without unnamed files says so in one of these ways.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 bool NameUnnamedFileAt(int folder, int handle, const std::string& name) {

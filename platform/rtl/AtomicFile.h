@@ -73,6 +73,16 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
 // `flush` off, for a file nothing needs after a power loss, both flushes are left out.
 bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size);
 
+// A new empty file `name` in the open folder `folder` (AT_FDCWD: a path), open for reading and
+// writing: made only where nothing stands, so a link at the name (never followed) gives EEXIST.
+// The open handle, or -1 with errno set.
+int CreateNewFileAt(int folder, const std::string& name);
+// A new file without a name in the open folder `folder`, open for reading and writing; it goes
+// when closed before NameUnnamedFileAt names it. -1 with errno set.
+int CreateUnnamedFileAt(int folder);
+// Whether `error`, from CreateUnnamedFileAt, says the file system has no unnamed files (then a
+// named temporary serves instead).
+bool NoUnnamedFiles(int error);
 // Gives the file without a name open as `handle` the name `name` in the open folder `folder`;
 // never replaces what stands there, a link included (EEXIST).
 bool NameUnnamedFileAt(int folder, int handle, const std::string& name);

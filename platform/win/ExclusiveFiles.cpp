@@ -14,11 +14,7 @@ int CreateNewFile(const std::string& path) {
         errno = ENOENT;
         return -1;
     }
-    int handle;
-    do
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    while (handle < 0 && errno == EINTR);
-    return handle;
+    return CreateNewFileAt(AT_FDCWD, path);
 }
 
 bool RemoveFileEntry(const std::string& path) {

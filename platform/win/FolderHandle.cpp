@@ -226,11 +226,11 @@ int FolderHandle::CreateNewFile(const std::string& name) const {
         errno = EINVAL;
         return -1;
     }
-    return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return CreateNewFileAt(fd_, name);
 }
 
 int FolderHandle::CreateUnnamedFile() const {
-    return ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    return CreateUnnamedFileAt(fd_);
 }
 
 bool FolderHandle::NameFile(int file, const std::string& name) const {
