@@ -43,8 +43,12 @@ std::string AbsoluteFromVariable(const char* variable) {
 
 // Trusted only when it really is ours and private: in a folder everyone may write to, another
 // user could have put a link or a folder of their own there first.
+std::string PrivateTempFolderPath(const std::string& parent) {
+    return WithDelimiter(parent) + "dbinstaller-" + std::to_string(::getuid());
+}
+
 std::string PrivateTempFolderIn(const std::string& parent) {
-    std::string path = WithDelimiter(parent) + "dbinstaller-" + std::to_string(::getuid());
+    const std::string path = PrivateTempFolderPath(parent);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return "";
     struct stat st {};
@@ -66,8 +70,7 @@ std::string TempFolderIn(const std::string& parent) {
     const std::lock_guard<std::mutex> lock(guard);
     std::string& folder = made[parent];
     if (folder.empty()) {
-        std::string pattern =
-            WithDelimiter(parent) + "dbinstaller-" + std::to_string(::getuid()) + "-XXXXXX";
+        std::string pattern = PrivateTempFolderPath(parent) + "-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr)
             folder = pattern + "/";
     }

@@ -12,8 +12,11 @@ namespace win {
 // named by a variable is taken as it is (no check), but it must be an absolute path; an empty
 // answer means no usable temporary folder.
 std::string TempFolder();
-// The private folder "dbinstaller-<uid>" below `parent`, created with mode 0700; empty when what
-// stands at that name cannot be trusted (a link, not a folder, someone else's).
+// The path of the private folder "dbinstaller-<uid>" below `parent` (no trailing '/'), whatever
+// stands there.
+std::string PrivateTempFolderPath(const std::string& parent);
+// The private folder below `parent`, created with mode 0700; empty when what stands at that name
+// cannot be trusted (a link, not a folder, someone else's).
 std::string PrivateTempFolderIn(const std::string& parent);
 // A temporary folder only this user can use below `parent`: the private folder when it can be
 // trusted, else a folder of its own with a name nobody could take first

@@ -53,7 +53,7 @@ int OpenLockFolder(bool named, const std::string& folder) {
 std::string InstanceLockFolder() {
     if (const auto named = env::Get(env::kRuntimeDir))
         return WithDelimiter(*named);
-    return WithDelimiter(kTemporaryParent) + "dbinstaller-" + std::to_string(::getuid()) + "/";
+    return PrivateTempFolderPath(kTemporaryParent) + "/";
 }
 
 InstanceLock TakeInstanceLock(const std::string& name) {
