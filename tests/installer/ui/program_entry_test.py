@@ -319,15 +319,19 @@ class PrivateTmp(unittest.TestCase):
     PRIVATE = f"/tmp/dbinstaller-{os.getuid()}"
 
     def setUp(self):
+        # The holder keeps the program's folder open from before the empty /tmp covered it, so
+        # that a build tree under /tmp (a clone checked out there) is still reached through it.
         self.holder = subprocess.Popen(
             ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-             "mount -t tmpfs -o mode=1777 tmpfs /tmp && echo ready && exec sleep 3600"],
+             'exec 3<"$1" && mount -t tmpfs -o mode=1777 tmpfs /tmp && echo ready && '
+             'exec sleep 3600', "sh", os.path.dirname(os.path.realpath(BINARY))],
             stdout=subprocess.PIPE, text=True)
         self.addCleanup(self.holder.stdout.close)
         self.addCleanup(self.holder.wait)
         self.addCleanup(self.holder.kill)
         self.assertEqual(self.holder.stdout.readline().strip(), "ready")
         self.root = f"/proc/{self.holder.pid}/root"
+        self.binary = f"/proc/{self.holder.pid}/fd/3/" + os.path.basename(BINARY)
         os.makedirs(self.inside("/tmp/scratch"))
         self.prefix = f"dbi-entry-ns{self.holder.pid}-"
         for name in ("CAD_UpdateProgress", "CAD_DbInstall"):
@@ -360,12 +364,12 @@ class PrivateTmp(unittest.TestCase):
 
     def start(self, scratch, **extra):
         os.makedirs(self.inside(scratch), exist_ok=True)
-        return Started(self.command(BINARY), self.env(scratch, **extra), "/")
+        return Started(self.command(self.binary), self.env(scratch, **extra), "/")
 
     def run_program(self, scratch, **extra):
         os.makedirs(self.inside(scratch), exist_ok=True)
         try:
-            return subprocess.run(self.command(BINARY), env=self.env(scratch, **extra), cwd="/",
+            return subprocess.run(self.command(self.binary), env=self.env(scratch, **extra), cwd="/",
                                   capture_output=True, text=True, timeout=60)
         except subprocess.TimeoutExpired:
             self.fail("the installer ran on instead of ending")
