@@ -1,7 +1,7 @@
 // A memo with 100,000 lines against the same memo with 1,000. Every side is a fresh process, as
 // a user starts the program, the sides taking turns at going first, and first use is timed
 // apart from steady use:
-// - loading the text into a shown memo until the paint that shows it (goal: 100 ms at 100,000
+// - loading the text into a shown memo until the paint that shows it (goal: 25 ms at 100,000
 //   lines), and the first key typed in the middle with its repaint (goal: 5 ms);
 // - then, steady, scrolling one page (Page Down and its repaint) and typing one character in the
 //   middle: at most 2 times more at the larger size, as layout, scrolling and painting touch the
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     bench::PrintSpread("loading 1,000 lines and painting", loadSmall, "ms");
     bench::PrintSpread("first key at 1,000 lines", firstKeySmall, "ms");
     bench::PrintSpread("whole process at 100,000 lines", processLarge, "ms");
-    bool ok = bench::PrintGoal("loading 100,000 lines and painting", loadLarge, 100, "ms");
+    bool ok = bench::PrintGoal("loading 100,000 lines and painting", loadLarge, 25, "ms");
     ok = bench::PrintGoal("first key in the middle of 100,000 lines", firstKeyLarge, 5, "ms") && ok;
     ok = bench::PrintGoal("page down 100,000/1,000", pageRatios, 2) && ok;
     ok = bench::PrintGoal("typing 100,000/1,000", typingRatios, 2) && ok;

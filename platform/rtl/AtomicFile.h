@@ -69,8 +69,8 @@ private:
 // steps; false with errno set when it cannot. No temporary is left; the target is as it was,
 // unless only the folder's flush failed (the target then holds the new bytes).
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
-// The same for the file `name` in the open folder `folder` (a handle the caller keeps); with
-// `flush` off, for a file nothing needs after a power loss, both flushes are left out.
+// The same for the file `name` in the open folder `folder` (a handle the caller keeps): the file
+// and the folder are always flushed.
 bool WriteFileAtomicallyAt(int folder, const std::string& name, const void* data, size_t size);
 
 // A new empty file `name` in the open folder `folder` (AT_FDCWD: a path), open for reading and
