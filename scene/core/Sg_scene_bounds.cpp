@@ -104,7 +104,10 @@ void TsgBounds::Assign(TPersistent* Source) {
 void TsgBounds::DefineProperties(TFiler& Filer) {
     TPersistent::DefineProperties(Filer);
     Filer.DefineProperty(
-        "Rect", [this](TReader& reader) { SetRect(sgStrToRect(AnsiString(reader.ReadString()))); },
+        "Rect",
+        [this](TReader& reader) {
+            SetRect(sgCheckedStringToRect(AnsiString(reader.ReadString())));
+        },
         [this](TWriter& writer) { writer.WriteString(UnicodeString(sgRectToString(Rect()))); },
         !(Rect() == FDefaultValue));
 }
@@ -151,7 +154,9 @@ void TsgPosition::DefineProperties(TFiler& Filer) {
     TPersistent::DefineProperties(Filer);
     Filer.DefineProperty(
         "Point",
-        [this](TReader& reader) { SetPoint(sgStrToPoint(AnsiString(reader.ReadString()))); },
+        [this](TReader& reader) {
+            SetPoint(sgCheckedStringToPoint(AnsiString(reader.ReadString())));
+        },
         [this](TWriter& writer) { writer.WriteString(UnicodeString(sgPointToString(Point()))); },
         !(Point() == FDefaultValue));
 }

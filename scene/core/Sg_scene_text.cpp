@@ -72,13 +72,13 @@ void ReadNumbers(const AnsiString& Text, float* out, int count, const char* What
 
 } // namespace
 
-TsgRect sgStrToRect(const AnsiString& Text) {
+TsgRect sgCheckedStringToRect(const AnsiString& Text) {
     float v[4];
     ReadNumbers(Text, v, 4, "rectangle");
     return {v[0], v[1], v[2], v[3]};
 }
 
-TsgPoint sgStrToPoint(const AnsiString& Text) {
+TsgPoint sgCheckedStringToPoint(const AnsiString& Text) {
     float v[2];
     ReadNumbers(Text, v, 2, "point");
     return {v[0], v[1]};
@@ -86,7 +86,7 @@ TsgPoint sgStrToPoint(const AnsiString& Text) {
 
 TsgRect sgStringToRect(const AnsiString& Text) {
     try {
-        return sgStrToRect(Text);
+        return sgCheckedStringToRect(Text);
     } catch (const EConvertError&) {
         return NullRect;
     }
@@ -94,7 +94,7 @@ TsgRect sgStringToRect(const AnsiString& Text) {
 
 TsgPoint sgStringToPoint(const AnsiString& Text) {
     try {
-        return sgStrToPoint(Text);
+        return sgCheckedStringToPoint(Text);
     } catch (const EConvertError&) {
         return {};
     }

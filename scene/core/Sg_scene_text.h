@@ -13,11 +13,12 @@ float sgStrToFloat(const UnicodeString& Text);
 float sgStrToFloatDef(const UnicodeString& Text, float Default);
 // "(Left,Top,Right,Bottom)", each number by sgFloatToStr.
 AnsiString sgRectToString(const TsgRect& R);
-// (0, 0, 0, 0) when any of the four numbers is missing or malformed.
+// (0, 0, 0, 0) when any of the four numbers is missing, malformed or not finite; never raises.
 TsgRect sgStringToRect(const AnsiString& Text);
 AnsiString sgPointToString(const TsgPoint& P);
+// (0, 0) on any error; never raises.
 TsgPoint sgStringToPoint(const AnsiString& Text);
-// As the two above, but a number missing, malformed or not finite raises EConvertError: what a
-// stream holds is refused, not read as zero.
-TsgRect sgStrToRect(const AnsiString& Text);
-TsgPoint sgStrToPoint(const AnsiString& Text);
+// The checked readers, for what a stream holds: a number missing, malformed or not finite raises
+// EConvertError, so the text is refused, not read as zero.
+TsgRect sgCheckedStringToRect(const AnsiString& Text);
+TsgPoint sgCheckedStringToPoint(const AnsiString& Text);

@@ -60,13 +60,13 @@ TEST(RectText, RoundTripAndMalformedInput) {
 // What a stream holds as a point or a rectangle is read whole or refused, a number that is not
 // finite as one that is malformed; the lenient readers give zero for the same texts.
 TEST(RectText, TheStrictReadersRefuseWhatIsNotFinite) {
-    EXPECT_EQ(sgStrToPoint("(5,-6.5)"), (TsgPoint{5, -6.5f}));
-    EXPECT_EQ(sgStrToRect("(1,2,3,4)"), (TsgRect{1, 2, 3, 4}));
+    EXPECT_EQ(sgCheckedStringToPoint("(5,-6.5)"), (TsgPoint{5, -6.5f}));
+    EXPECT_EQ(sgCheckedStringToRect("(1,2,3,4)"), (TsgRect{1, 2, 3, 4}));
     for (const char* point :
          {"(NaN,inf)", "(nan,0)", "(0,INF)", "(-inf,1)", "(1e39,0)", "(5)", "(x,1)", ""}) {
         EXPECT_EQ(sgStringToPoint(point), (TsgPoint{})) << point;
         try {
-            sgStrToPoint(point);
+            sgCheckedStringToPoint(point);
             ADD_FAILURE() << point << " read as a point";
         } catch (const EConvertError& e) {
             EXPECT_EQ(AnsiString(e.Message()), AnsiString("'") + point + "' is not a valid point");
@@ -74,7 +74,7 @@ TEST(RectText, TheStrictReadersRefuseWhatIsNotFinite) {
     }
     for (const char* rect : {"(0,nan,0,0)", "(0,0,inf,0)", "(1,2,3)"}) {
         EXPECT_EQ(sgStringToRect(rect), NullRect) << rect;
-        EXPECT_THROW(sgStrToRect(rect), EConvertError) << rect;
+        EXPECT_THROW(sgCheckedStringToRect(rect), EConvertError) << rect;
     }
 }
 
