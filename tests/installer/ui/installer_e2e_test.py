@@ -85,6 +85,8 @@ INSTALLATION_MASKS = (SLIDE_AREA, walk.MAIN_BAR)
 # Two pictures of the slide area show different slides when their pixels differ by more than
 # this on average (a slide differs from the next in most of its pixels).
 SLIDE_DIFFERENCE = 12
+# The slide show's period.
+SLIDE_SECONDS = 8
 # The final page's message (wizard client coordinates) and the message window's text.
 FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
@@ -172,6 +174,30 @@ def slides_in_order(pictures):
                 continue
         shown.append(area)
     return shown
+
+
+def slide_changes(shots):
+    """The slide changes that pictures of the installation page, (picture, bar fill, time)
+    taken in order while nothing was pressed, show, how many they must show at least, and
+    the seconds they span.
+    The slide timer is re-armed for one period when its tick is taken, and the installation
+    lets a tick through only when it pumps messages, so a slide stays up for a period and the
+    wait for the next pump at most. The window is repainted only when messages are pumped,
+    so no wait for a pump is longer than the longest time between two different pictures.
+    Every stretch of a period and that wait inside the pictures' span holds one change at
+    least; the last may come too late for a picture."""
+    if len(shots) < 2:
+        return 0, 0, 0
+    changed = [shots[0][2]]
+    for (before, _, _), (picture, _, taken) in zip(shots, shots[1:]):
+        if picture.tobytes() != before.tobytes():
+            changed.append(taken)
+    changed.append(shots[-1][2])
+    longest_wait = max(later - earlier for earlier, later in zip(changed, changed[1:]))
+    span = shots[-1][2] - shots[0][2]
+    owed = int(span // (SLIDE_SECONDS + longest_wait)) - 1
+    seen = len(slides_in_order([picture for picture, _, _ in shots])) - 1
+    return seen, owed, round(span)
 
 
 def folder_size(folder):
@@ -666,16 +692,18 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     def bar_and_progress_until(self, done):
         """Samples the main bar and the slide on the screen while the installation page
         shows, and the "CAD_UpdateProgress" block beside it, until done() holds or the program
-        ended: [(picture, fill)] and the percents read."""
+        ended: [(picture, fill, time taken)] and the percents read."""
         wizard = self.wizard
         shots, percents = [], []
         while not done() and wizard.process.poll() is None:
+            started = time.monotonic()
             try:
                 picture = wizard.grab()
             except walk.WalkError:
                 break  # the window went as the program ended
+            taken = (started + time.monotonic()) / 2
             if pages.compare_with_reference(picture, "installation", INSTALLATION_MASKS) is None:
-                shots.append((picture, walk.bar_fill(picture)))
+                shots.append((picture, walk.bar_fill(picture), taken))
             try:
                 percents.append(read_progress_blocks.read_progress(**self.blocks)["percent"])
             except (OSError, ValueError):
@@ -715,11 +743,14 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         more, more_percents = self.bar_and_progress_until(
             lambda: self.wizard.process.poll() is not None or
             pages.compare_with_reference(wizard.grab(), "final") is None)
+        # The slides kept changing while the question was shown; each stretch of pictures is
+        # held to its own span.
+        changes = [slide_changes(stretch) for stretch in (shots, more)]
         shots += more
         percents += more_percents
         self.assertIsNone(wizard.process.poll(), "Enter answered the question No")
 
-        fills = [filled for _, filled in shots]
+        fills = [filled for _, filled, _ in shots]
         full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
         self.assertEqual(fills, sorted(fills), "the bar only grows")
         # The bar's steps, in pixels: the archive copies fill the first two fifths, then each
@@ -737,10 +768,15 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                         f"the last picture shows the bar in its last step: {fills}")
         # The slides change by their own timer through the installation, while nothing is
         # pressed: the pictures of the page show one slide after another (the installation
-        # lasts one slide at least on a fast machine, several on a busy one).
-        shown = slides_in_order([picture for picture, _ in shots])
+        # lasts one slide at least on a fast machine, several on a busy one), and as many
+        # changes as the time the pictures span holds, however long the installation lasted.
+        shown = slides_in_order([picture for picture, _, _ in shots])
         self.assertGreaterEqual(len(shown), 2, f"the slide show moves on by itself: {len(shown)} "
                                 "slides seen through the installation")
+        seen = sum(counted for counted, _, _ in changes)
+        owed = sum(max(0, at_least) for _, at_least, _ in changes)
+        self.assertGreaterEqual(seen, owed, "the slide show keeps moving on: (changes seen, "
+                                f"owed, seconds spanned) before and after the question: {changes}")
         for n, picture in enumerate(shown, 1):
             picture.save(os.path.join(wizard.shots, f"slide-{n}.png"))
         unpacking = [p for p in percents if 0 < p < 100]
