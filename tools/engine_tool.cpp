@@ -202,6 +202,9 @@ std::string FailureLine(const TInstallFailure& failure) {
     case TInstallFailureKind::WriteFailed:
         kind = "write failed";
         break;
+    case TInstallFailureKind::AnotherInstallationAtWork:
+        kind = "another installation at work";
+        break;
     case TInstallFailureKind::Other:
     case TInstallFailureKind::None:
         break;

@@ -469,6 +469,14 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoStep(const TStep& step,
 bool TDatabaseStaging::Commit() {
     if (replaceWhole_)
         return ReplaceWhole();
+    // Two runs putting their files into one folder at once would each meet the other's files
+    // half way and leave the folder a mix of both: one run at a time plans and puts its files in
+    // place, under the folder's lock, which then stays taken until this run has cleared its own
+    // folders. The run that finds it taken moves nothing.
+    if (!root_.TryLock()) {
+        anotherRunAtWork_ = errno == EWOULDBLOCK;
+        return Fail(std::string(), errno);
+    }
     std::vector<std::pair<std::string, bool>> entries; // relative path, is a folder
     if (!staging_.Valid() || !Walk(staging_, std::string(), entries))
         return Fail(stagingName_, errno);

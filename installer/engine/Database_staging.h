@@ -15,6 +15,10 @@
 //
 // A run holds a lock on its staging and backup folders for its life, so another run starting
 // meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.
+// While it puts its files in place, and until it ends, it also holds the lock on the database
+// folder: runs may unpack side by side, but only one at a time changes the folder, and one that
+// finds the folder taken stops without moving anything. (A folder replaced whole takes the new
+// copy in one step and needs no such lock.)
 //
 // Names are matched against what stands in the folder whatever their case, as the platform does,
 // and a read-only file keeps its content (the unpacking into the folder itself always did so).
@@ -50,8 +54,10 @@ public:
 
     // Puts every staged file in place; on failure undoes every step and answers false, with the
     // file concerned and the errno in FailedPath and Error. A link standing where a folder of the
-    // database is expected fails it with ELOOP.
+    // database is expected fails it with ELOOP. When another run is putting its files into the
+    // folder, nothing is moved and the answer is false with AnotherRunAtWork set.
     bool Commit();
+    bool AnotherRunAtWork() const { return anotherRunAtWork_; }
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
     // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
@@ -140,4 +146,5 @@ private:
     std::vector<std::string> setAside_;
     std::string failedPath_;
     int error_ = 0;
+    bool anotherRunAtWork_ = false;
 };

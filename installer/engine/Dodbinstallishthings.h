@@ -139,11 +139,14 @@ private:
     // False, logged and recorded as NotEnoughSpace, when the file system of `folder` has fewer
     // than `needed` bytes free; true when it has them or cannot tell.
     bool EnoughSpaceIn(const UnicodeString& folder, int64_t needed);
-    // Unpacks the database into a staging folder inside `folder` and puts its files in place
-    // (with `replaceWhole`, beside it, and the whole folder is replaced); on any failure the
-    // folder is left as it was and the failure recorded.
+    // Unpacks the database into a staging folder inside `folder` (with `replaceWhole`, beside
+    // it, and the whole folder is replaced), gathers its pictures at its top when
+    // `arrangePictures` asks, and puts its files in place; on any failure, another installation
+    // putting its files into the folder at the same time included, the folder is left as it was
+    // and the failure recorded.
     bool UnpackIntoPlace(const TDatabaseEmbedded& entry, const UnicodeString& folder,
-                         TsgProgressBar* mainBar, TsgProgressBar* subBar, bool replaceWhole);
+                         TsgProgressBar* mainBar, TsgProgressBar* subBar, bool replaceWhole,
+                         bool arrangePictures);
     // The database's folder in the target (`folder`, as GetDatabaseTargetFolder gives it),
     // made with its missing parents; false when it has none or it cannot be made (refused).
     bool PrepareDatabaseFolder(const UnicodeString& target, const TDatabaseEmbedded& entry,

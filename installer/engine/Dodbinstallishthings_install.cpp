@@ -307,12 +307,12 @@ TFolderRefusal WhyNoFolder(const UnicodeString& folder, int error) {
 
 bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                                          const UnicodeString& folder, TsgProgressBar* mainBar,
-                                         TsgProgressBar* subBar, bool replaceWhole) {
+                                         TsgProgressBar* subBar, bool replaceWhole,
+                                         bool arrangePictures) {
     const UnicodeString name = GetDatabaseDisplayName(entry);
-    const std::string native = NativePath(ExcludeTrailingPathDelimiter(folder));
-    TDatabaseStaging staging(native, replaceWhole);
+    const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
+    TDatabaseStaging staging(NativePath(bare), replaceWhole);
     if (!staging.Prepare()) {
-        const UnicodeString bare = ExcludeTrailingPathDelimiter(folder);
         const UnicodeString reason = SysErrorMessage(errno);
         return Refuse(u"Couldn't write into the dir: " + bare + u": " + reason,
                       FailureAt(TInstallFailureKind::FolderNotWritable, name, bare, reason));
@@ -321,9 +321,19 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
                    u"set aside untouched: " +
                    UnicodeString::FromUtf8(aside));
+    const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
+    // A failure in the staging folder is told of the place in the database's folder: that is
+    // the folder the user knows.
+    const auto inDatabaseFolder = [&](TInstallFailure failure) {
+        failure.database = name;
+        if (!stagingFolder.IsEmpty() && failure.path.Pos(stagingFolder) == 1)
+            failure.path = IncludeTrailingPathDelimiter(folder) +
+                           failure.path.SubString(stagingFolder.Length() + 1,
+                                                  failure.path.Length() - stagingFolder.Length());
+        return failure;
+    };
     const int logged = fileOps->LogList().Count();
-    if (!fileOps->Extract7z(entry.archivePath, UnicodeString::FromUtf8(staging.StagingFolder()),
-                            mainBar, subBar)) {
+    if (!fileOps->Extract7z(entry.archivePath, stagingFolder, mainBar, subBar)) {
         TInstallFailure failure = fileOps->LastExtractFailure();
         if (!failure) {
             // The unpacking kept no facts: its last log line is what is known.
@@ -331,17 +341,22 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
             failure = FailureAt(TInstallFailureKind::Other, name, entry.archivePath,
                                 log.Count() > logged ? log.Get(log.Count() - 1) : UnicodeString());
         }
-        failure.database = name;
-        // The unpacking wrote into the staging folder; the user knows the database's folder.
-        const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
-        if (!stagingFolder.IsEmpty() && failure.path.Pos(stagingFolder) == 1)
-            failure.path = IncludeTrailingPathDelimiter(folder) +
-                           failure.path.SubString(stagingFolder.Length() + 1,
-                                                  failure.path.Length() - stagingFolder.Length());
-        RecordFailure(failure);
+        RecordFailure(inDatabaseFolder(failure));
         return false;
     }
+    // The pictures are arranged before anything is put in place, so the arranged copy goes in
+    // as a whole or not at all, and no other installation can meet it half arranged.
+    if (arrangePictures && !fileOps->ArrangeMaterialsFolder(stagingFolder)) {
+        const TInstallFailure failure = inDatabaseFolder(fileOps->LastArrangeFailure());
+        return Refuse(u"Couldn't arrange the pictures: " + failure.path + u": " +
+                          failure.systemError + u"; the database's earlier files stay",
+                      failure);
+    }
     if (!staging.Commit()) {
+        if (staging.AnotherRunAtWork())
+            return Refuse(u"Another installation is at work in the dir: " + bare +
+                              u"; the database's earlier files stay",
+                          FailureAt(TInstallFailureKind::AnotherInstallationAtWork, name, bare));
         const UnicodeString path = UnicodeString::FromUtf8(staging.FailedPath());
         const UnicodeString reason = SysErrorMessage(staging.Error());
         return Refuse(u"Couldn't put the file in place: " + path + u": " + reason +
@@ -389,8 +404,11 @@ bool TDoDbInstallThings::InstallDatabase(TDatabaseEmbedded& entry, const Unicode
     const bool replaceWhole = legacyLayout &&
                               (entry.type == dtWalls || entry.type == dtDbMaterials) &&
                               entry.databaseName.IsEmpty();
+    // A materials database of the legacy layout has its pictures side by side in its folder.
+    const bool arrangePictures = legacyLayout && entry.type == dtMaterials;
     const float before = mainBar ? mainBar->Value() : 0.0f;
-    const bool unpacked = UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole);
+    const bool unpacked =
+        UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole, arrangePictures);
     entry.installedFolder = folder;
     entry.installedNativeFolder = AnsiString(NativePath(folder));
     if (!unpacked) {
@@ -411,8 +429,6 @@ bool TDoDbInstallThings::InstallDatabase(TDatabaseEmbedded& entry, const Unicode
     }
     fileOps->WriteUpdateProgress(entry.targetSize, UnicodeString(), true);
     InstallLog(u"The " + entry.databaseName + u" database installed");
-    if (entry.type == dtMaterials && legacyLayout)
-        fileOps->ArrangeMaterialsFolder(folder);
     return true;
 }
 

@@ -21,6 +21,9 @@ enum class TInstallFailureKind {
     // A file could not be written: `path`, with the system's reason ("No space left on
     // device").
     WriteFailed,
+    // Another installation was putting its files into the database folder `path` at the same
+    // time: this run put nothing of the database there.
+    AnotherInstallationAtWork,
     // Anything else: `systemError` holds what is known.
     Other,
 };

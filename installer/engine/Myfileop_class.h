@@ -174,8 +174,15 @@ public:
     // --- Materials folder of the legacy layout ----------------------------------------------
     // Gathers every picture ("*jpg", case-sensitive) found below the folder into the folder
     // itself and removes the sub-folders left without files. The folder keeps its name and
-    // every sub-folder that still holds a file.
-    void ArrangeMaterialsFolder(const UnicodeString& folder);
+    // every sub-folder that still holds a file. Pictures move by renaming, so the folder is one
+    // of a single file system (the installation arranges its own staging folder). False when a
+    // picture could not move up (it stays where it was; the others still move) or the folder
+    // could not be searched, with the first cause in LastArrangeFailure.
+    bool ArrangeMaterialsFolder(const UnicodeString& folder);
+    // Why the last ArrangeMaterialsFolder failed (cleared when one starts): WriteFailed with the
+    // place a picture was to take and the system's reason ("Is a directory" for a folder
+    // standing there), FolderNotWritable with a folder that could not be searched.
+    const TInstallFailure& LastArrangeFailure() const { return lastArrangeFailure; }
     // Appends every file at or below the path whose full path ends in a character and "jpg".
     // Links to folders are not followed.
     void FindJpgFiles(const AnsiString& path, std::vector<UnicodeString>& found);
@@ -204,10 +211,14 @@ public:
 private:
     TInstallFailure lastExtractFailure;
     TInstallFailure lastCopyFailure;
+    TInstallFailure lastArrangeFailure;
     // The process of the run this object serves, which names its extraction folder.
     int runProcess = 0;
     // Records and logs why a copy failed.
     bool CopyFailed(TInstallFailureKind kind, const UnicodeString& path, const UnicodeString& why);
+    // Records (when it is the first) and logs why the arrangement could not do a step.
+    bool ArrangementFailed(TInstallFailureKind kind, const UnicodeString& path, int error,
+                           const UnicodeString& logged);
     // Words the failure of an unpacking from what the archive kept about it.
     void NoteExtractFailure(const TArx7zDecompressArchive& packed, const UnicodeString& archive,
                             const Exception& error);

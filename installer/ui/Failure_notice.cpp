@@ -1,5 +1,6 @@
 #include "installer/ui/Failure_notice.h"
 
+#include "installer/ui/Start_failure.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringUtils.h"
 
@@ -39,6 +40,9 @@ UnicodeString Cause(const TInstallFailure& failure, const UnicodeString& lastLog
             {failure.database.IsEmpty() ? ExtractFileName(failure.path) : failure.database});
     case TInstallFailureKind::WriteFailed:
         return FormatTranslated(text(kWriteFailedText), {failure.path, reason});
+    case TInstallFailureKind::AnotherInstallationAtWork:
+        return FormatTranslated(text(kFolderNotWritableText),
+                                {failure.path, text(kAnotherInstallerText)});
     case TInstallFailureKind::Other:
         if (!reason.IsEmpty())
             return FormatTranslated(text(kSystemReasonText), {reason});

@@ -325,6 +325,43 @@ TEST(DatabaseStagingTest, ARunStartingMeanwhileLeavesTheFoldersOfARunStillGoing)
     }
 }
 
+// Runs may unpack side by side, but only one puts its files into the folder at a time, from the
+// start of its commit until it has ended: another run meeting it then moves nothing and knows
+// why; once it has ended, the next run goes in.
+TEST(DatabaseStagingTest, ARunThatFindsAnotherPuttingItsFilesInPlaceMovesNothing) {
+    const Root root;
+    const Tree secondFiles = {{"a.txt", "second a"}, {"sub/b.txt", "second b"}};
+    // The second run from start to end; whether it put its files in place.
+    const auto secondRun = [&](bool expectRefused) {
+        const Tree before = ReadTree(root.Folder());
+        TDatabaseStaging second(root.Folder().string());
+        ASSERT_TRUE(second.Prepare());
+        WriteTree(second.StagingFolder(), secondFiles);
+        const bool committed = second.Commit();
+        EXPECT_EQ(committed, !expectRefused);
+        EXPECT_EQ(second.AnotherRunAtWork(), expectRefused);
+        if (expectRefused)
+            EXPECT_EQ(ReadTree(root.Folder()), before);
+    };
+    {
+        StagingStoppedAfter first(root.Folder().string(), 2, [&] { secondRun(true); });
+        ASSERT_TRUE(first.Prepare());
+        WriteTree(first.StagingFolder(), kStaged);
+        EXPECT_TRUE(first.Commit()) << first.FailedPath() << ": " << std::strerror(first.Error());
+        Tree expected = kStaged;
+        expected["sub/e.txt"] = "old e";
+        expected["mine.txt"] = "mine";
+        EXPECT_EQ(ReadTree(root.Folder()), expected);
+        // Done, but not yet ended: its own folders are still to be cleared.
+        secondRun(true);
+    }
+    secondRun(false);
+    EXPECT_EQ(ReadTree(root.Folder())["a.txt"], "second a");
+    for (const auto& entry : fs::directory_iterator(root.Folder()))
+        EXPECT_NE(entry.path().filename().string().rfind(".dbi-", 0), 0u)
+            << entry.path() << " was left behind";
+}
+
 // A pipe standing as a leftover plan is never opened to wait for a writer: it is set aside as
 // any plan that cannot be followed. The run is bounded, so a hang shows as a failure.
 TEST(DatabaseStagingTest, APlanThatIsAPipeIsSetAsideWithoutWaiting) {

@@ -2,6 +2,9 @@
 // everything else where it was.
 #include "InstallTestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace installtest;
@@ -17,8 +20,8 @@ protected:
         rig.Start();
         folder = rig.Path("program/DB_MATERIALS/Kamien");
     }
-    void Arrange() {
-        rig.Engine().FileOps().ArrangeMaterialsFolder(UnicodeString(folder.string() + "/"));
+    bool Arrange() {
+        return rig.Engine().FileOps().ArrangeMaterialsFolder(UnicodeString(folder.string() + "/"));
     }
 };
 
@@ -35,7 +38,8 @@ TEST_F(MaterialsTest, GathersNestedPicturesAndRemovesOnlyFoldersLeftEmpty) {
                        {"f/long.jpeg", "jpeg"},
                        {"g/xjpg", "x"}});
     fs::create_directories(folder / "empty/nested");
-    Arrange();
+    EXPECT_TRUE(Arrange());
+    EXPECT_FALSE(rig.Engine().FileOps().LastArrangeFailure());
     EXPECT_EQ(ReadTree(folder), (Tree{{"Kamien.ini", "[info]\r\nBAZA=Inna nazwa\r\n"},
                                       {"top.jpg", "top"},
                                       {"1.jpg", "one"},
@@ -54,19 +58,29 @@ TEST_F(MaterialsTest, GathersNestedPicturesAndRemovesOnlyFoldersLeftEmpty) {
 
 TEST_F(MaterialsTest, SameNameFromTwoFoldersLeavesTheLastCopied) {
     WriteTree(folder, {{"a/p.jpg", "from a"}, {"b/p.jpg", "from b"}});
-    Arrange();
+    EXPECT_TRUE(Arrange());
     const Tree after = ReadTree(folder);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_TRUE(after.at("p.jpg") == "from a" || after.at("p.jpg") == "from b");
 }
 
-TEST_F(MaterialsTest, PictureIsNotDeletedWhenItsCopyFails) {
-    // A folder where the copy should go makes the copy fail.
-    WriteTree(folder, {{"a/p.jpg", "picture"}});
-    fs::create_directories(folder / "p.jpg");
+TEST_F(MaterialsTest, APictureThatCannotMoveUpStaysAndFailsTheArrangementWithItsCause) {
+    // A folder standing where the picture should go; the other picture still moves up.
+    WriteTree(folder, {{"a/p.jpg", "picture"}, {"b/q.jpg", "other"}});
     WriteTree(folder / "p.jpg", {{"inside.txt", "keeps the folder"}});
-    Arrange();
-    EXPECT_EQ(ReadBytes(folder / "a/p.jpg"), "picture");
+    EXPECT_FALSE(Arrange());
+    EXPECT_EQ(ReadTree(folder), (Tree{{"a/p.jpg", "picture"},
+                                      {"q.jpg", "other"},
+                                      {"p.jpg/inside.txt", "keeps the folder"}}));
+    const TInstallFailure& failure = rig.Engine().FileOps().LastArrangeFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::WriteFailed);
+    EXPECT_EQ(failure.path.ToUtf8(), (folder / "p.jpg").string());
+    EXPECT_EQ(failure.systemError.ToUtf8(), std::strerror(EISDIR));
+    // The next arrangement starts afresh.
+    fs::remove_all(folder / "p.jpg");
+    EXPECT_TRUE(Arrange());
+    EXPECT_FALSE(rig.Engine().FileOps().LastArrangeFailure());
+    EXPECT_EQ(ReadBytes(folder / "p.jpg"), "picture");
 }
 
 TEST_F(MaterialsTest, FolderWithoutFilesStaysAndLinksAreNotFollowed) {
@@ -76,7 +90,7 @@ TEST_F(MaterialsTest, FolderWithoutFilesStaysAndLinksAreNotFollowed) {
     fs::create_directory_symlink(rig.Path("elsewhere"), folder / "link");
     WriteTree(folder, {{"sub/s.jpg", "s"}});
     fs::create_directory_symlink(rig.Path("elsewhere"), folder / "sub/inner-link");
-    Arrange();
+    EXPECT_TRUE(Arrange());
     EXPECT_TRUE(fs::is_directory(rig.Path("elsewhere/empty/nested")));
     EXPECT_EQ(ReadBytes(folder / "s.jpg"), "s");
     EXPECT_TRUE(fs::is_symlink(folder / "sub/inner-link"));
@@ -93,7 +107,7 @@ TEST_F(MaterialsTest, HiddenEmptyFoldersGoAndPipesStayUnopened) {
     fs::create_directories(folder / "sub");
     ASSERT_EQ(::mkfifo((folder / "sub/pipe.jpg").c_str(), 0600), 0);
     // Were the pipe in "sub" opened, the arrangement would wait for a writer for ever.
-    Arrange();
+    EXPECT_TRUE(Arrange());
     EXPECT_EQ(ReadTree(folder), (Tree{{"p.jpg", "hidden picture"}, {".keep/notes.txt", "notes"}}));
     EXPECT_FALSE(fs::exists(folder / ".hidden"));
     EXPECT_FALSE(fs::exists(folder / ".empty"));
@@ -108,7 +122,7 @@ TEST_F(MaterialsTest, LinksPlantedWhereThePicturesAreWrittenAreNeverWrittenThrou
     // One link where the copy used to grow, one at the final name.
     fs::create_symlink(rig.Path("elsewhere/victim1"), folder / "~1.jpg.part");
     fs::create_symlink(rig.Path("elsewhere/victim2"), folder / "2.jpg");
-    Arrange();
+    EXPECT_TRUE(Arrange());
     EXPECT_EQ(ReadTree(rig.Path("elsewhere")), victims);
     EXPECT_EQ(ReadBytes(folder / "1.jpg"), "one");
     EXPECT_FALSE(fs::is_symlink(folder / "2.jpg"));
@@ -139,3 +153,63 @@ TEST(MaterialsLegacyInstall, MaterialsDatabaseArrivesWithItsPicturesSideBySide) 
                     {"docs/info.pdf", "info"}}));
     EXPECT_FALSE(fs::exists(program + "/DB_MATERIALS/Kamien/tex"));
 }
+
+namespace {
+
+// A folder named like a picture stands in the way of the arrangement: in the materials folder
+// already, or carried by the archive itself.
+struct BlockedCase {
+    const char* name;
+    Tree installed; // the folder's files besides the earlier copy
+    Tree carried;   // the archive's files besides the new copy
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MaterialsBlockedTest : public ::testing::TestWithParam<BlockedCase> {};
+
+} // namespace
+
+TEST_P(MaterialsBlockedTest, AFailedArrangementFailsTheDatabaseAndKeepsTheEarlierCopyWhole) {
+    const BlockedCase& c = GetParam();
+    EngineRig rig;
+    Tree carried = {{"Kamien.ini", "[info]\r\nBAZA=Kamien\r\nDATA=2024-05-01\r\n"},
+                    {"s1/a.jpg", "new a"},
+                    {"s1/b.jpg", "new b"},
+                    {"docs/info.pdf", "new info"}};
+    carried.insert(c.carried.begin(), c.carried.end());
+    rig.bundle.AddPair(
+        1, SizedIni("BAZA=Kamien\r\n", "TYPE=MATERIALS\r\nTARGETNAME=Kamien\r\n", carried),
+        Pack7z(carried));
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("program");
+    const fs::path folder = program / "DB_MATERIALS/Kamien";
+    Tree earlier = {{"Kamien.ini", "[info]\r\nBAZA=Kamien\r\nDATA=2020-01-01\r\n"},
+                    {"b.jpg", "old b"},
+                    {"docs/info.pdf", "old info"}};
+    earlier.insert(c.installed.begin(), c.installed.end());
+    WriteTree(folder, earlier);
+
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, true));
+    const TInstallFailure& failure = engine.LastFailure();
+    EXPECT_EQ(failure.kind, TInstallFailureKind::WriteFailed);
+    EXPECT_EQ(failure.database.ToUtf8(), "Kamien");
+    EXPECT_EQ(failure.path.ToUtf8(), (folder / "a.jpg").string());
+    EXPECT_EQ(failure.systemError.ToUtf8(), std::strerror(EISDIR));
+    const std::vector<std::string> log = rig.InstallLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "The Kamien database could not be installed"),
+              log.end());
+    EXPECT_EQ(ReadTree(folder), earlier);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().rfind(".dbi-", 0), 0u) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocked, MaterialsBlockedTest,
+    ::testing::Values(BlockedCase{"FolderInTheMaterialsFolder", {{"a.jpg/notes.txt", "notes"}}, {}},
+                      BlockedCase{"FolderInTheArchive", {}, {{"a.jpg/notes.txt", "carried"}}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -28,6 +28,7 @@ const TTable kEnglish = {
     {313, u"permission denied"},
     {314, u"the disk is full"},
     {315, u"the disk is read-only"},
+    {320, u"another copy of the installer is already running"},
     {321, u"a file stands in its place"},
     {322, u"a folder stands in its place"},
     {323, u"a link stands in its place"},
@@ -49,6 +50,7 @@ const TTable kGerman = {
     {313, u"Zugriff verweigert"},
     {314, u"der Datenträger ist voll"},
     {315, u"der Datenträger ist schreibgeschützt"},
+    {320, u"eine andere Instanz des Installationsprogramms läuft bereits"},
     {321, u"an seiner Stelle steht eine Datei"},
     {322, u"an seiner Stelle steht ein Ordner"},
     {323, u"an seiner Stelle steht eine Verknüpfung"},
@@ -167,6 +169,17 @@ TEST(FailureNotice, EachKindNamesItsObjectAndCauseInTheUsersLanguage) {
          u"The file /d/a.jpg could not be written: Input/output error.",
          u"Die Installation ist fehlgeschlagen: nicht jede Datenbank wurde installiert.\n\n"
          u"Die Datei /d/a.jpg konnte nicht geschrieben werden: Input/output error."},
+        {"another installation putting its files into the folder",
+         Failure(K::AnotherInstallationAtWork, u"Kamien", u"/data/Lumora/DB_MATERIALS/Kamien"),
+         false,
+         u"The installation failed: not every database could be installed.\n\n"
+         u"The database Kamien could not be installed.\n"
+         u"The folder /data/Lumora/DB_MATERIALS/Kamien cannot be written: another copy of the "
+         u"installer is already running.",
+         u"Die Installation ist fehlgeschlagen: nicht jede Datenbank wurde installiert.\n\n"
+         u"Die Datenbank Kamien konnte nicht installiert werden.\n"
+         u"In den Ordner /data/Lumora/DB_MATERIALS/Kamien kann nicht geschrieben werden: eine "
+         u"andere Instanz des Installationsprogramms läuft bereits."},
         {"anything else", Failure(K::Other, u"", u"", SystemText(EROFS)), false,
          u"The installation failed: not every database could be installed.\n\n"
          u"The system reported: the disk is read-only.",
