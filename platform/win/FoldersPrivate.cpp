@@ -19,7 +19,7 @@ std::string Delimited(std::string path) {
     return path;
 }
 
-// The temporary folder below the home folder; the private folder below the shared one.
+// The temporary folder below the home folder.
 constexpr const char* kHomeTemporary = ".cache/dbinstaller";
 
 // Whether a folder on the way to a private one keeps others out: this user's or the
