@@ -10,6 +10,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/win/FileSystem.h"
 #include "platform/win/FolderHandle.h"
+#include "platform/win/FoldersPrivate.h"
 #include "platform/win/Processes.h"
 
 #include <cerrno>
@@ -103,6 +104,12 @@ bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {
     if (!ForceDirectories(bare))
         return CopyFailed(TInstallFailureKind::FolderNotWritable, bare, SysErrorMessage(errno));
     ownfolders::Add(NativePath(bare));
+    // A temporary folder made for this run alone (the shared private one being taken) goes with
+    // the run too; one an ended run left is cleared by the next run's start.
+    if (const std::string temporary =
+            NativePath(ExcludeTrailingPathDelimiter(shellOps->tempFolder));
+        win::IsRunOwnTempFolder(temporary))
+        ownfolders::Add(temporary);
     int n = 0;
     for (TDatabaseEmbedded& entry : list) {
         ++n;

@@ -1,11 +1,13 @@
 // Program entry of the database installer.
 //
-// Ends at once, with code 3 and a line on standard error in the user's language, when there is
-// no display to show the windows on. Then it takes the one-installer lock before anything is
-// written (a second installer says so and ends with code 3, having touched nothing) and builds
-// the long-lived objects in their fixed order: the configuration module, whose constructor runs
-// the whole start-up (platform probe, Setup.ini, registry, command line, interface texts), then
-// the two windows; then it runs the message loop. The windows end the process themselves with
+// Ends with code 3 and a line on standard error in the user's language when there is no display
+// to show the windows on: at once when none is named or its server is not there, and after up
+// to 10 seconds when the X server of the one named is there but refuses the connection or does
+// not answer (the video layer waits that long for it). Then it takes the one-installer lock before
+// anything is written (a second installer says so and ends with code 3, having touched nothing) and
+// builds the long-lived objects in their fixed order: the configuration module, whose constructor
+// runs the whole start-up (platform probe, Setup.ini, registry, command line, interface texts),
+// then the two windows; then it runs the message loop. The windows end the process themselves with
 // their own exit codes; the loop returning is not the normal way out.
 #include "installer/config/General_module.h"
 #include "installer/ui/Installer_windows.h"
@@ -22,16 +24,20 @@ namespace {
 constexpr const char* kInstallerLockName = "CAD_DbInstall";
 
 void TakeInstallerLock() {
-    switch (win::TakeInstanceLock(kInstallerLockName)) {
+    const win::InstanceLock lock = win::TakeInstanceLock(kInstallerLockName);
+    switch (lock) {
     case win::InstanceLock::Taken:
         return;
     case win::InstanceLock::HeldElsewhere:
         ShowStartFailureAndExit(StartupTexts()(kAnotherInstallerText));
+    case win::InstanceLock::FolderMissing:
     case win::InstanceLock::FolderUnusable:
-        // Never run unguarded: the user learns which folder to look at.
+        // Never run unguarded: the user learns which folder to look at, and what is wrong with it.
         const UnicodeString folder = UnicodeString::FromUtf8(win::InstanceLockFolder());
-        ShowStartFailureAndExit(FormatTranslated(StartupTexts()(kUntrustedLockFolderText),
-                                                 {ExcludeTrailingPathDelimiter(folder)}));
+        const int reason = lock == win::InstanceLock::FolderMissing ? kMissingLockFolderText
+                                                                    : kUntrustedLockFolderText;
+        ShowStartFailureAndExit(
+            FormatTranslated(StartupTexts()(reason), {ExcludeTrailingPathDelimiter(folder)}));
     }
 }
 
@@ -39,6 +45,7 @@ void TakeInstallerLock() {
 
 int main() {
     try {
+        // Starts the video layer, with the wait above for a display whose server is slow.
         Application->Initialize();
         // Nobody could see or answer the wizard: ending before the lock is taken leaves the
         // next start free (run from a text console, or as another user without access to this

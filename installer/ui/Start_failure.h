@@ -2,9 +2,10 @@
 //
 // The stops are the carried catalogue being empty (or a library that cannot be placed), an
 // error raised while the configuration module starts (a registry value of the wrong type),
-// another installer running and a lock folder that cannot be trusted. The system message box is
-// not used: on a desktop without its dialog program it shows nothing, and the user would see the
-// program end without a word. Without any display the one stop there is goes to standard error.
+// another installer running and a lock folder that is missing or cannot be trusted. The system
+// message box is not used: on a desktop without its dialog program it shows nothing, and the user
+// would see the program end without a word. Without any display the one stop there is goes to
+// standard error.
 #pragma once
 
 #include "installer/ui/Wizard_texts.h"
@@ -28,6 +29,8 @@ constexpr int kNoDisplayText = 327;
 // Text 328, the reason when the lock's folder cannot be trusted: "the folder %s cannot be
 // trusted: it must be this user's own folder, not a link, and no one else may write to it".
 constexpr int kUntrustedLockFolderText = 328;
+// Text 329, the reason when the lock's folder is missing: "the folder %s does not exist".
+constexpr int kMissingLockFolderText = 329;
 
 // The interface texts in the user's language: the configuration module's table once it exists,
 // else the section of the user's language read from the carried table (English when the

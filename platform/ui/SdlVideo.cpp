@@ -2,6 +2,8 @@
 
 #include "platform/rtl/ChildSignals.h"
 #include "platform/ui/ProcessExit.h"
+#include "platform/ui/SdlVideoXServer.h"
+#include "platform/win/DebugOutput.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -11,7 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
+#include <optional>
+#include <string>
 
 namespace {
 enum class VideoState { NotTried, Started, Failed };
@@ -58,35 +61,32 @@ bool AnythingNamed() {
            Named("DISPLAY");
 }
 
-// Whether a refused start is worth trying again: an X display whose server is there. A local
-// display (":N", "unix:N") has its socket in /tmp/.X11-unix; a remote one cannot be checked and
-// gets the tries.
-bool XServerMayAnswer(const char* driver) {
-    const char* display = Named("DISPLAY");
-    if (!display || !driver || std::strcmp(driver, "x11") != 0)
-        return false;
-    const std::string name(display);
-    const size_t colon = name.rfind(':');
-    if (colon == std::string::npos)
-        return false;
-    const std::string host = name.substr(0, colon);
-    if (!host.empty() && host != "unix")
-        return true;
-    const std::string number = name.substr(colon + 1, name.find('.', colon) - colon - 1);
-    struct stat info {};
-    return !number.empty() && ::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) == 0 &&
-           S_ISSOCK(info.st_mode);
-}
-
-// How long a server that exists may refuse before the display counts as unavailable.
+// How long a server that exists may refuse, or keep a connection waiting for its answer,
+// before the display counts as unavailable.
 constexpr auto kRefusalsFor = std::chrono::seconds(10);
 
-bool StartVideo(const char* driver) {
+// Starts SDL's video; with the X driver only once the server has answered a greeting of its own,
+// which is waited for no longer than the start may take. Why it failed into `reason`.
+bool StartVideo(const char* driver, std::string& reason) {
     const auto deadline = std::chrono::steady_clock::now() + kRefusalsFor;
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
     for (Uint32 pause = 50;; pause = std::min<Uint32>(pause * 2, 500)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+        std::optional<xserver::Greeter> greeter;
+        if (x11)
+            greeter.emplace(deadline);
+        if (greeter && greeter->Result() == xserver::Greeting::Silent) {
+            reason = "the X server accepted the connection but did not answer within " +
+                     std::to_string(kRefusalsFor.count()) + " s";
+            return false;
+        }
+        if (greeter && greeter->Result() == xserver::Greeting::Refused)
+            reason = "the X server refused the connection";
+        else if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
             return true;
-        if (!XServerMayAnswer(driver) ||
+        else
+            reason = SDL_GetError();
+        // Only a server that is there may let the program in on a later try.
+        if (!x11 || !xserver::MayBeThere() ||
             std::chrono::steady_clock::now() + std::chrono::milliseconds(pause) > deadline)
             return false;
         SDL_Delay(pause);
@@ -119,8 +119,9 @@ bool EnsureVideo() {
     // A server may close a connection it has just accepted (one resetting after its last client
     // left); writing the greeting on it must fail and be tried again, not end the program.
     IgnoreBrokenPipes();
-    if (!StartVideo(driver)) {
-        std::fprintf(stderr, "user interface: cannot start SDL video: %s\n", SDL_GetError());
+    // Why is for the trace: the caller tells the user in their own words.
+    if (std::string reason; !StartVideo(driver, reason)) {
+        OutputDebugStringA(("user interface: cannot start SDL video: " + reason).c_str());
         return false;
     }
     state = VideoState::Started;

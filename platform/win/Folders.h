@@ -8,22 +8,11 @@
 
 namespace win {
 
-// The user's temporary folder: $DBI_TEMP_DIR, else $TMPDIR, else TempFolderIn("/tmp"). A folder
-// named by a variable is taken as it is (no check), but it must be an absolute path; an empty
-// answer means no usable temporary folder.
+// The user's temporary folder: $DBI_TEMP_DIR, else $TMPDIR, else UserTempFolderIn of the home
+// folder the password database names and "/tmp" (FoldersPrivate.h). A folder named by a
+// variable is taken as it is (no check), but it must be an absolute path; an empty answer means
+// no usable temporary folder.
 std::string TempFolder();
-// The path of the private folder "dbinstaller-<uid>" below `parent` (no trailing '/'), whatever
-// stands there.
-std::string PrivateTempFolderPath(const std::string& parent);
-// The private folder below `parent`, created with mode 0700; empty when what stands at that name
-// cannot be trusted (a link, not a folder, someone else's).
-std::string PrivateTempFolderIn(const std::string& parent);
-// A temporary folder only this user can use below `parent`: the private folder when it can be
-// trusted, else a folder of its own with a name nobody could take first
-// ("dbinstaller-<uid>-XXXXXX", mode 0700), made once per parent and process. Empty only when
-// `parent` takes no new folder.
-std::string TempFolderIn(const std::string& parent);
-
 // Where libraries are placed ("the system folder"): $DBI_SYSTEM_DIR, else
 // <WindowsFolder>system32/. Also what the callers call the 32-bit system folder.
 std::string SystemFolder();

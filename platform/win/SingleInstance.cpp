@@ -2,7 +2,8 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/Environment.h"
-#include "platform/win/Folders.h"
+#include "platform/win/FolderHandle.h"
+#include "platform/win/FoldersPrivate.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,6 +16,8 @@ namespace win {
 namespace {
 
 constexpr const char* kTemporaryParent = "/tmp";
+// Below the home folder: state kept from run to run, which nobody clears as they clear a cache.
+constexpr const char* kHomeLockFolder = ".local/state/dbinstaller";
 
 std::string WithDelimiter(std::string path) {
     if (path.empty() || path.back() != '/')
@@ -22,64 +25,89 @@ std::string WithDelimiter(std::string path) {
     return path;
 }
 
-[[noreturn]] void RefuseLock(const std::string& path, int error) {
-    throw EOSError(UnicodeString(u"The lock file \"") + UnicodeString::FromUtf8(path) +
+[[noreturn]] void Refuse(const char16_t* what, const std::string& path, int error) {
+    throw EOSError(UnicodeString(what) + UnicodeString::FromUtf8(path) +
                        UnicodeString(u"\" that keeps a second installer from starting cannot be "
                                      u"used: ") +
                        SysErrorMessage(error),
                    static_cast<unsigned>(error));
 }
 
-// The lock's folder, opened once; -1 when it is missing or cannot be trusted. The private
-// temporary folder is made and checked first; a folder a caller names is used as given.
-int OpenLockFolder(bool named, const std::string& folder) {
-    if (!named && PrivateTempFolderIn(kTemporaryParent).empty())
-        return -1;
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (named ? 0 : O_NOFOLLOW);
-    const int fd = ::open(folder.c_str(), flags);
-    if (fd < 0 || named)
-        return fd;
-    // Checked again from the handle: what was checked by name may have been swapped since.
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 022) != 0) {
-        ::close(fd);
-        return -1;
+// The lock's folder, opened; invalid, with `error` set, when it cannot be used.
+struct LockFolder {
+    std::string path; // with a trailing '/'
+    FolderHandle handle;
+    int error = 0;
+    bool named = false;
+};
+
+LockFolder OpenUserLockFolder(const std::string& home, const std::string& shared) {
+    LockFolder folder;
+    if (!home.empty()) {
+        folder.handle = OpenPrivateFolder(home, kHomeLockFolder);
+        if (folder.handle.Valid()) {
+            folder.path = WithDelimiter(home) + kHomeLockFolder + "/";
+            return folder;
+        }
     }
-    return fd;
+    folder.path = PrivateTempFolderPath(shared) + "/";
+    folder.handle = OpenPrivateFolder(shared, PrivateTempFolderName());
+    folder.error = folder.handle.Valid() ? 0 : errno;
+    return folder;
+}
+
+// A folder a caller names is used as given, links followed: it is the caller's choice.
+LockFolder OpenLockFolder() {
+    const auto named = env::Get(env::kRuntimeDir);
+    if (!named)
+        return OpenUserLockFolder(PasswordHomeFolder(), kTemporaryParent);
+    LockFolder folder;
+    folder.named = true;
+    folder.path = WithDelimiter(*named);
+    folder.handle = FolderHandle::Open(*named);
+    folder.error = folder.handle.Valid() ? 0 : errno;
+    return folder;
 }
 
 } // namespace
 
+std::string UserLockFolderIn(const std::string& home, const std::string& shared) {
+    return OpenUserLockFolder(home, shared).path;
+}
+
 std::string InstanceLockFolder() {
-    if (const auto named = env::Get(env::kRuntimeDir))
-        return WithDelimiter(*named);
-    return PrivateTempFolderPath(kTemporaryParent) + "/";
+    return OpenLockFolder().path;
 }
 
 InstanceLock TakeInstanceLock(const std::string& name) {
-    const auto named = env::Get(env::kRuntimeDir);
-    const std::string folder = InstanceLockFolder();
-    const int folderFd = OpenLockFolder(named.has_value(), folder);
-    if (folderFd < 0)
-        return InstanceLock::FolderUnusable;
-    const std::string path = folder + name + ".lock";
-    const int fd = ::openat(folderFd, (name + ".lock").c_str(),
+    const LockFolder folder = OpenLockFolder();
+    if (!folder.handle.Valid()) {
+        if (folder.error == ENOENT)
+            return InstanceLock::FolderMissing;
+        // What stands at the private name in the shared folder is no folder of this user's.
+        if (!folder.named &&
+            (folder.error == EPERM || folder.error == ELOOP || folder.error == ENOTDIR))
+            return InstanceLock::FolderUnusable;
+        Refuse(u"The folder \"", folder.path, folder.error);
+    }
+    const std::string path = folder.path + name + ".lock";
+    const int fd = ::openat(folder.handle.Native(), (name + ".lock").c_str(),
                             O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     const int openError = errno;
-    ::close(folderFd);
     if (fd < 0)
-        RefuseLock(path, openError == ELOOP || openError == EMLINK ? ELOOP : openError);
+        Refuse(u"The lock file \"", path,
+               openError == ELOOP || openError == EMLINK ? ELOOP : openError);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
-        RefuseLock(path, EPERM);
+        Refuse(u"The lock file \"", path, EPERM);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return InstanceLock::Taken; // held, through the descriptor left open, until it ends
     const int error = errno;
     ::close(fd);
     if (error != EWOULDBLOCK)
-        RefuseLock(path, error);
+        Refuse(u"The lock file \"", path, error);
     return InstanceLock::HeldElsewhere;
 }
 

@@ -1,7 +1,9 @@
 // The catalogue of carried databases read from the installer's resources.
 #include "EngineTestSupport.h"
 
+#include "installer/engine/Own_folders.h"
 #include "platform/rtl/StringList.h"
+#include "platform/win/FoldersPrivate.h"
 
 #include <csignal>
 #include <sys/stat.h>
@@ -157,6 +159,29 @@ TEST_F(CatalogueTest, EachRunHasItsOwnExtractionFolderAndEndedRunsFoldersGo) {
     EXPECT_EQ(ReadBytes(machine.Path(folderOf(living) + "/DB1.7z")), "living run's copy");
     ::kill(living, SIGKILL);
     ::waitpid(living, nullptr, 0);
+}
+
+// A temporary folder made for the run alone (the private name in the shared folder being taken)
+// goes with the run, as its extraction folder does; a temporary folder runs share stays.
+TEST_F(CatalogueTest, ATemporaryFolderOfTheRunsOwnGoesWithTheRun) {
+    machine.Scratch().Write("shared/dbinstaller-" + std::to_string(::getuid()), "taken");
+    const std::string own = win::TempFolderIn(machine.Path("shared"));
+    ASSERT_TRUE(win::IsRunOwnTempFolder(own)) << own;
+    const std::string shared = machine.TempFolder() + "/";
+    fs::create_directories(shared);
+    bundle.AddPair(1, kTiles);
+    bundle.Install();
+    ScopedModule module;
+    for (const std::string& temporary : {own, shared}) {
+        SCOPED_TRACE(temporary);
+        auto shell = std::make_unique<ShellOps>();
+        shell->Init();
+        shell->tempFolder = UnicodeString::FromUtf8(temporary);
+        MyFileOp ops(std::move(shell));
+        EXPECT_EQ(ops.GetCatalogue().size(), 1u);
+        ownfolders::RemoveAll(); // as the installer does when it ends
+        EXPECT_EQ(fs::exists(temporary), temporary == shared);
+    }
 }
 
 TEST_F(CatalogueTest, WithoutATemporaryFolderNothingIsDeletedAndTheCatalogueIsEmpty) {

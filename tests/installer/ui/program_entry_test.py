@@ -1,12 +1,14 @@
 """The program entry, run as a user would start it: on a bare machine the start-up completes and
 the wizard opens on its welcome page; a start-up error shows one message and ends with code 3,
-and so do an installer that carries no database and a start without a display (said in the
-user's language, before the lock is taken). A display whose server refuses its first
-connections is waited for. The one-installer lock is one per user whatever the environment, and
-a folder another user planted at the private temporary name neither lets a second installer
-through nor stops the start for a wrong reason (those cases run in a private mount namespace
-with a /tmp of their own, when the test may make one)."""
+and so do an installer that carries no database, a lock folder that is missing and a start
+without a display (said in the user's language alone, before the lock is taken, whether no
+display is named, its server is not there or it never answers). A display whose server refuses
+its first connections is waited for. The one-installer lock is one per user whatever the
+environment, in the user's home folder, so nothing another user plants in /tmp stops the start;
+and nothing of an ended run outlives the next start (those cases run in a private mount
+namespace with a /tmp and a home folder of their own, when the test may make one)."""
 import os
+import pwd
 import shutil
 import socket
 import subprocess
@@ -29,6 +31,7 @@ NO_DISPLAY = {
           "werden; das Installationsprogramm braucht eine, um seine Fenster zu zeigen",
 }
 ANOTHER_INSTALLER = "another copy of the installer is already running"
+GERMAN = "1031"
 WELCOME = "wizard: state 0"
 
 
@@ -156,18 +159,52 @@ class ProgramEntry(EntryCase):
                 self.assertEqual(os.listdir(scratch), [])
                 self.assertEqual(os.listdir(self.runtime), [])
 
-    def test_a_display_that_cannot_be_opened_is_named_and_ends_the_start_with_code_3(self):
+    def test_a_display_that_cannot_be_opened_is_said_in_the_users_language_alone(self):
+        # The library's own words (in English, whatever the user's language) are for the trace.
         number = next(n for n in range(4000, 5000)
                       if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+        for trace in (None, "1"):
+            with self.subTest(trace=trace), tempfile.TemporaryDirectory() as scratch:
+                env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None,
+                                  DISPLAY=f":{number}", DBI_LANGUAGE_ID=GERMAN, DBI_TRACE=trace)
+                result = subprocess.run([BINARY], env=env, cwd=scratch, capture_output=True,
+                                        text=True, timeout=60)
+                self.assertEqual(result.returncode, 3, result.stderr)
+                said = [line for line in result.stderr.splitlines() if line.strip()]
+                if trace:
+                    self.assertTrue(any("cannot start SDL video" in line for line in said), said)
+                else:
+                    self.assertEqual(said, ["DbInstaller: " + NO_DISPLAY["de"]])
+                # It ended before anything was written or locked.
+                self.assertEqual(os.listdir(scratch), [])
+                self.assertEqual(os.listdir(self.runtime), [])
+
+    def test_a_display_whose_server_never_answers_ends_the_start_with_code_3(self):
+        # The server takes the connection and never says a word: the start is not kept waiting
+        # for ever.
+        silent = SilentDisplay()
+        self.addCleanup(silent.close)
         with tempfile.TemporaryDirectory() as scratch:
-            env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None, DISPLAY=f":{number}")
-            result = subprocess.run([BINARY], env=env, cwd=scratch, capture_output=True,
-                                    text=True, timeout=60)
+            env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None,
+                              DISPLAY=f":{silent.number}", DBI_LANGUAGE_ID=GERMAN)
+            try:
+                result = subprocess.run([BINARY], env=env, cwd=scratch, capture_output=True,
+                                        text=True, timeout=90)
+            except subprocess.TimeoutExpired:
+                self.fail("the installer waits for a display that never answers")
             self.assertEqual(result.returncode, 3, result.stderr)
-            self.assertIn("no display could be opened", result.stderr)
-            # It ended before anything was written or locked.
+            said = [line for line in result.stderr.splitlines() if line.strip()]
+            self.assertEqual(said, ["DbInstaller: " + NO_DISPLAY["de"]])
             self.assertEqual(os.listdir(scratch), [])
             self.assertEqual(os.listdir(self.runtime), [])
+
+    def test_a_missing_lock_folder_is_named_as_missing_and_ends_the_start_with_code_3(self):
+        gone = os.path.join(self.runtime, "gone")
+        result = self.run_program(None, DBI_RUNTIME_DIR=gone)
+        self.assertEqual(result.returncode, 3, result.stderr)
+        self.assertIn(f"the folder {gone} does not exist", result.stderr)
+        self.assertNotIn("cannot be trusted", result.stderr)
+        self.assertFalse(os.path.exists(gone))
 
     @unittest.skipIf(not shutil.which("strace"), "strace is not installed")
     def test_a_second_start_waits_on_the_disk_for_nothing_before_its_window(self):
@@ -266,6 +303,27 @@ class RefusingDisplay:
         os.unlink(self.path)
 
 
+class SilentDisplay:
+    """A display whose server takes every connection and never answers (a hung server): the
+    connections wait in the listening socket's queue, never read."""
+
+    def __init__(self):
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # The first free number: another test may take one between a look and the bind.
+        for self.number in range(6000, 7000):
+            self.path = f"/tmp/.X11-unix/X{self.number}"
+            try:
+                self.listener.bind(self.path)
+                break
+            except OSError:
+                continue
+        self.listener.listen(64)
+
+    def close(self):
+        self.listener.close()
+        os.unlink(self.path)
+
+
 @unittest.skipIf(xh.missing(BINARY, tools=("Xvfb",)), xh.missing(BINARY, tools=("Xvfb",)))
 class SlowDisplay(EntryCase):
     def walk(self, *tracer):
@@ -296,6 +354,9 @@ class SlowDisplay(EntryCase):
                   "-e", "inject=writev:delay_enter=300000:when=1..3")
 
 
+HOME = pwd.getpwuid(os.getuid()).pw_dir
+
+
 def private_tmp_missing():
     """Why the private-/tmp cases cannot run here, or None."""
     if os.geteuid() != 0:
@@ -303,6 +364,8 @@ def private_tmp_missing():
     for tool in ("unshare", "nsenter"):
         if not shutil.which(tool):
             return tool + " is not installed"
+    if HOME in ("", "/") or not os.path.isdir(HOME):
+        return "the user has no home folder of its own to cover"
     probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"],
                            capture_output=True)
     if probe.returncode != 0:
@@ -312,19 +375,23 @@ def private_tmp_missing():
 
 @unittest.skipIf(private_tmp_missing(), private_tmp_missing())
 class PrivateTmp(unittest.TestCase):
-    """Each case in a mount namespace of its own whose /tmp is an empty tmpfs: the lock and the
-    temporary folder at their real names, shared with nothing else on the machine."""
+    """Each case in a mount namespace of its own whose /tmp and whose home folder (the one the
+    password database names) are empty: the lock and the temporary folder at their real names,
+    shared with nothing else on the machine."""
 
     UID = os.getuid()
     PRIVATE = f"/tmp/dbinstaller-{os.getuid()}"
+    HOME_LOCK = os.path.join(HOME, ".local/state/dbinstaller/CAD_DbInstall.lock")
+    HOME_TEMP = os.path.join(HOME, ".cache/dbinstaller")
 
     def setUp(self):
-        # The holder keeps the program's folder open from before the empty /tmp covered it, so
-        # that a build tree under /tmp (a clone checked out there) is still reached through it.
+        # The holder keeps the program's folder open from before the empty /tmp and home covered
+        # it, so that a build tree below either (a clone checked out there) is still reached.
         self.holder = subprocess.Popen(
             ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-             'exec 3<"$1" && mount -t tmpfs -o mode=1777 tmpfs /tmp && echo ready && '
-             'exec sleep 3600', "sh", os.path.dirname(os.path.realpath(BINARY))],
+             'exec 3<"$1" && mount -t tmpfs -o mode=1777 tmpfs /tmp && '
+             'mount -t tmpfs -o mode=0700 tmpfs "$2" && echo ready && exec sleep 3600',
+             "sh", os.path.dirname(os.path.realpath(BINARY)), HOME],
             stdout=subprocess.PIPE, text=True)
         self.addCleanup(self.holder.stdout.close)
         self.addCleanup(self.holder.wait)
@@ -375,54 +442,122 @@ class PrivateTmp(unittest.TestCase):
             self.fail("the installer ran on instead of ending")
 
     def plant(self, kind):
-        """Puts what another user could have made first at the private name."""
+        """Puts what another user could have made first at the private name in /tmp."""
         path = self.inside(self.PRIVATE)
         if kind == "another user's folder":
             os.mkdir(path, 0o777)
             os.chmod(path, 0o777)
             os.chown(path, 4242, 4242)
+        elif kind == "a file":
+            with open(path, "w") as planted:
+                planted.write("planted")
         else:
             os.mkdir(self.inside("/tmp/elsewhere"), 0o777)
             os.symlink("/tmp/elsewhere", path)
         return path
 
     def planted_untouched(self, kind, path):
+        if kind == "a file":
+            with open(path) as planted:
+                return planted.read() == "planted"
         folder = self.inside("/tmp/elsewhere") if kind == "a link" else path
         return os.listdir(folder) == [] and (kind != "a link" or os.path.islink(path))
 
-    def test_a_lock_folder_planted_by_another_user_is_named_and_the_start_ends_with_code_3(self):
+    def home_unusable(self):
+        """A home folder that is not the user's own: nothing private can be made in it."""
+        os.chown(self.inside(HOME), 4242, 4242)
+
+    def test_nothing_planted_at_the_shared_place_stops_the_start(self):
+        for kind in ("another user's folder", "a link", "a file"):
+            with self.subTest(kind):
+                self.setUp_again()
+                path = self.plant(kind)
+                program = self.start("/tmp/scratch/run", DBI_TEMP_DIR=None)
+                try:
+                    self.assertTrue(program.shows_welcome(), program.output())
+                    # The lock and the temporary folder are the user's own, in the home folder.
+                    self.assertTrue(os.path.isfile(self.inside(self.HOME_LOCK)))
+                    self.assertTrue(any(name.startswith("cad_db_extraction_temp-")
+                                        for name in os.listdir(self.inside(self.HOME_TEMP))))
+                finally:
+                    program.stop()
+                self.assertTrue(self.planted_untouched(kind, path))
+                self.assertEqual(sorted(os.listdir(self.inside("/tmp"))),
+                                 sorted(["scratch", os.path.basename(self.PRIVATE)] +
+                                        (["elsewhere"] if kind == "a link" else [])))
+
+    def test_without_a_home_folder_of_its_own_an_untrusted_shared_lock_folder_is_named(self):
+        # The shared place is the last resort; what another user planted there is still refused.
         for kind in ("another user's folder", "a link"):
             with self.subTest(kind):
                 self.setUp_again()
+                self.home_unusable()
                 path = self.plant(kind)
                 result = self.run_program("/tmp/scratch/lock")
                 self.assertEqual(result.returncode, 3, result.stderr)
                 self.assertIn(f"the folder {self.PRIVATE} cannot be trusted", result.stderr)
                 self.assertTrue(self.planted_untouched(kind, path))
 
-    def test_the_temporary_folder_is_made_elsewhere_when_the_private_name_is_taken(self):
-        # The lock has a folder of its own here; only the temporary folder meets the planted one.
-        for kind in ("another user's folder", "a link"):
-            with self.subTest(kind):
+    def test_nothing_of_a_killed_run_outlives_the_next_start(self):
+        # Three runs side by side, each with a lock of its own and one temporary folder: the
+        # user's own, or, with no home folder of its own and the shared private name taken, a
+        # folder each run makes for itself in /tmp. The second is killed with a large archive
+        # copy in its folder; the third's start clears it and leaves the first, still running,
+        # alone.
+        for place in ("home", "shared"):
+            with self.subTest(place):
                 self.setUp_again()
-                path = self.plant(kind)
-                os.makedirs(self.inside("/tmp/scratch/run"))
-                program = self.start("/tmp/scratch/temp", DBI_TEMP_DIR=None,
-                                     DBI_RUNTIME_DIR="/tmp/scratch/run")
-                try:
-                    self.assertTrue(program.shows_welcome(), program.output())
-                finally:
-                    program.stop()
-                self.assertNotIn("does not contain any databases", program.output())
-                self.assertTrue(self.planted_untouched(kind, path))
-                own = [name for name in os.listdir(self.inside("/tmp"))
-                       if name.startswith(f"dbinstaller-{self.UID}-")]
-                self.assertEqual(len(own), 1, os.listdir(self.inside("/tmp")))
+                if place == "shared":
+                    self.home_unusable()
+                    planted = self.plant("another user's folder")
+                parent = self.HOME_TEMP if place == "home" else "/tmp"
+                prefix = ("cad_db_extraction_temp-" if place == "home"
+                          else f"dbinstaller-{self.UID}-")
 
-    def test_two_runs_with_and_without_a_session_runtime_folder_meet_one_lock(self):
-        session = "/tmp/scratch/session"
-        os.makedirs(self.inside(session), 0o700)
-        first = self.start("/tmp/scratch/first", XDG_RUNTIME_DIR=session)
+                def folders():
+                    try:
+                        return {name for name in os.listdir(self.inside(parent))
+                                if name.startswith(prefix)}
+                    except FileNotFoundError:
+                        return set()
+
+                runs = []
+                self.addCleanup(lambda: [run.stop() for run in runs])
+                made = []
+                for n in range(3):
+                    lock = f"/tmp/scratch/run{n}"
+                    os.makedirs(self.inside(lock))
+                    before = folders()
+                    runs.append(self.start(f"/tmp/scratch/s{n}", DBI_TEMP_DIR=None,
+                                           DBI_RUNTIME_DIR=lock))
+                    self.assertTrue(runs[n].shows_welcome(), runs[n].output())
+                    self.assertNotIn("does not contain any databases", runs[n].output())
+                    if n == 1:
+                        killed, = folders() - before
+                        copy = self.inside(f"{parent}/{killed}/DB01FULL.7z")
+                        with open(copy, "wb") as archive:
+                            archive.truncate(64 << 20)
+                        runs[1].stop()
+                    else:
+                        made.append((folders() - before).pop())
+                first, third = made
+                self.assertEqual(folders(), {first, third})
+                self.assertTrue(os.listdir(self.inside(f"{parent}/{first}")),
+                                "a live run's folder is never touched")
+                if place == "shared":
+                    self.assertTrue(self.planted_untouched("another user's folder", planted))
+                for run in runs:
+                    run.stop()
+                runs.clear()
+
+    def test_two_runs_meet_one_lock_whatever_the_environment(self):
+        # The session's runtime folder, $HOME and $TMPDIR of the first run are not there for
+        # the second (a terminal without a session): they still meet.
+        session, home, temporary = "/tmp/scratch/session", "/tmp/scratch/home", "/tmp/scratch/t"
+        for folder in (session, home, temporary):
+            os.makedirs(self.inside(folder), 0o700)
+        first = self.start("/tmp/scratch/first", XDG_RUNTIME_DIR=session, HOME=home,
+                           TMPDIR=temporary)
         try:
             self.assertTrue(first.shows_welcome(), first.output())
             second = self.run_program("/tmp/scratch/second")
@@ -432,13 +567,15 @@ class PrivateTmp(unittest.TestCase):
         self.assertIn(ANOTHER_INSTALLER, second.stderr)
 
     def setUp_again(self):
-        """A fresh /tmp for the next case of a table."""
-        for name in os.listdir(self.inside("/tmp")):
-            path = self.inside("/tmp/" + name)
-            if os.path.islink(path) or not os.path.isdir(path):
-                os.unlink(path)
-            else:
-                shutil.rmtree(path)
+        """A fresh /tmp and home folder for the next case of a table."""
+        for folder in ("/tmp", HOME):
+            for name in os.listdir(self.inside(folder)):
+                path = self.inside(folder + "/" + name)
+                if os.path.islink(path) or not os.path.isdir(path):
+                    os.unlink(path)
+                else:
+                    shutil.rmtree(path)
+        os.chown(self.inside(HOME), 0, 0)
         os.makedirs(self.inside("/tmp/scratch"))
 
 

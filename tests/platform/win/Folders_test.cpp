@@ -1,11 +1,14 @@
 #include "WinTestSupport.h"
 
 #include "platform/win/Folders.h"
+#include "platform/win/FoldersPrivate.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,18 +20,83 @@ TEST(Folders, TemporaryFolderFromTheEnvironmentOrPrivate) {
         EXPECT_EQ(win::TempFolder(), "/srv/tmp/");
     }
     ScopedEnv noMine{"DBI_TEMP_DIR", std::nullopt};
+    const wintest::ScratchFolder elsewhere;
     {
         ScopedEnv tmpdir{"TMPDIR", "/var/tmp/x/"};
         EXPECT_EQ(win::TempFolder(), "/var/tmp/x/");
     }
     {
-        ScopedEnv relative{"TMPDIR", "relative"}; // not a usable folder: ignored
+        // Not a usable folder: ignored. The user's own folder then, wherever $HOME points.
+        ScopedEnv relative{"TMPDIR", "relative"};
+        ScopedEnv home{"HOME", elsewhere.Str()};
         std::string folder = win::TempFolder();
-        EXPECT_EQ(folder, "/tmp/dbinstaller-" + std::to_string(::getuid()) + "/");
+        EXPECT_EQ(folder, win::UserTempFolderIn(win::PasswordHomeFolder(), "/tmp"));
+        EXPECT_NE(folder.rfind(elsewhere.Str(), 0), 0u) << folder;
         struct stat st {};
         ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+}
+
+// The temporary folder is made below the home folder, where no other user can put anything
+// first, whatever stands at the private name in the shared folder; only a home folder that cannot
+// hold a private folder leaves the shared one. Nothing is made through a link.
+TEST(Folders, TheTemporaryFolderIsInTheHomeFolderWhenItCanBeHad) {
+    const std::string privateName = "dbinstaller-" + std::to_string(::getuid());
+    enum class Home { Usable, None, OpenToOthers, Foreign, LinkOnTheWay, FileOnTheWay };
+    const struct {
+        Home home;
+        const char* planted; // what stands at the private name in the shared folder
+    } cases[] = {{Home::Usable, nullptr},      {Home::Usable, "link"},
+                 {Home::Usable, "file"},       {Home::Usable, "foreign folder"},
+                 {Home::None, nullptr},        {Home::OpenToOthers, nullptr},
+                 {Home::Foreign, nullptr},     {Home::LinkOnTheWay, nullptr},
+                 {Home::FileOnTheWay, nullptr}};
+    for (const auto& c : cases) {
+        const bool needsRoot =
+            c.home == Home::Foreign || (c.planted && std::string(c.planted) == "foreign folder");
+        if (needsRoot && ::getuid() != 0)
+            continue; // only root can give a folder to someone else
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.home)) + " " + (c.planted ? c.planted : ""));
+        wintest::ScratchFolder home, shared, elsewhere;
+        const std::string planted = shared / privateName;
+        if (c.planted && std::string(c.planted) == "link")
+            std::filesystem::create_directory_symlink(elsewhere.Path(), planted);
+        else if (c.planted && std::string(c.planted) == "file")
+            shared.Write(privateName, "a file, not a folder");
+        else if (c.planted) {
+            ASSERT_EQ(::mkdir(planted.c_str(), 0777), 0);
+            ASSERT_EQ(::chown(planted.c_str(), 4242, 4242), 0);
+        }
+        if (c.home == Home::OpenToOthers) {
+            ASSERT_EQ(::chmod(home.Str().c_str(), 0777), 0);
+        }
+        if (c.home == Home::Foreign) {
+            ASSERT_EQ(::chown(home.Str().c_str(), 4242, 4242), 0);
+        }
+        if (c.home == Home::LinkOnTheWay)
+            std::filesystem::create_directory_symlink(elsewhere.Path(), home / ".cache");
+        if (c.home == Home::FileOnTheWay)
+            home.Write(".cache", "a file, not a folder");
+
+        const std::string folder =
+            win::UserTempFolderIn(c.home == Home::None ? "" : home.Str(), shared.Str());
+        if (c.home == Home::Usable) {
+            EXPECT_EQ(folder, home / ".cache/dbinstaller/");
+            const auto entries = std::distance(std::filesystem::directory_iterator(shared.Path()),
+                                               std::filesystem::directory_iterator());
+            EXPECT_EQ(entries, c.planted ? 1 : 0) << "nothing is made in the shared folder";
+        } else {
+            EXPECT_EQ(folder, shared / privateName + "/");
+            EXPECT_FALSE(std::filesystem::exists(home / ".cache/dbinstaller"));
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
     }
 }
 
@@ -86,6 +154,44 @@ TEST(Folders, AFolderOfItsOwnIsMadeWhenThePrivateNameIsTaken) {
         EXPECT_EQ(win::TempFolderIn(parent.Str()), folder) << "made once";
         EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
     }
+}
+
+// A run that makes a folder of its own first clears those that ended runs left (a killed run's
+// archive copy among them) and leaves those of runs still going, which hold the lock on theirs;
+// so does whatever is not a folder of this user's. Its own folder it holds locked.
+TEST(Folders, AFolderOfItsOwnFirstClearsTheFoldersOfEndedRuns) {
+    const std::string prefix = "dbinstaller-" + std::to_string(::getuid()) + "-";
+    wintest::ScratchFolder parent, elsewhere;
+    parent.Write(prefix.substr(0, prefix.size() - 1), "the private name taken");
+    const std::string ended =
+        parent.Write(prefix + "Ended1/cad/DB01FULL.7z", std::string(4 << 20, 'x'));
+    parent.Write(prefix + "Ended2/empty/.keep", "");
+    const std::string live = parent.Write(prefix + "Alive1/cad/DB01FULL.7z", "a live run's copy");
+    const win::FolderHandle liveRun = win::FolderHandle::Open(parent / (prefix + "Alive1"));
+    ASSERT_TRUE(liveRun.TryLock());
+    std::filesystem::create_directory_symlink(elsewhere.Path(), parent / (prefix + "Linked"));
+    const std::string notOfARun = parent.Write(prefix + "not-a-run/file", "kept");
+    if (::getuid() == 0) {
+        parent.Write(prefix + "Strngr/file", "a stranger's");
+        ASSERT_EQ(::chown((parent / (prefix + "Strngr")).c_str(), 4242, 4242), 0);
+    }
+
+    const std::string folder = win::TempFolderIn(parent.Str());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(std::filesystem::exists(parent / (prefix + "Ended1"))) << ended;
+    EXPECT_FALSE(std::filesystem::exists(parent / (prefix + "Ended2")));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "a live run's folder is never touched";
+    EXPECT_TRUE(std::filesystem::is_symlink(parent / (prefix + "Linked")));
+    EXPECT_TRUE(std::filesystem::exists(notOfARun));
+    if (::getuid() == 0) {
+        EXPECT_TRUE(std::filesystem::exists(parent / (prefix + "Strngr/file")));
+    }
+    EXPECT_TRUE(win::IsRunOwnTempFolder(folder));
+    EXPECT_FALSE(win::IsRunOwnTempFolder(parent.Str()));
+
+    // Held for the run's life: another run's start would leave it.
+    const win::FolderHandle own = win::FolderHandle::Open(folder);
+    EXPECT_FALSE(own.TryLock());
 }
 
 TEST(Folders, SystemAndDataFoldersFollowXdgAndOverrides) {

@@ -1,10 +1,13 @@
 // One installer at a time: a lock another process holds is refused, and it is free again once
 // that process has ended, however it ended. The lock lives in one place per user, whatever the
-// environment, where only the user can put entries; an entry planted at its name is refused with
-// a message rather than passed over, and a folder that is missing stops the start.
+// environment, where only the user can put entries and nothing planted elsewhere stands in the
+// way; an entry planted at its name is refused with a message rather than passed over, and a
+// folder that is missing stops the start.
 #include "platform/win/SingleInstance.h"
 
 #include "WinTestSupport.h"
+
+#include "platform/win/FoldersPrivate.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -76,27 +79,83 @@ TEST(SingleInstance, AnEntryPlantedAtTheLocksNameIsRefusedWithAMessage) {
     }
 }
 
-// Without a named folder the lock is in the private temporary folder, also when the session
-// has a runtime folder of its own: a start from a terminal without one meets the same lock.
-TEST(SingleInstance, TheLockFolderIsTheSameWhateverTheRuntimeFolder) {
+// Without a named folder the lock is in the user's own folder, whatever the environment holds
+// (a session's runtime folder, $HOME, $TMPDIR): a start from a terminal without them meets the
+// same lock.
+TEST(SingleInstance, TheLockFolderIsTheSameWhateverTheEnvironment) {
     const ScopedEnv named("DBI_RUNTIME_DIR", std::nullopt);
-    const std::string expected = "/tmp/dbinstaller-" + std::to_string(::getuid()) + "/";
-    const ScratchFolder runtime;
+    const std::string expected = win::UserLockFolderIn(win::PasswordHomeFolder(), "/tmp");
+    const ScratchFolder runtime, home, temporary;
     ::chmod(runtime.Str().c_str(), 0700);
-    for (const std::optional<std::string>& xdg :
-         {std::optional<std::string>(runtime.Str()), std::optional<std::string>()}) {
-        const ScopedEnv session("XDG_RUNTIME_DIR", xdg);
-        EXPECT_EQ(win::InstanceLockFolder(), expected) << xdg.value_or("(unset)");
+    for (const bool set : {true, false}) {
+        const ScopedEnv session("XDG_RUNTIME_DIR",
+                                set ? std::optional(runtime.Str()) : std::nullopt);
+        const ScopedEnv homeVariable("HOME", set ? std::optional(home.Str()) : std::nullopt);
+        const ScopedEnv tmpdir("TMPDIR", set ? std::optional(temporary.Str()) : std::nullopt);
+        EXPECT_EQ(win::InstanceLockFolder(), expected) << (set ? "set" : "unset");
     }
 }
 
-// A folder that is not there guards nothing: the start is refused, never let through unguarded.
+// The lock's place is below the home folder, where no other user can put anything first, so
+// nothing planted at the private name in the shared folder (a link, a file, another user's
+// folder) keeps the installer from starting; only a home folder that cannot hold a private one
+// leaves the shared folder, as the temporary folder does.
+TEST(SingleInstance, TheLockIsInTheHomeFolderWhateverStandsInTheSharedOne) {
+    const std::string privateName = "dbinstaller-" + std::to_string(::getuid());
+    for (const char* planted : {"link", "file", "foreign folder", "open home"}) {
+        const std::string kind = planted;
+        if ((kind == "foreign folder") && ::getuid() != 0)
+            continue; // only root can give a folder to someone else
+        SCOPED_TRACE(kind);
+        const ScratchFolder home, shared, elsewhere;
+        const std::string path = shared / privateName;
+        if (kind == "link")
+            fs::create_directory_symlink(elsewhere.Path(), path);
+        else if (kind == "file")
+            shared.Write(privateName, "a file, not a folder");
+        else if (kind == "foreign folder") {
+            ASSERT_EQ(::mkdir(path.c_str(), 0777), 0);
+            ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+        } else
+            ASSERT_EQ(::chmod(home.Str().c_str(), 0777), 0);
+        const std::string folder = win::UserLockFolderIn(home.Str(), shared.Str());
+        if (kind == "open home") {
+            EXPECT_EQ(folder, path + "/");
+            EXPECT_FALSE(fs::exists(home / ".local"));
+        } else {
+            EXPECT_EQ(folder, home / ".local/state/dbinstaller/");
+            struct stat info {};
+            ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+    }
+}
+
+// A folder that is not there guards nothing: the start is refused, never let through unguarded,
+// and the reason is that it is missing.
 TEST(SingleInstance, AMissingLockFolderRefusesTheStart) {
     const ScratchFolder folder;
     const ScopedEnv runtime("DBI_RUNTIME_DIR", folder.Str() + "/gone");
-    EXPECT_EQ(win::TakeInstanceLock(kName), InstanceLock::FolderUnusable);
+    EXPECT_EQ(win::TakeInstanceLock(kName), InstanceLock::FolderMissing);
     EXPECT_EQ(win::InstanceLockFolder(), folder.Str() + "/gone/");
     EXPECT_FALSE(fs::exists(folder.Path() / "gone"));
+}
+
+// A named folder that cannot be opened for another reason (a file stands there) is refused with
+// a message naming it and the reason.
+TEST(SingleInstance, ANamedFolderThatIsAFileIsRefusedWithAMessage) {
+    const ScratchFolder folder;
+    const std::string file = folder.Write("not-a-folder", "a file");
+    const ScopedEnv runtime("DBI_RUNTIME_DIR", file);
+    try {
+        win::TakeInstanceLock(kName);
+        ADD_FAILURE() << "the file was taken for a folder";
+    } catch (const Exception& error) {
+        EXPECT_NE(error.Message().ToUtf8().find(file), std::string::npos)
+            << error.Message().ToUtf8();
+    }
 }
 
 } // namespace
