@@ -20,6 +20,9 @@ packages=(
   # a real window for looking at the scene without a desktop, driven by a real pointer; a
   # compositing manager behind windows with per-pixel transparency; the shape extension's headers
   xvfb xdotool xcompmgr libxext-dev
+  # a plain window manager (it gives the focus to the window under the pointer) for the window
+  # tests that run under one, and the tool that tells when it has taken the screen
+  twm x11-utils
   # reading the windows' texts back from their screenshots (end-to-end tests)
   tesseract-ocr tesseract-ocr-eng
   # what a program asks of the disk, followed by the tests (flushes before the first window)

@@ -217,13 +217,7 @@ void TWinControl::SetFocus() {
     TForm* form = ParentForm();
     if (!form)
         return;
-    TWinControl* old = form->focused_ ? form->focused_ : form;
-    TWinControl* now = this;
-    if (old != now) {
-        form->focused_ = (now == form) ? nullptr : now;
-        SendMessage(old, WM_KILLFOCUS, 0, 0);
-        SendMessage(now, WM_SETFOCUS, 0, 0);
-    }
+    form->MoveFocus(this);
     if (form->PlatformWindow() && form->Visible())
         SDL_RaiseWindow(form->PlatformWindow());
 }

@@ -69,6 +69,20 @@ std::vector<TForm*> DisableOtherForms(TForm* modal) {
 } // namespace
 
 namespace {
+// The first window below `parent` that takes Tab and could have the keyboard: depth first, in
+// the order the windows were added.
+TWinControl* FirstTabStop(const TWinControl* parent) {
+    for (TWinControl* child : parent->Children()) {
+        if (!child->Visible() || !child->Enabled())
+            continue;
+        if (child->TabStop())
+            return child;
+        if (TWinControl* inner = FirstTabStop(child))
+            return inner;
+    }
+    return nullptr;
+}
+
 // Where a compositing manager blends windows with what lies behind them, a layered form's
 // window is made again with a visual that carries an alpha channel.
 SDL_Window* CreatePlatformWindow(const char* title, int left, int top, int width, int height,
@@ -215,6 +229,7 @@ void TForm::SetVisible(bool value) {
             if (windowState_ == wsMinimized)
                 SDL_MinimizeWindow(window_);
         }
+        FocusFirstTabStop();
         if (OnShow)
             OnShow(*this);
         if (onShowMethod_)
@@ -232,6 +247,24 @@ void TForm::SetVisible(bool value) {
             hovered_ = nullptr;
         }
     }
+}
+
+void TForm::MoveFocus(TWinControl* window) {
+    TWinControl* old = focused_ ? focused_ : this;
+    if (old == window)
+        return;
+    focused_ = window == this ? nullptr : window;
+    SendMessage(old, WM_KILLFOCUS, 0, 0);
+    SendMessage(window, WM_SETFOCUS, 0, 0);
+}
+
+void TForm::FocusFirstTabStop() {
+    // Otherwise the keys reach only the form itself, which hands them to no window, until a
+    // click gives one the focus: every key before the first click would be lost.
+    if (focused_ && TWindowRegistry::Contains(focused_))
+        return;
+    if (TWinControl* first = FirstTabStop(this))
+        MoveFocus(first);
 }
 
 void TForm::Show() {

@@ -85,7 +85,9 @@ class TForm : public TComponent, public TWinControl {
     // Frees the form once the loop has handled the messages queued before.
     void Release();
 
-    // The control that gets the keyboard (the form itself when nullptr).
+    // The control that gets the keyboard (the form itself when nullptr). A form that shows with
+    // no control focused gives the keyboard to its first window that takes Tab (depth first, in
+    // the order the windows were added), so its keys act before any click.
     TWinControl* FocusedControl() const { return focused_; }
     bool Active() const;
 
@@ -172,6 +174,10 @@ private:
 
     void PlaceOnShow();
     void CloseModal();
+    // Hands the keyboard within the form to `window` (the form itself included), telling the
+    // window that had it; the platform window is left where it is.
+    void MoveFocus(TWinControl* window);
+    void FocusFirstTabStop();
 
     TForm* owner_;
     UnicodeString caption_;

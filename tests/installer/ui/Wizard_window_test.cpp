@@ -22,6 +22,7 @@
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_objects_text.h"
 #include "scene/core/Sg_scene_canvas.h"
+#include "scene/core/Sg_scene_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -204,6 +205,32 @@ TEST_F(Wizard, ANextThatComesWhileTheWelcomePageIsEnteredLeadsToTheTargetPage) {
     EXPECT_EQ(ShownPage(), kStateChoosePath);
     EXPECT_TRUE(wizard->ButtonPrev->Visible());
     EXPECT_EQ(wizard->ButtonMkay->Text(), GetTranslatedText(GeneralMod, 226));
+}
+
+// A wizard just opened answers the keyboard before anything else reached it: the key presses
+// the focused Next.
+class WizardFirstKey : public WizardWindow, public testing::WithParamInterface<SDL_Keycode> {};
+
+TEST_P(WizardFirstKey, PressesTheFocusedNext) {
+    StartWizard();
+    ASSERT_EQ(wizard->sgSceneMainAndOnly->Focused(), wizard->ButtonMkay);
+    input.Key(GetParam());
+    Run();
+    EXPECT_EQ(wizard->WizardState(), kStateChoosePath);
+    EXPECT_EQ(ShownPage(), kStateChoosePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpace, WizardFirstKey, testing::Values(SDLK_RETURN, SDLK_SPACE));
+
+// Tab goes on from Next, past the hidden Back, to Cancel.
+TEST_F(Wizard, TabOnAFreshWizardMovesTheFocusFromNextToCancel) {
+    StartWizard();
+    input.Key(SDLK_TAB);
+    Run();
+    EXPECT_EQ(wizard->sgSceneMainAndOnly->Focused(), wizard->ButtonExit);
+    EXPECT_TRUE(wizard->ButtonExit->IsFocused());
+    EXPECT_FALSE(wizard->ButtonMkay->IsFocused());
+    EXPECT_EQ(ShownPage(), kStateWelcome);
 }
 
 TEST_F(Wizard, TheFirstOfTwoDetectedProgramsBecomesTheOnlyCheckedAndSelected) {

@@ -109,6 +109,56 @@ protected:
     RecorderForm form;
 };
 
+// A form just shown, before anything has reached it: a label window first, then a window that
+// takes Tab.
+class FreshForm : public UiTest, public testsupport::TPushedInput {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(EnsureVideo());
+        ResetPointerPosition();
+        form.SetBounds(100, 50, 200, 120);
+        label.SetParent(&form);
+        label.SetBounds(0, 0, 200, 20);
+        field.SetParent(&form);
+        field.SetBounds(40, 30, 100, 80);
+        field.SetTabStop(true);
+        form.Show();
+        id = SDL_GetWindowID(form.PlatformWindow());
+    }
+    void TearDown() override {
+        ResetPointerPosition();
+        UiTest::TearDown();
+    }
+    using TPushedInput::Run;
+
+    TForm form;
+    Recorder label;
+    Recorder field;
+};
+
+TEST_F(FreshForm, TheFirstKeysReachTheWindowThatTakesTab) {
+    Key(SDLK_RETURN);
+    Key(SDLK_TAB);
+    Key(SDLK_SPACE);
+    Run();
+    EXPECT_TRUE(field.Focused());
+    EXPECT_EQ(field.log,
+              (Lines{"keydown 13 -", "char 13", "keydown 9 -", "char 9", "keydown 32 -"}));
+    EXPECT_TRUE(label.log.empty());
+}
+
+TEST_F(FreshForm, TheFirstPressAndReleaseActWhereTheyAreMade) {
+    Button(true, 50, 40);
+    Button(false, 50, 40);
+    Run();
+    EXPECT_EQ(field.log, (Lines{"down 0 - 10,10", "up 0"}));
+    Button(true, 20, 10);
+    Button(false, 20, 10);
+    Run();
+    EXPECT_EQ(label.log, (Lines{"down 0 - 20,10", "up 0"}));
+}
+
 TEST_F(SdlInput, ModifiersComeFromTheKeyEventsNotFromTheKeyboardNow) {
     KeyEvent(true, SDLK_TAB, KMOD_LSHIFT);
     KeyEvent(true, SDLK_a, KMOD_LCTRL | KMOD_LALT);
