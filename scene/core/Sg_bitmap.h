@@ -186,7 +186,7 @@ private:
     // True when the picture's pixels are now the bitmap's.
     bool DecodeHeld() const;
     // The "PNG" property's reader: a PNG whose header reads is held, anything else is decoded
-    // now; what cannot be decoded is said.
+    // now; what cannot be decoded is said, and its bytes kept to be written back.
     void ReadStoredPicture(TStream& stream);
     // Runs one of the filter's loaders into this bitmap; OnChange when it loaded.
     bool LoadWith(const std::function<bool(TsgFilter&)>& load);
