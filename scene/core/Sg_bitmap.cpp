@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 TsgBitmap* (*sgFindBitmapResource)(const UnicodeString& name) = nullptr;
 
@@ -69,22 +70,76 @@ void TsgBitmap::SyncPixels() const {
 
 void TsgBitmap::Recreate() {
     DecodeHeldPicture();
+    const int width = std::max(width_, 1), height = std::max(height_, 1);
+    // Made before anything goes: a block that finds no memory leaves the bitmap as it was.
+    std::shared_ptr<TsgPixelBlock> block =
+        sgNewPixelBlock(static_cast<size_t>(width) * static_cast<size_t>(height));
+    ForgetStoredPicture();
     if (OnBitmapDestroy)
         OnBitmapDestroy(this);
     // The canvas draws into the wrapper, the wrapper into the pixels: free them in that order.
     canvas_.reset();
     DestroyHandle();
-    width_ = std::max(width_, 1);
-    height_ = std::max(height_, 1);
-    bits_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(block);
     NeedUpdate = true;
     if (OnBitmapCreate)
         OnBitmapCreate(this);
 }
 
+void TsgBitmap::TakePixels(std::shared_ptr<TsgPixelBlock> block, int width, int height) {
+    if (width == width_ && height == height_ && HasPixels()) {
+        // Only the wrapper of the old words goes; the caller has no canvas drawing into them.
+        DestroyHandle();
+        pixels_ = std::move(block);
+        NeedUpdate = true;
+        return;
+    }
+    if (OnBitmapDestroy)
+        OnBitmapDestroy(this);
+    canvas_.reset();
+    DestroyHandle();
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(block);
+    NeedUpdate = true;
+    if (OnBitmapCreate)
+        OnBitmapCreate(this);
+}
+
+bool TsgBitmap::ShowPixelsOf(const std::shared_ptr<TsgPixelBlock>& block, int width, int height,
+                             bool shareable) {
+    if (shareable && !canvas_) {
+        TakePixels(block, width, height);
+        return true;
+    }
+    // A canvas draws into the words this bitmap has: the others are copied into them.
+    SetSize(width, height);
+    SyncPixels();
+    std::memcpy(OwnPixels(), block->data(), block->size() * sizeof(uint32_t));
+    NeedUpdate = true;
+    return false;
+}
+
+uint32_t* TsgBitmap::OwnPixels() {
+    // Let go first: when this bitmap was the picture's last holder, the picture's hold on the
+    // words goes with it and they need no copy.
+    ForgetStoredPicture();
+    if (pixels_.use_count() > 1) {
+        SyncPixels();
+        std::shared_ptr<TsgPixelBlock> own = sgCopyPixelBlock(*pixels_);
+        // The wrapper shows the shared words; the next drawing wraps the bitmap's own.
+        DestroyHandle();
+        pixels_ = std::move(own);
+        NeedUpdate = true;
+    }
+    return pixels_->data();
+}
+
 void TsgBitmap::SetSize(int width, int height) {
     DecodeHeldPicture();
-    if (width == width_ && height == height_ && !bits_.empty())
+    if (width == width_ && height == height_ && HasPixels())
         return;
     width_ = width;
     height_ = height;
@@ -93,7 +148,7 @@ void TsgBitmap::SetSize(int width, int height) {
 
 void TsgBitmap::SetWidth(int value) {
     DecodeHeldPicture();
-    if (value != width_ || bits_.empty()) {
+    if (value != width_ || !HasPixels()) {
         width_ = value;
         Recreate();
     }
@@ -101,7 +156,7 @@ void TsgBitmap::SetWidth(int value) {
 
 void TsgBitmap::SetHeight(int value) {
     DecodeHeldPicture();
-    if (value != height_ || bits_.empty()) {
+    if (value != height_ || !HasPixels()) {
         height_ = value;
         Recreate();
     }
@@ -109,16 +164,16 @@ void TsgBitmap::SetHeight(int value) {
 
 void TsgBitmap::Clear(TsgColor color) {
     DecodeHeldPicture();
-    if (bits_.empty())
+    if (!HasPixels())
         return;
     SyncPixels();
-    FillLongword(bits_.data(), width_ * height_, sgPremultyAlpha(color));
+    FillLongword(OwnPixels(), width_ * height_, sgPremultyAlpha(color));
     NeedUpdate = true;
 }
 
 void TsgBitmap::ClearRect(const TsgRect& rect, TsgColor color) {
     DecodeHeldPicture();
-    if (bits_.empty())
+    if (!HasPixels())
         return;
     int left = std::max(static_cast<int>(std::trunc(rect.Left)), 0);
     int top = std::max(static_cast<int>(std::trunc(rect.Top)), 0);
@@ -127,45 +182,53 @@ void TsgBitmap::ClearRect(const TsgRect& rect, TsgColor color) {
     bottom = std::max(bottom, top);
     right = std::max(right, left);
     SyncPixels();
-    FillLongwordRect(bits_.data(), width_, height_, left, top, right, bottom,
+    FillLongwordRect(OwnPixels(), width_, height_, left, top, right, bottom,
                      sgPremultyAlpha(color));
     NeedUpdate = true;
 }
 
 uint32_t TsgBitmap::GetPixels(int x, int y) const {
     DecodeHeldPicture();
-    if (bits_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
     SyncPixels();
-    return bits_[static_cast<size_t>(y) * width_ + x];
+    return Words()[static_cast<size_t>(y) * width_ + x];
 }
 
 void TsgBitmap::SetPixels(int x, int y, uint32_t value) {
     DecodeHeldPicture();
-    if (bits_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_)
+    if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     SyncPixels();
-    bits_[static_cast<size_t>(y) * width_ + x] = value;
+    OwnPixels()[static_cast<size_t>(y) * width_ + x] = value;
 }
 
 uint32_t* TsgBitmap::Scanline(int y) {
     DecodeHeldPicture();
-    if (bits_.empty() || y < 0 || y >= height_)
+    if (!HasPixels() || y < 0 || y >= height_)
         return nullptr;
     SyncPixels();
-    return bits_.data() + static_cast<size_t>(y) * width_;
+    return OwnPixels() + static_cast<size_t>(y) * width_;
 }
 
 const uint32_t* TsgBitmap::Scanline(int y) const {
-    return const_cast<TsgBitmap*>(this)->Scanline(y);
+    DecodeHeldPicture();
+    if (!HasPixels() || y < 0 || y >= height_)
+        return nullptr;
+    SyncPixels();
+    return Words() + static_cast<size_t>(y) * width_;
 }
 
 TsgCanvas* TsgBitmap::Canvas() {
     DecodeHeldPicture();
     InitSgCanvasUnit();
-    if (!canvas_ && DefaultCanvasClass) {
-        if (bits_.empty())
-            Recreate();
+    if (!DefaultCanvasClass)
+        return canvas_.get();
+    if (!HasPixels())
+        Recreate();
+    // Whatever is drawn next goes into the bitmap's own pixels.
+    OwnPixels();
+    if (!canvas_) {
         canvas_ = DefaultCanvasClass->CreateFromBitmap(this);
         canvas_->SetMatrix(IdentityMatrix);
     }
@@ -209,19 +272,22 @@ void TsgBitmap::Assign(TPersistent* source) {
     }
     if (from == this)
         return;
-    if (from->held_) {
-        // The copy holds the same bytes and decodes them when it is first used.
-        held_ = from->held_;
+    if (from->pictureWaits_) {
+        // The copy holds the same picture and takes its pixels when it is first used.
+        picture_ = from->picture_;
+        pictureWaits_ = true;
         BitmapChanged();
         return;
     }
-    // Replaced whole: a held picture of this bitmap is not worth decoding.
-    held_.reset();
-    SetSize(from->Width(), from->Height());
-    if (!from->bits_.empty()) {
+    // Replaced whole: a picture waiting here is not worth decoding.
+    ForgetStoredPicture();
+    if (from->HasPixels()) {
         from->SyncPixels();
-        SyncPixels();
-        std::memcpy(bits_.data(), from->bits_.data(), bits_.size() * sizeof(uint32_t));
+        // A canvas of the source may draw into its words without asking: those are copied.
+        if (ShowPixelsOf(from->pixels_, from->width_, from->height_, !from->canvas_))
+            picture_ = from->picture_;
+    } else {
+        SetSize(from->Width(), from->Height());
     }
     NeedUpdate = true;
     BitmapChanged();
@@ -230,49 +296,47 @@ void TsgBitmap::Assign(TPersistent* source) {
 void TsgBitmap::DefineProperties(TFiler& filer) {
     TPersistent::DefineProperties(filer);
     // Neither side decodes a held picture: the reader holds the next one, the writer writes the
-    // held bytes back as they came.
+    // stored bytes back as they came, decoded, waiting or not decodable.
     filer.DefineBinaryProperty(
         "PNG", [this](TStream& s) { ReadStoredPicture(s); },
         [this](TStream& s) {
-            if (held_)
-                s.WriteBuffer(held_->data(), static_cast<int64_t>(held_->size()));
+            if (picture_)
+                s.WriteBuffer(picture_->Bytes().data(),
+                              static_cast<int64_t>(picture_->Bytes().size()));
             else
                 SaveToStream(s);
         },
-        held_ || (static_cast<int64_t>(width_) * height_ > 0 && !bits_.empty()));
+        picture_ || (static_cast<int64_t>(width_) * height_ > 0 && HasPixels()));
 }
 
 namespace {
 
 // What the codec reads of one picture at most; a larger one goes the eager way and is refused.
-constexpr int64_t kMaxHeldPictureBytes = int64_t(256) << 20;
-
-void SayUnreadablePicture() {
-    sgNotice("A picture of the scene cannot be read (damaged, of a kind not read, or larger than "
-             "32767 pixels a side or 67108864 in all); it stays empty");
-}
+constexpr int64_t kMaxStoredPictureBytes = int64_t(256) << 20;
 
 } // namespace
 
 void TsgBitmap::ReadStoredPicture(TStream& stream) {
     const int64_t left = stream.Size() - stream.Position();
-    if (left > 0 && left <= kMaxHeldPictureBytes) {
+    if (left > 0 && left <= kMaxStoredPictureBytes) {
         std::vector<uint8_t> bytes(static_cast<size_t>(left));
         stream.ReadBuffer(bytes.data(), left);
-        if (gfx::SniffImageFormat(bytes.data(), bytes.size()) == gfx::ImageFormat::Png &&
-            gfx::CheckPngHeader(bytes.data(), bytes.size(), gfx::DecodeLimits()) ==
-                gfx::Status::Ok) {
-            held_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+        const bool headerReads =
+            gfx::SniffImageFormat(bytes.data(), bytes.size()) == gfx::ImageFormat::Png &&
+            gfx::CheckPngHeader(bytes.data(), bytes.size(), gfx::DecodeLimits()) == gfx::Status::Ok;
+        picture_ = TsgStoredPicture::Hold(std::move(bytes));
+        pictureWaits_ = true;
+        if (headerReads) {
             BitmapChanged();
             return;
         }
-        TBytesStream whole(std::move(bytes));
-        if (!LoadFromStream(whole))
-            SayUnreadablePicture();
+        // Any other picture is decoded now, so that damage in it is said as the scene is read.
+        if (DecodeHeld())
+            BitmapChanged();
         return;
     }
     if (!LoadFromStream(stream))
-        SayUnreadablePicture();
+        TsgStoredPicture::SayDamaged();
 }
 
 // Files and streams.
@@ -309,10 +373,12 @@ bool TsgBitmap::LoadWith(const std::function<bool(TsgFilter&)>& load) {
     if (!filter)
         return false;
     // A picture loaded over a held one replaces it undecoded; a load that fails leaves it held.
-    std::shared_ptr<const std::vector<uint8_t>> held = std::move(held_);
-    held_.reset();
+    std::shared_ptr<TsgStoredPicture> picture = std::move(picture_);
+    const bool waits = pictureWaits_;
+    ForgetStoredPicture();
     if (!load(*filter)) {
-        held_ = std::move(held);
+        picture_ = std::move(picture);
+        pictureWaits_ = waits;
         return false;
     }
     BitmapChanged();
@@ -333,16 +399,23 @@ bool TsgBitmap::SaveToStreamFormat(TStream& stream, const UnicodeString& fileFor
     return filter->SaveToStream(stream, *this, fileFormat, params);
 }
 
-void TsgBitmap::DecodeHeld() const {
+bool TsgBitmap::DecodeHeld() const {
     // Reading a held picture's size or pixels is reading the picture, not changing it.
     auto* self = const_cast<TsgBitmap*>(this);
-    // Taken first: decoding sizes the bitmap through members that would come back here.
-    const std::shared_ptr<const std::vector<uint8_t>> bytes = std::move(self->held_);
-    self->held_.reset();
-    TBytesStream stream(*bytes);
+    // Cleared first: taking the pixels sizes the bitmap through members that would come back
+    // here. A picture that cannot be decoded is tried once, said once, and keeps its bytes.
+    self->pictureWaits_ = false;
+    const std::shared_ptr<TsgStoredPicture> picture = picture_;
+    const TsgStoredPicture::TDecoded* decoded = picture->Decode();
+    if (!decoded)
+        return false;
     // No OnChange: the holders were told when the picture was read, and a picture decoded while
     // it is painted asks for no second painting.
-    auto filter = MakeFilter();
-    if (!filter || !filter->LoadFromStream(stream, *self))
-        SayUnreadablePicture();
+    try {
+        self->ShowPixelsOf(decoded->Pixels, decoded->Width, decoded->Height, true);
+    } catch (const std::bad_alloc&) {
+        TsgStoredPicture::SayWithoutMemory();
+        return false;
+    }
+    return true;
 }

@@ -12,11 +12,19 @@
 //
 // A PNG picture read with a scene (the "PNG" stream property) is held as its bytes and decoded
 // the first time anything asks for its size or pixels: a form carries pictures of every page and
-// shows one page at a time. Until then the bitmap keeps what it had, and a scene saved again
-// writes the held bytes back as they came; a picture whose data turns out damaged is said
-// (sgNotice) when it is decoded and leaves the bitmap as it was.
+// shows one page at a time. Until then the bitmap keeps what it had. The bitmap keeps the bytes
+// its pixels came from until it changes them, and a scene saved again writes those bytes back as
+// they came; a picture whose data turns out damaged is said (sgNotice) once, when it is first
+// decoded, leaves the bitmap as it was and is not tried again.
+//
+// Copies share: a bitmap assigned from another, and every bitmap that reads the same stored
+// picture (the wearers of one style), show one block of pixels, decoded once. Every member that
+// changes the pixels, or hands out a way to change them (the writable rows, StartLine, Canvas),
+// first makes them the bitmap's own. A bitmap with a canvas never shares its pixels, since the
+// canvas draws into them without asking.
 #pragma once
 
+#include "scene/core/Sg_bitmap_picture.h"
 #include "scene/core/Sg_scene_types.h"
 
 #include "platform/classes/Persistent.h"
@@ -24,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TGraphic;
@@ -58,10 +67,13 @@ class TsgBitmap : public TPersistent {
     }
     bool IsEmpty() const {
         DecodeHeldPicture();
-        return bits_.empty();
+        return !HasPixels();
     }
     // True while a picture read with a scene waits for its first use to be decoded.
-    bool PictureHeld() const { return held_ != nullptr; }
+    bool PictureHeld() const { return pictureWaits_; }
+    // The picture read with a scene that the bitmap shows, or could not decode, and writes back
+    // as it came; nullptr once the bitmap has changed its pixels.
+    const TsgStoredPicture* StoredPicture() const { return picture_.get(); }
     // Frees the pixels and makes new cleared ones when the size changes.
     void SetSize(int width, int height);
     void SetWidth(int value);
@@ -77,15 +89,17 @@ class TsgBitmap : public TPersistent {
     uint32_t GetPixels(int x, int y) const;
     // Stores the word at (x, y) when it is inside the bitmap.
     void SetPixels(int x, int y, uint32_t value);
-    // Row y, nullptr outside the bitmap.
+    // Row y, nullptr outside the bitmap. The writable row is the bitmap's own; the read-only
+    // one may be shared with the bitmap's copies.
     uint32_t* Scanline(int y);
     const uint32_t* Scanline(int y) const;
     uint32_t* StartLine() {
         DecodeHeldPicture();
-        return bits_.empty() ? nullptr : bits_.data();
+        return HasPixels() ? OwnPixels() : nullptr;
     }
 
-    // The bitmap's own canvas, made on first use with the identity matrix.
+    // The bitmap's own canvas, made on first use with the identity matrix; the pixels are the
+    // bitmap's own from then on.
     TsgCanvas* Canvas();
     // The drawing layer's wrapper of the pixels; nullptr until a canvas makes one.
     gfx::Bitmap* Handle() const {
@@ -166,25 +180,52 @@ private:
     // Every member that reads or changes the picture starts here, so a held picture is decoded
     // before its first use.
     void DecodeHeldPicture() const {
-        if (held_)
+        if (pictureWaits_)
             DecodeHeld();
     }
-    void DecodeHeld() const;
+    // True when the picture's pixels are now the bitmap's.
+    bool DecodeHeld() const;
     // The "PNG" property's reader: a PNG whose header reads is held, anything else is decoded
-    // now; what cannot be decoded is said.
+    // now; what cannot be decoded is said, and its bytes kept to be written back.
     void ReadStoredPicture(TStream& stream);
     // Runs one of the filter's loaders into this bitmap; OnChange when it loaded.
     bool LoadWith(const std::function<bool(TsgFilter&)>& load);
 
-    std::vector<uint32_t> bits_;
+    bool HasPixels() const { return pixels_ && !pixels_->empty(); }
+    // The words, shared or not, for reading; nullptr without pixels.
+    const uint32_t* Words() const { return HasPixels() ? pixels_->data() : nullptr; }
+    // The words made the bitmap's own (copied when another bitmap or a picture shares them),
+    // for writing; the stored picture is let go, since the pixels are no longer what it holds.
+    // Only with pixels.
+    uint32_t* OwnPixels();
+    // Every word, the bitmap's own; empty without pixels.
+    std::span<uint32_t> OwnedWords() {
+        return HasPixels() ? std::span<uint32_t>(OwnPixels(), pixels_->size())
+                           : std::span<uint32_t>();
+    }
+    // Takes another block as the pixels: a new size is announced as Recreate announces it.
+    void TakePixels(std::shared_ptr<TsgPixelBlock> block, int width, int height);
+    // Shows the words of block: shared when they may be and this bitmap has no canvas, else
+    // copied into the bitmap's own pixels. True when shared.
+    bool ShowPixelsOf(const std::shared_ptr<TsgPixelBlock>& block, int width, int height,
+                      bool shareable);
+    void ForgetStoredPicture() {
+        picture_.reset();
+        pictureWaits_ = false;
+    }
+
+    std::shared_ptr<TsgPixelBlock> pixels_;
     std::unique_ptr<gfx::Bitmap> handle_;
     std::unique_ptr<TsgCanvas> canvas_;
     int width_ = 0;
     int height_ = 0;
     bool premulAlpha_ = true;
     UnicodeString resourceName_;
-    // The bytes of a picture read but not yet decoded; shared by the bitmaps assigned from it.
-    std::shared_ptr<const std::vector<uint8_t>> held_;
+    // The picture read with a scene whose bytes this bitmap writes back; shared by the bitmaps
+    // assigned from it and by every bitmap that read the same bytes.
+    std::shared_ptr<TsgStoredPicture> picture_;
+    // The picture waits for its first use to be decoded.
+    bool pictureWaits_ = false;
 };
 
 // Finds the bitmap of a named bitmap resource; set by the style container unit, nullptr until.

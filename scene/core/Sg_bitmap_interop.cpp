@@ -27,7 +27,7 @@ int64_t TransparentKey(TBitmap& Picture) {
     return rgb < 0 ? -1 : int64_t(rgb);
 }
 
-void CopyRowsTo(TsgBitmap& From, TBitmap& To) {
+void CopyRowsTo(const TsgBitmap& From, TBitmap& To) {
     To.SetPixelFormat(pf32bit);
     To.SetHandleType(bmDIB);
     To.SetSize(From.Width(), From.Height());
@@ -44,13 +44,14 @@ bool TsgBitmap::AssignPicture(TPersistent* source) {
     const bool rgb24 = picture && picture->PixelFormat() == pf24bit;
     // Either way the picture replaces the whole bitmap: a held one is not worth decoding.
     if (dib32 || rgb24) {
-        held_.reset();
+        ForgetStoredPicture();
         SetSize(picture->Width(), picture->Height());
         const int64_t key = TransparentKey(*picture);
         SyncPixels();
+        uint32_t* bits = OwnPixels();
         for (int y = 0; y < height_; ++y) {
             const uint32_t* from = picture->ScanLine(y);
-            uint32_t* to = bits_.data() + size_t(y) * width_;
+            uint32_t* to = bits + size_t(y) * width_;
             for (int x = 0; x < width_; ++x) {
                 const uint32_t word = from ? from[x] : 0;
                 // A 32-bit word is compared whole, a 24-bit one by its colour.
@@ -70,11 +71,11 @@ bool TsgBitmap::AssignPicture(TPersistent* source) {
         graphic = holder->Graphic();
     else if (!graphic)
         return false;
-    held_.reset();
+    ForgetStoredPicture();
     SetSize(graphic ? graphic->Width() : 0, graphic ? graphic->Height() : 0);
-    if (!bits_.empty()) {
+    if (HasPixels()) {
         DrawGraphic(graphic, {0, 0, float(width_), float(height_)});
-        FillAlpha(bits_.data(), width_ * height_, 255);
+        FillAlpha(OwnPixels(), width_ * height_, 255);
         NeedUpdate = true;
         BitmapChanged();
     }
@@ -106,7 +107,7 @@ void TsgBitmap::DrawGraphicNoAlpha(TGraphic* graphic, const TsgRect& dstRect) {
 
 void TsgBitmap::DrawGraphicKeyed(TGraphic* graphic, const TsgRect& dstRect, uint32_t alphaMask) {
     DecodeHeldPicture();
-    if (bits_.empty())
+    if (!HasPixels())
         return;
     TBitmap sheet;
     sheet.SetPixelFormat(pf32bit);
@@ -117,9 +118,10 @@ void TsgBitmap::DrawGraphicKeyed(TGraphic* graphic, const TsgRect& dstRect, uint
                                       RoundEdge(dstRect.Right), RoundEdge(dstRect.Bottom)},
                                 graphic);
     SyncPixels();
+    uint32_t* bits = OwnPixels();
     for (int y = 0; y < height_; ++y) {
         const uint32_t* from = sheet.ScanLine(y);
-        uint32_t* to = bits_.data() + size_t(y) * width_;
+        uint32_t* to = bits + size_t(y) * width_;
         for (int x = 0; x < width_; ++x)
             if ((from[x] & kColourBits) != kMagenta)
                 to[x] = from[x] | alphaMask;

@@ -10,25 +10,25 @@
 
 void TsgBitmap::FlipHorizontal() {
     DecodeHeldPicture();
-    if (bits_.empty())
+    if (!HasPixels())
         return;
     SyncPixels();
+    uint32_t* bits = OwnPixels();
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(bits_.begin() + ptrdiff_t(top) * width_,
-                         bits_.begin() + ptrdiff_t(top + 1) * width_,
-                         bits_.begin() + ptrdiff_t(bottom) * width_);
+        std::swap_ranges(bits + ptrdiff_t(top) * width_, bits + ptrdiff_t(top + 1) * width_,
+                         bits + ptrdiff_t(bottom) * width_);
     NeedUpdate = true;
     BitmapChanged();
 }
 
 void TsgBitmap::FlipVertical() {
     DecodeHeldPicture();
-    if (bits_.empty())
+    if (!HasPixels())
         return;
     SyncPixels();
+    uint32_t* bits = OwnPixels();
     for (int y = 0; y < height_; ++y)
-        std::reverse(bits_.begin() + ptrdiff_t(y) * width_,
-                     bits_.begin() + ptrdiff_t(y + 1) * width_);
+        std::reverse(bits + ptrdiff_t(y) * width_, bits + ptrdiff_t(y + 1) * width_);
     NeedUpdate = true;
     BitmapChanged();
 }
@@ -53,7 +53,7 @@ void TsgBitmap::InvertAlpha() {
     SyncPixels();
     // The straight colour stays, premultiplied by the new alpha; a pixel that had no coverage
     // has no colour to keep and becomes black.
-    for (uint32_t& p : bits_) {
+    for (uint32_t& p : OwnedWords()) {
         const uint32_t alpha = p >> 24, inverted = 255u - alpha;
         uint32_t result = inverted << 24;
         if (alpha != 0)
@@ -71,7 +71,7 @@ void TsgBitmap::InvertAlpha() {
 void TsgBitmap::FillColor(TsgColor color) {
     DecodeHeldPicture();
     SyncPixels();
-    for (uint32_t& p : bits_) {
+    for (uint32_t& p : OwnedWords()) {
         const uint32_t a = p >> 24;
         if (a != 0)
             p = sgPremultyAlpha(sgOpacity(color, static_cast<float>(a) / 255.0f));
@@ -83,17 +83,19 @@ void TsgBitmap::FillColor(TsgColor color) {
 std::vector<uint8_t> TsgBitmap::CreateMask() const {
     DecodeHeldPicture();
     SyncPixels();
-    std::vector<uint8_t> mask(bits_.size());
-    std::transform(bits_.begin(), bits_.end(), mask.begin(),
+    const size_t count = HasPixels() ? pixels_->size() : 0;
+    std::vector<uint8_t> mask(count);
+    std::transform(Words(), Words() + count, mask.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>(p >> 24); });
     return mask;
 }
 
 void TsgBitmap::ApplyMask(const std::vector<uint8_t>& mask, int dstX, int dstY) {
     DecodeHeldPicture();
-    if (bits_.empty() || mask.size() < bits_.size())
+    if (!HasPixels() || mask.size() < pixels_->size())
         return;
     SyncPixels();
+    uint32_t* bits = OwnPixels();
     for (int y = 0; y < height_; ++y) {
         const int my = y - dstY;
         if (my < 0 || my >= height_)
@@ -104,7 +106,7 @@ void TsgBitmap::ApplyMask(const std::vector<uint8_t>& mask, int dstX, int dstY) 
                 continue;
             const uint8_t m = mask[size_t(my) * width_ + mx];
             if (m != 0) {
-                uint32_t& p = bits_[size_t(y) * width_ + x];
+                uint32_t& p = bits[size_t(y) * width_ + x];
                 p = ScalePremultiplied(p, static_cast<float>(255 - m) / 255.0f);
             }
         }
@@ -115,7 +117,7 @@ void TsgBitmap::ApplyMask(const std::vector<uint8_t>& mask, int dstX, int dstY) 
 
 void TsgBitmap::Rotate(float angle) {
     DecodeHeldPicture();
-    if (angle == 0 || bits_.empty())
+    if (angle == 0 || !HasPixels())
         return;
     TsgRect r;
     const TsgMatrix m = sgTurnAboutCentreMatrix(float(width_), float(height_), angle, r);

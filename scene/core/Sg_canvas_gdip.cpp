@@ -12,6 +12,7 @@
 #include "platform/ui/Pictures.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -191,9 +192,13 @@ void TsgCanvasGdiPlus::UpdateBitmapHandle(TsgBitmap* Bitmap) {
     gfx::Bitmap* handle = Bitmap->Handle();
     if (!handle || handle->GetWidth() != Bitmap->Width() ||
         handle->GetHeight() != Bitmap->Height()) {
+        // Wrapped as they are, shared with the bitmap's copies or not: a bitmap drawn is only
+        // read, and the bitmap's own canvas made its pixels its own before it came here.
+        const uint32_t* words = std::as_const(*Bitmap).Scanline(0);
         Bitmap->SetHandle(std::make_unique<gfx::Bitmap>(
             Bitmap->Width(), Bitmap->Height(), Bitmap->Width() * 4,
-            gfx::PixelFormat::Format32bppPArgb, reinterpret_cast<uint8_t*>(Bitmap->StartLine())));
+            gfx::PixelFormat::Format32bppPArgb,
+            reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(words))));
         Bitmap->NeedUpdate = true;
     } else {
         // Words written directly since the last draw must be seen by the surface.

@@ -50,11 +50,20 @@ void CopyPixels(gfx::Bitmap& Image, TsgBitmap& Bitmap) {
     Bitmap.NeedUpdate = true;
 }
 
-// The layer's view of the bitmap's own pixels, for encoding and drawing into them.
+// The layer's view of the bitmap's own pixels, for drawing into them.
 std::unique_ptr<gfx::Bitmap> WrapPixels(TsgBitmap& Bitmap) {
     return std::make_unique<gfx::Bitmap>(Bitmap.Width(), Bitmap.Height(), Bitmap.Width() * 4,
                                          gfx::PixelFormat::Format32bppPArgb,
                                          reinterpret_cast<uint8_t*>(Bitmap.Scanline(0)));
+}
+
+// The layer's view of the pixels for encoding, which only reads them: words the bitmap shares
+// with its copies are not copied for it.
+std::unique_ptr<gfx::Bitmap> WrapPixelsToRead(const TsgBitmap& Bitmap) {
+    const uint32_t* words = Bitmap.Scanline(0);
+    return std::make_unique<gfx::Bitmap>(Bitmap.Width(), Bitmap.Height(), Bitmap.Width() * 4,
+                                         gfx::PixelFormat::Format32bppPArgb,
+                                         reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(words)));
 }
 
 std::string LowerUtf8(const UnicodeString& Text) {
@@ -69,7 +78,7 @@ bool Encode(TsgBitmap& Bitmap, const std::string& Mime, const UnicodeString& Par
     if (Bitmap.IsEmpty() || !gfx::IsEncoderAvailable(Mime))
         return false;
     const int quality = sgFilterQualityParam(Params);
-    auto image = WrapPixels(Bitmap);
+    auto image = WrapPixelsToRead(Bitmap);
     return image->SaveToMemory(&Out, Mime, quality >= 0 ? &quality : nullptr) == gfx::Status::Ok;
 }
 

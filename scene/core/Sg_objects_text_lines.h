@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/rtl/UnicodeString.h"
+#include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_types.h"
 
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_preview.h"
+#include "support/PngBytes.h"
 
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
@@ -48,6 +49,10 @@ protected:
 testsupport::ScratchFolder* Fixtures::folder_ = nullptr;
 
 } // namespace
+
+using testsupport::Hex;
+using testsupport::PngOf;
+using testsupport::StoredZlib;
 
 TEST(Bitmap, SizesPixelsAndClearing) {
     TsgBitmap tiny(0, 0, true);
@@ -229,52 +234,6 @@ TEST(Bitmap, TravelsInComponentStreamsAsPng) {
     ASSERT_EQ(copy.Bitmap()->Width(), 3);
     EXPECT_EQ(copy.Bitmap()->GetPixels(2, 1), 0x80402010u);
     EXPECT_EQ(copy.Bitmap()->GetPixels(0, 0), 0u);
-}
-
-uint32_t Crc32(const std::string& Bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : Bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string BigEndian(uint32_t V) {
-    return {char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
-}
-
-std::string Chunk(const std::string& Kind, const std::string& Body) {
-    return BigEndian(uint32_t(Body.size())) + Kind + Body + BigEndian(Crc32(Kind + Body));
-}
-
-std::string PngOf(uint32_t Width, uint32_t Height, const std::string& Idat) {
-    const std::string header =
-        BigEndian(Width) + BigEndian(Height) + std::string("\x08\x06\0\0\0", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", Idat) +
-           Chunk("IEND", "");
-}
-
-// Bytes as one stored (uncompressed) zlib block: a PNG our own encoder would never write.
-std::string StoredZlib(const std::string& Bytes) {
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : Bytes) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    const auto n = static_cast<uint16_t>(Bytes.size());
-    const auto notN = static_cast<uint16_t>(~n);
-    return std::string("\x78\x01\x01", 3) + char(n & 255) + char(n >> 8) + char(notN & 255) +
-           char(notN >> 8) + Bytes + BigEndian((b << 16) | a);
-}
-
-std::string Hex(const std::string& Bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : Bytes)
-        hex += std::string{digits[c >> 4], digits[c & 15]};
-    return hex;
 }
 
 // A preview shape whose picture is the PNG, as a scene's text carries it.

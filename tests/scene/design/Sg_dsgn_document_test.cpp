@@ -1,7 +1,8 @@
 // A designed scene opened and saved with no edit is the same scene: every scene the tools carry
 // and the object trees of both installer windows read back with the same tree, names and
-// values. A file that cannot be read whole is refused, and a failed save leaves the file as it
-// was.
+// values, and a picture that cannot be decoded keeps its bytes. A file that cannot be read whole is
+// refused, and a failed save leaves the file as it was.
+#include "scene/controls/Sg_controls_buttons.h"
 #include "scene/controls/Sg_scaledlayout.h"
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_objects.h"
@@ -18,6 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
 
+#include "support/PngBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +215,54 @@ TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
         EXPECT_EQ(std::string(binaryText.DataString().c_str()), ReadFile(saved));
     }
     EXPECT_EQ(designer.NamesAsked, 0);
+}
+
+// Pictures whose rows are damaged, one hidden and one in a style a button wears, are shown and
+// tried in the designer and saved with no edit byte for byte as they came.
+TEST_F(DesignedSceneDocument, APictureThatCannotBeDecodedIsSavedAsItCame) {
+    auto ownPng = [](int Width, int Height) {
+        TsgBitmap picture(Width, Height);
+        picture.Clear(0xFF3366CC);
+        TBytesStream png;
+        picture.SaveToStream(png);
+        return std::string(png.Bytes().begin(), png.Bytes().end());
+    };
+    const struct {
+        const char* damage;
+        std::string (*make)(const std::string&);
+    } damages[] = {{"zlib stream damaged", testsupport::WithDamagedZlib},
+                   {"IDAT cut in half", testsupport::WithIdatCutInHalf}};
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.damage);
+        const std::string hidden = damage.make(ownPng(3, 2)), inStyle = damage.make(ownPng(2, 3));
+        scene->DeleteChildren();
+        TsgObject* root =
+            Open("object Root: TsgVisualObject\n  Width = 200\n  Height = 100\n"
+                 "  object Hidden: TsgImage\n    Visible = False\n    Width = 20\n"
+                 "    Height = 20\n    Bitmap.PNG = {\n      " +
+                 testsupport::Hex(hidden) +
+                 "}\n  end\n  object Style: TsgVisualObject\n"
+                 "    ResourceName = 'picturestyle'\n    Width = 20\n    Height = 20\n"
+                 "    object StylePicture: TsgImage\n      Align = vaClient\n"
+                 "      Bitmap.PNG = {\n        " +
+                 testsupport::Hex(inStyle) +
+                 "}\n    end\n  end\n  object Wearer: TsgButton\n"
+                 "    Resource = 'picturestyle'\n    Position.Point = '(40,0)'\n"
+                 "    Width = 40\n    Height = 20\n  end\nend\n");
+        ASSERT_NE(root, nullptr);
+        scene->UpdateBuffer();
+        auto* shown = dynamic_cast<TsgImage*>(root->FindComponent("Hidden"));
+        auto* wearer = dynamic_cast<TsgButton*>(root->FindComponent("Wearer"));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(wearer, nullptr);
+        EXPECT_EQ(shown->Bitmap()->Width(), 1);
+        EXPECT_FALSE(shown->Bitmap()->PictureHeld()) << "tried";
+        EXPECT_NE(wearer->StyleClone(), nullptr);
+        const std::string saved = work / "pictures.txt";
+        ASSERT_NO_THROW(document.Save(root, saved, false));
+        EXPECT_EQ(testsupport::PngBlocksOf(ReadFile(saved)),
+                  (std::vector<std::string>{testsupport::Hex(hidden), testsupport::Hex(inStyle)}));
+    }
 }
 
 TEST_F(DesignedSceneDocument, ASavedTabControlSwitchesPagesWhenTheProgramReadsIt) {

@@ -6,7 +6,8 @@ pixel, its scaled layout too, and so does every page of both installer windows' 
 texts, which the installer sets at run time, filled with the objects' names; their headers take
 no click, so each page is shown by the tab control's ItemIndex, set in both files alike).
 A scene opens in a window of its root's size, a binary save too, and the root keeps its size in
-the file whatever the window's (--size, or a side no window can have)."""
+the file whatever the window's (--size, or a side no window can have). Pictures whose rows are
+damaged, one hidden and one in a style a button wears, are saved byte for byte as they came."""
 import os
 import re
 import shutil
@@ -15,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
@@ -96,6 +98,30 @@ def showing_page(path, index, out):
         f.write("\n".join(lines) + "\n")
 
 
+def png(width, height, idat):
+    """An 8-bit RGBA PNG of the size whose one IDAT holds idat."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + \
+            struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", idat) + \
+        chunk(b"IEND", b"")
+
+
+def rows(width, height):
+    """The zlib stream of opaque rows, every pixel different."""
+    return zlib.compress(b"".join(b"\0" + b"".join(bytes([x * 40, y * 60, 200, 255])
+                                                    for x in range(width))
+                                  for y in range(height)))
+
+
+def png_blocks(path):
+    """The hexadecimal blocks of every "PNG" property of a text-form scene, in order."""
+    with open(path) as f:
+        text = f.read()
+    return ["".join(block.split()) for block in re.findall(r"\.PNG = \{([0-9A-F\s]*)\}", text)]
+
+
 @unittest.skipIf(xh.missing(DESIGNER, xh.SG_VIEW), xh.missing(DESIGNER, xh.SG_VIEW))
 class SavedScenesWork(xh.XvfbTestCase):
     SCREEN = "1280x900x24"
@@ -136,6 +162,7 @@ class SavedScenesWork(xh.XvfbTestCase):
         self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
         self.assertEqual(tool.finish(), 0, tool.said())
+        return tool
 
     def test_every_scene_keeps_its_objects(self):
         sources = [os.path.join(SCENES, name) for name in sorted(os.listdir(SCENES))
@@ -145,6 +172,27 @@ class SavedScenesWork(xh.XvfbTestCase):
                 saved = os.path.join(self.work, "saved-" + os.path.basename(source))
                 self.open_and_save(source, saved)
                 self.assertEqual(headers(saved), headers(source))
+
+    def test_damaged_pictures_are_saved_as_they_came(self):
+        good = rows(3, 2)
+        hidden = png(3, 2, good[:2] + b"\xff" * (len(good) - 2))
+        in_style = png(3, 2, good[:len(good) // 2])
+        source = os.path.join(self.work, "pictures.txt")
+        with open(source, "w") as f:
+            f.write("object Root: TsgVisualObject\n  Width = 200\n  Height = 100\n"
+                    "  object Hidden: TsgImage\n    Visible = False\n    Width = 20\n"
+                    "    Height = 20\n    Bitmap.PNG = {\n      %s}\n  end\n"
+                    "  object Style: TsgVisualObject\n    ResourceName = 'picturestyle'\n"
+                    "    Width = 20\n    Height = 20\n"
+                    "    object StylePicture: TsgImage\n      Align = vaClient\n"
+                    "      Bitmap.PNG = {\n        %s}\n    end\n  end\n"
+                    "  object Wearer: TsgButton\n    Resource = 'picturestyle'\n"
+                    "    Position.Point = '(40,0)'\n    Width = 40\n    Height = 20\n  end\n"
+                    "end\n" % (hidden.hex().upper(), in_style.hex().upper()))
+        saved = os.path.join(self.work, "saved-pictures.txt")
+        tool = self.open_and_save(source, saved)
+        self.assertEqual(png_blocks(saved), [hidden.hex().upper(), in_style.hex().upper()])
+        self.assertIn("A picture of the scene cannot be read (damaged", tool.said())
 
     def root_size(self, path):
         """The root's width and height as the toolkit holds them (single precision)."""
