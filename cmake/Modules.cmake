@@ -50,8 +50,10 @@ endfunction()
 # tests through their environment, each GoogleTest program itself (tests/support/
 # OffscreenVideo.cpp), so a direct run has it too. A test that shows its windows on a display
 # of its own asks for that display's driver.
-# Every *_test.py of the folder is a Python test (oracles, reference encoders), run with Debian's
-# interpreter.
+# Every *_test.py of the folder is a Python test (oracles, reference encoders, real windows), run
+# with Debian's interpreter. They are the long tests, so the runner starts them before the
+# GoogleTest cases (higher COST first): on a machine of few cores the longest then does not start
+# last and stretch the whole run.
 function(dbi_tests folder)
     cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
     string(REPLACE "/" "_" name "${folder}")
@@ -59,7 +61,7 @@ function(dbi_tests folder)
     foreach(py IN LISTS py_tests)
         get_filename_component(py_name "${py}" NAME_WE)
         add_test(NAME py_${name}_${py_name} COMMAND /usr/bin/python3 "${py}")
-        set_tests_properties(py_${name}_${py_name} PROPERTIES ENVIRONMENT
+        set_tests_properties(py_${name}_${py_name} PROPERTIES COST 100 ENVIRONMENT
             "DBI_SOURCE_DIR=${PROJECT_SOURCE_DIR};DBI_BINARY_DIR=${PROJECT_BINARY_DIR};DBI_VIDEO_DRIVER=offscreen")
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
