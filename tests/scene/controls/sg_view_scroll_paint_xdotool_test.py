@@ -7,18 +7,14 @@ at."""
 import os
 import re
 import sys
-import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
-from xwd_screen import read_xwd, write_png  # noqa: E402
+from xwd_screen import xwd_pixels  # noqa: E402
 
 SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/controls/data/scroll_rows_scene.txt")
 TREE_SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/controls/data/scroll_tree_scene.txt")
-SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
-SCREEN_TIMEOUT = 10
 
 
 def dark(px):
@@ -30,25 +26,24 @@ def red(px):
     return r > 200 and g < 60 and b < 60
 
 
+def count_in(frame, kind, area=None):
+    """Pixels of the kind in one reading of the screen (or in its area: left, top, right,
+    bottom)."""
+    width, height, pixel = xwd_pixels(frame)
+    left, top, right, bottom = area or (0, 0, width, height)
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if kind(pixel(x, y)))
+
+
 @unittest.skipIf(xh.missing(xh.SG_VIEW), xh.missing(xh.SG_VIEW))
 class ScrolledRowsInARealWindow(xh.XvfbTestCase):
     SCREEN = "640x480x24"
     FBDIR = True
 
     def count(self, name, enough, kind=red, area=None):
-        """Pixels of the kind on the screen (or in its area: left, top, right, bottom) once
-        there are enough of them (or the time ran out), with the screen saved as PNG."""
-        dump = os.path.join(self.fbdir, "Xvfb_screen0")
-        deadline = time.monotonic() + SCREEN_TIMEOUT
-        while True:
-            width, height, rows = read_xwd(dump)
-            left, top, right, bottom = area or (0, 0, width, height)
-            count = sum(1 for row in rows[top:bottom] for px in row[left:right] if kind(px))
-            if count >= enough or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        write_png(os.path.join(SHOTS, name), width, height, rows)
-        return count
+        """Pixels of the kind on the screen (or in its area) once a reading of the screen has
+        enough of them (or the time ran out), with the screen saved as PNG."""
+        frame, _ = self.wait_frame(name, lambda frame: count_in(frame, kind, area) >= enough)
+        return count_in(frame, kind, area)
 
     def reds(self, name, enough):
         return self.count(name, enough)
@@ -75,7 +70,7 @@ class ScrolledRowsInARealWindow(xh.XvfbTestCase):
         x, y = int(where.group(1)), int(where.group(2))
         # The rows' text inside the tree at (20, 20), 200 x 150, left of its scroll bar.
         rows = (x + 24, y + 24, x + 200, y + 166)
-        before = self.count("sg_view_tree_rows_before.png", 1, dark, rows)
+        before = self.count("sg_view_tree_rows_before.png", 201, dark, rows)
         self.assertGreater(before, 200)
         # A click on the first row focuses the tree; End chooses the last row, 21 rows further
         # down than the viewport reaches.

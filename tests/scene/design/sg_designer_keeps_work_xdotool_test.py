@@ -13,6 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
+from xwd_screen import xwd_changed, xwd_pixels  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
@@ -67,6 +68,7 @@ def headers(path):
 class DesignerKeepsWork(xh.XvfbTestCase):
     # Room for the three windows side by side and the messages over the inspector's.
     SCREEN = "1280x800x24"
+    FBDIR = True
     maxDiff = None
 
     def setUp(self):
@@ -95,49 +97,48 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.key("ctrl+s")
         return self.tool.wait_line(lambda line: line.startswith(outcome), seen)
 
-    def screen(self):
-        """The whole X screen's pixels, or None when Pillow cannot read the display."""
-        try:
-            from PIL import ImageGrab
-            return ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
-        except Exception:  # noqa: BLE001 - a missing grabber only skips the picture check
-            return None
+    # Pixels that differ, at the least, once a message window shows over the screen.
+    MESSAGE_CHANGES = 5000
 
     def assert_screen_changed(self, before, name):
-        """The message the tool shows is on the screen: many pixels differ from before."""
-        after = self.screen()
-        if before is None or after is None:
-            return
-        shots = os.path.join(self.work, "shots")
-        os.makedirs(shots, exist_ok=True)
-        after.save(os.path.join(shots, name))
-        keep = os.environ.get("DBI_DESIGNER_KEEPS_SCREENSHOTS")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            after.save(os.path.join(keep, name))
-        changed = sum(1 for a, b in zip(before.getdata(), after.getdata()) if a != b)
-        self.assertGreater(changed, 5000, name)
+        """The message the tool shows is on the screen: many pixels differ from the screen
+        before (a frame), once the screen shows it."""
+        enough = lambda frame: xwd_changed(before, frame) > self.MESSAGE_CHANGES  # noqa: E731
+        after, _ = self.wait_frame("sg_designer_keeps_" + name, enough)
+        self.assertGreater(xwd_changed(before, after), self.MESSAGE_CHANGES, name)
 
-    # Where the message window, 500 x 150, has its buttons: the last one at the right, the
-    # others to its left, 87 apart.
+    # Where the message window has its buttons: the last one at the right, the others to its
+    # left, 87 apart.
     BUTTON_Y = 110
     LAST_BUTTON_X = 430
     BUTTON_STEP = 87
 
-    def wait_still(self, box):
-        """Waits until the screen in `box` stops changing: the message slides into its window,
-        and a slow machine may still be moving it when the program looks idle."""
-        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+    # The message's frame: its border runs along the window's top and bottom rows once the
+    # message has slid all the way in.
+    MESSAGE_SIZE = (500, 150)
+    BORDER = (169, 176, 186)
+
+    def wait_in_place(self, x0, y0):
+        """Waits until the message in its window at (x0, y0) has slid in (its border along the
+        window's top and bottom rows) and stands still: a slow machine may still be moving it
+        when the program looks idle."""
+        width, height = self.MESSAGE_SIZE
+        box = (x0, y0, x0 + width, y0 + height)
+
+        def bordered(frame):
+            pixel = xwd_pixels(frame)[2]
+            return all(max(abs(a - b) for a, b in zip(pixel(x0 + width // 2, y), self.BORDER))
+                       <= 16 for y in (y0, y0 + height - 1))
+
+        deadline = time.monotonic() + xh.SCREEN_TIMEOUT
         previous = None
         while time.monotonic() < deadline:
-            shot = self.screen()
-            if shot is None:
+            frame = self.frame()
+            if (previous is not None and bordered(frame) and
+                    xwd_changed(previous, frame, box) == 0):
                 return
-            shot = shot.crop(box)
-            if previous is not None and shot.tobytes() == previous.tobytes():
-                return
-            previous = shot
-            time.sleep(0.15)
+            previous = frame
+            time.sleep(0.05)
 
     def answer(self, buttons, index):
         """Clicks button `index` of a message with `buttons` buttons, in its own window."""
@@ -152,7 +153,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.assertEqual(len(popups), 1, "no message window")
         geometry = self.xdotool("getwindowgeometry", popups[0])
         x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
-        self.wait_still((x0, y0, x0 + 500, y0 + 150))
+        self.wait_in_place(x0, y0)
         x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
         self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
         self.tool.wait_idle()
@@ -201,11 +202,11 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         saved = os.path.join(self.work, "scene.txt")
         window = self.start(SCENE, "--save", saved)
         self.move_box(window)
-        before = self.screen()
+        before = self.frame()
         seen = len(self.tool.out)
         self.escape()
         self.tool.wait_line(lambda line: line == "ask save", seen)
-        self.assert_screen_changed(before, "ask-save.png")
+        self.assert_screen_changed(before, "ask_save.png")
         # Cancel: the tool goes on, nothing written.
         self.answer(3, 2)
         self.assertIsNone(self.tool.process.poll(), self.tool.said())
@@ -239,9 +240,9 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         saved = os.path.join(folder, "scene.txt")
         window = self.start(SCENE, "--save", saved)
         self.move_box(window)
-        before = self.screen()
+        before = self.frame()
         self.save("save failed ")
-        self.assert_screen_changed(before, "save-failed.png")
+        self.assert_screen_changed(before, "save_failed.png")
         self.answer(1, 0)
         self.assertEqual(os.listdir(target), [])
         # The folder exists now: the next save goes through and the tool ends well.
