@@ -8,12 +8,11 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
-from xwd_screen import xwd_changed, xwd_pixels  # noqa: E402
+from designer_windows import MessageWindowSteps  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
@@ -65,7 +64,7 @@ def headers(path):
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
-class DesignerKeepsWork(xh.XvfbTestCase):
+class DesignerKeepsWork(MessageWindowSteps, xh.XvfbTestCase):
     # Room for the three windows side by side and the messages over the inspector's.
     SCREEN = "1280x800x24"
     FBDIR = True
@@ -96,72 +95,6 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         seen = len(self.tool.out)
         self.key("ctrl+s")
         return self.tool.wait_line(lambda line: line.startswith(outcome), seen)
-
-    # Pixels that differ, at the least, once a message window shows over the screen.
-    MESSAGE_CHANGES = 5000
-
-    def assert_screen_changed(self, before, name):
-        """The message the tool shows is on the screen: many pixels differ from the screen
-        before (a frame), once the screen shows it."""
-        enough = lambda frame: xwd_changed(before, frame) > self.MESSAGE_CHANGES  # noqa: E731
-        after, _ = self.wait_frame("sg_designer_keeps_" + name, enough)
-        self.assertGreater(xwd_changed(before, after), self.MESSAGE_CHANGES, name)
-
-    # Where the message window has its buttons: the last one at the right, the others to its
-    # left, 87 apart.
-    BUTTON_Y = 110
-    LAST_BUTTON_X = 430
-    BUTTON_STEP = 87
-
-    # The message's frame: its border runs along the window's top and bottom rows once the
-    # message has slid all the way in.
-    MESSAGE_SIZE = (500, 150)
-    BORDER = (169, 176, 186)
-
-    def wait_in_place(self, x0, y0):
-        """Waits until the message in its window at (x0, y0) has slid in (its border along the
-        window's top and bottom rows) and stands still: a slow machine may still be moving it
-        when the program looks idle."""
-        width, height = self.MESSAGE_SIZE
-        box = (x0, y0, x0 + width, y0 + height)
-
-        def bordered(frame):
-            pixel = xwd_pixels(frame)[2]
-            return all(max(abs(a - b) for a, b in zip(pixel(x0 + width // 2, y), self.BORDER))
-                       <= 16 for y in (y0, y0 + height - 1))
-
-        deadline = time.monotonic() + xh.SCREEN_TIMEOUT
-        previous = None
-        while time.monotonic() < deadline:
-            frame = self.frame()
-            if (previous is not None and bordered(frame) and
-                    xwd_changed(previous, frame, box) == 0):
-                return
-            previous = frame
-            time.sleep(0.05)
-
-    def answer(self, buttons, index):
-        """Clicks button `index` of a message with `buttons` buttons, in its own window."""
-        # The tool reports the question before its window is mapped: wait for the window.
-        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
-        while True:
-            popups = [w for w in self.tool.windows()
-                      if not self.xdotool("getwindowname", w).strip()]
-            if popups or time.monotonic() > deadline:
-                break
-            time.sleep(0.05)
-        self.assertEqual(len(popups), 1, "no message window")
-        geometry = self.xdotool("getwindowgeometry", popups[0])
-        x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
-        self.wait_in_place(x0, y0)
-        x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
-        self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
-        self.tool.wait_idle()
-        shown = len(self.tool.windows())
-        self.xdotool("click", "1")
-        # The question is over when its window is gone; a key before that still meets it.
-        self.tool.wait_windows(lambda count: count < shown, what="the message window closing")
-        self.tool.wait_idle()
 
     def test_open_and_save_keeps_every_name(self):
         saved = os.path.join(self.work, "sample.txt")
@@ -206,7 +139,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         seen = len(self.tool.out)
         self.escape()
         self.tool.wait_line(lambda line: line == "ask save", seen)
-        self.assert_screen_changed(before, "ask_save.png")
+        self.assert_screen_changed(before, "sg_designer_keeps_ask_save.png")
         # Cancel: the tool goes on, nothing written.
         self.answer(3, 2)
         self.assertIsNone(self.tool.process.poll(), self.tool.said())
@@ -242,7 +175,7 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         self.move_box(window)
         before = self.frame()
         self.save("save failed ")
-        self.assert_screen_changed(before, "save_failed.png")
+        self.assert_screen_changed(before, "sg_designer_keeps_save_failed.png")
         self.answer(1, 0)
         self.assertEqual(os.listdir(target), [])
         # The folder exists now: the next save goes through and the tool ends well.
