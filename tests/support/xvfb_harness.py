@@ -335,19 +335,36 @@ class XvfbTestCase(unittest.TestCase):
     def xdotool(self, *args, **options):
         return xdotool(self.env, *args, **options)
 
-    def screen(self, name, shows):
-        """With FBDIR: the rows of (r, g, b) the screen shows once shows(pixel) holds for it,
-        polled from Xvfb's frame buffer file (or when the time runs out, for the checks to tell
-        what is wrong); also saved as PNG under SHOTS."""
-        from xwd_screen import read_xwd, write_png, xwd_pixel
-        dump = os.path.join(self.fbdir, "Xvfb_screen0")
+    def frame(self):
+        """With FBDIR: the bytes of Xvfb's screen dump file as they are now, one reading."""
+        with open(os.path.join(self.fbdir, "Xvfb_screen0"), "rb") as dump:
+            return dump.read()
+
+    def wait_frame(self, name, shows):
+        """With FBDIR: (frame, rows of (r, g, b)) of the first reading of the screen dump for
+        which shows(frame) holds (or the last one when the time runs out, for the checks to
+        tell what is wrong); the screen is saved as PNG name under SHOTS. A program's output
+        and its going quiet come before its repaint reaches the screen, and on a busy machine
+        a program waiting for the processor looks as quiet as one that is done: only the
+        screen says that a step has landed."""
+        from xwd_screen import write_png, xwd_rows
         deadline = time.monotonic() + SCREEN_TIMEOUT
-        while not shows(lambda x, y: xwd_pixel(dump, x, y)) and time.monotonic() < deadline:
+        while True:
+            frame = self.frame()
+            if shows(frame) or time.monotonic() > deadline:
+                break
             time.sleep(0.02)
-        width, height, rows = read_xwd(dump)
+        width, height, rows = xwd_rows(frame)
         os.makedirs(SHOTS, exist_ok=True)
         write_png(os.path.join(SHOTS, name), width, height, rows)
-        return rows
+        return frame, rows
+
+    def screen(self, name, shows):
+        """With FBDIR: the rows of (r, g, b) of the first reading of the screen for which
+        shows(pixel) holds, pixel(x, y) answering that reading's (r, g, b) at (x, y) (see
+        wait_frame)."""
+        from xwd_screen import xwd_pixels
+        return self.wait_frame(name, lambda frame: shows(xwd_pixels(frame)[2]))[1]
 
     def launch(self, *command, env=None):
         program = Program(list(command), env or self.env, self.display)

@@ -21,7 +21,11 @@ def xwd_snapshot(path):
     answers the (r, g, b) at (x, y) of that one reading; nothing is decoded before it is asked
     for, so a test can read the screen again and again while it waits for a change."""
     with open(path, "rb") as f:
-        data = f.read()
+        return xwd_pixels(f.read())
+
+
+def xwd_pixels(data):
+    """(width, height, pixel) of the bytes of a 24/32-bit XWD screen dump read before."""
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bytes_per_line = fields[7], fields[12]
@@ -37,10 +41,34 @@ def xwd_snapshot(path):
     return width, height, pixel
 
 
+def xwd_changed(before, after, box=None):
+    """How many pixels differ between two readings (bytes) of one XWD screen dump, in the box
+    (left, top, right, bottom) or on the whole screen; rows alike are skipped whole."""
+    fields = struct.unpack(">25I", after[:100])
+    header_size, width, height, bytes_per_line = fields[0], fields[4], fields[5], fields[12]
+    offset = header_size + fields[19] * 12
+    left, top, right, bottom = box or (0, 0, width, height)
+    left, right = max(left, 0), min(right, width)
+    changed = 0
+    for y in range(max(top, 0), min(bottom, height)):
+        start = offset + y * bytes_per_line
+        row_before = before[start + 4 * left:start + 4 * right]
+        row_after = after[start + 4 * left:start + 4 * right]
+        if row_before != row_after:
+            changed += sum(1 for a, b in zip(memoryview(row_before).cast("I"),
+                                             memoryview(row_after).cast("I")) if a != b)
+    return changed
+
+
 def read_xwd(path):
     """Answers (width, height, rows of (r, g, b)) of a 24/32-bit XWD screen dump."""
     with open(path, "rb") as f:
-        data = f.read()
+        return xwd_rows(f.read())
+
+
+def xwd_rows(data):
+    """(width, height, rows of (r, g, b)) of the bytes of a 24/32-bit XWD screen dump read
+    before."""
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]

@@ -456,11 +456,16 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press("next")
         wizard.wait_window("message", TIMEOUT)
         wizard.settle()
-        notice = self.look("refusal", kind="message")
-        read = pages.read_text(notice, NOTICE_TEXT, lines=4)
-        # (OCR may misread the slashes between the words)
-        for words in ("no such program", "in this folder"):
-            self.assertTrue(pages.names(read, words),
+        self.look("refusal", kind="message")
+        # OCR may misread the slashes between the words, or a letter of them: the reading is
+        # taken by likeness, once the notice's text is on the screen.
+        folder = ("no such program", "in this folder")
+        named = lambda read: all(pages.names_alike(read, words) for words in folder)  # noqa: E731
+        notice, read = pages.read_until(lambda: wizard.grab("message"), NOTICE_TEXT, named,
+                                        TIMEOUT, lines=4)
+        wizard.save(notice, "refusal-read")
+        for words in folder:
+            self.assertTrue(pages.names_alike(read, words),
                             f"the refusal names the folder chosen: {read!r}")
         wizard.press("ok")
         wizard.wait_no_window("message", TIMEOUT)

@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 
 from PIL import Image, ImageChops
 
@@ -118,6 +119,35 @@ def names(read, words):
     def bare(text):
         return re.sub(r"\s+", "", text)
     return bare(words) in bare(read)
+
+
+def names_alike(read, words, least=0.85):
+    """Whether an OCR reading holds the words or something like them (a letter or two
+    misread), wherever the window wrapped them: the likeness of similarity() between the words
+    and the part of the reading most like them, white space left out of both."""
+    def bare(text):
+        return re.sub(r"\s+", "", text).lower()
+    wanted, held = bare(words), bare(read)
+    if wanted in held:
+        return True
+    best = 0.0
+    for length in range(max(len(wanted) - 2, 1), len(wanted) + 3):
+        for start in range(0, max(len(held) - length, 0) + 1):
+            best = max(best, similarity(held[start:start + length], wanted))
+    return best >= least
+
+
+def read_until(grab, box, holds, timeout, lines=1):
+    """(picture, text) of the first picture grab() answers whose text in box, read by OCR,
+    holds(text) accepts (or of the last one when the time runs out, for the checks to say
+    what is wrong): a window may be on the screen before its text is painted."""
+    deadline = time.monotonic() + timeout
+    while True:
+        picture = grab()
+        read = read_text(picture, box, lines)
+        if holds(read) or time.monotonic() > deadline:
+            return picture, read
+        time.sleep(0.1)
 
 
 def _png_bytes(picture):

@@ -7,22 +7,22 @@ at."""
 import os
 import re
 import sys
-import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
-from xwd_screen import read_xwd, write_png  # noqa: E402
+from xwd_screen import xwd_pixels  # noqa: E402
 
 SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/controls/data/scroll_rows_scene.txt")
 TREE_SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/controls/data/scroll_tree_scene.txt")
-SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
-SCREEN_TIMEOUT = 10
 
 
 def dark(px):
     return max(px) < 110
+
+
+def light(px):
+    return min(px) > 200
 
 
 def red(px):
@@ -30,32 +30,37 @@ def red(px):
     return r > 200 and g < 60 and b < 60
 
 
+def count_in(frame, kind, area=None):
+    """Pixels of the kind in one reading of the screen (or in its area: left, top, right,
+    bottom)."""
+    width, height, pixel = xwd_pixels(frame)
+    left, top, right, bottom = area or (0, 0, width, height)
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if kind(pixel(x, y)))
+
+
+def text_in(frame, area):
+    """The dark pixels of text in the area where it shows the tree's light background (most of
+    it light), else 0: a screen without the window is dark too."""
+    left, top, right, bottom = area
+    if 2 * count_in(frame, light, area) < (right - left) * (bottom - top):
+        return 0
+    return count_in(frame, dark, area)
+
+
 @unittest.skipIf(xh.missing(xh.SG_VIEW), xh.missing(xh.SG_VIEW))
 class ScrolledRowsInARealWindow(xh.XvfbTestCase):
     SCREEN = "640x480x24"
     FBDIR = True
 
-    def count(self, name, enough, kind=red, area=None):
-        """Pixels of the kind on the screen (or in its area: left, top, right, bottom) once
-        there are enough of them (or the time ran out), with the screen saved as PNG."""
-        dump = os.path.join(self.fbdir, "Xvfb_screen0")
-        deadline = time.monotonic() + SCREEN_TIMEOUT
-        while True:
-            width, height, rows = read_xwd(dump)
-            left, top, right, bottom = area or (0, 0, width, height)
-            count = sum(1 for row in rows[top:bottom] for px in row[left:right] if kind(px))
-            if count >= enough or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        write_png(os.path.join(SHOTS, name), width, height, rows)
-        return count
-
-    def reds(self, name, enough):
-        return self.count(name, enough)
+    def count(self, name, enough, measure=lambda frame: count_in(frame, red)):
+        """measure(frame) of the screen (red pixels by default) once a reading of the screen
+        has enough (or the time ran out), with the screen saved as PNG."""
+        frame, _ = self.wait_frame(name, lambda frame: measure(frame) >= enough)
+        return measure(frame)
 
     def test_the_wheel_brings_rows_from_below_into_view_painted(self):
-        view, window = self.open_view(SCENE, exit_after=60000)
-        self.assertEqual(self.reds("sg_view_scroll_rows_before.png", 0), 0)
+        view, window = self.open_view(SCENE)
+        self.assertEqual(self.count("sg_view_scroll_rows_before.png", 0), 0)
         # Over the box, ten notches down: the content (600 high in a viewport of about 136)
         # ends up at its bottom, where only red rows show.
         self.xdotool("mousemove", "--window", window, "100", "90")
@@ -64,18 +69,19 @@ class ScrolledRowsInARealWindow(xh.XvfbTestCase):
             self.xdotool("click", "5")
         view.wait_idle()
         # The viewport is about 186 x 136; most of it red.
-        count = self.reds("sg_view_scroll_rows_after.png", 100 * 100)
+        count = self.count("sg_view_scroll_rows_after.png", 100 * 100)
         self.assertGreaterEqual(count, 100 * 100)
         self.xdotool("key", "Escape")
         self.assertEqual(view.finish(), 0, view.said())
 
     def test_end_brings_the_last_rows_of_a_tree_into_view_painted(self):
-        view, window = self.open_view(TREE_SCENE, exit_after=60000)
+        view, window = self.open_view(TREE_SCENE)
         where = re.search(r"Position: (\d+),(\d+)", self.xdotool("getwindowgeometry", window))
         x, y = int(where.group(1)), int(where.group(2))
         # The rows' text inside the tree at (20, 20), 200 x 150, left of its scroll bar.
         rows = (x + 24, y + 24, x + 200, y + 166)
-        before = self.count("sg_view_tree_rows_before.png", 1, dark, rows)
+        text = lambda frame: text_in(frame, rows)  # noqa: E731
+        before = self.count("sg_view_tree_rows_before.png", 201, text)
         self.assertGreater(before, 200)
         # A click on the first row focuses the tree; End chooses the last row, 21 rows further
         # down than the viewport reaches.
@@ -83,7 +89,7 @@ class ScrolledRowsInARealWindow(xh.XvfbTestCase):
         view.wait_idle()
         self.xdotool("key", "End")
         view.wait_idle()
-        after = self.count("sg_view_tree_rows_after.png", before * 2 // 3, dark, rows)
+        after = self.count("sg_view_tree_rows_after.png", before * 2 // 3, text)
         self.assertGreaterEqual(after, before * 2 // 3)
         self.xdotool("key", "Escape")
         self.assertEqual(view.finish(), 0, view.said())

@@ -1,14 +1,16 @@
 """Steps shared by the window tests of the designer tool: its design window and the property
 inspector beside it on a private display, the tool's output read line by line, clicks that wait
-for the tool, looks at a window once the screen shows a step, and choosing an inspector row by
-the name of its property."""
+for the tool, looks at a window once the screen shows a step, choosing an inspector row by the
+name of its property, and the message windows the tool asks and tells in."""
 import os
 import shutil
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
+from xwd_screen import xwd_changed, xwd_pixels  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 DATA = os.path.join(xh.SOURCE_DIR, "tests/scene/design/data")
@@ -92,3 +94,90 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         with open(saved) as f:
             return f.read()
+
+
+class MessageWindowSteps:
+    """The steps at a message window of the tool (its question or its notice, 500 x 150 in a
+    window of its own with no title), for a test case with FBDIR whose `tool` runs: waiting
+    until it shows and clicking its buttons."""
+
+    # Pixels that differ, at the least, once a message window shows over the screen.
+    MESSAGE_CHANGES = 5000
+    # Where the message window has its buttons: the last one at the right, the others to its
+    # left, 87 apart.
+    BUTTON_Y = 110
+    LAST_BUTTON_X = 430
+    BUTTON_STEP = 87
+    # The message's frame: its border runs along the window's top and bottom rows once the
+    # message has slid all the way in.
+    MESSAGE_SIZE = (500, 150)
+    BORDER = (169, 176, 186)
+
+    def assert_screen_changed(self, before, name):
+        """The message the tool shows is on the screen: many pixels differ from the screen
+        before (a frame), once the screen shows it; the screen is kept as name. Answers the
+        screen's rows of (r, g, b) then."""
+        enough = lambda frame: xwd_changed(before, frame) > self.MESSAGE_CHANGES  # noqa: E731
+        after, rows = self.wait_frame(name, enough)
+        self.assertGreater(xwd_changed(before, after), self.MESSAGE_CHANGES, name)
+        return rows
+
+    def wait_in_place(self, x0, y0):
+        """Waits until the message in its window at (x0, y0) has slid in (its border along the
+        window's top and bottom rows) and stands still: a slow machine may still be moving it
+        when the program looks idle."""
+        width, height = self.MESSAGE_SIZE
+        box = (x0, y0, x0 + width, y0 + height)
+
+        def bordered(frame):
+            pixel = xwd_pixels(frame)[2]
+            return all(max(abs(a - b) for a, b in zip(pixel(x0 + width // 2, y), self.BORDER))
+                       <= 16 for y in (y0, y0 + height - 1))
+
+        deadline = time.monotonic() + xh.SCREEN_TIMEOUT
+        previous = None
+        while time.monotonic() < deadline:
+            frame = self.frame()
+            if (previous is not None and bordered(frame) and
+                    xwd_changed(previous, frame, box) == 0):
+                return
+            previous = frame
+            time.sleep(0.05)
+
+    def wait_question(self):
+        """Waits until the message window is mapped and in place (the tool says it asks before
+        the window shows); answers its box on the screen (left, top, right, bottom)."""
+        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+        while True:
+            popups = [w for w in self.tool.windows()
+                      if not self.xdotool("getwindowname", w).strip()]
+            if popups or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        self.assertEqual(len(popups), 1, "no message window")
+        geometry = self.xdotool("getwindowgeometry", popups[0])
+        x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
+        self.wait_in_place(x0, y0)
+        width, height = self.MESSAGE_SIZE
+        return x0, y0, x0 + width, y0 + height
+
+    def answer(self, buttons, index):
+        """Clicks button `index` of a message with `buttons` buttons, in its own window."""
+        x0, y0, _, _ = self.wait_question()
+        x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
+        self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
+        self.tool.wait_idle()
+        shown = len(self.tool.windows())
+        self.xdotool("click", "1")
+        # The question is over when its window is gone; a key before that still meets it.
+        self.tool.wait_windows(lambda count: count < shown, what="the message window closing")
+        self.tool.wait_idle()
+
+
+def picture(rows, box):
+    """The PIL picture of the box (left, top, right, bottom) of the screen's rows."""
+    from PIL import Image
+    left, top, right, bottom = box
+    shown = Image.new("RGB", (right - left, bottom - top))
+    shown.putdata([px for row in rows[top:bottom] for px in row[left:right]])
+    return shown

@@ -8,12 +8,10 @@ alone; "Load From File..." given a file of no scene or no file
 at all says so in the window (its words read back from the screen) and changes nothing."""
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import designer_windows as dw  # noqa: E402
-import sg_designer_keeps_work_xdotool_test as kw  # noqa: E402
 
 xh = dw.xh
 
@@ -47,31 +45,8 @@ def headers(path):
 
 @unittest.skipIf(xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")),
                  xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")))
-class CommandsAreEdits(dw.DesignerWindowsCase):
-    # The message window's steps are those of the test of the tool keeping the user's work.
-    screen = kw.DesignerKeepsWork.screen
-    assert_screen_changed = kw.DesignerKeepsWork.assert_screen_changed
-    wait_still = kw.DesignerKeepsWork.wait_still
-    answer = kw.DesignerKeepsWork.answer
-    BUTTON_Y = kw.DesignerKeepsWork.BUTTON_Y
-    LAST_BUTTON_X = kw.DesignerKeepsWork.LAST_BUTTON_X
-    BUTTON_STEP = kw.DesignerKeepsWork.BUTTON_STEP
-
-    def wait_question(self):
-        """Waits until the message window is mapped and at rest (the tool says it asks before
-        the window shows); answers its box on the screen."""
-        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
-        while time.monotonic() < deadline:
-            popups = [w for w in self.tool.windows()
-                      if not self.xdotool("getwindowname", w).strip()]
-            if popups:
-                geometry = self.xdotool("getwindowgeometry", popups[0])
-                x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
-                box = (x0, y0, x0 + 500, y0 + 150)
-                self.wait_still(box)
-                return box
-            time.sleep(0.05)
-        self.fail("no question window")
+class CommandsAreEdits(dw.MessageWindowSteps, dw.DesignerWindowsCase):
+    FBDIR = True
 
     def choose(self, window, x, y, rows):
         """Opens the menu at (x, y) in the window with the right button and follows the rows:
@@ -89,7 +64,7 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
 
     def escape_asks(self, design, picture):
         """Escape in the design window brings the unsaved-changes question onto the screen."""
-        before = self.screen()
+        before = self.frame()
         seen = len(self.tool.out)
         self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
@@ -104,7 +79,7 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 saved = os.path.join(self.work, "scene.txt")
                 design, _ = self.start("--save", saved)
                 self.choose(design, *BOX, rows)
-                self.escape_asks(design, "ask-save-%s.png" % name.replace(" ", "-"))
+                self.escape_asks(design, "sg_designer_ask_save_%s.png" % name.replace(" ", "_"))
                 # No: nothing is written and the tool ends.
                 self.answer(3, 1)
                 self.assertEqual(self.tool.finish(), 0, self.tool.said())
@@ -121,7 +96,7 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
         self.click(editor, *TAB_DOWN)
         self.click(editor, *TAB_CLOSE)
         self.tool.wait_windows(lambda count: count == len(shown), what="the editor closing")
-        self.escape_asks(design, "ask-save-tab-order.png")
+        self.escape_asks(design, "sg_designer_ask_save_tab_order.png")
         # Yes: the scene is saved with the first button after the second, and the tool ends.
         self.answer(3, 0)
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
@@ -167,11 +142,11 @@ class CommandsAreEdits(dw.DesignerWindowsCase):
                 os.chmod(dialog, 0o755)
                 saved = os.path.join(self.work, "scene.txt")
                 design, _ = self.start("--save", saved, env=env)
-                before = self.screen()
+                before = self.frame()
                 self.choose(design, *BOX, [LOAD_ROW])
                 box = self.wait_question()
-                self.assert_screen_changed(before, "load-failed-%s.png" % name)
-                words = xh.read_words(self.screen().crop(box))
+                rows = self.assert_screen_changed(before, "sg_designer_load_failed_%s.png" % name)
+                words = xh.read_words(dw.picture(rows, box))
                 self.assertIn("load failed", words)
                 self.assertIn("could not be read", words)
                 self.assertIn(reason, words)

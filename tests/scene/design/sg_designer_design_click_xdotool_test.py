@@ -6,19 +6,12 @@ unfolds it. An object hidden in the designer through the inspector hands the sel
 parent, in the design window too: the handles go round the parent. Each step is read from the
 screen (kept as PNGs for looking at)."""
 import os
-import sys
-import tempfile
-import time
 import unittest
 
 from designer_windows import DATA, DESIGNER, DesignerWindowsCase, xh
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xwd_screen import read_xwd, write_png, xwd_snapshot  # noqa: E402
-
 FOLD_SCENE = os.path.join(DATA, "designer_fold_scene.txt")
 NESTED_SCENE = os.path.join(DATA, "designer_nested_scene.txt")
-SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 BACKGROUND = (240, 240, 240)
 INSIDE = (192, 64, 64)
 # In the design window: the combo box at (30,30) 120 x 23, the band below it where its drop-down
@@ -42,27 +35,6 @@ MENU_TRUE = (40, 34)
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
 class DesignClicksUnderXvfb(DesignerWindowsCase):
     FBDIR = True
-
-    def look(self, design, name, shows):
-        """The design window's pixels once the screen shows what shows(pixel) expects (or when
-        the time runs out, for the checks to tell what is wrong); the screen is kept as name.
-        The tool's output and its going quiet come before its repaint reaches the screen, and
-        on a busy machine a tool waiting for the processor looks as quiet as one that is done:
-        only the screen says the step has landed."""
-        dump = os.path.join(self.fbdir, "Xvfb_screen0")
-        shell = self.xdotool("getwindowgeometry", "--shell", design)
-        place = dict(line.split("=", 1) for line in shell.split())
-        x0, y0 = int(place["X"]), int(place["Y"])
-        deadline = time.monotonic() + xh.SCREEN_TIMEOUT
-        while True:
-            _, _, screen = xwd_snapshot(dump)
-            pixel = lambda x, y: screen(x0 + x, y0 + y)  # noqa: E731
-            if shows(pixel) or time.monotonic() > deadline:
-                break
-            time.sleep(0.02)
-        width, height, rows = read_xwd(dump)
-        write_png(os.path.join(SHOTS, name), width, height, rows)
-        return pixel
 
     @staticmethod
     def count(pixel, box, test):

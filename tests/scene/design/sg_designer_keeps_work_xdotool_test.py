@@ -8,11 +8,11 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
+from designer_windows import MessageWindowSteps  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
@@ -64,9 +64,10 @@ def headers(path):
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
-class DesignerKeepsWork(xh.XvfbTestCase):
+class DesignerKeepsWork(MessageWindowSteps, xh.XvfbTestCase):
     # Room for the three windows side by side and the messages over the inspector's.
     SCREEN = "1280x800x24"
+    FBDIR = True
     maxDiff = None
 
     def setUp(self):
@@ -94,73 +95,6 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         seen = len(self.tool.out)
         self.key("ctrl+s")
         return self.tool.wait_line(lambda line: line.startswith(outcome), seen)
-
-    def screen(self):
-        """The whole X screen's pixels, or None when Pillow cannot read the display."""
-        try:
-            from PIL import ImageGrab
-            return ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
-        except Exception:  # noqa: BLE001 - a missing grabber only skips the picture check
-            return None
-
-    def assert_screen_changed(self, before, name):
-        """The message the tool shows is on the screen: many pixels differ from before."""
-        after = self.screen()
-        if before is None or after is None:
-            return
-        shots = os.path.join(self.work, "shots")
-        os.makedirs(shots, exist_ok=True)
-        after.save(os.path.join(shots, name))
-        keep = os.environ.get("DBI_DESIGNER_KEEPS_SCREENSHOTS")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            after.save(os.path.join(keep, name))
-        changed = sum(1 for a, b in zip(before.getdata(), after.getdata()) if a != b)
-        self.assertGreater(changed, 5000, name)
-
-    # Where the message window, 500 x 150, has its buttons: the last one at the right, the
-    # others to its left, 87 apart.
-    BUTTON_Y = 110
-    LAST_BUTTON_X = 430
-    BUTTON_STEP = 87
-
-    def wait_still(self, box):
-        """Waits until the screen in `box` stops changing: the message slides into its window,
-        and a slow machine may still be moving it when the program looks idle."""
-        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
-        previous = None
-        while time.monotonic() < deadline:
-            shot = self.screen()
-            if shot is None:
-                return
-            shot = shot.crop(box)
-            if previous is not None and shot.tobytes() == previous.tobytes():
-                return
-            previous = shot
-            time.sleep(0.15)
-
-    def answer(self, buttons, index):
-        """Clicks button `index` of a message with `buttons` buttons, in its own window."""
-        # The tool reports the question before its window is mapped: wait for the window.
-        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
-        while True:
-            popups = [w for w in self.tool.windows()
-                      if not self.xdotool("getwindowname", w).strip()]
-            if popups or time.monotonic() > deadline:
-                break
-            time.sleep(0.05)
-        self.assertEqual(len(popups), 1, "no message window")
-        geometry = self.xdotool("getwindowgeometry", popups[0])
-        x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
-        self.wait_still((x0, y0, x0 + 500, y0 + 150))
-        x = x0 + self.LAST_BUTTON_X - self.BUTTON_STEP * (buttons - 1 - index)
-        self.xdotool("mousemove", str(x), str(y0 + self.BUTTON_Y))
-        self.tool.wait_idle()
-        shown = len(self.tool.windows())
-        self.xdotool("click", "1")
-        # The question is over when its window is gone; a key before that still meets it.
-        self.tool.wait_windows(lambda count: count < shown, what="the message window closing")
-        self.tool.wait_idle()
 
     def test_open_and_save_keeps_every_name(self):
         saved = os.path.join(self.work, "sample.txt")
@@ -201,11 +135,11 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         saved = os.path.join(self.work, "scene.txt")
         window = self.start(SCENE, "--save", saved)
         self.move_box(window)
-        before = self.screen()
+        before = self.frame()
         seen = len(self.tool.out)
         self.escape()
         self.tool.wait_line(lambda line: line == "ask save", seen)
-        self.assert_screen_changed(before, "ask-save.png")
+        self.assert_screen_changed(before, "sg_designer_keeps_ask_save.png")
         # Cancel: the tool goes on, nothing written.
         self.answer(3, 2)
         self.assertIsNone(self.tool.process.poll(), self.tool.said())
@@ -239,9 +173,9 @@ class DesignerKeepsWork(xh.XvfbTestCase):
         saved = os.path.join(folder, "scene.txt")
         window = self.start(SCENE, "--save", saved)
         self.move_box(window)
-        before = self.screen()
+        before = self.frame()
         self.save("save failed ")
-        self.assert_screen_changed(before, "save-failed.png")
+        self.assert_screen_changed(before, "sg_designer_keeps_save_failed.png")
         self.answer(1, 0)
         self.assertEqual(os.listdir(target), [])
         # The folder exists now: the next save goes through and the tool ends well.
