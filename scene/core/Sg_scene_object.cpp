@@ -36,13 +36,18 @@ void TsgObject::BeforeDestruction() {
     if (FScene)
         FScene->Notification(this, opRemove);
     if (FNotifyList) {
-        // A partner may unregister others while it hears the news; walk a copy.
-        std::vector<IsgFreeNotify*> partners;
-        partners.swap(*FNotifyList);
+        // Told in order, each taken off the list itself as its turn comes: a partner that hears
+        // the news may unregister others (a binding that goes with its control), which then
+        // leave before their turn instead of being told after they went. Reversed once, the
+        // next one is taken from the back.
+        std::reverse(FNotifyList->begin(), FNotifyList->end());
+        while (!FNotifyList->empty()) {
+            IsgFreeNotify* partner = FNotifyList->back();
+            FNotifyList->pop_back();
+            partner->FreeNotify(this);
+        }
         delete FNotifyList;
         FNotifyList = nullptr;
-        for (IsgFreeNotify* partner : partners)
-            partner->FreeNotify(this);
     }
     RemoveResource(this);
     if (FParent)
