@@ -471,6 +471,14 @@ void TsgObject::GetChildren(const std::function<void(TComponent*)>& Proc, TCompo
     TComponent::GetChildren(Proc, Root);
     if (IsContent())
         return;
+    // A stream read into this object as its root makes it the owner of what the stream held
+    // outside the tree (a popup menu a control names): written first, so a save keeps them.
+    // Only named ones: the parts an object makes for itself (timers) have no name, and an
+    // object's references can name only what has one.
+    if (Root == this)
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (TComponent* c = Components(i); !c->HasParent() && !c->Name().IsEmpty())
+                Proc(c);
     for (int i = 0; i < ChildrenCount(); ++i) {
         TsgObject* child = GetChild(i);
         if (child->IsContent())
