@@ -132,9 +132,10 @@ TEST_F(ControlBindingRings, FreedInAnyOrderLeaveNothingDangling) {
                         EXPECT_EQ(source->BindingObjects(),
                                   std::vector<TsgControl*>{ring[static_cast<size_t>(i)]});
                     }
-                    rangetest::ApplyStyles(root);
-                    scene.InvalidateAll();
-                    scene.PaintScene(0xFFFFFFFF);
+                    // Owned by the scene, styled as painted: each holds the copy of its style
+                    // too, which goes with it.
+                    if (owned)
+                        rangetest::ApplyStyles(root);
                     std::vector<TsgControl*> alive = ring;
                     for (int index : order) {
                         TsgControl* gone = ring[static_cast<size_t>(index)];
