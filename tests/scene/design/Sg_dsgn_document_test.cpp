@@ -371,6 +371,7 @@ TEST_F(DesignedSceneDocument, APopupMenuOfTheSceneIsSavedAndANameOfNothingIsSaid
                                         "object Button: TsgButton", "object Other: TsgButton"}));
     EXPECT_NE(text.find("PopupMenu = Menu\n"), std::string::npos) << text;
 
+    const std::string opened = Written(root);
     scene->DeleteChildren();
     TsgObject* reopened = Open(text);
     auto* button = dynamic_cast<TsgVisualObject*>(reopened->FindComponent("Button"));
@@ -379,7 +380,7 @@ TEST_F(DesignedSceneDocument, APopupMenuOfTheSceneIsSavedAndANameOfNothingIsSaid
     EXPECT_EQ(button->PopupMenu()->Name(), AnsiString("Menu"));
     ASSERT_EQ(button->PopupMenu()->Items()->Count(), 2);
     EXPECT_EQ(button->PopupMenu()->Items()->Items(1)->Caption(), UnicodeString(u"Close"));
-    EXPECT_EQ(Written(reopened), Written(root));
+    EXPECT_EQ(Written(reopened), opened);
 }
 
 // A name of an object of the wrong class is refused, with the reason, by every reader.
