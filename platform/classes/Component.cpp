@@ -6,6 +6,7 @@
 #include "platform/classes/Writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 
@@ -19,6 +20,9 @@ DBI_PUBLISH(TComponent) {
 namespace {
 
 using classes_names::SameName;
+
+// The slots unlisting looked at or moved (UnlistSteps).
+std::atomic<uint64_t> unlistSteps{0};
 
 // From the back: components are mostly freed last first, which then costs nothing to find.
 void EraseOne(std::vector<TComponent*>& list, TComponent* item) {
@@ -78,16 +82,27 @@ TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount())
         throw EListError(AnsiString("List index out of bounds (") +
                          AnsiString(std::to_string(index)) + ")");
-    return components_[first_ + static_cast<size_t>(index)];
+    return components_[SlotOf(index)];
+}
+
+size_t TComponent::SlotOf(int index) const {
+    if (CloseHoles())
+        return static_cast<size_t>(index);
+    // A handler called during a walk asks: count the components before it.
+    for (size_t slot = 0;; ++slot)
+        if (components_[slot] && index-- == 0)
+            return slot;
 }
 
 int TComponent::ComponentIndex() const {
     if (!owner_)
         return -1;
+    if (owner_->CloseHoles())
+        return static_cast<int>(slot_);
     const auto& list = owner_->components_;
-    const auto first = list.begin() + static_cast<std::ptrdiff_t>(owner_->first_);
-    auto it = std::find(first, list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - first);
+    return static_cast<int>(slot_) -
+           static_cast<int>(std::count(list.begin(),
+                                       list.begin() + static_cast<std::ptrdiff_t>(slot_), nullptr));
 }
 
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
@@ -167,6 +182,7 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::Insert(TComponent* component) {
+    component->slot_ = components_.size();
     components_.push_back(component);
     IndexName(component);
     component->owner_ = this;
@@ -181,23 +197,43 @@ void TComponent::Remove(TComponent* component) {
 }
 
 void TComponent::UnlistComponent(TComponent* component) {
-    if (first_ < components_.size() && components_[first_] == component) {
-        components_[first_++] = nullptr;
-        if (first_ >= 32 && first_ * 2 >= components_.size()) {
-            components_.erase(components_.begin(),
-                              components_.begin() + static_cast<std::ptrdiff_t>(first_));
-            first_ = 0;
+    const size_t slot = component->slot_;
+    if (slot >= components_.size() || components_[slot] != component)
+        return;
+    components_[slot] = nullptr;
+    ++holes_;
+    ++unlistSteps;
+    // Empty slots at the end go at once, each once: a keeper that frees its components last
+    // first takes each from the back, and the last slot stays a component.
+    while (!components_.empty() && !components_.back()) {
+        components_.pop_back();
+        --holes_;
+        ++unlistSteps;
+    }
+    if (holes_ * 2 >= components_.size())
+        CloseHoles();
+}
+
+bool TComponent::CloseHoles() const {
+    if (holes_ == 0)
+        return true;
+    if (walks_ > 0)
+        return false;
+    size_t to = 0;
+    for (TComponent* c : components_) {
+        ++unlistSteps;
+        if (c) {
+            c->slot_ = to;
+            components_[to++] = c;
         }
-    } else {
-        const auto last = components_.rend() - static_cast<std::ptrdiff_t>(first_);
-        auto it = std::find(components_.rbegin(), last, component);
-        if (it != last)
-            components_.erase(std::next(it).base());
     }
-    if (first_ == components_.size()) {
-        components_.clear();
-        first_ = 0;
-    }
+    components_.resize(to);
+    holes_ = 0;
+    return true;
+}
+
+uint64_t TComponent::UnlistSteps() {
+    return unlistSteps;
 }
 
 void TComponent::DestroyComponents() {
@@ -212,8 +248,9 @@ void TComponent::Destroying() {
     if (state_ & csDestroying)
         return;
     state_ |= csDestroying;
-    for (size_t i = first_; i < components_.size(); ++i)
-        components_[i]->Destroying();
+    for (TComponent* c : components_)
+        if (c)
+            c->Destroying();
 }
 
 void TComponent::SetDesigning(bool designing, bool setChildren) {
@@ -222,8 +259,9 @@ void TComponent::SetDesigning(bool designing, bool setChildren) {
     else
         state_ &= ~csDesigning;
     if (setChildren)
-        for (size_t i = first_; i < components_.size(); ++i)
-            components_[i]->SetDesigning(designing, true);
+        for (TComponent* c : components_)
+            if (c)
+                c->SetDesigning(designing, true);
 }
 
 void TComponent::FreeNotification(TComponent* component) {
@@ -267,9 +305,20 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     // directly; told of each removal, n siblings would cost n * n to free.
     if (operation != opRemove || HasState(csDestroying))
         return;
-    for (size_t i = 0; first_ + i < components_.size(); ++i)
-        if (TComponent* c = components_[first_ + i]; c != component)
-            c->Notification(component, operation);
+    // The slots keep their places during the walk, so a handler that frees a sibling moves
+    // no other out of its turn.
+    ++walks_;
+    try {
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (TComponent* c = components_[i]; c && c != component)
+                c->Notification(component, operation);
+    } catch (...) {
+        --walks_;
+        throw;
+    }
+    --walks_;
+    if (holes_ * 2 >= components_.size())
+        CloseHoles();
 }
 
 void TComponent::Loaded() {

@@ -63,7 +63,7 @@ class TComponent : public TPersistent {
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
     void SetDesigning(bool designing, bool setChildren = true);
 
-    int ComponentCount() const { return static_cast<int>(components_.size() - first_); }
+    int ComponentCount() const { return static_cast<int>(components_.size() - holes_); }
     TComponent* Components(int index) const;
     int ComponentIndex() const;
     TComponent* FindComponent(const AnsiString& name) const;
@@ -75,6 +75,10 @@ class TComponent : public TPersistent {
 
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
+
+    // The slots of owners' component lists that leaving them has looked at or moved, in this
+    // process: what a component costs its owner when it goes, in whatever order they go.
+    static uint64_t UnlistSteps();
 
     // Streaming hooks.
     virtual void Loaded();
@@ -108,8 +112,13 @@ private:
     friend class TComponentLinkBase;
     void Insert(TComponent* component);
     void Remove(TComponent* component);
-    // Takes component out of components_; the first one costs nothing to take.
+    // Takes component out of components_, leaving its slot empty.
     void UnlistComponent(TComponent* component);
+    // Moves the components over the empty slots, keeping their order; nothing while the list is
+    // walked. True when no empty slot is left.
+    bool CloseHoles() const;
+    // The slot of the component at index, the list walked or not.
+    size_t SlotOf(int index) const;
     void ChangeName(const AnsiString& name) { name_ = name; }
     // True when one of this component's links points at component.
     bool LinkedTo(const TComponent* component) const;
@@ -123,11 +132,16 @@ private:
     AnsiString name_;
     int tag_ = 0;
     TComponentState state_ = 0;
-    // The owned components in order are components_[first_] onwards. A keeper that frees its
-    // children first to last takes each from the front: the slots before first_ are left empty
-    // and given back once they are half the list, so freeing n siblings costs n steps.
-    std::vector<TComponent*> components_;
-    size_t first_ = 0;
+    // The owned components in order, with empty slots (nullptr) where components left: each
+    // component knows its slot in its owner's list (slot_), so leaving costs the same wherever
+    // it stands and in whatever order its siblings go. The empty slots are closed up once they
+    // are half the list, and before an index is read, so freeing n siblings costs n steps and
+    // Components(i) reads a list without gaps. The last slot is never empty.
+    mutable std::vector<TComponent*> components_;
+    mutable size_t holes_ = 0;
+    // Walks over components_ under way; the slots keep their places while one runs.
+    int walks_ = 0;
+    size_t slot_ = 0;
     // Names are unique in an owner, so each one keys one component; the views point into the
     // components' own names and are taken out before a name changes. Made when the first named
     // component is inserted: most components own nothing with a name.

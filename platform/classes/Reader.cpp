@@ -497,8 +497,12 @@ void TReader::FixupReferences() {
         if (OnReferenceName)
             OnReferenceName(*this, name);
         TComponent* target = ResolveReference(name);
-        if (!target)
-            continue; // stays nil: the stream names a component that is not there
+        if (!target) {
+            // Stays nil: the stream names a component that is not there.
+            if (OnReferenceNotFound)
+                OnReferenceNotFound(*this, f.context, f.instance, f.prop->Name, name);
+            continue;
+        }
         if (!target->ClassInfo().InheritsFrom(*f.prop->ObjectClass())) {
             AnsiString message = AnsiString("Error reading ") + f.instance->ClassName() + "." +
                                  f.prop->Name + ": Invalid property value";

@@ -8,10 +8,13 @@
 // Component references read from the stream are fixed up once the whole tree is read: a name is
 // looked up among the components of the root ("Owner" names the root itself), "Form.Button" asks
 // the global lookup for the component "Form" first. A name that cannot be resolved leaves the
-// reference nil. Then every component read gets Loaded, in the order they were created.
+// reference nil and is told to OnReferenceNotFound. Then every component read gets Loaded, in the
+// order they were created.
 //
 // Hooks: OnSetName may change (or blank) the name of every component read; OnReferenceName may
-// change every reference name before it is resolved; OnFindComponentClass may supply the class of
+// change every reference name before it is resolved; OnReferenceNotFound hears of each name that
+// resolved to nothing (the component being read, the object holding the property, the property
+// and the name), the reading going on; OnFindComponentClass may supply the class of
 // a class name; OnPropertyNotFound may handle a property the instance does not have, by reading
 // or skipping its value; OnFindMethod may supply an event handler; OnKeepMethodName may take the
 // name of a handler nobody supplied and leave the event unset (a designer keeps it to write it
@@ -38,6 +41,9 @@ public:
 
     std::function<void(TReader&, TComponent* component, AnsiString& name)> OnSetName;
     std::function<void(TReader&, AnsiString& name)> OnReferenceName;
+    std::function<void(TReader&, TComponent* component, TPersistent* instance,
+                       const AnsiString& propName, const AnsiString& name)>
+        OnReferenceNotFound;
     std::function<void(TReader&, const AnsiString& className, const TClassInfo*& found)>
         OnFindComponentClass;
     std::function<void(TReader&, TPersistent* instance, const AnsiString& name, bool& handled)>

@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 DBI_PUBLISH(TsgControl) {
@@ -66,7 +67,6 @@ TsgControl::~TsgControl() {
     FActionLink = nullptr;
     while (!BindingObjects().empty())
         RemoveBindingObject(BindingObjects().back());
-    // The source would otherwise tell a freed control of its own end.
     SetBindingSource(nullptr);
     sgForgetStyleSource(this);
     BeforeDestruction();
@@ -199,39 +199,61 @@ void TsgControl::Loaded() {
             SetFocus();
 }
 
+// The controls bound to this one and, entry for entry, this control's link to each: an entry
+// leaves the list when its control goes.
+struct TsgControl::TBindingObjects {
+    std::vector<TsgControl*> Objects;
+    std::vector<std::unique_ptr<TsgObjectLink<TsgControl>>> Links;
+
+    void Erase(size_t Index) {
+        Objects.erase(Objects.begin() + static_cast<std::ptrdiff_t>(Index));
+        Links.erase(Links.begin() + static_cast<std::ptrdiff_t>(Index));
+    }
+};
+
+const std::vector<TsgControl*>& TsgControl::BindingObjects() const {
+    static const std::vector<TsgControl*> none;
+    return FBindingObjects ? FBindingObjects->Objects : none;
+}
+
+void TsgControl::BindingObjectGone(void* Self, TsgObjectLink<TsgControl>& Link) {
+    TBindingObjects& bound = *static_cast<TsgControl*>(Self)->FBindingObjects;
+    for (size_t i = 0; i < bound.Links.size(); ++i)
+        if (bound.Links[i].get() == &Link) {
+            bound.Erase(i);
+            return;
+        }
+}
+
 void TsgControl::SetBindingSource(TsgControl* Value) {
-    if (Value == FBindingSource)
+    TsgControl* old = FBindingSource.Get();
+    if (Value == old)
         return;
-    if (FBindingSource) {
-        FBindingSource->RemoveBindingObject(this);
-        FBindingSource->RemoveFreeNotify(this);
-    }
-    FBindingSource = Value;
-    if (FBindingSource) {
-        // The source tells this control when it goes, so the reference never dangles.
-        FBindingSource->AddFreeNotify(this);
-        FBindingSource->AddBindingObject(this);
-    }
+    if (old)
+        old->RemoveBindingObject(this);
+    FBindingSource.Set(Value);
+    if (Value)
+        Value->AddBindingObject(this);
 }
 
 void TsgControl::AddBindingObject(TsgControl* AObject) {
     if (!AObject || std::ranges::find(BindingObjects(), AObject) != BindingObjects().end())
         return;
-    AObject->AddFreeNotify(this);
     if (!FBindingObjects)
-        FBindingObjects = std::make_unique<std::vector<TsgControl*>>();
-    FBindingObjects->push_back(AObject);
+        FBindingObjects = std::make_unique<TBindingObjects>();
+    auto link = std::make_unique<TsgObjectLink<TsgControl>>(&BindingObjectGone, this);
+    link->Set(AObject);
+    FBindingObjects->Objects.push_back(AObject);
+    FBindingObjects->Links.push_back(std::move(link));
     ToBindingObjects();
 }
 
 void TsgControl::RemoveBindingObject(TsgControl* AObject) {
     if (!FBindingObjects)
         return;
-    auto it = std::ranges::find(*FBindingObjects, AObject);
-    if (it == FBindingObjects->end())
-        return;
-    AObject->RemoveFreeNotify(this);
-    FBindingObjects->erase(it);
+    auto it = std::ranges::find(FBindingObjects->Objects, AObject);
+    if (it != FBindingObjects->Objects.end())
+        FBindingObjects->Erase(static_cast<size_t>(it - FBindingObjects->Objects.begin()));
 }
 
 void TsgControl::ToBindingObjects() {
@@ -301,7 +323,7 @@ void TsgControl::Notification(TComponent* AComponent, TOperation Operation) {
     TsgVisualObject::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent)
         return;
-    if (AComponent == FBindingSource)
+    if (AComponent == FBindingSource.Get())
         SetBindingSource(nullptr);
     for (TsgControl* bound : BindingObjects())
         if (static_cast<TComponent*>(bound) == AComponent) {

@@ -7,9 +7,12 @@
 // Sg_scene_stylelookup.cpp.
 //
 // Controls also pass data along bindings: a control keeps the list of controls bound to it and
-// hands them its data (ToBindingObjects) whenever its value changes.
+// hands them its data (ToBindingObjects) whenever its value changes. Each direction of a binding
+// is a link of its own (a bound control's link to its source, the source's link to each control
+// in its list), so two controls bound to each other, or a ring of them, may go in any order.
 #pragma once
 
+#include "scene/core/Sg_scene_objectlink.h"
 #include "scene/core/Sg_scene_visual.h"
 
 #include <memory>
@@ -46,15 +49,12 @@ class TsgControl : public TsgVisualObject {
     static UnicodeString StyleNameOf(const TClassInfo& AClass);
 
     // Data binding.
-    TsgControl* BindingSource() const { return FBindingSource; }
+    TsgControl* BindingSource() const { return FBindingSource.Get(); }
     void SetBindingSource(TsgControl* Value);
     void AddBindingObject(TsgControl* AObject);
     void RemoveBindingObject(TsgControl* AObject);
     void ToBindingObjects();
-    const std::vector<TsgControl*>& BindingObjects() const {
-        static const std::vector<TsgControl*> none;
-        return FBindingObjects ? *FBindingObjects : none;
-    }
+    const std::vector<TsgControl*>& BindingObjects() const;
     void SetData(const TsgVariant&) override {}
 
     bool AutoTranslate() const { return FAutoTranslate; }
@@ -81,6 +81,8 @@ protected:
     virtual void FreeStyle() {}
 
 private:
+    struct TBindingObjects;
+    static void BindingObjectGone(void* Self, TsgObjectLink<TsgControl>& Link);
     void DoActionChange(TObject* Sender);
     // Takes the clone S in as child 0 and makes it the applied style.
     void InstallStyle(TsgObject* S);
@@ -89,8 +91,8 @@ private:
     TsgObject* FResourceLink = nullptr;
     bool FNeedStyleLookup = true;
     // Made when the first control binds to this one.
-    std::unique_ptr<std::vector<TsgControl*>> FBindingObjects;
-    TsgControl* FBindingSource = nullptr;
+    std::unique_ptr<TBindingObjects> FBindingObjects;
+    TsgObjectLink<TsgControl> FBindingSource;
     bool FAutoTranslate = false;
     TsgControlActionLink* FActionLink = nullptr;
 };

@@ -36,13 +36,18 @@ void TsgObject::BeforeDestruction() {
     if (FScene)
         FScene->Notification(this, opRemove);
     if (FNotifyList) {
-        // A partner may unregister others while it hears the news; walk a copy.
-        std::vector<IsgFreeNotify*> partners;
-        partners.swap(*FNotifyList);
+        // Told in order, each taken off the list itself as its turn comes: a partner that hears
+        // the news may unregister others (a binding that goes with its control), which then
+        // leave before their turn instead of being told after they went. Reversed once, the
+        // next one is taken from the back.
+        std::reverse(FNotifyList->begin(), FNotifyList->end());
+        while (!FNotifyList->empty()) {
+            IsgFreeNotify* partner = FNotifyList->back();
+            FNotifyList->pop_back();
+            partner->FreeNotify(this);
+        }
         delete FNotifyList;
         FNotifyList = nullptr;
-        for (IsgFreeNotify* partner : partners)
-            partner->FreeNotify(this);
     }
     RemoveResource(this);
     if (FParent)
@@ -466,6 +471,14 @@ void TsgObject::GetChildren(const std::function<void(TComponent*)>& Proc, TCompo
     TComponent::GetChildren(Proc, Root);
     if (IsContent())
         return;
+    // A stream read into this object as its root makes it the owner of what the stream held
+    // outside the tree (a popup menu a control names): written first, so a save keeps them.
+    // Only named ones: the parts an object makes for itself (timers) have no name, and an
+    // object's references can name only what has one.
+    if (Root == this)
+        for (int i = 0; i < ComponentCount(); ++i)
+            if (TComponent* c = Components(i); !c->HasParent() && !c->Name().IsEmpty())
+                Proc(c);
     for (int i = 0; i < ChildrenCount(); ++i) {
         TsgObject* child = GetChild(i);
         if (child->IsContent())

@@ -173,6 +173,8 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
     // a value refused) is a part of the file a later save would lose, so the read fails instead,
     // naming that part.
     TReader reader(binary);
+    // A reference that names nothing is read as the other tools read it, empty, and said.
+    sgSayReferencesNotFound(reader);
     std::map<std::pair<TComponent*, std::string>, AnsiString> handlers;
     reader.OnKeepMethodName = [&handlers](TReader&, TPersistent* instance, const AnsiString& event,
                                           const AnsiString& handler) {

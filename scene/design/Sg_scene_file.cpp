@@ -1,5 +1,6 @@
 #include "scene/design/Sg_scene_file.h"
 
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_object.h"
 
 #include "platform/classes/ObjectText.h"
@@ -15,10 +16,25 @@ void sgSceneBinary(TStream& Stream, TMemoryStream& Binary) {
     Binary.SetPosition(0);
 }
 
+void sgSayReferencesNotFound(TReader& Reader) {
+    Reader.OnReferenceNotFound = [](TReader&, TComponent* Component, TPersistent* Instance,
+                                    const AnsiString& Property, const AnsiString& Name) {
+        AnsiString object =
+            Component ? (Component->Name().IsEmpty() ? Component->ClassName() : Component->Name())
+                      : Instance->ClassName();
+        // A reference held by a part of the object (a brush's resource) names the part's class.
+        if (Component && static_cast<TPersistent*>(Component) != Instance)
+            object += AnsiString(" (its ") + Instance->ClassName() + ")";
+        sgNotice(object + "." + Property + " names " + Name +
+                 ", which the scene does not hold; the reference is left empty");
+    };
+}
+
 TComponent* sgReadSceneFile(TStream& Stream, TComponent* Root) {
     TMemoryStream binary;
     sgSceneBinary(Stream, binary);
     TReader reader(binary);
+    sgSayReferencesNotFound(reader);
     reader.OnKeepMethodName = [](TReader&, TPersistent*, const AnsiString&, const AnsiString&) {
         return true;
     };

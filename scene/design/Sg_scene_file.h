@@ -11,6 +11,7 @@
 
 class TComponent;
 class TMemoryStream;
+class TReader;
 class TsgObject;
 class TStream;
 
@@ -21,8 +22,14 @@ void sgSceneBinary(TStream& Stream, TMemoryStream& Binary);
 // Reads the text or binary form at Stream's position into Root, or, when Root is nullptr, into
 // a new instance of the class the stream names, owned by nobody; answers what it read into.
 // Raises the reader's exception (a class or property this program does not know, a value it
-// cannot take, a malformed text) naming what it refused.
+// cannot take, a malformed text) naming what it refused. A reference naming nothing the scene
+// holds is left empty and said (sgSayReferencesNotFound).
 TComponent* sgReadSceneFile(TStream& Stream, TComponent* Root);
+
+// Has Reader say, through the scene's notices (Sg_scene_notice.h), each reference that names
+// nothing the scene holds: the object, the property and the name. The reading goes on, the
+// reference left empty.
+void sgSayReferencesNotFound(TReader& Reader);
 
 // The tree Stream holds, read as sgReadSceneFile reads it, owned by nobody, its position
 // restored for a later read. Raises EReadError naming FileName when its root is no visual object.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -156,13 +158,30 @@ TEST(ComponentStream, ReadingIntoAnExistingRootSetsOnlyWhatTheStreamCarries) {
     EXPECT_EQ(widget.Name(), "X");
 }
 
-TEST(ComponentStream, UnresolvedReferencesStayNil) {
-    std::unique_ptr<TComponent> root(
-        ReadRoot("object F: TTestWidget\n  Buddy = Nobody\n  object A: TTestWidget\n"
-                 "    Buddy = Elsewhere.B\n  end\nend\n"));
+// A name that resolves to nothing leaves the reference nil and is heard of, with the component
+// read, the object holding the property, the property and the name; the reading goes on.
+TEST(ComponentStream, UnresolvedReferencesStayNilAndAreHeardOf) {
+    std::vector<std::string> heard;
+    std::unique_ptr<TComponent> root(ReadRoot(
+        "object F: TTestWidget\n  Buddy = Nobody\n  object A: TTestWidget\n"
+        "    Buddy = Elsewhere.B\n  end\n  object C: TTestWidget\n    Buddy = A\n"
+        "    Count = 3\n  end\nend\n",
+        nullptr, [&](TReader& reader) {
+            reader.OnReferenceNotFound = [&](TReader&, TComponent* component, TPersistent* instance,
+                                             const AnsiString& property, const AnsiString& name) {
+                EXPECT_EQ(static_cast<TPersistent*>(component), instance);
+                heard.push_back(std::string(component->Name().c_str()) + "." + property.c_str() +
+                                " = " + name.c_str());
+            };
+        }));
     auto* form = static_cast<TTestWidget*>(root.get());
     EXPECT_EQ(form->Buddy, nullptr);
-    EXPECT_EQ(static_cast<TTestWidget*>(form->FindComponent("A"))->Buddy, nullptr);
+    auto* a = static_cast<TTestWidget*>(form->FindComponent("A"));
+    EXPECT_EQ(a->Buddy, nullptr);
+    auto* c = static_cast<TTestWidget*>(form->FindComponent("C"));
+    EXPECT_EQ(c->Buddy, a);
+    EXPECT_EQ(c->Count, 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"F.Buddy = Nobody", "A.Buddy = Elsewhere.B"}));
 }
 
 TEST(ComponentStream, GlobalReferencesGoThroughTheRegisteredLookup) {

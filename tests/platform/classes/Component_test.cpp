@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +172,124 @@ TEST(Component, ComponentsKeepTheirOrderWhileTheFirstOnesGo) {
         listed.push_back(owner.Components(i));
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(late->ComponentIndex(), 28);
+}
+
+// The orders in which the components of an owner leave it, as positions in the order they were
+// made: a keeper freeing its children first to last or last to first, from the middle outwards,
+// every other one, a shuffle, and a tree node that frees its children while it stays its owner's
+// first component (a scene read with an owner, freed), going itself last.
+std::vector<std::pair<const char*, std::vector<size_t>>> LeavingOrders(size_t count) {
+    std::vector<size_t> forward(count);
+    for (size_t i = 0; i < count; ++i)
+        forward[i] = i;
+    std::vector<size_t> backward(forward.rbegin(), forward.rend());
+    std::vector<size_t> outwards;
+    for (size_t d = 0; outwards.size() < count; ++d) {
+        if (count / 2 + d < count)
+            outwards.push_back(count / 2 + d);
+        if (d > 0 && d <= count / 2)
+            outwards.push_back(count / 2 - d);
+    }
+    std::vector<size_t> alternate;
+    for (size_t start : {size_t(0), size_t(1)})
+        for (size_t i = start; i < count; i += 2)
+            alternate.push_back(i);
+    std::vector<size_t> shuffled = forward;
+    uint32_t seed = 12345;
+    for (size_t i = count - 1; i > 0; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(shuffled[i], shuffled[seed % (i + 1)]);
+    }
+    std::vector<size_t> firstStays(forward.begin() + 1, forward.end());
+    firstStays.push_back(0);
+    return {{"first to last", forward},    {"last to first", backward},
+            {"from the middle", outwards}, {"every other one", alternate},
+            {"shuffled", shuffled},        {"the first stays till last", firstStays}};
+}
+
+// Leaving an owner costs a few steps of its list wherever the component stands, in any order of
+// leaving: the steps per component are the same for 1,000 siblings and for 16,000. The rest keep
+// their order, index and names all the way.
+TEST(Component, LeavingAnOwnerCostsTheSameInAnyOrder) {
+    constexpr double kStepsPerComponent = 4;
+    for (size_t count : {size_t(1000), size_t(16000)}) {
+        for (const auto& [title, order] : LeavingOrders(count)) {
+            SCOPED_TRACE(std::string(title) + ", " + std::to_string(count) + " siblings");
+            TTestWidget owner(nullptr);
+            std::vector<TTestWidget*> parts;
+            for (size_t i = 0; i < count; ++i) {
+                parts.push_back(new TTestWidget(&owner));
+                parts.back()->SetName(AnsiString("Part" + std::to_string(i)));
+            }
+            // Freed while the owner goes, as a tree's nodes are: the siblings are not told.
+            owner.Destroying();
+            std::vector<bool> gone(count, false);
+            uint64_t steps = 0;
+            for (size_t n = 0; n < count; ++n) {
+                const uint64_t before = TComponent::UnlistSteps();
+                delete parts[order[n]];
+                steps += TComponent::UnlistSteps() - before;
+                gone[order[n]] = true;
+                if ((n + 1) % (count / 8) != 0 || count > 1000)
+                    continue;
+                std::vector<TComponent*> expected, listed;
+                for (size_t i = 0; i < count; ++i)
+                    if (!gone[i])
+                        expected.push_back(parts[i]);
+                for (int i = 0; i < owner.ComponentCount(); ++i)
+                    listed.push_back(owner.Components(i));
+                ASSERT_EQ(listed, expected) << n + 1 << " gone";
+                for (size_t i = 0; i < expected.size(); i += 97) {
+                    EXPECT_EQ(expected[i]->ComponentIndex(), static_cast<int>(i));
+                    EXPECT_EQ(owner.FindComponent(expected[i]->Name()), expected[i]);
+                }
+            }
+            EXPECT_EQ(owner.ComponentCount(), 0);
+            EXPECT_LE(static_cast<double>(steps), kStepsPerComponent * static_cast<double>(count))
+                << steps << " steps of the owner's list";
+        }
+    }
+}
+
+// A widget that, told of the removal it watches for, frees the siblings it was given.
+class TSiblingCutter : public TTestWidget {
+public:
+    using TTestWidget::TTestWidget;
+    TComponent* Watched = nullptr;
+    std::vector<TComponent*>* Heard = nullptr;
+    std::vector<TComponent*> ToFree;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override {
+        TTestWidget::Notification(component, operation);
+        if (operation != opRemove || component != Watched)
+            return;
+        Heard->push_back(this);
+        for (TComponent* sibling : std::exchange(ToFree, {}))
+            delete sibling;
+    }
+};
+
+// Siblings freed while their owner tells its components of a removal make no other sibling miss
+// its turn, though they leave half of the list empty.
+TEST(Component, SiblingsFreedWhileTheOwnerTellsOfARemovalMissNoTurn) {
+    TTestWidget owner(nullptr);
+    std::vector<TComponent*> heard;
+    std::vector<TSiblingCutter*> parts;
+    for (int i = 0; i < 40; ++i) {
+        parts.push_back(new TSiblingCutter(&owner));
+        parts.back()->Heard = &heard;
+    }
+    for (TSiblingCutter* part : parts)
+        part->Watched = parts.back();
+    // The 31st frees the first twenty, which heard the news before it.
+    parts[30]->ToFree.assign(parts.begin(), parts.begin() + 20);
+    delete parts.back();
+    EXPECT_EQ(heard, std::vector<TComponent*>(parts.begin(), parts.begin() + 39));
+    std::vector<TComponent*> listed;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        listed.push_back(owner.Components(i));
+    EXPECT_EQ(listed, std::vector<TComponent*>(parts.begin() + 20, parts.begin() + 39));
 }
 
 TEST(Component, FreeNotificationClearsReferencesBothWays) {

@@ -7,6 +7,7 @@
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_preview.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_document.h"
@@ -18,6 +19,7 @@
 #include "platform/classes/Writer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
+#include "platform/ui/Menus.h"
 
 #include "support/PngBytes.h"
 #include "support/TestSupport.h"
@@ -368,6 +370,83 @@ TEST_F(DesignedSceneDocument, ASaveOfANumberNoFileCanHoldNamesTheObjectAndProper
             EXPECT_FALSE(fs::exists(saved));
         }
     }
+}
+
+// A scene that declares a popup menu beside the tree, named by one button, while another names
+// a menu the scene does not have.
+const char* const kMenuScene = R"(object Root: TsgPreviewShape
+  Width = 200
+  Height = 100
+  object Menu: TPopupMenu
+    object OpenItem: TMenuItem
+      Caption = 'Open'
+    end
+    object CloseItem: TMenuItem
+      Caption = 'Close'
+    end
+  end
+  object Button: TsgButton
+    Width = 80
+    Height = 24
+    PopupMenu = Menu
+  end
+  object Other: TsgButton
+    Position.Point = '(0,40)'
+    PopupMenu = NoSuchMenu
+  end
+end
+)";
+
+// Every component the reader accepted is saved: the popup menu and its items come back, and
+// the button that names it finds it again. A name that resolves to nothing is read as empty and
+// said, by the designer as by the picture tool, and the reading goes on.
+TEST_F(DesignedSceneDocument, APopupMenuOfTheSceneIsSavedAndANameOfNothingIsSaid) {
+    std::vector<std::string> notices;
+    sgSetNoticeHandler([&](const AnsiString& reason) { notices.push_back(reason.c_str()); });
+    const std::string said = "Other.PopupMenu names NoSuchMenu, which the scene does not hold; "
+                             "the reference is left empty";
+    TsgObject* root = Open(kMenuScene);
+    EXPECT_EQ(notices, std::vector<std::string>{said});
+    TStringStream rendered{AnsiString(kMenuScene)};
+    std::unique_ptr<TComponent> picture(sgReadSceneFile(rendered, nullptr));
+    EXPECT_EQ(notices, (std::vector<std::string>{said, said}));
+    sgSetNoticeHandler(nullptr);
+
+    const std::string saved = work / "menu.txt";
+    ASSERT_NO_THROW(document.Save(root, saved, false));
+    const std::string text = ReadFile(saved);
+    EXPECT_EQ(ObjectHeaders(text),
+              (std::vector<std::string>{"object Root: TsgPreviewShape", "object Menu: TPopupMenu",
+                                        "object OpenItem: TMenuItem", "object CloseItem: TMenuItem",
+                                        "object Button: TsgButton", "object Other: TsgButton"}));
+    EXPECT_NE(text.find("PopupMenu = Menu\n"), std::string::npos) << text;
+
+    const std::string opened = Written(root);
+    scene->DeleteChildren();
+    TsgObject* reopened = Open(text);
+    auto* button = dynamic_cast<TsgVisualObject*>(reopened->FindComponent("Button"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->PopupMenu(), nullptr);
+    EXPECT_EQ(button->PopupMenu()->Name(), AnsiString("Menu"));
+    ASSERT_EQ(button->PopupMenu()->Items()->Count(), 2);
+    EXPECT_EQ(button->PopupMenu()->Items()->Items(1)->Caption(), UnicodeString(u"Close"));
+    EXPECT_EQ(Written(reopened), opened);
+}
+
+// A name of an object of the wrong class is refused, with the reason, by every reader.
+TEST_F(DesignedSceneDocument, ANameOfTheWrongClassIsRefused) {
+    const std::string text = "object Root: TsgPreviewShape\n  object Button: TsgButton\n"
+                             "    PopupMenu = Button\n  end\nend\n";
+    try {
+        Open(text);
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(AnsiString(e.Message()).c_str()).find("PopupMenu"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(scene->Count(), 0);
+    TStringStream rendered{AnsiString(text.c_str())};
+    EXPECT_THROW(sgReadSceneFile(rendered, nullptr), Exception);
 }
 
 // A chain of nested objects `depth` deep below the root.

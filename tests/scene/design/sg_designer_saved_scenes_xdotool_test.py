@@ -1,10 +1,11 @@
 """A scene the designer tool saves works where it is read, in real windows under Xvfb driven
 through xdotool: every scene the tools carry and the object trees of both installer windows
-(which name event handlers) are opened and saved with no edit and keep every object; the saved
-tab control, driven in the view tool tab by tab, shows each page as the original does, pixel for
-pixel, its scaled layout too, and so does every page of both installer windows' trees (their
-texts, which the installer sets at run time, filled with the objects' names; their headers take
-no click, so each page is shown by the tab control's ItemIndex, set in both files alike).
+(which name event handlers) are opened and saved with no edit and keep every object, and so does
+a scene declaring a popup menu beside its tree; the saved tab control, driven in the view tool tab
+by tab, shows each page as the original does, pixel for pixel, its scaled layout too, and so
+does every page of both installer windows' trees (their texts, which the installer sets at run
+time, filled with the objects' names; their headers take no click, so each page is shown by the
+tab control's ItemIndex, set in both files alike).
 A scene opens in a window of its root's size, a binary save too, and the root keeps its size in
 the file whatever the window's (--size, or a side no window can have). Pictures whose rows are
 damaged, one hidden and one in a style a button wears, are saved byte for byte as they came."""
@@ -35,6 +36,25 @@ PAGE = (0, 33, 480, 360)
 MAIN_PAGES = 6
 MAIN_BELOW_TABS = (0, 47, 660, 516)
 MESSAGE_WHOLE = (0, 0, 390, 222)
+
+
+# A popup menu declared beside the tree and named by a button.
+MENU_SCENE = """object Root: TsgPreviewShape
+  Width = 200
+  Height = 100
+  object Menu: TPopupMenu
+    object OpenItem: TMenuItem
+      Caption = 'Open'
+    end
+  end
+  object Button: TsgButton
+    Width = 80
+    Height = 24
+    Text = 'Menu'
+    PopupMenu = Menu
+  end
+end
+"""
 
 
 def headers(path):
@@ -193,6 +213,16 @@ class SavedScenesWork(xh.XvfbTestCase):
         tool = self.open_and_save(source, saved)
         self.assertEqual(png_blocks(saved), [hidden.hex().upper(), in_style.hex().upper()])
         self.assertIn("A picture of the scene cannot be read (damaged", tool.said())
+
+    def test_a_popup_menu_of_the_scene_is_saved(self):
+        source = os.path.join(self.work, "menu.txt")
+        with open(source, "w") as f:
+            f.write(MENU_SCENE)
+        saved = os.path.join(self.work, "saved-menu.txt")
+        self.open_and_save(source, saved)
+        self.assertEqual(headers(saved), headers(source))
+        with open(saved) as f:
+            self.assertIn("    PopupMenu = Menu\n", f.read())
 
     def root_size(self, path):
         """The root's width and height as the toolkit holds them (single precision)."""

@@ -2,9 +2,10 @@
 """The scene tools leave nothing out without a word: sg_render, sg_view and sg_designer each say
 on standard error, with exit code 0, that a control stays unstyled when its style is cut (a style
 that wears itself, a chain of doubling styles past what one style may make) and that a picture
-declaring 100,000 x 100,000 pixels stays empty, each reason once however many controls it cuts;
-and each refuses a point that is not finite, as it refuses such a width, with the reader's
-reason and exit code 1."""
+declaring 100,000 x 100,000 pixels stays empty, and that a reference names a popup menu the scene
+does not hold, each reason once however many controls it cuts; and each refuses a point that is
+not finite, as it refuses such a width, and a reference to an object of the wrong class, with the
+reader's reason and exit code 1."""
 import os
 import re
 import struct
@@ -83,11 +84,35 @@ HUGE_PICTURE = """object Root: TsgPreviewShape
 end
 """ % hex_lines(huge_png())
 
-NOT_FINITE = [
+# A button naming a menu the scene holds and two naming one it does not (each said).
+MENU_OF_NOTHING = """object Root: TsgPreviewShape
+  Width = 120
+  Height = 60
+  object Menu: TPopupMenu
+    object OpenItem: TMenuItem
+      Caption = 'Open'
+    end
+  end
+  object Named: TsgButton
+    PopupMenu = Menu
+  end
+  object Other: TsgButton
+    Position.Point = '(0,30)'
+    PopupMenu = NoSuchMenu
+  end
+  object Again: TsgButton
+    Position.Point = '(60,30)'
+    PopupMenu = NoSuchMenu
+  end
+end
+"""
+
+REFUSED = [
     ("Position.Point = '(NaN,inf)'", "Position.Point: '(NaN,inf)' is not a valid point"),
     ("Position.Point = '(1,-inf)'", "Position.Point: '(1,-inf)' is not a valid point"),
     ("Padding.Rect = '(0,nan,0,0)'", "Padding.Rect: '(0,nan,0,0)' is not a valid rectangle"),
     ("Width = NaN", "Width: Invalid property value"),
+    ("PopupMenu = Root", "TsgPreviewShape.PopupMenu: Invalid property value"),
 ]
 
 
@@ -138,6 +163,9 @@ def main():
              r'The (copy of the )?style "s1" would (make more than 20000 objects|pass what)'),
             ("a picture of 100000 x 100000", HUGE_PICTURE,
              r"A picture of the scene cannot be read"),
+            ("a menu the scene does not hold", MENU_OF_NOTHING,
+             r"Other\.PopupMenu names NoSuchMenu, which the scene does not hold; the reference "
+             r"is left empty"),
         ]
         for title, text, reason in left_out:
             scene = write("scene.txt", text)
@@ -146,7 +174,7 @@ def main():
                 if wrong:
                     failed.append("%s of %s: %s" % (tool, title, wrong))
 
-        for line, reason in NOT_FINITE:
+        for line, reason in REFUSED:
             scene = write("point.txt", "object Root: TsgPreviewShape\n  Width = 40\n"
                           "  Height = 30\n  %s\nend\n" % line)
             for tool in ("sg_render", "sg_view", "sg_designer"):
