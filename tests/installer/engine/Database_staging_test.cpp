@@ -340,8 +340,9 @@ TEST(DatabaseStagingTest, ARunThatFindsAnotherPuttingItsFilesInPlaceMovesNothing
         const bool committed = second.Commit();
         EXPECT_EQ(committed, !expectRefused);
         EXPECT_EQ(second.AnotherRunAtWork(), expectRefused);
-        if (expectRefused)
+        if (expectRefused) {
             EXPECT_EQ(ReadTree(root.Folder()), before);
+        }
     };
     {
         StagingStoppedAfter first(root.Folder().string(), 2, [&] { secondRun(true); });
