@@ -75,6 +75,10 @@ void TsgBitmap::Recreate() {
     std::shared_ptr<TsgPixelBlock> block =
         sgNewPixelBlock(static_cast<size_t>(width) * static_cast<size_t>(height));
     ForgetStoredPicture();
+    ReplacePixels(std::move(block), width, height);
+}
+
+void TsgBitmap::ReplacePixels(std::shared_ptr<TsgPixelBlock> block, int width, int height) {
     if (OnBitmapDestroy)
         OnBitmapDestroy(this);
     // The canvas draws into the wrapper, the wrapper into the pixels: free them in that order.
@@ -96,16 +100,7 @@ void TsgBitmap::TakePixels(std::shared_ptr<TsgPixelBlock> block, int width, int 
         NeedUpdate = true;
         return;
     }
-    if (OnBitmapDestroy)
-        OnBitmapDestroy(this);
-    canvas_.reset();
-    DestroyHandle();
-    width_ = width;
-    height_ = height;
-    pixels_ = std::move(block);
-    NeedUpdate = true;
-    if (OnBitmapCreate)
-        OnBitmapCreate(this);
+    ReplacePixels(std::move(block), width, height);
 }
 
 bool TsgBitmap::ShowPixelsOf(const std::shared_ptr<TsgPixelBlock>& block, int width, int height,

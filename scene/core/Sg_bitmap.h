@@ -205,6 +205,8 @@ private:
     }
     // Takes another block as the pixels: a new size is announced as Recreate announces it.
     void TakePixels(std::shared_ptr<TsgPixelBlock> block, int width, int height);
+    // Puts block in place of the pixels with the canvas and the wrapper gone, announced.
+    void ReplacePixels(std::shared_ptr<TsgPixelBlock> block, int width, int height);
     // Shows the words of block: shared when they may be and this bitmap has no canvas, else
     // copied into the bitmap's own pixels. True when shared.
     bool ShowPixelsOf(const std::shared_ptr<TsgPixelBlock>& block, int width, int height,

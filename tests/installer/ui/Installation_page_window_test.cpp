@@ -115,16 +115,6 @@ int DrawnFill(const TDrawn& drawn, const TsgRect& bar) {
     return filled;
 }
 
-bool SameSlide(TsgBitmap* a, TsgBitmap* b) {
-    if (!a || !b || a->Width() != b->Width() || a->Height() != b->Height())
-        return false;
-    for (int y = 0; y < a->Height(); ++y)
-        for (int x = 0; x < a->Width(); ++x)
-            if (a->GetPixels(x, y) != b->GetPixels(x, y))
-                return false;
-    return true;
-}
-
 class InstallationPage : public WizardWindow {
 protected:
     // The detected program, the wizard on its target page; Install is clicked by the test.
@@ -148,7 +138,7 @@ protected:
                               wizard->MainBaseImage3, wizard->MainBaseImage4,
                               wizard->MainBaseImage5, wizard->MainBaseImage6};
         for (int i = 0; i < 6; ++i)
-            if (SameSlide(wizard->ImageInstallation->Bitmap(), slides[i]->Bitmap()))
+            if (SameBitmap(wizard->ImageInstallation->Bitmap(), slides[i]->Bitmap()))
                 return i;
         return -1;
     }

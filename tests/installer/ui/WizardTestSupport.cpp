@@ -80,6 +80,16 @@ std::string PackCarriedResources(const ScratchFolder& scratch) {
 
 } // namespace
 
+bool SameBitmap(TsgBitmap* a, TsgBitmap* b) {
+    if (!a || !b || a->Width() != b->Width() || a->Height() != b->Height())
+        return false;
+    for (int y = 0; y < a->Height(); ++y)
+        for (int x = 0; x < a->Width(); ++x)
+            if (a->GetPixels(x, y) != b->GetPixels(x, y))
+                return false;
+    return true;
+}
+
 void MakeProgramFolder(const fs::path& folder, EProductLine line, const std::string& version) {
     fs::create_directories(folder);
     for (const TProgramFileForCheckup& file : GeneralMod->GetFilesToCheck(line, 1))

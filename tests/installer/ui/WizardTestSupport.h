@@ -37,6 +37,9 @@ using testsupport::ScratchFolder;
 void MakeProgramFolder(const fs::path& folder, EProductLine line,
                        const std::string& version = "7.2.0.0");
 
+// Whether both bitmaps hold the same pixels (false when either is missing).
+bool SameBitmap(TsgBitmap* a, TsgBitmap* b);
+
 class WizardWindow : public UiTest {
 protected:
     void SetUp() override;

@@ -38,16 +38,6 @@ using namespace wizardtest;
 
 namespace {
 
-bool SameBitmap(TsgBitmap* a, TsgBitmap* b) {
-    if (!a || !b || a->Width() != b->Width() || a->Height() != b->Height())
-        return false;
-    for (int y = 0; y < a->Height(); ++y)
-        for (int x = 0; x < a->Width(); ++x)
-            if (a->GetPixels(x, y) != b->GetPixels(x, y))
-                return false;
-    return true;
-}
-
 std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::vector<std::string> files;
     if (!fs::exists(folder))

@@ -248,6 +248,20 @@ class ProgramEntry(EntryCase):
         self.assertIn("does not contain any databases", result.stdout + result.stderr)
 
 
+def listen_as_display(numbers, backlog):
+    """A listening socket at the first free X display number of `numbers`, and that number.
+    Bound in a loop: another test may take a number between a look and the bind."""
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    for number in numbers:
+        try:
+            listener.bind(f"/tmp/.X11-unix/X{number}")
+            break
+        except OSError:
+            continue
+    listener.listen(backlog)
+    return listener, number
+
+
 class RefusingDisplay:
     """A display in front of a real X server that turns its first `refusals` connections away
     (accepted and closed at once, as a server resetting after its last client left does), then
@@ -257,16 +271,8 @@ class RefusingDisplay:
         self.server = f"/tmp/.X11-unix/X{server_number}"
         self.refusals = refusals
         self.refused = 0
-        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        # The first free number: another test may take one between a look and the bind.
-        for self.number in range(5000, 6000):
-            self.path = f"/tmp/.X11-unix/X{self.number}"
-            try:
-                self.listener.bind(self.path)
-                break
-            except OSError:
-                continue
-        self.listener.listen(16)
+        self.listener, self.number = listen_as_display(range(5000, 6000), 16)
+        self.path = f"/tmp/.X11-unix/X{self.number}"
         threading.Thread(target=self._serve, daemon=True).start()
 
     def _serve(self):
@@ -308,16 +314,8 @@ class SilentDisplay:
     connections wait in the listening socket's queue, never read."""
 
     def __init__(self):
-        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        # The first free number: another test may take one between a look and the bind.
-        for self.number in range(6000, 7000):
-            self.path = f"/tmp/.X11-unix/X{self.number}"
-            try:
-                self.listener.bind(self.path)
-                break
-            except OSError:
-                continue
-        self.listener.listen(64)
+        self.listener, self.number = listen_as_display(range(6000, 7000), 64)
+        self.path = f"/tmp/.X11-unix/X{self.number}"
 
     def close(self):
         self.listener.close()
