@@ -3,6 +3,9 @@
 # the unit tests in the default and the sanitizer build, each fuzz target briefly.
 # Exits non-zero when anything fails; ends with one summary line over all runs.
 # Every phase prints how long it took, so a slow step shows in every log.
+#
+# The tests wait more than they compute (windows, timers, processes), so a build's tests run
+# while the next build compiles; each build's test output is printed whole once its run ends.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,10 +21,11 @@ phase_time "install" "$begin"
 passed=0
 failed=0
 status=0
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 
-run_preset() {
+# build <preset>: configures and builds; false when that fails.
+build() {
     local preset=$1
     local start
     echo "=== $preset: configure and build"
@@ -30,32 +34,60 @@ run_preset() {
         phase_time "$preset: configure and build" "$start"
         echo "=== $preset: build failed"
         status=1
-        return
+        return 1
     fi
     phase_time "$preset: configure and build" "$start"
+}
+
+# test_in_background <preset>: runs the preset's tests into its log; the exit code and the
+# phase line go beside it.
+test_in_background() {
+    local preset=$1
+    (
+        start=$(date +%s)
+        ctest --preset "$preset" >"$logs/$preset.log" 2>&1
+        echo $? >"$logs/$preset.code"
+        phase_time "$preset: test" "$start" >"$logs/$preset.time"
+    ) &
+    echo $! >"$logs/$preset.pid"
+}
+
+# collect <preset>: waits for the preset's tests, prints their output and counts them.
+collect() {
+    local preset=$1
+    [ -f "$logs/$preset.pid" ] || return 0
+    wait "$(cat "$logs/$preset.pid")"
     echo "=== $preset: test"
-    start=$(date +%s)
-    ctest --preset "$preset" 2>&1 | tee "$log"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-    phase_time "$preset: test" "$start"
+    cat "$logs/$preset.log"
+    [ "$(cat "$logs/$preset.code" 2>/dev/null)" = 0 ] || status=1
+    cat "$logs/$preset.time"
     # "100% tests passed, 0 tests failed out of 42"
     local line total bad
-    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$preset.log" | tail -n 1)
     if [ -n "$line" ]; then
         bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
         total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
         passed=$((passed + total - bad))
         failed=$((failed + bad))
-    elif grep -q 'No tests were found' "$log"; then
+    elif grep -q 'No tests were found' "$logs/$preset.log"; then
         :
     else
         status=1
     fi
 }
 
-run_preset default
-run_preset asan
-run_preset fuzz
+previous=""
+for preset in default asan fuzz; do
+    built=0
+    build "$preset" && built=1
+    [ -z "$previous" ] || collect "$previous"
+    previous=""
+    if ((built)); then
+        test_in_background "$preset"
+        previous=$preset
+    fi
+done
+[ -z "$previous" ] || collect "$previous"
 
 phase_time "all phases" "$begin"
 echo "all: $passed passed, $failed failed"
