@@ -6,12 +6,6 @@
 namespace win {
 namespace {
 
-std::string WithDelimiter(std::string path) {
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path;
-}
-
 std::string HomeFolder() {
     if (auto home = env::Get("HOME"))
         return *home;

@@ -11,13 +11,14 @@
 #include <vector>
 
 namespace win {
-namespace {
 
-std::string Delimited(std::string path) {
+std::string WithDelimiter(std::string path) {
     if (path.empty() || path.back() != '/')
         path += '/';
     return path;
 }
+
+namespace {
 
 // The temporary folder below the home folder.
 constexpr const char* kHomeTemporary = ".cache/dbinstaller";
@@ -85,7 +86,7 @@ void RemoveEndedRunsFolders(const FolderHandle& parent, const std::string& prefi
 std::string MakeRunFolder(const std::string& parent, const FolderHandle& opened,
                           const std::string& prefix, FolderHandle& held) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        std::string pattern = Delimited(parent) + prefix + "XXXXXX";
+        std::string pattern = WithDelimiter(parent) + prefix + "XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             return "";
         const std::string name = pattern.substr(pattern.size() - prefix.size() - 6);
@@ -119,7 +120,7 @@ std::string PasswordHomeFolder() {
         buffer.resize(buffer.size() * 2);
     if (!found || !found->pw_dir || found->pw_dir[0] != '/')
         return "";
-    return Delimited(found->pw_dir);
+    return WithDelimiter(found->pw_dir);
 }
 
 FolderHandle OpenPrivateFolder(const std::string& base, const std::string& relative) {
@@ -150,7 +151,7 @@ FolderHandle OpenPrivateFolder(const std::string& base, const std::string& relat
 
 std::string UserTempFolderIn(const std::string& home, const std::string& shared) {
     if (!home.empty() && OpenPrivateFolder(home, kHomeTemporary).Valid())
-        return Delimited(home) + kHomeTemporary + "/";
+        return WithDelimiter(home) + kHomeTemporary + "/";
     return TempFolderIn(shared);
 }
 
@@ -159,7 +160,7 @@ std::string PrivateTempFolderName() {
 }
 
 std::string PrivateTempFolderPath(const std::string& parent) {
-    return Delimited(parent) + PrivateTempFolderName();
+    return WithDelimiter(parent) + PrivateTempFolderName();
 }
 
 // Trusted only when it really is ours and private: in a folder everyone may write to, another
@@ -187,7 +188,7 @@ std::string TempFolderIn(const std::string& parent) {
         const std::string name = MakeRunFolder(parent, opened, prefix, run.held);
         if (name.empty())
             return "";
-        run.path = Delimited(parent) + name;
+        run.path = WithDelimiter(parent) + name;
     }
     return run.path + "/";
 }

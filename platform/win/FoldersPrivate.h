@@ -10,6 +10,9 @@
 
 namespace win {
 
+// The native path with one '/' at its end.
+std::string WithDelimiter(std::string path);
+
 // The temporary folder of a user whose home folder is `home`: the private folder
 // ".cache/dbinstaller" below it, else TempFolderIn(`shared`). Another user can put nothing on
 // the way to a folder in the home folder, so only a home folder that cannot hold one (none, not
