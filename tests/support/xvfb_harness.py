@@ -243,12 +243,14 @@ class Program:
         args = ["search"] + (["--onlyvisible"] if visible else []) + ["--pid", str(self.pid)]
         return xdotool(self.env, *args, check=False).split()
 
-    def wait_windows(self, enough, timeout=WINDOW_TIMEOUT, what="windows"):
-        """Waits until the number of the program's visible windows satisfies `enough`."""
+    def wait_windows(self, enough, timeout=WINDOW_TIMEOUT, what="windows", by_name=False):
+        """Waits until the number of the program's visible windows satisfies `enough`; with
+        `by_name`, `enough` is given the windows themselves (one shown as another goes leaves
+        the number as it was)."""
         deadline = time.monotonic() + timeout
         while True:
             found = self.windows()
-            if enough(len(found)):
+            if enough(found if by_name else len(found)):
                 return found
             if self.process.poll() is not None:
                 self._fail("the program ended while waiting for %s" % what)

@@ -35,6 +35,10 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
     def start(self, *extra, scene=SCENE):
         self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))
         self.design = self.tool.wait_window("sg_designer")
+        # The structure and the properties windows show after the design window; the menu
+        # checks below count windows, so all three must be up first.
+        self.tool.wait_window("Structure")
+        self.tool.wait_window("Properties")
         self.tool.wait_idle()
         return self.design
 
@@ -139,30 +143,35 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         self.assertIn("object Rectangle2: TsgRectangle", got)
 
     def choose(self, window, x, y, row):
-        """Right-clicks the object at (x, y) and picks the menu's row (0 the first)."""
+        """Right-clicks the object at (x, y) and picks the menu's row (0 the first); answers
+        the windows shown before the menu and the menu's own."""
         self.xdotool("mousemove", "--window", window, str(x), str(y))
         self.tool.wait_idle()
-        shown = self.wait_for_windows(lambda count: count >= 1)
+        self.wait_for_windows(lambda count: count >= 1)
+        before = set(self.tool.windows())
         self.xdotool("click", "3")
-        self.wait_for_windows(lambda count: count > shown)
+        found = self.tool.wait_windows(lambda count: count > len(before), what="the design menu")
+        menu = set(found) - before
         self.tool.wait_idle()
         self.xdotool("mousemove_relative", "--", "40", str(1 + ROW * row + ROW // 2))
         self.tool.wait_idle()
         self.xdotool("click", "1")
-        return shown
+        return before, menu
 
     def test_tab_order_editor_moves_the_button_down(self):
         saved = os.path.join(self.work, "saved.txt")
         window = self.start("--save", saved, scene=BUTTONS)
-        before = set(self.tool.windows())
         # The second button: the rows are the adding ones, "Hide in Design-time" and then "Tab
         # Order..." (the tool saves the object tree alone, so it offers no style edit it would
-        # lose).
-        shown = self.choose(window, 80, 103, 4)
-        found = self.tool.wait_windows(lambda count: count > shown, what="the tab-order editor")
-        editors = [w for w in found if w not in before]
-        self.assertEqual(len(editors), 1, "no tab-order editor")
+        # lose). The menu goes and the editor shows, in either order.
+        before, menu = self.choose(window, 80, 103, 4)
+        found = self.tool.wait_windows(
+            lambda windows: not menu & set(windows) and set(windows) - before,
+            what="the tab-order editor in place of the menu", by_name=True)
+        editors = sorted(set(found) - before)
+        self.assertEqual(len(editors), 1, "one tab-order editor: %s" % editors)
         editor = editors[0]
+        shown = len(before)
         geometry = self.xdotool("getwindowgeometry", editor)
         self.assertIn("400x300", geometry)
         self.tool.wait_idle()
