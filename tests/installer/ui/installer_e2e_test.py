@@ -304,9 +304,11 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard = self.wizard
         wizard.xdotool("mousemove", "0", "0")
         wizard.settle()
+        # A busy machine may still be painting the page when the program has gone quiet.
         if reference:
-            # A busy machine may still be painting the page when the program has gone quiet.
             self.on_screen(reference, masks, kind)
+        else:
+            self.painted(kind)
         picture = wizard.screenshot(name, kind)
         if reference:
             self.assertIsNone(pages.compare_with_reference(picture, reference, masks,
@@ -315,6 +317,21 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             self.assertIsNone(pages.drawn_in_margins(picture),
                               f"{name}: drawn in the margins at the page's sides")
         return picture
+
+    def painted(self, kind="wizard", timeout=TIMEOUT):
+        """Waits until the window shows a painted page: more than one colour (a window mapped
+        before its first paint, or uncovered before its repaint, is black on the X server)
+        and, for a wizard page, nothing in the margins at its sides; answers the last picture
+        (the caller's checks say what is wrong when the time ran out)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.wizard.grab(kind)
+            low, high = picture.convert("L").getextrema()
+            if low < high and (kind != "wizard" or pages.drawn_in_margins(picture) is None):
+                return picture
+            if time.monotonic() >= deadline or self.wizard.process.poll() is not None:
+                return picture
+            time.sleep(0.05)
 
     def on_screen(self, reference, masks=(), kind="wizard", timeout=TIMEOUT):
         """Waits until the window shows the page of the reference picture; answers the
