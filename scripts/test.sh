@@ -6,8 +6,6 @@
 #
 # The tests wait more than they compute (windows, timers, processes), so a build's tests run
 # while the next build compiles; each build's test output is printed whole once its run ends.
-# The sanitizer build goes first: its tests run longest, and the default build compiles beside
-# them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -79,7 +77,7 @@ collect() {
 }
 
 previous=""
-for preset in asan default fuzz; do
+for preset in default asan fuzz; do
     built=0
     build "$preset" && built=1
     [ -z "$previous" ] || collect "$previous"
