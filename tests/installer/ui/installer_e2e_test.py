@@ -511,10 +511,11 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
             time.sleep(0.1)
         left = self.look("manual-folder-chosen")
         read = pages.read_text(left, PATH_TEXT)
-        # One letter misread leaves the reading near the chosen path; any other folder's path
-        # (the detected program's shares the scratch start) is far from it.
-        self.assertGreaterEqual(pages.similarity(read, chosen), 0.9,
-                                f"the path box shows the folder: {read!r}")
+        # The run's scratch folder and the chosen folder's name tell it from any other folder
+        # (the detected program's lies in the same scratch folder); a misread of the shared
+        # temporary folder before them says nothing.
+        self.assertTrue(pages.shows_path(read, chosen),
+                        f"the path box shows the folder: {read!r}")
         self.assertLessEqual(walk.count_colour(left, RED_TEXT, 30, WARNING_BOX), 50,
                              "a program's folder is taken without a warning")
 
@@ -524,8 +525,8 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press_until("next", walk.CHOOSE_PATH, TIMEOUT)
         back = self.look("manual-folder-after-back")
         read = pages.read_text(back, PATH_TEXT)
-        self.assertGreaterEqual(pages.similarity(read, chosen), 0.9,
-                                f"the path box still shows it: {read!r}")
+        self.assertTrue(pages.shows_path(read, chosen),
+                        f"the path box still shows it: {read!r}")
         differing, _ = pages.differing_pixels(back, left)
         self.assertLessEqual(differing, pages.DIFFERING_PIXELS,
                              "the page shows the choice as it was left (its radio buttons, the "

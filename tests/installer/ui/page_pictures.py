@@ -164,6 +164,23 @@ def similarity(read, expected):
     return difflib.SequenceMatcher(None, plain(read), plain(expected)).ratio()
 
 
+def shows_path(read, path, tail_parts=2, least=0.9):
+    """Whether an OCR reading of a path box shows path: the end of the reading is compared with
+    the path's last tail_parts folders, which tell this run's folders apart. The start of a path
+    is the temporary folder every test shares, and a misread of its first characters says
+    nothing; a reading that ends elsewhere (another folder, or half of this one) fails."""
+    parts = [part for part in path.split("/") if part]
+    tail = "/".join(parts[-tail_parts:]) + ("/" if path.endswith("/") else "")
+
+    def bare(text):
+        return re.sub(r"\s+", "", text).lower()
+    wanted, held = bare(tail), bare(read)
+    best = 0.0
+    for length in range(max(len(wanted) - 2, 1), len(wanted) + 3):
+        best = max(best, similarity(held[-length:], wanted))
+    return best >= least
+
+
 def interface_text(language_id, number):
     """Text `number` of the translation table in the language of `language_id`."""
     header = "[" + SECTIONS[language_id] + "]"
