@@ -36,6 +36,16 @@ for file in "$sevenzip_library" "$runtime"; do
     [[ -f "$file" ]] || { echo "pack_catalogue: missing $file" >&2; exit 1; }
 done
 
+# replace_if_changed <new file> <file>: a file whose content is the same keeps its time, so that
+# configuring again does not make the build attach the resources (and relink) again.
+replace_if_changed() {
+    if cmp -s "$1" "$2"; then
+        rm -f "$1"
+    else
+        mv -f "$1" "$2"
+    fi
+}
+
 packing=()
 {
     echo "# Made by resources/catalogue/pack_catalogue.sh; do not edit."
@@ -44,14 +54,26 @@ packing=()
         id=$(printf 'DB%02d' "$n")
         [[ -f "$here/$id.ini" && -d "$here/$id" ]] || break
         size=$(find "$here/$id" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
-        rm -f "$out/${id}FULL.7z"
         own_options="DBI_CATALOGUE_7Z_OPTIONS_$id"
         read -r -a sevenzip_options <<<"${!own_options-${DBI_CATALOGUE_7Z_OPTIONS:-}}"
-        # Side by side: an archive whose method is slow does not hold the others up.
-        (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null) &
-        packing+=("$!")
+        # An encrypted archive differs on every run (its salt is random): it is packed again only
+        # when its files or options changed, as its stamp (names, sizes, times, options) tells.
+        stamp="$out/${id}FULL.stamp"
+        { printf '%s\n' "${sevenzip_options[@]+"${sevenzip_options[@]}"}"
+          (cd "$here/$id" && find . -printf '%p %y %s %T@\n' | LC_ALL=C sort); } >"$stamp.new"
+        if [[ -f "$out/${id}FULL.7z" ]] && cmp -s "$stamp.new" "$stamp"; then
+            rm -f "$stamp.new"
+        else
+            rm -f "$out/${id}FULL.7z" "$stamp"
+            # Side by side: an archive whose method is slow does not hold the others up. The
+            # stamp is kept only once its archive is whole.
+            (cd "$here/$id" && 7z a -bd -bso0 -bsp0 ${sevenzip_options[@]+"${sevenzip_options[@]}"} -p"$password" "$out/${id}FULL.7z" . >/dev/null &&
+                mv -f "$stamp.new" "$stamp") &
+            packing+=("$!")
+        fi
         { printf '\xff\xfe'; sed "s/@TARGETSIZE@/$size/" "$here/$id.ini" | sed 's/$/\r/' |
-            iconv -f UTF-8 -t UTF-16LE; } >"$out/${id}INI.ini"
+            iconv -f UTF-8 -t UTF-16LE; } >"$out/${id}INI.ini.new"
+        replace_if_changed "$out/${id}INI.ini.new" "$out/${id}INI.ini"
         echo "${id}INI RCDATA $out/${id}INI.ini"
         echo "${id}FULL RCDATA $out/${id}FULL.7z"
         n=$((n + 1))
@@ -69,8 +91,11 @@ packing=()
             echo "$name $kind $file"
         done <"$extra"
     done
-} >"$manifest"
-for job in "${packing[@]}"; do
-    wait "$job"
+} >"$manifest.new"
+replace_if_changed "$manifest.new" "$manifest"
+status=0
+for job in ${packing[@]+"${packing[@]}"}; do
+    wait "$job" || status=1
 done
+((status == 0)) || { echo "pack_catalogue: 7z failed" >&2; exit 1; }
 echo "$manifest"

@@ -4,6 +4,7 @@ command: every pair named in the manifest, INIs in UTF-16LE with a mark whose TA
 unpacked size of the archive, archives that open only with the installer's password."""
 import configparser
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -82,6 +83,41 @@ class CataloguePackTest(unittest.TestCase):
         self.assertNotEqual(run.returncode, 0)
         run = subprocess.run(["7z", "t", "-p" + PASSWORD, archive], capture_output=True)
         self.assertEqual(run.returncode, 0)
+
+
+class RepackTest(unittest.TestCase):
+    """Configuring the build again packs again: what did not change keeps its file and time, so
+    that the program is not relinked for nothing; a changed database is packed anew."""
+
+    def test_only_what_changed_is_packed_again(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            catalogue, out = os.path.join(scratch, "catalogue"), os.path.join(scratch, "out")
+            here = os.path.dirname(PACK)
+            os.makedirs(catalogue)
+            for n in (1, 2):
+                shutil.copy(os.path.join(here, f"DB{n:02d}.ini"), catalogue)
+                shutil.copytree(os.path.join(here, f"DB{n:02d}"), os.path.join(catalogue, f"DB{n:02d}"))
+            env = dict(os.environ, DBI_CATALOGUE_DIR=catalogue)
+
+            def pack():
+                subprocess.run(["bash", PACK, out], check=True, capture_output=True, env=env)
+                return {name: (os.stat(os.path.join(out, name)).st_mtime_ns,
+                               open(os.path.join(out, name), "rb").read())
+                        for name in sorted(os.listdir(out))}
+
+            first = pack()
+            self.assertIn("DB02FULL.7z", first)
+            self.assertEqual(pack(), first, "nothing changed, nothing is written again")
+            changed = os.path.join(catalogue, "DB02", "added.txt")
+            with open(changed, "w", encoding="utf-8") as f:
+                f.write("a file added to the second database\n")
+            third = pack()
+            self.assertNotEqual(third["DB02FULL.7z"], first["DB02FULL.7z"])
+            self.assertNotEqual(third["DB02INI.ini"], first["DB02INI.ini"], "its size grew")
+            for name in ("DB01FULL.7z", "DB01INI.ini", "catalogue.manifest"):
+                self.assertEqual(third[name], first[name], name)
+            items = listing(os.path.join(out, "DB02FULL.7z"), PASSWORD)
+            self.assertIn("added.txt", [path for path, _, _ in items])
 
 
 if __name__ == "__main__":
