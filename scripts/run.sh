@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the installer and starts it on its embedded sample catalogue,
-# as a user meets it.
+# Installs what is needed, builds the installer and starts it, as a user meets it: on its
+# embedded sample catalogue where a registry store is set up, else on the demo below.
 #
 # On a machine without a registry store of its own (no DBI_REGISTRY_* and nothing under
 # $XDG_CONFIG_HOME/dbinstaller) it runs on a demo machine kept in one folder,
 # ${XDG_CACHE_HOME:-~/.cache}/dbinstaller-demo:
-#   catalogue/    a generated catalogue of DBI_DEMO_MEGABYTES (default 600) MB in place of the
-#                 50 KB sample, so that the installation page and its moving bar are seen for a
+#   catalogue/    the sample catalogue with DBI_DEMO_MEGABYTES (default 600) MB of generated
+#                 files added, so that the installation page and its moving bar are seen for a
 #                 few seconds; made on the first run, reused by the next ones while it matches
 #                 the build
 #   machine/      one installed CAD program, a registry store and a drive map, laid out anew on
