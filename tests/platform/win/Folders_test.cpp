@@ -168,7 +168,7 @@ TEST(Folders, AFolderOfItsOwnFirstClearsTheFoldersOfEndedRuns) {
     parent.Write(prefix + "Ended2/empty/.keep", "");
     const std::string live = parent.Write(prefix + "Alive1/cad/DB01FULL.7z", "a live run's copy");
     const win::FolderHandle liveRun = win::FolderHandle::Open(parent / (prefix + "Alive1"));
-    ASSERT_TRUE(liveRun.TryLock());
+    ASSERT_EQ(liveRun.TryLock(), win::FolderLock::Taken);
     std::filesystem::create_directory_symlink(elsewhere.Path(), parent / (prefix + "Linked"));
     const std::string notOfARun = parent.Write(prefix + "not-a-run/file", "kept");
     if (::getuid() == 0) {
@@ -191,7 +191,7 @@ TEST(Folders, AFolderOfItsOwnFirstClearsTheFoldersOfEndedRuns) {
 
     // Held for the run's life: another run's start would leave it.
     const win::FolderHandle own = win::FolderHandle::Open(folder);
-    EXPECT_FALSE(own.TryLock());
+    EXPECT_EQ(own.TryLock(), win::FolderLock::Held);
 }
 
 TEST(Folders, SystemAndDataFoldersFollowXdgAndOverrides) {
