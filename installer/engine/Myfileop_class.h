@@ -233,8 +233,8 @@ private:
     std::string extractionName;   // its name in the temporary folder
     // For a path in the extraction folder, the folder holding it (opened through the held handle,
     // made with `create`) and its name there; false for any other path.
-    bool InExtractionFolder(const UnicodeString& path, win::FolderHandle& folder,
-                            std::string& name, bool create = false) const;
+    bool InExtractionFolder(const UnicodeString& path, win::FolderHandle& folder, std::string& name,
+                            bool create = false) const;
     // The archive to unpack as a stream: a copy in the extraction folder opened through the
     // folder's handle, any other file by its path. Null, with errno set, when it cannot be opened.
     std::unique_ptr<TStream> OpenArchiveFile(const UnicodeString& archive);

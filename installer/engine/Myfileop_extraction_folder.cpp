@@ -38,8 +38,7 @@ std::string FirstName(int process) {
 }
 
 std::string FreshSuffix() {
-    static const char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::mt19937_64 random{std::random_device{}()};
     std::string suffix;
     for (size_t i = 0; i < kSuffixLength; ++i)
@@ -87,8 +86,8 @@ bool EmptyFolder(const win::FolderHandle& folder) {
     for (const std::string& name : folder.Names()) {
         if (folder.FactsOf(name).folder) {
             const win::FolderHandle inside = folder.OpenBelow(name);
-            emptied = inside.Valid() && EmptyFolder(inside) && folder.RemoveEmptyFolder(name) &&
-                      emptied;
+            emptied =
+                inside.Valid() && EmptyFolder(inside) && folder.RemoveEmptyFolder(name) && emptied;
         } else {
             emptied = folder.RemoveFile(name) && emptied;
         }
@@ -98,7 +97,7 @@ bool EmptyFolder(const win::FolderHandle& folder) {
 
 // Whether `held` is still the folder standing at `name` in `parent`.
 bool StandsAt(const win::FolderHandle& parent, const std::string& name,
-               const win::FolderHandle& held) {
+              const win::FolderHandle& held) {
     const win::EntryFacts now = parent.FactsOf(name);
     return now.folder && now.inode == held.Facts().inode && now.device == held.Facts().device;
 }
@@ -193,9 +192,8 @@ bool MyFileOp::MakeExtractionFolder() {
         Trace("made as " + temporary + "/" + name);
     extractionFolder = std::move(made);
     extractionName = name;
-    extractionPath = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(
-                                                      shellOps->tempFolder) +
-                                                  UnicodeString::FromUtf8(name));
+    extractionPath = IncludeTrailingPathDelimiter(
+        IncludeTrailingPathDelimiter(shellOps->tempFolder) + UnicodeString::FromUtf8(name));
     // A run ended by Cancel or a fatal stop removes it on its way out.
     ownfolders::Add(temporary + "/" + name);
     return true;
@@ -210,9 +208,8 @@ bool MyFileOp::InExtractionFolder(const UnicodeString& path, win::FolderHandle& 
         NativePath(path.SubString(extractionPath.Length() + 1, path.Length()));
     const size_t slash = relative.find_last_of('/');
     name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    folder = extractionFolder.OpenBelow(slash == std::string::npos ? std::string()
-                                                                   : relative.substr(0, slash),
-                                        create);
+    folder = extractionFolder.OpenBelow(
+        slash == std::string::npos ? std::string() : relative.substr(0, slash), create);
     return true;
 }
 

@@ -312,8 +312,8 @@ void TAtomicFileStream::Commit() {
     if (error_ != 0 || committed_ || fd_ < 0)
         Fail(error_ != 0 ? error_ : EBADF);
     bool placed = false;
-    int error = PutAtomicInPlace(folder_, fd_, temporary_, name_, placed,
-                                 use_ == TAtomicFileUse::Kept);
+    int error =
+        PutAtomicInPlace(folder_, fd_, temporary_, name_, placed, use_ == TAtomicFileUse::Kept);
     if (error != 0) {
         // In place but the folder not flushed: the target already holds the new bytes.
         committed_ = placed;

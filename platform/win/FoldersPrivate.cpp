@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <map>
 #include <mutex>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,8 +92,8 @@ bool AskPrivateGroup(gid_t group) {
     bool alone = true;
     ::setpwent();
     for (;;) {
-        const int error = WithRoom(
-            users, [&] { return ::getpwent_r(&user, users.data(), users.size(), &next); });
+        const int error =
+            WithRoom(users, [&] { return ::getpwent_r(&user, users.data(), users.size(), &next); });
         if (error == ENOENT && !next)
             break;
         if (error != 0 || !next) {

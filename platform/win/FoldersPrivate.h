@@ -47,9 +47,9 @@ std::string PasswordHomeFolder();
 // (`base` is followed as given). `base` and each folder on the way must belong to this user or to
 // the administrator and be writable by nobody else: not by others, and by its group only when
 // that is the user's private group (IsUsersPrivateGroup). `base` may also be a shared folder with
-// the sticky bit, such as /tmp, where nobody can move or remove another's entries. The last one must
-// be this user's own, and is made private (0700) if it was open to others. Then no other user can
-// have put it, or anything on the way to it, there first. An invalid handle with errno set
+// the sticky bit, such as /tmp, where nobody can move or remove another's entries. The last one
+// must be this user's own, and is made private (0700) if it was open to others. Then no other user
+// can have put it, or anything on the way to it, there first. An invalid handle with errno set
 // otherwise: EPERM for a folder of someone else's or one open to others, ELOOP for a link, ENOTDIR
 // for a file. `refused`, when given, receives the path of the folder that could not be used.
 FolderHandle OpenPrivateFolder(const std::string& base, const std::string& relative,

@@ -46,9 +46,9 @@ LockFolder OpenUserLockFolder(const std::string& home, const std::string& shared
     LockFolder folder;
     folder.path = PrivateTempFolderPath(shared) + "/";
     if (home.empty()) {
-        OutputDebugStringA(("one-installer lock: the user has no home folder; the lock goes to " +
-                            folder.path)
-                               .c_str());
+        OutputDebugStringA(
+            ("one-installer lock: the user has no home folder; the lock goes to " + folder.path)
+                .c_str());
     } else {
         std::string refused;
         folder.handle = OpenPrivateFolder(home, kHomeLockFolder, &refused);
