@@ -11,6 +11,7 @@
 #include "installer/engine/Own_folders.h"
 
 #include "platform/rtl/FileStream.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Paths.h"
 #include "platform/win/DebugOutput.h"
 #include "platform/win/Processes.h"
