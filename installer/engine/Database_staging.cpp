@@ -3,10 +3,12 @@
 #include "installer/engine/Own_folders.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/win/CaseFold.h"
+#include "platform/win/DebugOutput.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -100,7 +102,10 @@ std::string MakeOwnFolder(const win::FolderHandle& folder, const char* prefix,
         made = folder.OpenBelow(name);
         if (!made.Valid() && errno != ENOENT)
             return std::string();
-        if (made.Valid() && made.TryLock() && IsStillAt(folder, name, made))
+        // Where locks cannot be told the run still works in its own folder; another run's
+        // start, which cannot tell either, leaves it alone.
+        if (made.Valid() && made.TryLock() != win::FolderLock::Held &&
+            IsStillAt(folder, name, made))
             return name;
     }
     errno = EEXIST;
@@ -169,7 +174,15 @@ bool TDatabaseStaging::Prepare() {
         if (!facts.folder || !facts.mine || (!staged && !name.starts_with(kBackupPrefix)))
             continue;
         const win::FolderHandle leftover = root_.OpenBelow(name);
-        if (!leftover.Valid() || !leftover.TryLock() || !IsStillAt(root_, name, leftover))
+        if (!leftover.Valid())
+            continue;
+        const win::FolderLock lock = leftover.TryLock();
+        if (lock == win::FolderLock::CannotTell)
+            OutputDebugStringA(("staging: whether the run of " + rootPath_ + "/" + name +
+                                " has ended cannot be told (its lock answers: " +
+                                std::strerror(errno) + "); it stays")
+                                   .c_str());
+        if (lock != win::FolderLock::Taken || !IsStillAt(root_, name, leftover))
             continue;
         // A backup folder without a plan is from a run that had moved nothing yet, or had
         // finished.
@@ -473,9 +486,18 @@ bool TDatabaseStaging::Commit() {
     // half way and leave the folder a mix of both: one run at a time plans and puts its files in
     // place, under the folder's lock, which then stays taken until this run has cleared its own
     // folders. The run that finds it taken moves nothing.
-    if (!root_.TryLock()) {
-        anotherRunAtWork_ = errno == EWOULDBLOCK;
+    switch (root_.TryLock()) {
+    case win::FolderLock::Taken:
+        break;
+    case win::FolderLock::Held:
+        anotherRunAtWork_ = true;
         return Fail(std::string(), errno);
+    case win::FolderLock::CannotTell:
+        // Nothing here can keep two runs apart: this run's own work goes on, as it would alone.
+        OutputDebugStringA(("staging: the lock on " + rootPath_ + " cannot be taken (" +
+                            std::strerror(errno) + "); the files are put in place without it")
+                               .c_str());
+        break;
     }
     std::vector<std::pair<std::string, bool>> entries; // relative path, is a folder
     if (!staging_.Valid() || !Walk(staging_, std::string(), entries))

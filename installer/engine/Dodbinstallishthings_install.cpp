@@ -3,7 +3,6 @@
 #include "installer/config/General_module.h"
 #include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
-#include "installer/engine/Own_folders.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Format.h"
@@ -86,20 +85,6 @@ void ResetBars(TsgProgressBar* mainBar, TsgProgressBar* subBar, int64_t scale, i
     PumpMessages();
 }
 
-// The temporary folder is recreated from scratch; false (logged) when that fails.
-bool RemoveTemporaryFolder(MyFileOp& ops, const UnicodeString& folder) {
-    try {
-        if (DirectoryExists(folder)) {
-            win::SetReadOnly(NativePath(folder), false);
-            ops.DeletePath(AnsiString(folder), false);
-        }
-    } catch (const Exception&) {
-        InstallLog(u"Couldn't delete the dir: " + folder);
-        return false;
-    }
-    return true;
-}
-
 // Free bytes for this user on the file system of `folder` (or of its nearest existing parent);
 // -1 when the system cannot tell.
 int64_t FreeBytesAt(const UnicodeString& folder) {
@@ -168,19 +153,19 @@ int64_t TDoDbInstallThings::GetRequiredDiskSpace() const {
 bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar* subBar,
                                          TsgText* status) {
     ClearFailure();
-    const UnicodeString folderWithDelimiter = fileOps->GetExtractionFolder();
-    const UnicodeString folder = ExcludeTrailingPathDelimiter(folderWithDelimiter);
-    if (folder.IsEmpty()) {
+    if (fileOps->GetExtractionFolder().IsEmpty()) {
         InstallLog(u"Couldn't create the dir: there is no temporary folder");
         return false;
     }
-    if (!RemoveTemporaryFolder(*fileOps, folder))
-        return false;
-    if (!ForceDirectories(folder)) {
-        InstallLog(u"Couldn't create the dir: " + folder);
+    // The folder of the catalogue's INI copies goes, and one is made anew for the archives.
+    if (!fileOps->MakeExtractionFolder()) {
+        InstallLog(u"Couldn't create the dir: " +
+                   ExcludeTrailingPathDelimiter(fileOps->GetExtractionFolder()) + u": " +
+                   SysErrorMessage(errno));
         return false;
     }
-    ownfolders::Add(NativePath(folder));
+    const UnicodeString folderWithDelimiter = fileOps->GetExtractionFolder();
+    const UnicodeString folder = ExcludeTrailingPathDelimiter(folderWithDelimiter);
 
     const int64_t total = GetTotalArchiveSize();
     if (!EnoughSpaceIn(folder, total))
@@ -435,16 +420,11 @@ bool TDoDbInstallThings::InstallDatabase(TDatabaseEmbedded& entry, const Unicode
 bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgressBar* mainBar,
                                           TsgProgressBar* subBar, TsgText* status,
                                           bool legacyLayout) {
-    const UnicodeString temporary = ExcludeTrailingPathDelimiter(fileOps->GetExtractionFolder());
     // However the step ends, the archive copies are of no more use: the wizard ends after it.
     struct TTemporaryRemoval {
         MyFileOp& ops;
-        const UnicodeString& folder;
-        ~TTemporaryRemoval() {
-            if (!folder.IsEmpty() && DirectoryExists(folder))
-                RemoveTemporaryFolder(ops, folder);
-        }
-    } removal{*fileOps, temporary};
+        ~TTemporaryRemoval() { ops.RemoveExtractionFolder(); }
+    } removal{*fileOps};
     const int64_t required = GetRequiredDiskSpace();
     // Every database is unpacked whole beside its older copy before it replaces it.
     if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))
@@ -471,7 +451,6 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
                            allInstalled;
         }
 
-    if (DirectoryExists(temporary) && !RemoveTemporaryFolder(*fileOps, temporary))
-        return false;
+    fileOps->RemoveExtractionFolder();
     return allInstalled;
 }

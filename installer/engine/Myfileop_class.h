@@ -20,6 +20,7 @@
 #include "installer/engine/Shellops_class.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/UnicodeString.h"
+#include "platform/win/FolderHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -92,12 +93,23 @@ public:
     // --- Catalogue of carried databases -------------------------------------------------------
     TDatabaseEmbeddedVecAfterTypeMap GetCatalogue();
     TDatabaseEmbeddedVec EnumerateEmbeddedDatabases();
-    // This run's folder below the temporary folder: "cad_db_extraction_temp-<process id>/";
-    // empty when there is no temporary folder.
+    // This run's folder below the temporary folder, with a trailing delimiter: the one
+    // MakeExtractionFolder made while it stands, else the name it tries first,
+    // "cad_db_extraction_temp-<process id>"; empty when there is no temporary folder.
     UnicodeString GetExtractionFolder();
     // Removes the extraction folders that ended runs (their process gone) left in the
     // temporary folder.
     void RemoveEndedRunsFolders();
+    // Makes this run's extraction folder afresh: the one it made before goes with everything in
+    // it, then a new folder only this user may enter is made where nothing stood, and held open
+    // for the run. A folder of this user's left at the first name (by an ended run of the same
+    // process id) is removed first, read-only or not; whatever else stands there (another
+    // user's folder, a link, a file) stays, and the folder gets a name nobody could take first
+    // ("cad_db_extraction_temp-<process id>-XXXXXX"). False with errno set when no folder can be
+    // made.
+    bool MakeExtractionFolder();
+    // Removes the folder MakeExtractionFolder made, with everything in it, through its handle.
+    void RemoveExtractionFolder();
     bool ExtractDatabaseInis(TDatabaseEmbeddedVec& list);
     TDatabaseEmbeddedVecAfterTypeMap GroupDatabasesByType(const TDatabaseEmbeddedVec& list);
     // Whether a copy of the entry is installed below the target; its date into `date`.
@@ -214,6 +226,18 @@ private:
     TInstallFailure lastArrangeFailure;
     // The process of the run this object serves, which names its extraction folder.
     int runProcess = 0;
+    // This run's extraction folder while it stands, held open: the copies in it are written and
+    // read through this handle, never by a path another user could change on the way.
+    win::FolderHandle extractionFolder;
+    UnicodeString extractionPath; // with a trailing delimiter; empty while none stands
+    std::string extractionName;   // its name in the temporary folder
+    // For a path in the extraction folder, the folder holding it (opened through the held handle,
+    // made with `create`) and its name there; false for any other path.
+    bool InExtractionFolder(const UnicodeString& path, win::FolderHandle& folder, std::string& name,
+                            bool create = false) const;
+    // The archive to unpack as a stream: a copy in the extraction folder opened through the
+    // folder's handle, any other file by its path. Null, with errno set, when it cannot be opened.
+    std::unique_ptr<TStream> OpenArchiveFile(const UnicodeString& archive);
     // Records and logs why a copy failed.
     bool CopyFailed(TInstallFailureKind kind, const UnicodeString& path, const UnicodeString& why);
     // Records (when it is the first) and logs why the arrangement could not do a step.

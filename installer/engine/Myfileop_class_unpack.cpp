@@ -44,20 +44,31 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
         lastExtractFailure.systemError = reason;
         return false;
     };
-    if (archive.IsEmpty() || !FileExists(archive)) {
+    auto missing = [&] {
         if (GeneralMod && GeneralMod->startupLog)
             GeneralMod->startupLog->Add(u"Archiwum nie istnieje: " + archive);
         return unreadable(SysErrorMessage(ENOENT));
-    }
+    };
+    if (archive.IsEmpty())
+        return missing();
     auto logged = [&](const Exception& error) {
         Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + error.Message());
         return error.Message();
     };
-    std::unique_ptr<TFileStream> file;
+    // A copy the run made in its extraction folder is opened through that folder's handle, so
+    // what is unpacked is the copy the run wrote.
+    std::unique_ptr<TStream> file;
     try {
-        file = std::make_unique<TFileStream>(archive, fmOpenRead | fmShareDenyWrite);
+        file = OpenArchiveFile(archive);
     } catch (const Exception& error) {
         return unreadable(logged(error));
+    }
+    if (!file) {
+        if (errno == ENOENT)
+            return missing();
+        const UnicodeString reason = SysErrorMessage(errno);
+        Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + reason);
+        return unreadable(reason);
     }
     std::unique_ptr<TArx7zDecompressArchive> packed;
     try {
@@ -80,7 +91,7 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
     struct TUnpackingEnd {
         MyFileOp& ops;
         std::unique_ptr<TArx7zDecompressArchive>& packed;
-        std::unique_ptr<TFileStream>& file;
+        std::unique_ptr<TStream>& file;
         ~TUnpackingEnd() {
             ops.unpackFolderNames.clear();
             packed->OnProgress = nullptr;

@@ -7,9 +7,14 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/IniFiles.h"
 
+#include <memory>
+
 namespace {
 
-TDatabaseDate DateOfKey(const TIniFile& ini, const UnicodeString& key) {
+// A carried database's INI is a few lines; one larger than this is no INI of ours.
+constexpr uint64_t kEmbeddedIniLimit = 1 << 20;
+
+TDatabaseDate DateOfKey(const TCustomIniFile& ini, const UnicodeString& key) {
     return DatabaseDateFromText(ini.ReadString(u"info", key, UnicodeString()));
 }
 
@@ -17,9 +22,24 @@ TDatabaseDate DateOfKey(const TIniFile& ini, const UnicodeString& key) {
 
 bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& entry) {
     if (entry.iniResourceName.IsEmpty() || entry.archiveResourceName.IsEmpty() ||
-        entry.iniPath.IsEmpty() || !FileExists(entry.iniPath))
+        entry.iniPath.IsEmpty())
         return false;
-    const TIniFile ini(entry.iniPath);
+    // A copy in the run's extraction folder is read through the folder's handle.
+    win::FolderHandle folder;
+    std::string name;
+    std::unique_ptr<TMemIniFile> read;
+    if (InExtractionFolder(entry.iniPath, folder, name)) {
+        std::string bytes;
+        if (!folder.ReadRegularFile(name, kEmbeddedIniLimit, bytes))
+            return false;
+        read = std::make_unique<TMemIniFile>(UnicodeString());
+        read->SetBytes(bytes);
+    } else {
+        if (!FileExists(entry.iniPath))
+            return false;
+        read = std::make_unique<TMemIniFile>(entry.iniPath);
+    }
+    const TCustomIniFile& ini = *read;
     entry.databaseName = ini.ReadString(u"info", u"BAZA", entry.databaseName);
     entry.dateText = ini.ReadString(u"info", u"DATA", entry.dateText);
     const TDatabaseDate fromText = DatabaseDateFromText(entry.dateText);

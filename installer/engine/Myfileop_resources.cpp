@@ -52,7 +52,14 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
         return CopyFailed(TInstallFailureKind::Other, file,
                           u"the resource " + name + u" is missing or empty");
     const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(file));
-    if (!folder.IsEmpty() && !DirectoryExists(folder) && !ForceDirectories(folder))
+    // A copy into the run's extraction folder is written through the folder's handle.
+    win::FolderHandle held;
+    std::string heldName;
+    const bool inExtractionFolder = InExtractionFolder(file, held, heldName, true);
+    if (inExtractionFolder && !held.Valid())
+        return CopyFailed(TInstallFailureKind::FolderNotWritable, folder, SysErrorMessage(errno));
+    if (!inExtractionFolder && !folder.IsEmpty() && !DirectoryExists(folder) &&
+        !ForceDirectories(folder))
         return CopyFailed(TInstallFailureKind::FolderNotWritable, folder, SysErrorMessage(errno));
 
     // The resource grows in a temporary of its own and replaces an earlier file only when whole,
@@ -66,7 +73,10 @@ bool MyFileOp::SaveResourceToFile(const void* /*module*/, const UnicodeString& n
     std::vector<uint8_t> block(static_cast<size_t>(std::min(kResourceBlockSize, size)));
     std::optional<TAtomicFileStream> output;
     try {
-        output.emplace(file, use);
+        if (inExtractionFolder)
+            output.emplace(held.Native(), heldName, file, use);
+        else
+            output.emplace(file, use);
         int64_t blocks = 0;
         WriteUpdateProgress(0, UnicodeString(), false);
         Pump();

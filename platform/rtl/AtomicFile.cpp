@@ -238,9 +238,24 @@ bool RemoveOwnFileAt(int folder, int handle, const std::string& name) {
 }
 
 TAtomicFileStream::TAtomicFileStream(const std::string& path, TAtomicFileUse use)
-    : target_(path), use_(use) {
+    : target_(path), name_(AtomicNameOf(path)), use_(use) {
     fileName_ = UnicodeString::FromUtf8(path);
     folder_ = OpenAtomicFolder(path);
+    CreateTemporary();
+}
+
+TAtomicFileStream::TAtomicFileStream(int folder, const std::string& name,
+                                     const UnicodeString& shownName, TAtomicFileUse use)
+    : name_(name), use_(use) {
+    fileName_ = shownName;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        errno = EINVAL;
+    else
+        folder_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    CreateTemporary();
+}
+
+void TAtomicFileStream::CreateTemporary() {
     fd_ = folder_ < 0 ? -1 : CreateAtomicTemporary(folder_, temporary_);
     if (fd_ < 0) {
         error_ = errno;
@@ -264,7 +279,8 @@ TAtomicFileStream::~TAtomicFileStream() {
 }
 
 std::string TAtomicFileStream::TemporaryPath() const {
-    return temporary_.empty() ? std::string() : AtomicFolderOf(target_) + "/" + temporary_;
+    return temporary_.empty() || target_.empty() ? std::string()
+                                                 : AtomicFolderOf(target_) + "/" + temporary_;
 }
 
 void TAtomicFileStream::RemoveTemporary() {
@@ -296,8 +312,8 @@ void TAtomicFileStream::Commit() {
     if (error_ != 0 || committed_ || fd_ < 0)
         Fail(error_ != 0 ? error_ : EBADF);
     bool placed = false;
-    int error = PutAtomicInPlace(folder_, fd_, temporary_, AtomicNameOf(target_), placed,
-                                 use_ == TAtomicFileUse::Kept);
+    int error =
+        PutAtomicInPlace(folder_, fd_, temporary_, name_, placed, use_ == TAtomicFileUse::Kept);
     if (error != 0) {
         // In place but the folder not flushed: the target already holds the new bytes.
         committed_ = placed;

@@ -36,6 +36,11 @@ public:
     // The same for a platform path, passed through NativePath.
     explicit TAtomicFileStream(const UnicodeString& fileName,
                                TAtomicFileUse use = TAtomicFileUse::Kept);
+    // The file `name` in the open folder `folder` (the stream keeps a copy of the handle), so
+    // that a path someone changes meanwhile cannot lead it elsewhere; `shownName` names the file
+    // in messages.
+    TAtomicFileStream(int folder, const std::string& name, const UnicodeString& shownName,
+                      TAtomicFileUse use = TAtomicFileUse::Kept);
     // Removes the temporary when Commit has not put it in place.
     ~TAtomicFileStream() override;
 
@@ -48,16 +53,20 @@ public:
     void Commit();
 
     const std::string& TargetPath() const { return target_; }
-    // The temporary's path while it has a name ("" for a file without one).
+    // The temporary's path while it has a name ("" for a file without one, or one made in a
+    // folder given by its handle).
     std::string TemporaryPath() const;
     // The errno of the first failure, 0 while there is none.
     int LastError() const { return error_; }
 
 private:
+    // Makes the temporary in `folder_`; raises EFCreateError when it cannot.
+    void CreateTemporary();
     [[noreturn]] void Fail(int error);
     void RemoveTemporary();
 
     std::string target_;
+    std::string name_;      // the target's name in its folder
     int folder_ = -1;       // the target's folder, opened once
     std::string temporary_; // the temporary's name in it
     TAtomicFileUse use_;

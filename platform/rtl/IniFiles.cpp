@@ -138,6 +138,10 @@ void TMemIniFile::Reload() {
     document_ = ReadFile();
 }
 
+void TMemIniFile::SetBytes(std::string_view bytes) {
+    document_ = IniDocument::FromBytes(bytes);
+}
+
 void TMemIniFile::UpdateFile() {
     WriteFile(document_);
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 class TCustomIniFile {
 public:
@@ -92,6 +93,9 @@ public:
     void UpdateFile() override;
     // Forgets changes and reads the file again.
     void Reload();
+    // Replaces the document with the file's bytes read by the caller (read through a folder's
+    // handle, say), by the same reading rules.
+    void SetBytes(std::string_view bytes);
     // The whole document as lines, and replacing it from lines.
     void GetStrings(TStrings& lines) const;
     void SetStrings(const TStrings& lines);

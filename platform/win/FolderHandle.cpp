@@ -2,6 +2,7 @@
 
 #include "platform/rtl/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -31,6 +32,8 @@ EntryFacts FactsFrom(const struct stat& info) {
     facts.mine = info.st_uid == self;
     return facts;
 }
+
+std::atomic<int> injectedLockFailure{0};
 
 bool IsOneName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -250,14 +253,26 @@ bool FolderHandle::Exchange(const std::string& name, const FolderHandle& other,
     return ::renameat2(fd_, name.c_str(), other.fd_, otherName.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-bool FolderHandle::TryLock() const {
+FolderLock FolderHandle::TryLock() const {
     if (fd_ < 0) {
         errno = EBADF;
-        return false;
+        return FolderLock::CannotTell;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
-        return true;
-    return errno != EWOULDBLOCK && errno != EINTR;
+    if (const int injected = injectedLockFailure.load(); injected != 0) {
+        errno = injected;
+        return FolderLock::CannotTell;
+    }
+    int result;
+    do
+        result = ::flock(fd_, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return FolderLock::Taken;
+    return errno == EWOULDBLOCK ? FolderLock::Held : FolderLock::CannotTell;
+}
+
+void FailFolderLocksWith(int error) {
+    injectedLockFailure = error;
 }
 
 } // namespace win

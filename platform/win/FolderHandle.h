@@ -12,6 +12,15 @@
 
 namespace win {
 
+// What a try at a folder's lock found.
+enum class FolderLock {
+    Taken, // it was free: this handle holds it now
+    Held,  // another handle holds it (errno EWOULDBLOCK)
+    // The file system could not answer (no locks there, ENOLCK; errno kept): nothing tells a
+    // held folder from a free one, so neither may be assumed.
+    CannotTell,
+};
+
 // What stands at a name, the name itself and never what a link points to.
 struct EntryFacts {
     bool exists = false;
@@ -85,10 +94,10 @@ public:
                   const std::string& otherName) const;
 
     // Takes the lock on this folder without waiting; it is held until this handle and every
-    // copy made of it (OpenBelow("")) are closed, and goes with the process. False with errno
-    // EWOULDBLOCK when another handle holds it. A file system that keeps no locks answers true:
-    // there nothing can tell a held folder from a free one.
-    bool TryLock() const;
+    // copy made of it (OpenBelow("")) are closed, and goes with the process. Held, with errno
+    // EWOULDBLOCK, when another handle holds it; CannotTell, with the system's errno, when the
+    // file system does not answer (one that keeps no locks).
+    FolderLock TryLock() const;
 
 private:
     explicit FolderHandle(int fd);
@@ -96,5 +105,9 @@ private:
     int fd_ = -1;
     EntryFacts facts_;
 };
+
+// For tests of what cannot be told: every later TryLock fails with `error` as a file system whose
+// locks fail would (ENOLCK); 0 gives the system's answers again.
+void FailFolderLocksWith(int error);
 
 } // namespace win

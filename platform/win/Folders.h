@@ -11,7 +11,8 @@ namespace win {
 // The user's temporary folder: $DBI_TEMP_DIR, else $TMPDIR, else UserTempFolderIn of the home
 // folder the password database names and "/tmp" (FoldersPrivate.h). A folder named by a
 // variable is taken as it is (no check), but it must be an absolute path; an empty answer means
-// no usable temporary folder.
+// no usable temporary folder. Such a folder may be shared with other users ($TMPDIR=/tmp), so a
+// caller keeps its files there only in a folder it makes anew, private, where nothing stood.
 std::string TempFolder();
 // Where libraries are placed ("the system folder"): $DBI_SYSTEM_DIR, else
 // <WindowsFolder>system32/. Also what the callers call the 32-bit system folder.

@@ -6,6 +6,7 @@
 
 #include "platform/win/FolderHandle.h"
 
+#include <cstdint>
 #include <string>
 
 namespace win {
@@ -44,12 +45,21 @@ std::string PasswordHomeFolder();
 // The folder `relative` ("a/b") below `base` (`base` itself for ""), each folder on the way that
 // is missing made with mode 0700, and opened from the one before without ever following a link
 // (`base` is followed as given). `base` and each folder on the way must belong to this user or to
-// the administrator and be writable by nobody else (`base` may also be a shared folder with the
-// sticky bit, such as /tmp, where nobody can move or remove another's entries); the last one must
-// be this user's own, and is made private (0700) if it was open to others. Then no other user can
-// have put it, or anything on the way to it, there first. An invalid handle with errno set
+// the administrator and be writable by nobody else: not by others, and by its group only when
+// that is the user's private group (IsUsersPrivateGroup). `base` may also be a shared folder with
+// the sticky bit, such as /tmp, where nobody can move or remove another's entries. The last one
+// must be this user's own, and is made private (0700) if it was open to others. Then no other user
+// can have put it, or anything on the way to it, there first. An invalid handle with errno set
 // otherwise: EPERM for a folder of someone else's or one open to others, ELOOP for a link, ENOTDIR
-// for a file.
-FolderHandle OpenPrivateFolder(const std::string& base, const std::string& relative);
+// for a file. `refused`, when given, receives the path of the folder that could not be used.
+FolderHandle OpenPrivateFolder(const std::string& base, const std::string& relative,
+                               std::string* refused = nullptr);
+// "<path>: <the system's reason>" for a folder OpenPrivateFolder refused with `error`, as the
+// trace tells why a place was passed over.
+std::string RefusalCause(const std::string& refused, int error);
+// Whether `group` is this user's own group with nobody else in it: the user's primary group, no
+// other member listed in the group database, and no other user whose primary group it is. Such a
+// group may write to the user's folders without letting anyone else in. Asked once per group.
+bool IsUsersPrivateGroup(uint32_t group);
 
 } // namespace win

@@ -1,6 +1,7 @@
 #include "platform/win/SingleInstance.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/win/DebugOutput.h"
 #include "platform/win/Environment.h"
 #include "platform/win/FolderHandle.h"
 #include "platform/win/FoldersPrivate.h"
@@ -43,14 +44,23 @@ struct LockFolder {
 
 LockFolder OpenUserLockFolder(const std::string& home, const std::string& shared) {
     LockFolder folder;
-    if (!home.empty()) {
-        folder.handle = OpenPrivateFolder(home, kHomeLockFolder);
+    folder.path = PrivateTempFolderPath(shared) + "/";
+    if (home.empty()) {
+        OutputDebugStringA(
+            ("one-installer lock: the user has no home folder; the lock goes to " + folder.path)
+                .c_str());
+    } else {
+        std::string refused;
+        folder.handle = OpenPrivateFolder(home, kHomeLockFolder, &refused);
         if (folder.handle.Valid()) {
             folder.path = WithDelimiter(home) + kHomeLockFolder + "/";
             return folder;
         }
+        OutputDebugStringA(("one-installer lock: " + WithDelimiter(home) + kHomeLockFolder +
+                            " cannot be used, " + RefusalCause(refused, errno) +
+                            "; the lock goes to " + folder.path)
+                               .c_str());
     }
-    folder.path = PrivateTempFolderPath(shared) + "/";
     folder.handle = OpenPrivateFolder(shared, PrivateTempFolderName());
     folder.error = folder.handle.Valid() ? 0 : errno;
     return folder;

@@ -6,7 +6,10 @@
 // DBI_RUNTIME_DIR names (tests run beside a user's own installer), else the private folder
 // ".local/state/dbinstaller" in the home folder the password database names, and only when no
 // such folder can be had there (no home folder, one that is not the user's or is open to others,
-// one where nothing can be made) the private temporary folder "/tmp/dbinstaller-<uid>". That is
+// one where nothing can be made) the private temporary folder "/tmp/dbinstaller-<uid>", which the
+// trace (DBI_TRACE) then names with the folder that was passed over and why. A folder on the way
+// that only the user's own group may write to, a group with nobody else in it, is not open to
+// others (a session with umask 002 makes such folders). That is
 // one place per user whatever the environment holds ($HOME, XDG_RUNTIME_DIR, TMPDIR): a start from
 // a desktop session and one from a terminal meet the same lock, and no other user can take the
 // place first. The system lets the lock go when its holder ends, however it ends.
@@ -37,7 +40,8 @@ std::string UserLockFolderIn(const std::string& home, const std::string& shared)
 // naming the file or folder and the reason, when something stands at the lock's name that is
 // not a plain file of this user's (a link, a folder), when a folder DBI_RUNTIME_DIR names cannot
 // be opened for another reason than being missing, or when the lock cannot be taken for another
-// reason: the lock is refused rather than passed over.
+// reason (a file system whose locks fail, ENOLCK, cannot tell a second installer from none): the
+// lock is refused rather than passed over.
 InstanceLock TakeInstanceLock(const std::string& name);
 
 } // namespace win

@@ -4,9 +4,11 @@ and so do an installer that carries no database, a lock folder that is missing a
 without a display (said in the user's language alone, before the lock is taken, whether no
 display is named, its server is not there or it never answers). A display whose server refuses
 its first connections is waited for. The one-installer lock is one per user whatever the
-environment, in the user's home folder, so nothing another user plants in /tmp stops the start;
-and nothing of an ended run outlives the next start (those cases run in a private mount
-namespace with a /tmp and a home folder of their own, when the test may make one)."""
+environment, in the user's home folder (also where its folders are open to the user's own group
+alone), so nothing another user plants in /tmp stops the start; with $TMPDIR=/tmp no folder
+another user made at a name the run could take holds anything of the run; and nothing of an
+ended run outlives the next start (those cases run in a private mount namespace with a /tmp and a
+home folder of their own, when the test may make one)."""
 import os
 import pwd
 import shutil
@@ -371,6 +373,16 @@ def private_tmp_missing():
     return None
 
 
+def users_own_group_alone():
+    """Whether this user's primary group has nobody else in it, by the system's databases."""
+    import grp
+    group = grp.getgrgid(os.getegid())
+    me = pwd.getpwuid(os.geteuid()).pw_name
+    return (all(member == me for member in group.gr_mem) and
+            all(user.pw_gid != group.gr_gid or user.pw_uid == os.geteuid()
+                for user in pwd.getpwall()))
+
+
 @unittest.skipIf(private_tmp_missing(), private_tmp_missing())
 class PrivateTmp(unittest.TestCase):
     """Each case in a mount namespace of its own whose /tmp and whose home folder (the one the
@@ -547,6 +559,59 @@ class PrivateTmp(unittest.TestCase):
                 for run in runs:
                     run.stop()
                 runs.clear()
+
+    def test_a_home_open_to_the_users_own_group_alone_holds_the_lock(self):
+        # A session with umask 002 opens every new folder to its group; the user's own group
+        # with nobody else in it keeps others out as well, so another user's folder at the shared
+        # place stops nothing: the first start shows the wizard and a second is refused.
+        if not users_own_group_alone():
+            self.skipTest("this user's primary group is not theirs alone here")
+        for name in (".local", ".local/state", ".cache"):
+            os.makedirs(self.inside(os.path.join(HOME, name)))
+        for folder in (HOME, HOME + "/.local", HOME + "/.local/state", HOME + "/.cache"):
+            os.chown(self.inside(folder), self.UID, os.getegid())
+            os.chmod(self.inside(folder), 0o775)
+        planted = self.plant("another user's folder")
+        first = self.start("/tmp/scratch/first", DBI_TEMP_DIR=None)
+        try:
+            self.assertTrue(first.shows_welcome(), first.output())
+            self.assertTrue(os.path.isfile(self.inside(self.HOME_LOCK)))
+            second = self.run_program("/tmp/scratch/second", DBI_TEMP_DIR=None)
+        finally:
+            first.stop()
+        self.assertEqual(second.returncode, 3, second.stderr)
+        self.assertIn(ANOTHER_INSTALLER, second.stderr)
+        self.assertTrue(self.planted_untouched("another user's folder", planted))
+
+    def test_a_shared_temporary_folder_lends_the_run_no_folder_of_another_user(self):
+        # $TMPDIR=/tmp, and another user has made, open to all, a folder at every name the run
+        # could take by its process id, and at the private name: the run's files go only into a
+        # folder it made itself, private, and the planted ones stay empty.
+        planted = [self.plant("another user's folder")]
+        with open("/proc/sys/kernel/ns_last_pid") as last:
+            start = int(last.read()) + 1
+        for pid in range(start, start + 20000):
+            path = self.inside(f"/tmp/cad_db_extraction_temp-{pid}")
+            os.mkdir(path, 0o777)
+            os.chmod(path, 0o777)
+            os.chown(path, 4242, 4242)
+            planted.append(path)
+        program = self.start("/tmp/scratch/run", DBI_TEMP_DIR=None, TMPDIR="/tmp")
+        try:
+            self.assertTrue(program.shows_welcome(), program.output())
+            pid = program.process.pid
+            self.assertTrue(start <= pid < start + 20000, "the run's own name was not planted")
+            own = [name for name in os.listdir(self.inside("/tmp"))
+                   if name.startswith(f"cad_db_extraction_temp-{pid}-")]
+            self.assertEqual(len(own), 1, program.output())
+            info = os.lstat(self.inside("/tmp/" + own[0]))
+            self.assertEqual((info.st_uid, info.st_mode & 0o777), (self.UID, 0o700))
+            self.assertIn("DbIni01.ini", os.listdir(self.inside("/tmp/" + own[0])))
+        finally:
+            program.stop()
+        for path in planted:
+            info = os.lstat(path)
+            self.assertEqual((info.st_uid, os.listdir(path)), (4242, []), path)
 
     def test_two_runs_meet_one_lock_whatever_the_environment(self):
         # The session's runtime folder, $HOME and $TMPDIR of the first run are not there for

@@ -200,6 +200,25 @@ TEST(FolderHandle, RefusesWhatIsNotOneNameOfTheFolder) {
     EXPECT_FALSE(fs::exists(folder.Path() / "moved"));
 }
 
+// A lock is taken, found held by another handle, or, where the file system cannot answer (its
+// locks fail with ENOLCK), neither: that answer is never taken for a free lock.
+TEST(FolderHandle, ALockIsTakenHeldOrCannotBeTold) {
+    const wintest::ScratchFolder folder;
+    const win::FolderHandle first = win::FolderHandle::Open(folder.Str());
+    const win::FolderHandle second = win::FolderHandle::Open(folder.Str());
+    EXPECT_EQ(first.TryLock(), win::FolderLock::Taken);
+    EXPECT_EQ(second.TryLock(), win::FolderLock::Held);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    win::FailFolderLocksWith(ENOLCK);
+    const win::FolderHandle third = win::FolderHandle::Open(folder.Str());
+    const win::FolderLock answer = third.TryLock();
+    const int error = errno;
+    win::FailFolderLocksWith(0);
+    EXPECT_EQ(answer, win::FolderLock::CannotTell);
+    EXPECT_EQ(error, ENOLCK);
+    EXPECT_EQ(win::FolderHandle().TryLock(), win::FolderLock::CannotTell);
+}
+
 TEST(FileHandles, ADuplicateOutlivesTheHandleItCameFrom) {
     wintest::ScratchFolder folder;
     const win::FolderHandle handle = win::FolderHandle::Open(folder.Str());

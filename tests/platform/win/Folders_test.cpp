@@ -2,13 +2,20 @@
 
 #include "platform/win/Folders.h"
 #include "platform/win/FoldersPrivate.h"
+#include "platform/win/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,7 +175,7 @@ TEST(Folders, AFolderOfItsOwnFirstClearsTheFoldersOfEndedRuns) {
     parent.Write(prefix + "Ended2/empty/.keep", "");
     const std::string live = parent.Write(prefix + "Alive1/cad/DB01FULL.7z", "a live run's copy");
     const win::FolderHandle liveRun = win::FolderHandle::Open(parent / (prefix + "Alive1"));
-    ASSERT_TRUE(liveRun.TryLock());
+    ASSERT_EQ(liveRun.TryLock(), win::FolderLock::Taken);
     std::filesystem::create_directory_symlink(elsewhere.Path(), parent / (prefix + "Linked"));
     const std::string notOfARun = parent.Write(prefix + "not-a-run/file", "kept");
     if (::getuid() == 0) {
@@ -191,7 +198,129 @@ TEST(Folders, AFolderOfItsOwnFirstClearsTheFoldersOfEndedRuns) {
 
     // Held for the run's life: another run's start would leave it.
     const win::FolderHandle own = win::FolderHandle::Open(folder);
-    EXPECT_FALSE(own.TryLock());
+    EXPECT_EQ(own.TryLock(), win::FolderLock::Held);
+}
+
+// Where locks cannot answer (ENOLCK), nothing tells an ended run's folder from a live one's: each
+// stays, and the trace says why; the run still makes and uses a folder of its own.
+TEST(Folders, AFolderWhoseRunCannotBeToldEndedStays) {
+    const std::string prefix = "dbinstaller-" + std::to_string(::getuid()) + "-";
+    wintest::ScratchFolder parent;
+    parent.Write(prefix.substr(0, prefix.size() - 1), "the private name taken");
+    const std::string copy = parent.Write(prefix + "Maybe1/cad/DB01FULL.7z", "a run's copy");
+    const ScopedEnv trace{"DBI_TRACE", "1"};
+    win::FailFolderLocksWith(ENOLCK);
+    ::testing::internal::CaptureStderr();
+    const std::string folder = win::TempFolderIn(parent.Str());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    win::FailFolderLocksWith(0);
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "what cannot be told ended is left";
+    EXPECT_NE(said.find(prefix + "Maybe1 has ended cannot be told"), std::string::npos) << said;
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.rfind(parent / prefix, 0), 0u) << folder;
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The password and group databases as files say whether this user's primary group is theirs
+// alone (no member listed, nobody else's primary group): the machine's own account of it, read
+// apart from the program's lookups. Empty where they do not say so.
+std::optional<gid_t> OwnPrivateGroupByTheFiles() {
+    std::ifstream passwd("/etc/passwd"), group("/etc/group");
+    std::optional<gid_t> own;
+    std::vector<std::pair<uid_t, gid_t>> users;
+    for (std::string line; std::getline(passwd, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ':');)
+            fields.push_back(field);
+        if (fields.size() < 4)
+            continue;
+        users.emplace_back(std::stoul(fields[2]), std::stoul(fields[3]));
+        if (users.back().first == ::geteuid())
+            own = users.back().second;
+    }
+    if (!own)
+        return std::nullopt;
+    for (const auto& [uid, gid] : users)
+        if (gid == *own && uid != ::geteuid())
+            return std::nullopt;
+    for (std::string line; std::getline(group, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ':');)
+            fields.push_back(field);
+        if (fields.size() >= 3 && std::stoul(fields[2]) == *own)
+            return fields.size() < 4 || fields[3].empty() ? own : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Another user's primary group, by the password database's file.
+std::optional<gid_t> AnotherUsersGroupByTheFiles() {
+    std::ifstream passwd("/etc/passwd");
+    for (std::string line; std::getline(passwd, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ':');)
+            fields.push_back(field);
+        if (fields.size() >= 4 && std::stoul(fields[2]) != ::geteuid() &&
+            std::stoul(fields[3]) != ::getegid())
+            return static_cast<gid_t>(std::stoul(fields[3]));
+    }
+    return std::nullopt;
+}
+
+// In a session with umask 002 every new folder is open to its group; where that group is the
+// user's own with nobody else in it, the home folder still keeps others out and holds the private
+// folders. A group shared with another user does not: the shared folder serves, and the trace
+// says which folder was passed over and why.
+TEST(Folders, FoldersOpenToTheUsersOwnGroupAloneStillHoldThePrivateOnes) {
+    const std::optional<gid_t> own = OwnPrivateGroupByTheFiles();
+    const std::optional<gid_t> another =
+        ::getuid() == 0 ? AnotherUsersGroupByTheFiles() : std::nullopt;
+    if (!own && !another)
+        GTEST_SKIP() << "this user has no group of their own here, and only root can give a "
+                        "folder another user's group";
+    const std::string privateName = "dbinstaller-" + std::to_string(::getuid());
+    for (const std::optional<gid_t>& group : {own, another}) {
+        if (!group)
+            continue;
+        const bool mine = group == own;
+        SCOPED_TRACE(mine ? "the user's own group" : "another user's group");
+        wintest::ScratchFolder home, shared;
+        std::filesystem::create_directories(home / ".cache");
+        std::filesystem::create_directories(home / ".local/state");
+        for (const std::string& folder :
+             {home.Str(), home / ".cache", home / ".local", home / ".local/state"}) {
+            ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), *group), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+        }
+        EXPECT_EQ(win::IsUsersPrivateGroup(*group), mine);
+        const ScopedEnv trace{"DBI_TRACE", "1"};
+        ::testing::internal::CaptureStderr();
+        const std::string folder = win::UserTempFolderIn(home.Str(), shared.Str());
+        const std::string lock = win::UserLockFolderIn(home.Str(), shared.Str());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (mine) {
+            EXPECT_EQ(folder, home / ".cache/dbinstaller/");
+            EXPECT_EQ(lock, home / ".local/state/dbinstaller/");
+            EXPECT_EQ(said.find("cannot be used"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(folder, shared / privateName + "/");
+            EXPECT_EQ(lock, shared / privateName + "/");
+            EXPECT_NE(said.find("temporary folder: " + (home / ".cache/dbinstaller") +
+                                " cannot be used, " + home.Str() + ": "),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("the shared folder " + shared.Str()), std::string::npos) << said;
+            EXPECT_NE(said.find("one-installer lock: " + (home / ".local/state/dbinstaller") +
+                                " cannot be used, " + home.Str() + ": "),
+                      std::string::npos)
+                << said;
+        }
+    }
 }
 
 TEST(Folders, SystemAndDataFoldersFollowXdgAndOverrides) {
