@@ -5,9 +5,10 @@
 // run put there and brings back what it set aside.
 //
 // The first byte chooses how the plan is planted: with an odd one the rest is planted as it
-// stands, which no run's own folder bears out; with an even one the record that binds a plan to
-// its folder is put in front, and every number field of the records below 16 is read as the
-// index of an entry of the scratch whose inode it then names, so the steps can match the disk.
+// stands, which no run's own folder bears out, so the folder must stay as it was; with an even one
+// the record that binds a plan to its folder is put in front, and every number field of the records
+// below 16 is read as the index of an entry of the scratch whose inode it then names, so the steps
+// can match the disk.
 #include "ScratchDatabaseFolder.h"
 
 #include "installer/engine/Database_staging.h"
@@ -50,6 +51,15 @@ std::string WithInodes(const std::string& text, const std::vector<fs::path>& ent
         at = end + 1;
     }
     return out;
+}
+
+// The snapshot without what lies in the installer's working folders.
+Snapshot WithoutWorkingFolders(const Snapshot& shot) {
+    Snapshot rest;
+    for (const auto& [name, facts] : shot)
+        if (!TDatabaseStaging::IsWorkingName(fs::path(name).begin()->string()))
+            rest[name] = facts;
+    return rest;
 }
 
 } // namespace
@@ -98,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(next.Prepare(), "the start-up could not make its staging folder");
     }
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
+    if (data[0] % 2 != 0)
+        Check(WithoutWorkingFolders(Take(scratch.Database())) == WithoutWorkingFolders(database),
+              "a plan its run did not write there was followed");
     // Folders may go or be set aside; a file or link is one the folder held.
     for (const auto& [name, facts] : Take(scratch.Database()))
         Check(S_ISDIR(static_cast<mode_t>(std::stoul(facts))) || known.count(facts) != 0,
