@@ -1,9 +1,10 @@
 // Arbitrary bytes installed as a database archive by the installer's own sequence: staging in
 // the database folder, unpacking into it with both bars, putting the files in place. The folder
 // holds a link leading outside and a read-only file. Nothing outside the folder may change, a
-// failed run leaves the folder as it was, a successful one keeps the read-only file and the
-// link, and the main bar never moves back.
+// failed run leaves the folder as it was, a successful one keeps the read-only file's content
+// and leaves no working folder behind, and the main bar never moves back.
 #include "ScratchDatabaseFolder.h"
+#include "SevenZipPackedHeader.h"
 
 #include "installer/archive/ArxCompression.h"
 #include "installer/archive/sevenzip.h"
@@ -28,24 +29,6 @@ namespace {
 // decoder would write them.
 constexpr int64_t kUnpackedLimit = 16 << 20;
 constexpr int kItemLimit = 2000;
-
-// True when an archive start anywhere in the bytes points at a packed header, whose dictionary
-// the decoder sizes from its coder properties before it reads a byte (see arx_listing_fuzz).
-bool HasPackedHeader(const uint8_t* data, size_t size) {
-    static const uint8_t kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
-    constexpr size_t kStartHeader = 32;
-    constexpr uint8_t kEncodedHeader = 0x17;
-    for (size_t at = 0; at + kStartHeader <= size; ++at) {
-        if (!std::equal(std::begin(kSignature), std::end(kSignature), data + at))
-            continue;
-        uint64_t offset = 0;
-        for (int i = 7; i >= 0; --i)
-            offset = (offset << 8) | data[at + 12 + static_cast<size_t>(i)];
-        if (offset < size - at - kStartHeader && data[at + kStartHeader + offset] == kEncodedHeader)
-            return true;
-    }
-    return false;
-}
 
 // Whether the archive lists at all, and within the limits: an input the decoder turns away
 // still goes through the installer, which must fail it cleanly; one too large to unpack is
