@@ -90,10 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                scratch.Outside(),
                                                scratch.Outside() / "secret.txt",
                                                scratch.Outside() / "sub/b.txt"};
-        struct stat info {};
-        ::lstat(backup.c_str(), &info);
-        plan = std::string("b") + '\0' + kBackup + '\0' + '\0' + std::to_string(info.st_ino) +
-               '\0' + std::to_string(info.st_dev) + '\0' + WithInodes(input, entries);
+        plan = std::string("b") + '\0' + kBackup + '\0' + '\0' + std::to_string(Inode(backup)) +
+               '\0' + "0" + '\0' + WithInodes(input, entries);
     }
     WriteBytes(backup / "plan", plan);
 

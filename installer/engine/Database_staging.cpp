@@ -31,8 +31,10 @@ constexpr uint64_t kPlanLimit = 16 * 1024 * 1024;
 enum TPlanKind : char { kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
 constexpr size_t kPlanFields = 5;
 // The plan's first record names the backup folder the run made and wrote it in: its name, an
-// empty field, its inode and its device. No archive and no copy can give a folder the inode the
-// file system handed out to the run's own, so a plan is followed only in that very folder.
+// empty field, its inode and 0. No archive and no copy can give a folder the inode the file
+// system handed out to the run's own, so a plan is followed only in that very folder. (The
+// folder's device is not bound: its number may change when the machine starts again, as the
+// numbers of mapped devices do, and a killed run's plan must still be followed then.)
 constexpr char kPlanOwner = 'b';
 
 // The five fields of the record that starts at `at`, which it moves past; false when the text
@@ -255,11 +257,10 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name)
 bool TDatabaseStaging::ReadOwner(const std::string& text, size_t& at, const std::string& name,
                                  const win::FolderHandle& backup) {
     std::string_view fields[kPlanFields];
-    uint64_t inode = 0, device = 0;
+    uint64_t inode = 0;
     return ReadFields(text, at, fields) && fields[0] == std::string_view(&kPlanOwner, 1) &&
            fields[1] == name && fields[2].empty() && ReadNumber(fields[3], inode) &&
-           ReadNumber(fields[4], device) && inode == backup.Facts().inode &&
-           device == backup.Facts().device;
+           fields[4] == "0" && inode == backup.Facts().inode;
 }
 
 bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step) {
@@ -429,9 +430,8 @@ bool TDatabaseStaging::SavePlan() {
     if (!backup_.Valid())
         return Fail(backupName_, errno);
     std::string text;
-    AddRecord(text,
-              {std::string(1, kPlanOwner), backupName_, std::string(),
-               std::to_string(backup_.Facts().inode), std::to_string(backup_.Facts().device)});
+    AddRecord(text, {std::string(1, kPlanOwner), backupName_, std::string(),
+                     std::to_string(backup_.Facts().inode), "0"});
     for (const TStep& step : plan_)
         if (step.kind != 0)
             AddRecord(text, {std::string(1, step.kind), step.target, step.item,

@@ -115,12 +115,9 @@ std::string PlanRecord(char kind, const std::string& target, const std::string& 
     return record;
 }
 
-// The record a run puts first in its plan: the backup folder it made, by name, inode and device.
+// The record a run puts first in its plan: the backup folder it made, by name and inode.
 std::string OwnerRecord(const fs::path& backup) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(backup.c_str(), &info), 0);
-    return PlanRecord('b', backup.filename().string(), "", static_cast<uint64_t>(info.st_ino),
-                      static_cast<uint64_t>(info.st_dev));
+    return PlanRecord('b', backup.filename().string(), "", Inode(backup), 0);
 }
 
 } // namespace
