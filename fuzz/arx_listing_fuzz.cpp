@@ -1,6 +1,8 @@
 // The archive library's listing of arbitrary bytes taken as a 7z archive: the decoder refuses
 // them or lists them, and every listed item, made into an object afterwards, answers what the
 // decoder itself says of it.
+#include "SevenZipPackedHeader.h"
+
 #include "installer/archive/ArxCompression.h"
 #include "installer/archive/ArxSevenzipProperties.h"
 #include "installer/archive/sevenzip.h"
@@ -22,26 +24,6 @@ constexpr int kItemsChecked = 4096;
 void Check(bool condition) {
     if (!condition)
         __builtin_trap();
-}
-
-// True when an archive start anywhere in the bytes points at a packed header. The decoder sizes
-// a packed header's dictionary from its coder properties before it reads a byte of data, so a
-// few bytes ask it for gigabytes; that is the decoder's own doing, the same under the 7z command,
-// and no part of the listing this target is about.
-bool HasPackedHeader(const uint8_t* data, size_t size) {
-    static const uint8_t kSignature[] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C};
-    constexpr size_t kStartHeader = 32;
-    constexpr uint8_t kEncodedHeader = 0x17;
-    for (size_t at = 0; at + kStartHeader <= size; ++at) {
-        if (!std::equal(std::begin(kSignature), std::end(kSignature), data + at))
-            continue;
-        uint64_t offset = 0;
-        for (int i = 7; i >= 0; --i)
-            offset = (offset << 8) | data[at + 12 + static_cast<size_t>(i)];
-        if (offset < size - at - kStartHeader && data[at + kStartHeader + offset] == kEncodedHeader)
-            return true;
-    }
-    return false;
 }
 
 } // namespace

@@ -336,6 +336,15 @@ UnicodeString TArxDecompressArchive::ConfinedTarget(const UnicodeString& storedN
     return target;
 }
 
+bool TArxDecompressArchive::HoldsReservedName(const UnicodeString& storedName) const {
+    if (!ReservedName)
+        return false;
+    for (const UnicodeString& piece : SplitAt(storedName, u"/", false))
+        if (ReservedName(piece))
+            return true;
+    return false;
+}
+
 bool TArxDecompressArchive::DecideItemTarget(int Index, UnicodeString& FileName, TStream*& Stream,
                                              bool& OwnsStream) {
     TArxCompressionItem* item = Items(Index);
@@ -350,9 +359,11 @@ bool TArxDecompressArchive::DecideItemTarget(int Index, UnicodeString& FileName,
             name = volumeName + item->PackedExtension();
         }
         UnicodeString target = ConfinedTarget(name);
-        if (target.IsEmpty()) {
+        const bool reserved = !target.IsEmpty() && HoldsReservedName(name);
+        if (target.IsEmpty() || reserved) {
             if (decompressItem)
-                decompressItem->extraction_ = TArxItemExtraction::Unsafe;
+                decompressItem->extraction_ =
+                    reserved ? TArxItemExtraction::Reserved : TArxItemExtraction::Unsafe;
             return false;
         }
         FileName = target;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,10 @@ sevenzip::HRESULT ArxItemGuardedCall(TArxCompressionArchive* archive, int index,
 class TArxDecompressArchive : public TArxCompressionArchive {
 public:
     TArxCompressionExtractEvent OnExtract;
+    // Names the caller keeps for its own work in the destination: an item any of whose folder
+    // or file names this answers true for is never written and fails the run, which says so.
+    // Unset, no name is kept.
+    std::function<bool(const UnicodeString& name)> ReservedName;
 
     TArxDecompressArchive* AsDecompressArchive() override { return this; }
 
@@ -216,6 +221,8 @@ protected:
     // up with "..", or names the destination itself. Links standing in the destination are met
     // while the item's folder is opened.
     UnicodeString ConfinedTarget(const UnicodeString& storedName) const;
+    // Whether a folder or file name of `storedName` is one ReservedName keeps.
+    bool HoldsReservedName(const UnicodeString& storedName) const;
 
     friend class TArxSevenzipExtractCallback;
     friend class TArxDecompressItem;

@@ -176,6 +176,7 @@ enum class TArxItemExtraction : uint8_t {
     Accepted,  // it is being written to its target
     Refused,   // the caller refused it: nothing on disk is touched
     Unsafe,    // its name leaves the destination: never written, the run fails
+    Reserved,  // its name is one the caller keeps for its own work: never written, the run fails
     NotWritten // asked for in test or skip mode
 };
 

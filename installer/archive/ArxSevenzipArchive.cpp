@@ -335,10 +335,16 @@ UnicodeString TArxSevenzipDecompressArchive::UnsafeItemMessage() const {
     UnicodeString message;
     ForEachMadeItem([&message](const TArxCompressionItem& item) {
         auto* d = item.AsDecompressItem();
-        if (message.IsEmpty() && d && d->Extraction() == TArxItemExtraction::Unsafe)
+        if (!message.IsEmpty() || !d)
+            return;
+        if (d->Extraction() == TArxItemExtraction::Unsafe)
             message =
                 Format(u"Sevenzip: Item \"%s\" would be written outside the destination folder",
                        d->PackedName());
+        else if (d->Extraction() == TArxItemExtraction::Reserved)
+            message = Format(u"Sevenzip: Item \"%s\" bears a name the installer keeps for its "
+                             u"own working folders",
+                             d->PackedName());
     });
     return message;
 }

@@ -140,7 +140,8 @@ HRESULT TArxSevenzipExtractCallback::GetStream(uint32_t index, ISequentialOutStr
         if (!item->PrepareExtraction(static_cast<int>(index))) {
             // Answering S_FALSE here would make the decoder give up on the rest of a solid
             // block; with no stream it just skips this item.
-            if (decompressItem && decompressItem->extraction_ != TArxItemExtraction::Unsafe)
+            if (decompressItem && decompressItem->extraction_ != TArxItemExtraction::Unsafe &&
+                decompressItem->extraction_ != TArxItemExtraction::Reserved)
                 decompressItem->extraction_ = TArxItemExtraction::Refused;
             return S_OK;
         }
@@ -167,7 +168,8 @@ HRESULT TArxSevenzipExtractCallback::SetOperationResult(int32_t operationResult)
         auto extraction =
             decompressItem ? decompressItem->extraction_ : TArxItemExtraction::Accepted;
         // A refused item keeps everything as it was, its result included.
-        if (extraction == TArxItemExtraction::Refused || extraction == TArxItemExtraction::Unsafe)
+        if (extraction == TArxItemExtraction::Refused || extraction == TArxItemExtraction::Unsafe ||
+            extraction == TArxItemExtraction::Reserved)
             return S_OK;
         switch (operationResult) {
         case kResultOK:

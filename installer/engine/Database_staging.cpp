@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,32 @@ constexpr uint64_t kPlanLimit = 16 * 1024 * 1024;
 // item names may hold any other byte.
 enum TPlanKind : char { kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
 constexpr size_t kPlanFields = 5;
+// The plan's first record names the backup folder the run made and wrote it in: its name, an
+// empty field, its inode and 0. No archive and no copy can give a folder the inode the file
+// system handed out to the run's own, so a plan is followed only in that very folder. (The
+// folder's device is not bound: its number may change when the machine starts again, as the
+// numbers of mapped devices do, and a killed run's plan must still be followed then.)
+constexpr char kPlanOwner = 'b';
+
+// The five fields of the record that starts at `at`, which it moves past; false when the text
+// ends before them.
+bool ReadFields(const std::string& text, size_t& at, std::string_view (&fields)[kPlanFields]) {
+    for (std::string_view& field : fields) {
+        const size_t end = text.find('\0', at);
+        if (end == std::string::npos)
+            return false;
+        field = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+    }
+    return true;
+}
+
+void AddRecord(std::string& text, std::initializer_list<std::string> fields) {
+    for (const std::string& field : fields) {
+        text += field;
+        text += '\0';
+    }
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
@@ -77,6 +104,13 @@ bool IsStillAt(const win::FolderHandle& folder, const std::string& name,
                const win::FolderHandle& held) {
     const win::EntryFacts now = folder.FactsOf(name);
     return now.folder && now.inode == held.Facts().inode && now.device == held.Facts().device;
+}
+
+// Whether `name` starts with `prefix` (plain ASCII) whatever the case of either.
+bool StartsFolded(const std::string& name, const char* prefix) {
+    const std::u16string folded = win::FoldCase(name);
+    const std::u16string start = win::FoldCase(prefix);
+    return folded.starts_with(start);
 }
 
 std::string RandomName(const char* prefix) {
@@ -136,6 +170,11 @@ bool Walk(const win::FolderHandle& folder, const std::string& prefix,
 }
 
 } // namespace
+
+bool TDatabaseStaging::IsWorkingName(const std::string& name) {
+    return StartsFolded(name, kStagingPrefix) || StartsFolded(name, kBackupPrefix) ||
+           StartsFolded(name, kRefusedPrefix);
+}
 
 TDatabaseStaging::TDatabaseStaging(std::string folder, bool replaceWhole)
     : folder_(std::move(folder)), replaceWhole_(replaceWhole) {
@@ -201,14 +240,18 @@ bool TDatabaseStaging::Prepare() {
 TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name) {
     const win::FolderHandle backup = root_.OpenBelow(name);
     // A plan larger than any run writes is refused unread, and one that is no regular file (a
-    // pipe planted there would wait for a writer for ever) refused without waiting.
+    // pipe planted there would wait for a writer for ever) refused without waiting. Only the
+    // user's own plan in the folder its run made for it is followed.
     std::string text;
-    bool ok = backup.ReadRegularFile(kPlanName, kPlanLimit, text);
+    size_t first = 0;
+    bool ok = backup.Valid() && backup.FactsOf(kPlanName).mine &&
+              backup.ReadRegularFile(kPlanName, kPlanLimit, text) &&
+              ReadOwner(text, first, name, backup);
     // Every record is checked before any is followed; the steps are then read again, last first,
     // from where each record starts, so the plan is held once.
     std::vector<uint32_t> starts;
     TStep step;
-    for (size_t at = 0; ok && at < text.size();) {
+    for (size_t at = first; ok && at < text.size();) {
         starts.push_back(static_cast<uint32_t>(at));
         ok = ReadStep(text, at, step);
     }
@@ -224,15 +267,19 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name)
     return result;
 }
 
+bool TDatabaseStaging::ReadOwner(const std::string& text, size_t& at, const std::string& name,
+                                 const win::FolderHandle& backup) {
+    std::string_view fields[kPlanFields];
+    uint64_t inode = 0;
+    return ReadFields(text, at, fields) && fields[0] == std::string_view(&kPlanOwner, 1) &&
+           fields[1] == name && fields[2].empty() && ReadNumber(fields[3], inode) &&
+           fields[4] == "0" && inode == backup.Facts().inode;
+}
+
 bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step) {
     std::string_view fields[kPlanFields];
-    for (std::string_view& field : fields) {
-        const size_t end = text.find('\0', at);
-        if (end == std::string::npos)
-            return false;
-        field = std::string_view(text).substr(at, end - at);
-        at = end + 1;
-    }
+    if (!ReadFields(text, at, fields))
+        return false;
     step.kind = fields[0].size() == 1 ? fields[0][0] : 0;
     step.target = fields[1];
     step.item = fields[2];
@@ -339,6 +386,14 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
     plan_.clear();
     TFolderCache targets(root_), staged(staging_);
     for (const auto& [relative, isFolder] : entries) {
+        // A name of the run's own working folders is never put into the database folder, at
+        // any depth: the next run there could take it for an ended run's folder.
+        for (size_t start = 0; start < relative.size();) {
+            const size_t end = std::min(relative.find('/', start), relative.size());
+            if (IsWorkingName(relative.substr(start, end - start)))
+                return Fail(relative, EPERM);
+            start = end + 1;
+        }
         TStep step;
         step.target = Resolve(relative);
         if (isFolder)
@@ -385,19 +440,16 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
 bool TDatabaseStaging::SavePlan() {
     if ((backupName_ = MakeOwnFolder(root_, kBackupPrefix, backup_)).empty())
         return Fail(std::string(), errno);
+    if (!backup_.Valid())
+        return Fail(backupName_, errno);
     std::string text;
-    for (const TStep& step : plan_) {
-        if (step.kind == 0)
-            continue;
-        for (const std::string& field :
-             {std::string(1, step.kind), step.target, step.item, std::to_string(step.placed),
-              std::to_string(step.replaced)}) {
-            text += field;
-            text += '\0';
-        }
-    }
-    if (!backup_.Valid() ||
-        !WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size()))
+    AddRecord(text, {std::string(1, kPlanOwner), backupName_, std::string(),
+                     std::to_string(backup_.Facts().inode), "0"});
+    for (const TStep& step : plan_)
+        if (step.kind != 0)
+            AddRecord(text, {std::string(1, step.kind), step.target, step.item,
+                             std::to_string(step.placed), std::to_string(step.replaced)});
+    if (!WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size()))
         return Fail(backupName_ + "/" + kPlanName, errno);
     return true;
 }

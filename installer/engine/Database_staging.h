@@ -11,7 +11,10 @@
 // Before the first step, the whole plan (every folder to make, every file to add or replace) is
 // saved in the backup folder. A run killed while it puts files in place leaves its backup folder
 // with that plan, and the next run that installs into the folder undoes the killed run's steps
-// from it before anything else, so the folder holds the old database whole again.
+// from it before anything else, so the folder holds the old database whole again. A plan names
+// the very backup folder its run made for it (by its inode), so one found in any other folder of
+// that name (copied, or unpacked there by an older installer from a crafted archive) is never
+// followed.
 //
 // A run holds a lock on its staging and backup folders for its life, so another run starting
 // meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.
@@ -49,6 +52,11 @@ public:
     // killed while putting files in place had done (the folders of runs still going stay), then
     // makes this run's staging folder; false with errno set when it cannot be made.
     bool Prepare();
+    // Whether `name` (one folder or file name) is of the kind a run gives its staging, backup and
+    // set-aside folders, whatever its case. A database never carries such a name: one planted in
+    // a database folder could be taken for an ended run's folder.
+    static bool IsWorkingName(const std::string& name);
+
     // Where the archive is to be unpacked (with a trailing '/').
     std::string StagingFolder() const { return rootPath_ + "/" + stagingName_ + "/"; }
 
@@ -114,6 +122,10 @@ private:
     // The record of the plan `text` that starts at `at`, which it moves past; false when it is
     // not one a run writes.
     static bool ReadStep(const std::string& text, size_t& at, TStep& step);
+    // Whether the plan `text` opens with the record that binds it to `backup`, the folder `name`
+    // it was found in; `at` is moved past that record.
+    static bool ReadOwner(const std::string& text, size_t& at, const std::string& name,
+                          const win::FolderHandle& backup);
     void SetAsideBackup(const std::string& name);
     // The relative path in the database folder that `relative` names, matched whatever its case
     // as win::ResolvePath matches it; each folder is listed once per commit.

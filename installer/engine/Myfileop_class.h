@@ -213,6 +213,8 @@ public:
     int64_t mainStart = 0;
     int64_t totalBytes = 0;
     int64_t bytesDone = 0;
+    // The fraction last published: an unpacking's progress never goes back.
+    double shownFraction = 0;
     int itemCallCounter = 0;
     int progressCallCounter = 0;
     bool cancelRequested = false;

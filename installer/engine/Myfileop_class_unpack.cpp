@@ -6,6 +6,7 @@
 // as it was or wholly new. This function deletes nothing beforehand.
 #include "installer/archive/ArxCompression.h"
 #include "installer/config/General_module.h"
+#include "installer/engine/Database_staging.h"
 #include "installer/engine/Myfileop_class.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -17,8 +18,10 @@
 #include "platform/win/WindowsPath.h"
 #include "scene/controls/Sg_progressbar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -78,12 +81,28 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
     }
     Pump();
     packed->Password = GetArchivePassword();
+    // A database never carries the names of the installer's working folders: one planted in a
+    // database folder could be taken for an ended installation's folder and its plan followed.
+    packed->ReservedName = [](const UnicodeString& name) {
+        return TDatabaseStaging::IsWorkingName(name.ToUtf8());
+    };
     try {
         packed->ListFiles();
     } catch (const Exception& error) {
         return unreadable(logged(error));
     }
     Pump();
+    // Sizes whose sum no file system holds are the archive's lie: nothing is unpacked and no bar
+    // moves.
+    int64_t declaredBytes = 0;
+    for (int i = 0; i < packed->ItemCount(); ++i) {
+        const int64_t size = packed->Items(i)->FileSize();
+        if (size < 0 || __builtin_add_overflow(declaredBytes, size, &declaredBytes)) {
+            const UnicodeString reason = u"the archive declares item sizes that cannot be true";
+            Log(u"Rozpakowanie " + archive + u" nie powiodło się: " + reason);
+            return unreadable(reason);
+        }
+    }
 
     // However the unpacking ends, an exception outside the platform's family included, the
     // events are unbound, the archive and its file are closed and the unpacking state is
@@ -105,6 +124,7 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
             ops.mainStart = 0;
             ops.currentItem = 0;
             ops.bytesDone = 0;
+            ops.shownFraction = 0;
         }
     };
     bool result = false;
@@ -127,10 +147,9 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
             OnExtractProgress(sender, value, maxValue);
         };
         itemCount = packed->ItemCount();
-        totalBytes = 0;
-        for (int i = 0; i < itemCount; ++i)
-            totalBytes += packed->Items(i)->FileSize();
+        totalBytes = declaredBytes;
         currentItem = 0;
+        shownFraction = 0;
         bytesDone = 0;
         itemCallCounter = 0;
         progressCallCounter = 0;
@@ -221,7 +240,11 @@ void MyFileOp::UpdateExtractProgress() {
     // An archive of empty files has all its bytes out from the start.
     const double bytes =
         totalBytes > 0 ? static_cast<double>(bytesDone) / static_cast<double>(totalBytes) : 1.0;
-    const double fraction = kItemShare * items + kByteShare * bytes;
+    // Published progress never goes back: it stays within 0..1 and at least where it stood, so
+    // bytes reported beyond the declared total or an item announced out of turn move nothing.
+    const double fraction =
+        std::max(shownFraction, std::clamp(kItemShare * items + kByteShare * bytes, 0.0, 1.0));
+    shownFraction = fraction;
     if (subBar) {
         subBar->SetValue(static_cast<float>(fraction));
         if (mainBar)
@@ -229,8 +252,10 @@ void MyFileOp::UpdateExtractProgress() {
                                                      static_cast<double>(subBar->Value()) +
                                                  static_cast<double>(mainStart)));
     }
-    WriteUpdateProgress(
-        static_cast<int64_t>(std::floor(static_cast<double>(totalBytes) * fraction)),
-        UnicodeString(), false);
+    // The product rounds up to 2^63 for totals near the limit: it is held there.
+    const double done = std::floor(static_cast<double>(totalBytes) * fraction);
+    WriteUpdateProgress(done >= 0x1p63 ? std::numeric_limits<int64_t>::max()
+                                       : static_cast<int64_t>(done),
+                        UnicodeString(), false);
     Pump();
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <new>
 #include <sys/resource.h>
@@ -160,6 +161,51 @@ TEST(ArxMessages, AnUnsafeItemIsReportedBesideAnotherFailure) {
         << message;
     EXPECT_NE(message.find("\"h.txt\" could not be extracted"), std::string::npos) << message;
     EXPECT_FALSE(fs::exists(scratch / "w"));
+}
+
+// Names the caller keeps for its own work are refused at any depth, whatever their case, as a
+// folder or as a file: none is written, the run fails and says which item and why, and the
+// other items are written.
+TEST(ArxMessages, AnItemUnderAReservedNameIsNeverWrittenAndSaysWhy) {
+    ScratchDir scratch;
+    const fs::path source = scratch / "zrodlo";
+    fs::create_directories(source / "kept-x");
+    fs::create_directories(source / "sub/deeper");
+    arxtest::WriteFile(source / "a.txt", "a\n");
+    arxtest::WriteFile(source / "kept-x/plan", "plan\n");
+    arxtest::WriteFile(source / "sub/KEPT-y.txt", "y\n");
+    arxtest::WriteFile(source / "sub/deeper/b.txt", "b\n");
+    const fs::path archive = scratch / "kept.7z";
+    ASSERT_EQ(RunShell("cd '" + source.string() + "' && 7z a -bd '" + archive.string() + "' ."), 0);
+    const fs::path destination = scratch / "cel";
+    fs::create_directories(destination);
+
+    TFileStream file(arxtest::U(archive), fmOpenRead | fmShareDenyWrite);
+    TArx7zDecompressArchive arx(&file, 0, false);
+    arx.ReservedName = [](const UnicodeString& name) {
+        std::string folded = name.ToUtf8();
+        for (char& c : folded)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return folded.starts_with("kept-");
+    };
+    arx.ListFiles();
+    std::string message;
+    try {
+        arx.ExtractAll(arxtest::U(destination), true);
+        ADD_FAILURE() << "the extraction succeeded";
+    } catch (const EArxCompressionError& e) {
+        message = e.Message().ToUtf8();
+    }
+    EXPECT_NE(message.find("bears a name the installer keeps for its own working folders"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(message.find("\"kept-x") != std::string::npos ||
+                message.find("\"sub/KEPT-y.txt\"") != std::string::npos)
+        << message;
+    EXPECT_FALSE(fs::exists(destination / "kept-x"));
+    EXPECT_FALSE(fs::exists(destination / "sub/KEPT-y.txt"));
+    EXPECT_EQ(arxtest::ReadFile(destination / "a.txt"), "a\n");
+    EXPECT_EQ(arxtest::ReadFile(destination / "sub/deeper/b.txt"), "b\n");
 }
 
 int64_t ModifiedSeconds(const fs::path& path) {

@@ -115,6 +115,11 @@ std::string PlanRecord(char kind, const std::string& target, const std::string& 
     return record;
 }
 
+// The record a run puts first in its plan: the backup folder it made, by name and inode.
+std::string OwnerRecord(const fs::path& backup) {
+    return PlanRecord('b', backup.filename().string(), "", Inode(backup), 0);
+}
+
 } // namespace
 
 TEST(DatabaseStagingTest, ALinkPlantedAfterAKillIsNeverFollowedByTheNextRunsUndo) {
@@ -186,8 +191,8 @@ TEST(DatabaseStagingTest, ALeftoverPlanUndoesOnlyWhatItsRunPutThere) {
         const Root root;
         const fs::path backup = root.Folder() / ".dbi-backup-crafted";
         WriteTree(backup, {{"mine.txt", "planted"}, {"other.txt", "planted"}});
-        const std::string plan =
-            test.plan(Inode(root.Folder() / "mine.txt"), Inode(backup / test.planted));
+        const std::string plan = OwnerRecord(backup) + test.plan(Inode(root.Folder() / "mine.txt"),
+                                                                 Inode(backup / test.planted));
         WriteTree(backup, {{"plan", plan}});
         {
             TDatabaseStaging next(root.Folder().string());
@@ -205,16 +210,21 @@ TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
     const struct {
         const char* name;
         std::string plan;
+        bool owned; // opened with the record of the folder it stands in
     } cases[] = {
-        {"damaged", records.substr(0, records.size() - 1)},
-        {"larger than a run writes", std::string(17 * 1024 * 1024, 'n')},
-        {"a step the disk does not bear out", PlanRecord('r', "a.txt", "a.txt", 1, 2)},
+        {"damaged", records.substr(0, records.size() - 1), true},
+        {"larger than a run writes", std::string(17 * 1024 * 1024, 'n'), false},
+        {"a step the disk does not bear out", PlanRecord('r', "a.txt", "a.txt", 1, 2), true},
     };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
+    for (const auto& base : cases) {
+        SCOPED_TRACE(base.name);
         const Root root;
         const fs::path backup = root.Folder() / ".dbi-backup-left";
-        WriteTree(backup, {{"a.txt", "the old a"}, {"plan", test.plan}});
+        WriteTree(backup, {{"a.txt", "the old a"}});
+        auto test = base;
+        if (test.owned)
+            test.plan = OwnerRecord(backup) + test.plan;
+        WriteTree(backup, {{"plan", test.plan}});
         std::vector<std::string> aside;
         {
             TDatabaseStaging next(root.Folder().string());
@@ -231,6 +241,104 @@ TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
         ASSERT_TRUE(later.Prepare());
         EXPECT_TRUE(later.SetAside().empty());
         EXPECT_TRUE(fs::exists(aside[0]));
+    }
+}
+
+// A plan is followed only in the very backup folder its run made for it: one without the record
+// of its folder (as an older installer unpacked from a crafted archive) or with the record of
+// another folder (copied) is set aside unfollowed, and the user's empty folder its step names
+// stays. The same plan in its own folder is followed, so it is the folder that decides.
+TEST(DatabaseStagingTest, APlanIsFollowedOnlyInTheFolderItsRunMade) {
+    const std::string steps = PlanRecord('d', "MyEmpty", "", 0, 0);
+    const struct {
+        const char* name;
+        std::function<std::string(const fs::path& backup, const fs::path& other)> plan;
+        bool followed;
+    } cases[] = {
+        {"without the record of its folder",
+         [&](const fs::path&, const fs::path&) { return steps; }, false},
+        {"with the record of another folder",
+         [&](const fs::path&, const fs::path& other) { return OwnerRecord(other) + steps; }, false},
+        {"in its own folder",
+         [&](const fs::path& backup, const fs::path&) { return OwnerRecord(backup) + steps; },
+         true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Root root;
+        fs::create_directory(root.Folder() / "MyEmpty");
+        const fs::path backup = root.Folder() / ".dbi-backup-000000000009";
+        const fs::path other = root.Folder() / "sub";
+        fs::create_directory(backup);
+        WriteTree(backup, {{"plan", test.plan(backup, other)}});
+        std::vector<std::string> aside;
+        {
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+            aside = next.SetAside();
+        }
+        EXPECT_EQ(fs::is_directory(root.Folder() / "MyEmpty"), !test.followed);
+        EXPECT_EQ(aside.size(), test.followed ? 0u : 1u);
+        EXPECT_FALSE(fs::exists(backup));
+        EXPECT_EQ(ReadTree(root.Folder()), kOld);
+    }
+}
+
+// A name of the installer's working folders is never put into a database folder, at any depth
+// and whatever its case, even when it stands in the staging folder: nothing moves.
+TEST(DatabaseStagingTest, NamesOfTheWorkingFoldersAreNeverPutInPlace) {
+    // Each staged name, and the first place it names that is refused.
+    const std::pair<const char*, const char*> cases[] = {
+        {".dbi-backup-000000000009/plan", ".dbi-backup-000000000009"},
+        {"sub/.dbi-stage-1/f", "sub/.dbi-stage-1"},
+        {"sub/.DBI-Refused-2", "sub/.DBI-Refused-2"},
+    };
+    for (const auto& [name, refused] : cases) {
+        SCOPED_TRACE(name);
+        const Root root;
+        TDatabaseStaging run(root.Folder().string());
+        ASSERT_TRUE(run.Prepare());
+        Tree staged = kStaged;
+        staged[name] = "planted";
+        WriteTree(run.StagingFolder(), staged);
+        EXPECT_FALSE(run.Commit());
+        EXPECT_EQ(run.Error(), EPERM);
+        EXPECT_EQ(run.FailedPath(), (root.Folder() / refused).string());
+        EXPECT_EQ(ReadTree(root.Folder()), kOld);
+        const std::string top = fs::path(name).begin()->string();
+        EXPECT_TRUE(top == "sub" || !fs::exists(root.Folder() / top));
+        EXPECT_FALSE(fs::exists(root.Folder() / "sub/.dbi-stage-1"));
+        EXPECT_FALSE(fs::exists(root.Folder() / "sub/.DBI-Refused-2"));
+    }
+}
+
+// A database archive carrying a plan under a backup folder's name is refused, saying why, and
+// the next installation into the folder leaves the user's empty folder its plan names in place.
+TEST(DatabaseStagingTest, AnArchiveCarryingAPlanIsRefusedAndTheNextRunKeepsTheUsersFolders) {
+    EngineRig rig;
+    const Tree planted = {{"a.txt", "new a"},
+                          {".dbi-backup-000000000009/plan", PlanRecord('d', "MyEmpty", "", 0, 0)}};
+    rig.bundle.AddPair(1, DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"),
+                       Pack7z(planted));
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("program");
+    const fs::path folder = program / "dodatki/Duza";
+    WriteTree(folder, {{"a.txt", "old a"}});
+    fs::create_directory(folder / "MyEmpty");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+        EXPECT_FALSE(engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr,
+                                             nullptr, false));
+        const std::string why = engine.LastFailure().systemError.ToUtf8();
+        EXPECT_NE(why.find("\".dbi-backup-000000000009"), std::string::npos) << why;
+        EXPECT_NE(why.find("bears a name the installer keeps for its own working folders"),
+                  std::string::npos)
+            << why;
+        EXPECT_TRUE(fs::is_directory(folder / "MyEmpty"));
+        EXPECT_EQ(ReadTree(folder), (Tree{{"a.txt", "old a"}}));
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".dbi-")) << entry.path();
     }
 }
 

@@ -2,7 +2,10 @@
 // 7z command unpacks from the same archive.
 #include "InstallTestSupport.h"
 
+#include "support/HandMadeSevenZip.h"
+
 #include <csignal>
+#include <limits>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -289,4 +292,74 @@ TEST_F(UnpackTest, ArchiveOfEmptyFilesCountsItsBytesAsDone) {
     ops->UpdateExtractProgress();
     EXPECT_FLOAT_EQ(subBar.Value(), 0.35f);
     ops->subBar = nullptr;
+}
+
+// Declared sizes whose sum no file system holds (past the signed 64-bit range, or below zero as
+// a signed count) are refused before anything is unpacked: no bar moves, the block's percent
+// stays, the folder stays as it was, and the failure says why.
+TEST_F(UnpackTest, DeclaredSizesThatCannotBeTrueAreRefusedBeforeAnyBarMoves) {
+    constexpr uint64_t kHuge = 0x7FFFFFFFFFFFFFF0ULL;
+    const struct {
+        const char* name;
+        std::vector<testsupport::HandMadeItem> items;
+    } cases[] = {
+        {"two items past the limit together", {{"a.bin", "A", kHuge}, {"b.bin", "B", kHuge}}},
+        {"an item below zero as a signed count", {{"a.bin", "A", ~0ULL}, {"b.bin", "B", 1}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ops->WriteInstallTotals(1000, 390, UnicodeString());
+        ops->WriteUpdateProgress(0, UnicodeString(), false);
+        RecordingBar mainBar, subBar;
+        mainBar.SetMax(1000);
+        mainBar.SetValue(390);
+        subBar.SetMax(1);
+        mainBar.values.clear();
+        subBar.values.clear();
+        const UnicodeString archive = Archive(testsupport::HandMadeSevenZip(test.items));
+        EXPECT_FALSE(ops->Extract7z(archive, UnicodeString(target.string()), &mainBar, &subBar));
+        EXPECT_EQ(ops->LastExtractFailure().kind, TInstallFailureKind::ArchiveDamaged);
+        EXPECT_EQ(ops->LastExtractFailure().systemError.ToUtf8(),
+                  "the archive declares item sizes that cannot be true");
+        EXPECT_TRUE(mainBar.values.empty() && subBar.values.empty());
+        EXPECT_EQ(BlockPercent(), 39);
+        EXPECT_EQ(ReadTree(target), kOldFiles);
+        EXPECT_EQ(ops->totalBytes, 0);
+    }
+}
+
+// Published progress never goes back, and a total near the 64-bit limit is held there: bytes
+// reported past the declared total, or an item announced out of turn, move nothing back.
+TEST_F(UnpackTest, ProgressNeverGoesBackAndHugeTotalsAreHeldAtTheLimit) {
+    RecordingBar mainBar, subBar;
+    subBar.SetMax(1);
+    mainBar.SetMax(1e9f);
+    ops->WriteInstallTotals(2000000, 400000, UnicodeString());
+    ops->subBar = &subBar;
+    ops->mainBar = &mainBar;
+    ops->itemCount = 10;
+    ops->totalBytes = 1000000;
+    const struct {
+        int item;
+        int64_t bytes;
+    } reports[] = {{5, 500000}, {2, 500000}, {5, 100000}, {9, 900000}, {3, 5000000}};
+    for (const auto& report : reports) {
+        ops->currentItem = report.item;
+        ops->bytesDone = report.bytes;
+        ops->UpdateExtractProgress();
+    }
+    for (const RecordingBar* bar : {&mainBar, &subBar})
+        for (size_t i = 1; i < bar->values.size(); ++i)
+            EXPECT_GE(bar->values[i], bar->values[i - 1]) << "step " << i;
+    EXPECT_LE(subBar.Value(), 1.0f);
+    EXPECT_EQ(BlockPercent(), 70); // (400000 + 1000000) / 2000000, the whole archive at most
+
+    // The whole of a total at the limit is out: the delta is held at the limit.
+    ops->totalBytes = std::numeric_limits<int64_t>::max();
+    ops->currentItem = 10;
+    ops->bytesDone = std::numeric_limits<int64_t>::max();
+    ops->UpdateExtractProgress();
+    EXPECT_EQ(BlockPercent(), 100);
+    ops->subBar = nullptr;
+    ops->mainBar = nullptr;
 }

@@ -1,0 +1,117 @@
+// Arbitrary bytes planted as the plan an ended installation left in a backup folder of the
+// scratch database folder (which holds a link leading outside and a read-only file), then the
+// next run's start-up, which undoes what the plan says or sets it aside. Nothing outside the
+// database folder may change, and nothing new may appear in it: undoing only removes what a
+// run put there and brings back what it set aside.
+//
+// The first byte chooses how the plan is planted: with an odd one the rest is planted as it
+// stands, which no run's own folder bears out, so the folder must stay as it was; with an even one
+// the record that binds a plan to its folder is put in front, and every number field of the records
+// below 16 is read as the index of an entry of the scratch whose inode it then names, so the steps
+// can match the disk.
+#include "ScratchDatabaseFolder.h"
+
+#include "installer/engine/Database_staging.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace fuzzscratch;
+
+namespace {
+
+constexpr const char* kBackup = ".dbi-backup-000000000009";
+
+uint64_t Inode(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_ino) : 0;
+}
+
+// The records of `text` with their small number fields made into the inodes of `entries`.
+std::string WithInodes(const std::string& text, const std::vector<fs::path>& entries) {
+    std::string out;
+    size_t field = 0;
+    for (size_t at = 0; at <= text.size(); ++field) {
+        size_t end = text.find('\0', at);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = text.size();
+        std::string value = text.substr(at, end - at);
+        const bool number = field % 5 >= 3 && !value.empty() && value.size() <= 2 &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        if (number && std::stoul(value) < entries.size())
+            value = std::to_string(Inode(entries[std::stoul(value)]));
+        out += value;
+        if (last)
+            break;
+        out += '\0';
+        at = end + 1;
+    }
+    return out;
+}
+
+// The snapshot without what lies in the installer's working folders.
+Snapshot WithoutWorkingFolders(const Snapshot& shot) {
+    Snapshot rest;
+    for (const auto& [name, facts] : shot)
+        if (!TDatabaseStaging::IsWorkingName(fs::path(name).begin()->string()))
+            rest[name] = facts;
+    return rest;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || size > 65536)
+        return 0;
+    static const Scratch scratch;
+    scratch.Reset();
+    const fs::path backup = scratch.Database() / kBackup;
+    WriteBytes(backup / "a.txt", "backup a");
+    WriteBytes(backup / "sub/b.txt", "backup b");
+    WriteBytes(backup / "ro.txt", "backup ro");
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string plan = input;
+    if (data[0] % 2 == 0) {
+        const fs::path db = scratch.Database();
+        const std::vector<fs::path> entries = {db / "a.txt",
+                                               db / "sub/b.txt",
+                                               db / "ro.txt",
+                                               db / "MyEmpty",
+                                               db / "sub",
+                                               db / "link",
+                                               backup / "a.txt",
+                                               backup / "sub/b.txt",
+                                               backup / "ro.txt",
+                                               backup,
+                                               scratch.Outside(),
+                                               scratch.Outside() / "secret.txt",
+                                               scratch.Outside() / "sub/b.txt"};
+        plan = std::string("b") + '\0' + kBackup + '\0' + '\0' + std::to_string(Inode(backup)) +
+               '\0' + "0" + '\0' + WithInodes(input, entries);
+    }
+    WriteBytes(backup / "plan", plan);
+
+    const Snapshot outside = Take(scratch.Outside());
+    const Snapshot database = Take(scratch.Database());
+    // The contents the undo may leave in the folder: the database's own and the backup's.
+    std::set<std::string> known;
+    for (const auto& [name, facts] : database)
+        known.insert(facts);
+    {
+        TDatabaseStaging next(scratch.Database().string());
+        Check(next.Prepare(), "the start-up could not make its staging folder");
+    }
+    Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
+    if (data[0] % 2 != 0)
+        Check(WithoutWorkingFolders(Take(scratch.Database())) == WithoutWorkingFolders(database),
+              "a plan its run did not write there was followed");
+    // Folders may go or be set aside; a file or link is one the folder held.
+    for (const auto& [name, facts] : Take(scratch.Database()))
+        Check(S_ISDIR(static_cast<mode_t>(std::stoul(facts))) || known.count(facts) != 0,
+              "a file the folder never held appeared");
+    return 0;
+}
