@@ -396,21 +396,21 @@ bool TDoDbInstallThings::InstallDatabase(TDatabaseEmbedded& entry, const Unicode
         UnpackIntoPlace(entry, folder, mainBar, subBar, replaceWhole, arrangePictures);
     entry.installedFolder = folder;
     entry.installedNativeFolder = AnsiString(NativePath(folder));
+    // The bars pass this database's share whether it went in or not: a bar never moves back,
+    // and the next database starts where its share begins. What was installed is counted
+    // only in the published done count.
+    if (mainBar && subBar) {
+        // An archive that declares more than its database's size may have taken the bar past
+        // that share already.
+        mainBar->SetValue(
+            std::max(mainBar->Value(), static_cast<float>(entry.targetSize) + before));
+        subBar->SetValue(subBar->Max());
+        PumpMessages();
+    }
     if (!unpacked) {
-        // The bars go back to where this database started: nothing of it is counted.
-        if (mainBar && subBar) {
-            mainBar->SetValue(before);
-            subBar->SetValue(0);
-            PumpMessages();
-        }
         fileOps->WriteUpdateProgress(0, UnicodeString(), false);
         InstallLog(u"The " + entry.databaseName + u" database could not be installed");
         return false;
-    }
-    if (mainBar && subBar) {
-        mainBar->SetValue(static_cast<float>(entry.targetSize) + before);
-        subBar->SetValue(subBar->Max());
-        PumpMessages();
     }
     fileOps->WriteUpdateProgress(entry.targetSize, UnicodeString(), true);
     InstallLog(u"The " + entry.databaseName + u" database installed");

@@ -147,8 +147,13 @@ TEST_F(InstallTest, DamagedArchiveFailsItsDatabaseKeepsItsOldFilesAndTheOthersIn
     WriteTree(Program(), old);
     TDoDbInstallThings& engine = rig.Start();
     ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    RecordingBar mainBar, subBar;
     EXPECT_FALSE(
-        engine.InstallDatabases(UnicodeString(Program()), nullptr, nullptr, nullptr, false));
+        engine.InstallDatabases(UnicodeString(Program()), &mainBar, &subBar, nullptr, false));
+    // The main bar passes the failed database's share and never goes back.
+    for (size_t i = 1; i < mainBar.values.size(); ++i)
+        EXPECT_GE(mainBar.values[i], mainBar.values[i - 1]) << "step " << i;
+    EXPECT_EQ(mainBar.Value(), mainBar.Max());
 
     const Tree installed = ReadTree(Program());
     for (const auto& [name, content] : old)
