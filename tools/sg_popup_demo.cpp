@@ -2,12 +2,16 @@
 // fades in, stays a moment and fades out again; or a window asking a question in a message
 // popup; for checking popups on a real display.
 //
-//   sg_popup_demo [--hold MS]
-//   sg_popup_demo --message BUTTONS [--type TYPE] [--hold MS]
+//   sg_popup_demo [--hold MS | --steps]
+//   sg_popup_demo --message BUTTONS [--type TYPE] [--hold MS | --steps]
 //
 // The window sits at (100, 100) with a 400 x 300 client area; the field is at (40, 40), 200 x 30;
 // the popup (200 x 120, blue) opens under it. Lines on stdout tell where the demo is: "opened"
-// once the popup has faded in, "closed" once it has faded out and gone; then the program ends.
+// once the popup has faded in, "closed" once it has faded out and gone. The popup stays open for
+// the hold time and the window for as long again after it has gone; then the program ends. With
+// --steps the demo waits for its input instead: a line on stdin closes the popup, the next line
+// (or the end of the input) ends the program, so that whoever reads the screen between the steps
+// may take as long as it needs.
 //
 // With --message the window is 600 x 400 and a message popup with the named buttons (captions
 // separated by commas, such as "Yes,No" or "OK"; "none" for no button) slides in at the top of
@@ -15,7 +19,7 @@
 // "shown" as the popup is about to open; once it has slid in, "button CAPTION X Y" for each
 // button (its centre on the screen) and "opened"; when a button or key ends it, "result N" (the
 // modal result) and, once it has slid out and gone, "closed"; the window stays for the hold
-// time, then the program ends.
+// time, or with --steps until a line comes on stdin (or the input ends), then the program ends.
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_ani.h"
@@ -32,12 +36,16 @@
 #include "platform/ui/Timer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -120,6 +128,38 @@ void SayButtons(TsgPopup* Popup, TsgObject* Object) {
     }
 }
 
+// The lines read from stdin, on a thread of their own so that the loop never blocks on them; the
+// end of the input asks for every step still to come.
+class InputSteps {
+public:
+    InputSteps() {
+        // Left to itself with the counts it shares: the program may end while it still waits
+        // for a line.
+        std::thread([counts = counts_] {
+            std::string line;
+            while (std::getline(std::cin, line))
+                ++counts->asked;
+            counts->ended = true;
+        }).detach();
+    }
+
+    // Whether a step was asked that has not been taken yet; takes it.
+    bool Take() {
+        if (!counts_->ended && taken_ >= counts_->asked)
+            return false;
+        ++taken_;
+        return true;
+    }
+
+private:
+    struct Counts {
+        std::atomic<int> asked{0};
+        std::atomic<bool> ended{false};
+    };
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
+    int taken_ = 0;
+};
+
 TsgMessagePopup* shownPopup = nullptr;
 
 struct DemoWindow {
@@ -145,7 +185,7 @@ DemoWindow MakeWindow(int Width, int Height) {
 }
 
 // A window that asks its question in a message popup once it is on the screen.
-int RunMessage(TsgMessageButtons Buttons, TsgMessageType Type, long Hold) {
+int RunMessage(TsgMessageButtons Buttons, TsgMessageType Type, long Hold, bool Steps) {
     const DemoWindow window = MakeWindow(600, 400);
     TsgScene* scene = window.scene;
 
@@ -164,11 +204,18 @@ int RunMessage(TsgMessageButtons Buttons, TsgMessageType Type, long Hold) {
         Say("shown\n");
     };
 
-    // The window stays a moment without the popup once it has gone.
+    // The window stays a moment without the popup once it has gone, or with --steps until the
+    // input asks for the end.
+    std::unique_ptr<InputSteps> input;
+    if (Steps)
+        input = std::make_unique<InputSteps>();
     TTimer exitTimer;
     exitTimer.SetEnabled(false);
-    exitTimer.SetInterval(static_cast<uint32_t>(std::max(1L, Hold)));
-    exitTimer.SetOnTimer([](TTimer&) { Application->Terminate(); });
+    exitTimer.SetInterval(static_cast<uint32_t>(Steps ? 20 : std::max(1L, Hold)));
+    exitTimer.SetOnTimer([&](TTimer&) {
+        if (!input || input->Take())
+            Application->Terminate();
+    });
     // Asked from a one-shot timer once the window is up, as an application asks its questions
     // from its own event code: the popup's loop runs inside the timer's handler.
     TTimer askTimer;
@@ -194,12 +241,15 @@ int RunMessage(TsgMessageButtons Buttons, TsgMessageType Type, long Hold) {
 
 int main(int argc, char** argv) {
     long hold = 1500;
+    bool steps = false;
     const char* message = nullptr;
     TsgMessageButtons buttons = 0;
     TsgMessageType type = sgMessageConfirmation;
     for (int i = 1; i < argc; ++i) {
         bool ok = i + 1 < argc;
-        if (ok && std::strcmp(argv[i], "--hold") == 0)
+        if (std::strcmp(argv[i], "--steps") == 0)
+            ok = steps = true;
+        else if (ok && std::strcmp(argv[i], "--hold") == 0)
             hold = std::strtol(argv[++i], nullptr, 10);
         else if (ok && std::strcmp(argv[i], "--message") == 0)
             ok = ParseButtons(message = argv[++i], buttons);
@@ -209,8 +259,9 @@ int main(int argc, char** argv) {
             ok = false;
         if (!ok) {
             std::fprintf(stderr,
-                         "usage: sg_popup_demo [--hold MS]\n"
-                         "       sg_popup_demo --message BUTTONS [--type TYPE] [--hold MS]\n");
+                         "usage: sg_popup_demo [--hold MS | --steps]\n"
+                         "       sg_popup_demo --message BUTTONS [--type TYPE] [--hold MS | "
+                         "--steps]\n");
             return 2;
         }
     }
@@ -218,7 +269,7 @@ int main(int argc, char** argv) {
         RegisterSgDesignLibrary();
         Application->Initialize();
         if (message)
-            return RunMessage(buttons, type, hold);
+            return RunMessage(buttons, type, hold, steps);
 
         const DemoWindow window = MakeWindow(400, 300);
         TsgRectangle* root = window.root;
@@ -233,33 +284,62 @@ int main(int argc, char** argv) {
         Fade(popup, true);
         Fade(popup, false);
 
+        // Each step waits for the one before it: on a busy machine the fades may take longer
+        // than the timers, and the window must still be there once "closed" is said.
+        enum { Opening, Opened, Closed } stage = Opening;
+        TTimer exitTimer;
+        exitTimer.SetEnabled(false);
+        exitTimer.SetInterval(static_cast<uint32_t>(std::max(1L, hold)));
+        exitTimer.SetOnTimer([](TTimer&) { Application->Terminate(); });
+        const auto closePopup = [&] {
+            // Waits in the loop until the fade has run out.
+            popup->ClosePopup();
+            stage = Closed;
+            Say("closed\n");
+            exitTimer.SetEnabled(!steps);
+        };
+        TTimer closeTimer;
+        closeTimer.SetEnabled(false);
+        closeTimer.SetInterval(static_cast<uint32_t>(std::max(1L, hold)));
+        closeTimer.SetOnTimer([&](TTimer& timer) {
+            timer.SetEnabled(false);
+            closePopup();
+        });
+        TTimer shownTimer;
+        shownTimer.SetEnabled(false);
+        shownTimer.SetInterval(600);
+        shownTimer.SetOnTimer([&](TTimer& timer) {
+            timer.SetEnabled(false);
+            stage = Opened;
+            Say("opened\n");
+            closeTimer.SetEnabled(!steps);
+        });
         TTimer openTimer;
         openTimer.SetInterval(300);
         openTimer.SetOnTimer([&](TTimer& timer) {
             timer.SetEnabled(false);
             popup->Popup();
+            shownTimer.SetEnabled(true);
         });
-        TTimer shownTimer;
-        shownTimer.SetInterval(300 + 600);
-        shownTimer.SetOnTimer([&](TTimer& timer) {
-            timer.SetEnabled(false);
-            std::printf("opened\n");
-            std::fflush(stdout);
+        // With --steps the input takes the steps after "opened" instead of the hold time.
+        std::unique_ptr<InputSteps> input;
+        TTimer stepTimer;
+        stepTimer.SetEnabled(false);
+        stepTimer.SetInterval(20);
+        stepTimer.SetOnTimer([&](TTimer& timer) {
+            if (stage == Opening || !input->Take())
+                return;
+            if (stage == Opened) {
+                closePopup();
+            } else {
+                timer.SetEnabled(false);
+                Application->Terminate();
+            }
         });
-        TTimer closeTimer;
-        closeTimer.SetInterval(static_cast<uint32_t>(900 + std::max(0L, hold)));
-        closeTimer.SetOnTimer([&](TTimer& timer) {
-            timer.SetEnabled(false);
-            // Waits in the loop until the fade has run out.
-            popup->ClosePopup();
-            std::printf("closed\n");
-            std::fflush(stdout);
-        });
-        TTimer exitTimer;
-        exitTimer.SetInterval(static_cast<uint32_t>(900 + std::max(0L, hold) + hold));
-        exitTimer.SetOnTimer([&](TTimer&) { Application->Terminate(); });
-        for (TTimer* t : {&openTimer, &shownTimer, &closeTimer, &exitTimer})
-            t->SetEnabled(true);
+        if (steps) {
+            input = std::make_unique<InputSteps>();
+            stepTimer.SetEnabled(true);
+        }
 
         window.form->Show();
         Application->Run();

@@ -184,16 +184,19 @@ def wait_idle(pids, timeout=IDLE_TIMEOUT, quiet=0.1, share=0.1, stop=None):
 
 
 class Program:
-    """A program running on a display, its standard output and error read line by line."""
+    """A program running on a display, its standard output and error read line by line; with
+    `steps`, its standard input is a pipe that `tell` writes to."""
 
-    def __init__(self, command, env, display=None):
+    def __init__(self, command, env, display=None, steps=False):
         self.env = env
         self.display = display
         self.out = []
         self.err = []
         self._changed = threading.Condition()
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True, errors="replace")
+                                        stderr=subprocess.PIPE,
+                                        stdin=subprocess.PIPE if steps else None, text=True,
+                                        errors="replace")
         self._readers = [threading.Thread(target=self._read, args=(stream, lines), daemon=True)
                          for stream, lines in ((self.process.stdout, self.out),
                                                (self.process.stderr, self.err))]
@@ -237,6 +240,17 @@ class Program:
                                  not any(r.is_alive() for r in self._readers)):
                     self._fail("no line %s" % (what or repr(predicate)))
                 self._changed.wait(min(left, 0.1))
+
+    def tell(self, line=None):
+        """Writes the line to the program's standard input; None ends the input."""
+        try:
+            if line is None:
+                self.process.stdin.close()
+            else:
+                self.process.stdin.write(line + "\n")
+                self.process.stdin.flush()
+        except BrokenPipeError:
+            self._fail("the program ended before it was told %r" % line)
 
     def windows(self, visible=True):
         """The program's (visible) windows as xdotool names them."""
@@ -299,8 +313,12 @@ class Program:
             self.process.wait(timeout=30)
         for reader in self._readers:
             reader.join(timeout=30)
-        for stream in (self.process.stdout, self.process.stderr):
-            stream.close()
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+            if stream:
+                try:
+                    stream.close()
+                except BrokenPipeError:
+                    pass
 
 
 class SharedDisplay:
@@ -368,8 +386,8 @@ class XvfbTestCase(unittest.TestCase):
         from xwd_screen import xwd_pixels
         return self.wait_frame(name, lambda frame: shows(xwd_pixels(frame)[2]))[1]
 
-    def launch(self, *command, env=None):
-        program = Program(list(command), env or self.env, self.display)
+    def launch(self, *command, env=None, steps=False):
+        program = Program(list(command), env or self.env, self.display, steps)
         self.addCleanup(program.stop)
         return program
 

@@ -9,10 +9,12 @@ alone), so nothing another user plants in /tmp stops the start; with $TMPDIR=/tm
 another user made at a name the run could take holds anything of the run; and nothing of an
 ended run outlives the next start (those cases run in a private mount namespace with a /tmp and a
 home folder of their own, when the test may make one)."""
+import errno
 import os
 import pwd
 import shutil
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -35,6 +37,8 @@ NO_DISPLAY = {
 ANOTHER_INSTALLER = "another copy of the installer is already running"
 GERMAN = "1031"
 WELCOME = "wizard: state 0"
+# Where X servers keep their sockets, X<number> for display :<number>.
+X11_SOCKETS = "/tmp/.X11-unix"
 
 
 def machine_env(scratch, runtime, machine_hive=None, **extra):
@@ -164,7 +168,7 @@ class ProgramEntry(EntryCase):
     def test_a_display_that_cannot_be_opened_is_said_in_the_users_language_alone(self):
         # The library's own words (in English, whatever the user's language) are for the trace.
         number = next(n for n in range(4000, 5000)
-                      if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+                      if not os.path.exists(os.path.join(X11_SOCKETS, f"X{n}")))
         for trace in (None, "1"):
             with self.subTest(trace=trace), tempfile.TemporaryDirectory() as scratch:
                 env = machine_env(scratch, self.runtime, DBI_VIDEO_DRIVER=None,
@@ -250,18 +254,30 @@ class ProgramEntry(EntryCase):
         self.assertIn("does not contain any databases", result.stdout + result.stderr)
 
 
-def listen_as_display(numbers, backlog):
-    """A listening socket at the first free X display number of `numbers`, and that number.
-    Bound in a loop: another test may take a number between a look and the bind."""
-    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+def listen_as_display(numbers, backlog, folder=X11_SOCKETS):
+    """A socket listening at the first free X display number of `numbers` in `folder`, and that
+    number. The folder is made as an X server makes it when none has run yet (sticky, writable
+    by all), and only then. Bound in a loop: another test may take a number between a look and
+    the bind, and a taken number moves on to the next; any other failure is raised with its
+    cause."""
+    try:
+        os.mkdir(folder)
+        # The umask may have taken bits that every later server and user need.
+        os.chmod(folder, 0o1777)
+    except FileExistsError:
+        pass
     for number in numbers:
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         try:
-            listener.bind(f"/tmp/.X11-unix/X{number}")
-            break
-        except OSError:
-            continue
-    listener.listen(backlog)
-    return listener, number
+            listener.bind(os.path.join(folder, f"X{number}"))
+        except OSError as error:
+            listener.close()
+            if error.errno == errno.EADDRINUSE:
+                continue
+            raise
+        listener.listen(backlog)
+        return listener, number
+    raise RuntimeError(f"no free X display number in {folder} among {numbers}")
 
 
 class RefusingDisplay:
@@ -270,11 +286,11 @@ class RefusingDisplay:
     passes the rest through."""
 
     def __init__(self, server_number, refusals):
-        self.server = f"/tmp/.X11-unix/X{server_number}"
+        self.server = os.path.join(X11_SOCKETS, f"X{server_number}")
         self.refusals = refusals
         self.refused = 0
         self.listener, self.number = listen_as_display(range(5000, 6000), 16)
-        self.path = f"/tmp/.X11-unix/X{self.number}"
+        self.path = self.listener.getsockname()
         threading.Thread(target=self._serve, daemon=True).start()
 
     def _serve(self):
@@ -317,11 +333,51 @@ class SilentDisplay:
 
     def __init__(self):
         self.listener, self.number = listen_as_display(range(6000, 7000), 64)
-        self.path = f"/tmp/.X11-unix/X{self.number}"
+        self.path = self.listener.getsockname()
 
     def close(self):
         self.listener.close()
         os.unlink(self.path)
+
+
+class StandInDisplaySocket(unittest.TestCase):
+    """The socket the stand-in displays listen at, in a folder of the test's own in place of the
+    X servers' one: on a machine where no X server ran yet the folder is not there."""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="stand-in-display-")
+        self.addCleanup(shutil.rmtree, self.scratch, True)
+
+    def listen(self, folder, numbers=range(5000, 5003)):
+        listener, number = listen_as_display(numbers, 4, folder)
+        self.addCleanup(listener.close)
+        return listener, number
+
+    def test_a_missing_folder_is_made_as_an_x_server_makes_it_and_one_there_is_left_alone(self):
+        folder = os.path.join(self.scratch, ".X11-unix")
+        listener, number = self.listen(folder)
+        self.assertEqual(number, 5000)
+        self.assertEqual(listener.getsockname(), os.path.join(folder, "X5000"))
+        self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o1777)
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+            client.connect(os.path.join(folder, "X5000"))
+        os.chmod(folder, 0o755)
+        self.listen(folder)
+        self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o755)
+
+    def test_a_taken_number_moves_on_and_any_other_failure_is_raised_with_its_cause(self):
+        folder = os.path.join(self.scratch, "sockets")
+        os.mkdir(folder)
+        # A socket file left behind by a server that died holds its number as well.
+        self.listen(folder)[0].close()
+        self.assertEqual(self.listen(folder)[1], 5001)
+        self.assertEqual(self.listen(folder)[1], 5002)
+        with self.assertRaisesRegex(RuntimeError, "no free X display number"):
+            self.listen(folder)
+        afile = os.path.join(self.scratch, "afile")
+        open(afile, "w").close()
+        with self.assertRaises(NotADirectoryError):
+            self.listen(afile)
 
 
 @unittest.skipIf(xh.missing(BINARY, tools=("Xvfb",)), xh.missing(BINARY, tools=("Xvfb",)))

@@ -51,7 +51,8 @@ class MessagePopupOnARealDisplay(xh.XvfbTestCase):
     def start(self, buttons, shots=None):
         """Runs the demo up to the resting popup; answers {caption: (x, y)} of its buttons.
         With `shots`, the screen is saved a few times while the popup slides in."""
-        self.demo = self.launch(BINARY, "--message", buttons, "--hold", "1000")
+        # The window stays after the popup has gone until the test is done with it.
+        self.demo = self.launch(BINARY, "--message", buttons, "--steps", steps=True)
         self.read = 0
         self.assertEqual(self.line(), "shown")
         if shots:
@@ -72,6 +73,7 @@ class MessagePopupOnARealDisplay(xh.XvfbTestCase):
     def finish(self, expected):
         self.assertEqual(self.line(), "result %d" % expected)
         self.assertEqual(self.line(), "closed")
+        self.demo.tell()
         self.assertEqual(self.demo.finish(), 0, self.demo.said())
 
     # The window is at (100, 100), 600 x 400; the 500 x 150 popup rests at the top of it, centred.
@@ -99,7 +101,7 @@ class MessagePopupOnARealDisplay(xh.XvfbTestCase):
         self.xdotool("click", "1")
         self.assertEqual(self.line(), "result 7")
         self.assertEqual(self.line(), "closed")
-        # The window stays a second after the popup went; polled until it is drawn without it.
+        # Polled until the window is drawn without the popup.
         deadline = time.time() + TIMEOUT
         while True:
             time.sleep(0.1)
@@ -107,6 +109,7 @@ class MessagePopupOnARealDisplay(xh.XvfbTestCase):
             if rows[215][400] == GREY or time.time() > deadline:
                 break
         self.assertEqual(rows[215][400], GREY)
+        self.demo.tell()
         self.assertEqual(self.demo.finish(), 0, self.demo.said())
 
     def test_return_and_escape_press_the_default_and_the_cancel_button(self):

@@ -1,7 +1,8 @@
 """A popup in a real window under Xvfb: the demo opens a drop-down popup in a window of its own
 under its field, fades it in and out and closes it. The screen is read back from Xvfb's frame
 buffer file while it is open and after it closed; both pictures are saved as PNG files next to
-the build for a look (popup_open.png, popup_closed.png)."""
+the build for a look (popup_open.png, popup_closed.png). The demo takes its steps when the test
+tells it, so that a busy machine may take as long as it likes to show and read each one."""
 import os
 import sys
 import tempfile
@@ -45,7 +46,7 @@ class PopupOnARealDisplay(xh.XvfbTestCase):
     # Without a window manager the display gives the focus to the popup as it maps; the owner
     # takes it back at once, and the popup must stay open through that round trip.
     def test_popup_opens_under_its_field_and_goes_again(self):
-        demo = self.launch(BINARY, "--hold", "1500")
+        demo = self.launch(BINARY, "--steps", steps=True)
         demo.wait_line(lambda line: True, what="opened")
         self.assertEqual(demo.out[0].strip(), "opened")
 
@@ -60,10 +61,14 @@ class PopupOnARealDisplay(xh.XvfbTestCase):
         # The window itself still shows its grey beside the popup.
         self.assertEqual(rows[250][400], (224, 224, 224))
 
+        demo.tell("close")
         demo.wait_line(lambda line: True, 1, what="closed")
         self.assertEqual(demo.out[1].strip(), "closed")
         rows = self.screen("popup_closed.png", lambda pixel: pixel(240, 250) == (224, 224, 224))
+        # The window is still there, and drawn again where the popup was.
+        self.assertEqual(rows[250][400], (224, 224, 224), "the window is gone")
         self.assertEqual(rows[250][240], (224, 224, 224))
+        demo.tell()
         self.assertEqual(demo.finish(), 0, demo.said())
 
 
