@@ -124,11 +124,17 @@ void FollowBoxes(const std::vector<TsgScaledLayout*>& Layouts) {
 bool TsgDesignDocument::Holds(TsgObject* Root, TComponent* Object) {
     if (!Root || !Object)
         return false;
-    if (Object == Root)
-        return true;
-    std::vector<TComponent*> tree;
-    CollectTree(Root, Root, tree);
+    const std::vector<TComponent*> tree = Objects(Root);
     return std::find(tree.begin(), tree.end(), Object) != tree.end();
+}
+
+std::vector<TComponent*> TsgDesignDocument::Objects(TsgObject* Root) {
+    std::vector<TComponent*> tree;
+    if (!Root)
+        return tree;
+    tree.push_back(Root);
+    CollectTree(Root, Root, tree);
+    return tree;
 }
 
 void TsgDesignDocument::Adopt(TsgObject* Root) {
