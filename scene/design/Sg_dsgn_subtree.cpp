@@ -75,11 +75,12 @@ TsgObject* TsgDesignTreeReader::Read(TStream& Stream, TComponent* Owner) {
 }
 
 void TsgDesignTreeReader::SayNotFound() {
-    // Loaded may have freed an object of the tree: only those the tree still owns are asked
-    // their names.
+    // Loaded may have freed an object of the tree: only those still in it, or still its root's,
+    // are asked their names.
     std::unordered_set<TComponent*> alive;
     if (FTree) {
-        alive.insert(FTree);
+        for (TComponent* object : TsgDesignDocument::Objects(FTree))
+            alive.insert(object);
         for (int i = 0; i < FTree->ComponentCount(); ++i)
             alive.insert(FTree->Components(i));
     }

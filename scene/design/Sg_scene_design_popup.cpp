@@ -199,10 +199,10 @@ bool TsgSceneDesign::AddStreamedTree(TStream& Stream) {
         for (TComponent* object : TsgDesignDocument::Objects(tree))
             if (dynamic_cast<TsgObject*>(object))
                 object->SetName(sgDesigner->UniqueName(owner, object->ClassName()));
+    reader.SayNotFound();
     if (sgDesigner)
         sgDesigner->Modified(owner);
     InvalidateAll();
-    reader.SayNotFound();
     return true;
 }
 

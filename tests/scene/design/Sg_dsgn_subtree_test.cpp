@@ -24,8 +24,8 @@
 
 namespace {
 
-// A bar bound to another and showing the scene's popup menu, and a group of two bars, one bound
-// to the other.
+// A bar bound to another and showing the scene's popup menu, a group of two bars, one bound to
+// the other, and a group holding a bar bound to a bar outside it.
 const char* const kScene = R"(object Root: TsgVisualObject
   Width = 400
   Height = 300
@@ -66,8 +66,31 @@ const char* const kScene = R"(object Root: TsgVisualObject
       BindingSource = Inner1
     end
   end
+  object Panel: TsgLayout
+    Position.Point = '(200,0)'
+    Width = 200
+    Height = 60
+    object Follower: TsgScrollBar
+      Width = 100
+      Height = 16
+      Max = 100
+      BindingSource = Source
+    end
+  end
 end
 )";
+
+// Names new objects and, as the designer tool does at every edit, makes the file's root the
+// owner of what the edit made.
+class TAdoptingDesigner : public TNamingDesigner {
+public:
+    TsgCustomScene* Scene = nullptr;
+    void Modified(TComponent* AOwner) override {
+        TNamingDesigner::Modified(AOwner);
+        if (Scene)
+            TsgDesignDocument::Adopt(Scene->Root());
+    }
+};
 
 // The scene opened as the designer tool opens its file, with the notices said kept.
 class PastedLinks : public testing::Test {
@@ -79,8 +102,8 @@ protected:
         owner.SetDesigning(true);
         scene = std::make_unique<TsgScene>(&owner);
         scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
-        TStringStream in{AnsiString(kScene)};
-        root = document.Open(scene.get(), in);
+        designer.Scene = scene.get();
+        Reopen();
         design = TsgSceneDesign::Of(scene.get());
         ASSERT_NE(design, nullptr);
         sgSetNoticeHandler([this](const AnsiString& reason) { notices.push_back(reason.c_str()); });
@@ -95,6 +118,11 @@ protected:
         Application->ProcessMessages();
     }
 
+    void Reopen() {
+        scene->DeleteChildren();
+        TStringStream in{AnsiString(kScene)};
+        root = document.Open(scene.get(), in);
+    }
     template <class T = TsgObject>
     T* Object(const char* name) {
         return dynamic_cast<T*>(root->FindComponent(name));
@@ -116,7 +144,7 @@ protected:
         return root->GetChild(root->ChildrenCount() - 1);
     }
 
-    TNamingDesigner designer;
+    TAdoptingDesigner designer;
     TComponent owner{nullptr};
     std::unique_ptr<TsgScene> scene;
     TsgDesignDocument document;
@@ -185,27 +213,33 @@ TEST_F(PastedLinks, ReferencesInsideThePartFindThePartsOwnObjects) {
 }
 
 // A pasted bar whose partner went is read with no binding, and that is said once, naming the
-// pasted bar by its new name, as opening a scene says it.
+// pasted bar by its new name, as opening a scene says it; so for a bar inside a pasted group.
 TEST_F(PastedLinks, AReferenceToNothingIsSaidAsOpeningSaysIt) {
-    Copy(Object("Bound"));
-    Delete(Object("Bound"));
-    Delete(Object("Source"));
-    auto* pasted = dynamic_cast<TsgScrollBar*>(Paste());
-    ASSERT_NE(pasted, nullptr);
-    EXPECT_EQ(pasted->BindingSource(), nullptr);
-    EXPECT_EQ(pasted->PopupMenu(), Object<TPopupMenu>("Menu"));
-    EXPECT_FALSE(pasted->Name().IsEmpty());
-    const std::string said = std::string(pasted->Name().c_str()) +
-                             ".BindingSource names Source, which the scene does not hold; "
-                             "the reference is left empty";
-    EXPECT_EQ(notices, std::vector<std::string>{said});
+    for (const char* copied : {"Bound", "Panel"}) {
+        SCOPED_TRACE(copied);
+        Reopen();
+        notices.clear();
+        Copy(Object(copied));
+        Delete(Object(copied));
+        Delete(Object("Source"));
+        TsgObject* pasted = Paste();
+        auto* bar =
+            dynamic_cast<TsgScrollBar*>(pasted->ChildrenCount() ? pasted->GetChild(0) : pasted);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->BindingSource(), nullptr);
+        EXPECT_FALSE(bar->Name().IsEmpty());
+        const std::string said = std::string(bar->Name().c_str()) +
+                                 ".BindingSource names Source, which the scene does not hold; "
+                                 "the reference is left empty";
+        EXPECT_EQ(notices, std::vector<std::string>{said});
 
-    // Opening a scene whose bar of that name names nothing says the same.
-    notices.clear();
-    TStringStream opened{AnsiString("object Other: TsgVisualObject\n  object ") + pasted->Name() +
-                         ": TsgScrollBar\n    BindingSource = Source\n  end\nend\n"};
-    std::unique_ptr<TComponent> read(sgReadSceneFile(opened, nullptr));
-    EXPECT_EQ(notices, std::vector<std::string>{said});
+        // Opening a scene whose bar of that name names nothing says the same.
+        notices.clear();
+        TStringStream opened{AnsiString("object Other: TsgVisualObject\n  object ") + bar->Name() +
+                             ": TsgScrollBar\n    BindingSource = Source\n  end\nend\n"};
+        std::unique_ptr<TComponent> read(sgReadSceneFile(opened, nullptr));
+        EXPECT_EQ(notices, std::vector<std::string>{said});
+    }
 }
 
 } // namespace
