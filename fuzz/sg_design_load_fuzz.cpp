@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the designer's loader: a scene on a form being designed reads the
 // tree, as the design tool opens a file, and writes it back as the designer saves it. Design
 // time takes its own paths through loading (no style is applied, hidden objects stay in the
-// tree), which the run-time loaders never reach.
+// tree), which the run-time loaders never reach. The same bytes are then loaded under that tree
+// as the designer loads a file or pastes: their references are looked for among their own
+// objects and the scene's, and those found nowhere are said.
 #include "SceneUnitsFuzz.h"
 
+#include "scene/design/Sg_dsgn_subtree.h"
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/rtl/Exceptions.h"
@@ -27,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (TsgObject* root = scene.LoadObjectFromStream(text)) {
             TStringStream saved;
             root->SaveToStream(saved);
+        }
+        TsgDesignTreeReader reader(&scene);
+        TStringStream loaded{AnsiString(bytes)};
+        if (TsgObject* tree = reader.Read(loaded, &designed)) {
+            if (TsgObject* root = scene.Root())
+                tree->SetParent(root);
+            else
+                scene.AddObject(tree);
+            reader.SayNotFound();
         }
     } catch (const Exception&) {
     } catch (const std::exception&) {

@@ -497,6 +497,8 @@ void TReader::FixupReferences() {
         if (OnReferenceName)
             OnReferenceName(*this, name);
         TComponent* target = ResolveReference(name);
+        if (!target && OnFindReference)
+            target = OnFindReference(*this, name);
         if (!target) {
             // Stays nil: the stream names a component that is not there.
             if (OnReferenceNotFound)

@@ -12,14 +12,15 @@
 // order they were created.
 //
 // Hooks: OnSetName may change (or blank) the name of every component read; OnReferenceName may
-// change every reference name before it is resolved; OnReferenceNotFound hears of each name that
-// resolved to nothing (the component being read, the object holding the property, the property
-// and the name), the reading going on; OnFindComponentClass may supply the class of
-// a class name; OnPropertyNotFound may handle a property the instance does not have, by reading
-// or skipping its value; OnFindMethod may supply an event handler; OnKeepMethodName may take the
-// name of a handler nobody supplied and leave the event unset (a designer keeps it to write it
-// back); OnError decides whether an error is ignored (the value, or the whole component of an
-// unknown class, is then skipped).
+// change every reference name before it is resolved; OnFindReference may supply the component a
+// name stands for when the root holds none of that name (a tree read into another place finds
+// what it names there); OnReferenceNotFound hears of each name that resolved to nothing (the
+// component being read, the object holding the property, the property and the name), the reading
+// going on; OnFindComponentClass may supply the class of a class name; OnPropertyNotFound may
+// handle a property the instance does not have, by reading or skipping its value; OnFindMethod may
+// supply an event handler; OnKeepMethodName may take the name of a handler nobody supplied and
+// leave the event unset (a designer keeps it to write it back); OnError decides whether an error is
+// ignored (the value, or the whole component of an unknown class, is then skipped).
 #pragma once
 
 #include "platform/classes/Closure.h"
@@ -41,6 +42,7 @@ public:
 
     std::function<void(TReader&, TComponent* component, AnsiString& name)> OnSetName;
     std::function<void(TReader&, AnsiString& name)> OnReferenceName;
+    std::function<TComponent*(TReader&, const AnsiString& name)> OnFindReference;
     std::function<void(TReader&, TComponent* component, TPersistent* instance,
                        const AnsiString& propName, const AnsiString& name)>
         OnReferenceNotFound;

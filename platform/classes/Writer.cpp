@@ -352,6 +352,8 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo& prop) {
                 if (!prop.SetObject)
                     return;
                 AnsiString name = ComponentReferenceName(component);
+                if (OnReferenceName)
+                    OnReferenceName(component, name);
                 if (name.IsEmpty())
                     return;
                 WritePropName(prop.Name);

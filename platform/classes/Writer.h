@@ -23,6 +23,10 @@ public:
     // The name of the handler an unset event of the instance stands for (one a reader kept with
     // OnKeepMethodName); an empty name writes nothing.
     std::function<AnsiString(TPersistent* instance, const AnsiString& propName)> OnFindMethodName;
+    // May change the name a reference to the component is written by (the writer's own: "Owner"
+    // for the root, a name of the root's components, "Owner.Name" for another's, else none); an
+    // empty name writes nothing.
+    std::function<void(TComponent* component, AnsiString& name)> OnReferenceName;
 
     void DefineProperty(const AnsiString& name, const TReaderProc& readData,
                         const TWriterProc& writeData, bool hasData) override;

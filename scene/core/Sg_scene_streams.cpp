@@ -18,32 +18,6 @@ UnicodeString FirstWord(const UnicodeString& Line) {
     return blank > 0 ? trimmed.SubString(1, blank - 1) : trimmed;
 }
 
-// Creates an instance of the class the binary stream at its position names, owned by AOwner.
-// The stream's position is left where it was.
-TsgObject* CreateRootInstance(TComponent* AOwner, TStream& Binary) {
-    const int64_t start = Binary.Position();
-    TComponent* instance = nullptr;
-    {
-        TReader reader(Binary);
-        reader.ReadSignature();
-        uint8_t flags;
-        int childPos;
-        reader.ReadPrefix(flags, childPos);
-        const AnsiString className = reader.ReadStr();
-        const TClassInfo& info = FindClass(className);
-        if (!info.CreateComponent)
-            throw EClassNotFound(AnsiString("Class ") + className + " cannot be created");
-        instance = info.CreateComponent(AOwner);
-    }
-    Binary.SetPosition(start);
-    auto* object = dynamic_cast<TsgObject*>(instance);
-    if (!object) {
-        instance->Free();
-        throw EClassNotFound("The stream's root is no scene object");
-    }
-    return object;
-}
-
 // Nested text objects are read one level at a time, so a deep chain of nested objects in a
 // hostile text cannot exhaust the stack; they may nest as deep as the stream reader reads
 // objects, and a deeper text is refused whole, as the reader refuses it, rather than shown
@@ -103,6 +77,30 @@ TsgObject* CreateFromText(TComponent* AOwner, TStream& Stream, int Depth,
 }
 
 } // namespace
+
+TsgObject* CreateRootInstance(TComponent* AOwner, TStream& Binary) {
+    const int64_t start = Binary.Position();
+    TComponent* instance = nullptr;
+    {
+        TReader reader(Binary);
+        reader.ReadSignature();
+        uint8_t flags;
+        int childPos;
+        reader.ReadPrefix(flags, childPos);
+        const AnsiString className = reader.ReadStr();
+        const TClassInfo& info = FindClass(className);
+        if (!info.CreateComponent)
+            throw EClassNotFound(AnsiString("Class ") + className + " cannot be created");
+        instance = info.CreateComponent(AOwner);
+    }
+    Binary.SetPosition(start);
+    auto* object = dynamic_cast<TsgObject*>(instance);
+    if (!object) {
+        instance->Free();
+        throw EClassNotFound("The stream's root is no scene object");
+    }
+    return object;
+}
 
 void SplitObjectsInStream(TStream& Stream, std::unique_ptr<TStringStream>& RootStream,
                           std::vector<std::unique_ptr<TStringStream>>& List) {

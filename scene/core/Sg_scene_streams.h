@@ -26,3 +26,9 @@ TsgObject* CreateObjectFromStream(TComponent* AOwner, TStream& Stream);
 TsgObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& Stream);
 // Reads the text form into an existing object; nullptr after any failure.
 TsgObject* LoadObjectFromStream(TsgObject* AObject, TStream& Stream);
+
+// An instance of the class the binary stream at its position names, owned by AOwner, for a
+// reader to read the stream into; the stream's position is left where it was. Unlike the
+// functions above it raises: EReadError for a stream that is no component stream,
+// EClassNotFound for a class nobody registered or one that is no scene object.
+TsgObject* CreateRootInstance(TComponent* AOwner, TStream& Binary);

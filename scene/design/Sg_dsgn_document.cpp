@@ -18,6 +18,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -59,12 +60,14 @@ void CollectTree(TComponent* Root, TComponent* Parent, std::vector<TComponent*>&
 // A reference to a component held in a published property of an object or of one of its
 // sub-objects (a brush's resource), to be set again after a change of owner.
 struct TReference {
+    TComponent* Object; // the object whose property, or whose part's, it is
     TPersistent* Holder;
     const TPropInfo* Property;
     TPersistent* Value;
 };
 
-void CollectReferences(TPersistent* Holder, std::vector<TReference>& Out, int Depth) {
+void CollectReferences(TComponent* Object, TPersistent* Holder, std::vector<TReference>& Out,
+                       int Depth) {
     if (Depth > 8)
         return;
     for (const TPropInfo* prop : Holder->ClassInfo().Properties()) {
@@ -75,9 +78,9 @@ void CollectReferences(TPersistent* Holder, std::vector<TReference>& Out, int De
             continue;
         if (dynamic_cast<TComponent*>(value)) {
             if (prop->SetObject)
-                Out.push_back({Holder, prop, value});
+                Out.push_back({Object, Holder, prop, value});
         } else {
-            CollectReferences(value, Out, Depth + 1);
+            CollectReferences(Object, value, Out, Depth + 1);
         }
     }
 }
@@ -124,11 +127,17 @@ void FollowBoxes(const std::vector<TsgScaledLayout*>& Layouts) {
 bool TsgDesignDocument::Holds(TsgObject* Root, TComponent* Object) {
     if (!Root || !Object)
         return false;
-    if (Object == Root)
-        return true;
-    std::vector<TComponent*> tree;
-    CollectTree(Root, Root, tree);
+    const std::vector<TComponent*> tree = Objects(Root);
     return std::find(tree.begin(), tree.end(), Object) != tree.end();
+}
+
+std::vector<TComponent*> TsgDesignDocument::Objects(TsgObject* Root) {
+    std::vector<TComponent*> tree;
+    if (!Root)
+        return tree;
+    tree.push_back(Root);
+    CollectTree(Root, Root, tree);
+    return tree;
 }
 
 void TsgDesignDocument::Adopt(TsgObject* Root) {
@@ -139,10 +148,14 @@ void TsgDesignDocument::Adopt(TsgObject* Root) {
     if (std::all_of(tree.begin(), tree.end(), [Root](TComponent* o) { return o->Owner() == Root; }))
         return;
     // A change of owner tells the old owner's components that the object went, and they drop
-    // their references to it; nothing went, so what they held is set again.
+    // their references to it: a moved object's references to others lose their other side (a
+    // binding source forgets the control it feeds) and references to a moved object lose
+    // themselves. Nothing went, so every reference of a moved object is set again whole, and
+    // every other one that was dropped is set again.
     std::vector<TReference> references;
     for (TComponent* holder : tree)
-        CollectReferences(holder, references, 0);
+        CollectReferences(holder, holder, references, 0);
+    std::unordered_set<TComponent*> moved;
     for (TComponent* object : tree) {
         if (object->Owner() == Root)
             continue;
@@ -150,10 +163,16 @@ void TsgDesignDocument::Adopt(TsgObject* Root) {
         if (name != object->Name())
             object->SetName(name);
         Root->InsertComponent(object);
+        moved.insert(object);
     }
-    for (const TReference& ref : references)
-        if (ref.Property->GetObject(*ref.Holder) != ref.Value)
-            ref.Property->SetObject(*ref.Holder, ref.Value);
+    for (const TReference& ref : references) {
+        const bool dropped = ref.Property->GetObject(*ref.Holder) != ref.Value;
+        if (!dropped && !moved.count(ref.Object))
+            continue;
+        if (!dropped)
+            ref.Property->SetObject(*ref.Holder, nullptr);
+        ref.Property->SetObject(*ref.Holder, ref.Value);
+    }
 }
 
 TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TsgCustomScene;
 class TsgObject;
@@ -45,6 +46,8 @@ public:
     // Whether the file of Root's tree holds Object: Root itself or an object its writer writes,
     // not a part a control makes for itself (a list's content, a style's copy).
     static bool Holds(TsgObject* Root, TComponent* Object);
+    // Root and the objects its writer writes, in the writer's order.
+    static std::vector<TComponent*> Objects(TsgObject* Root);
 
     // The handler name kept for an event of a component, "" when none.
     AnsiString KeptHandler(TComponent* Instance, const AnsiString& Event) const;

@@ -126,7 +126,9 @@ private:
     TsgResources* StyleContainer();
     // Shows the tab-order editor for the selection's siblings (Sg_scene_design_taborder.cpp).
     void doDesignPopupTabOrder(TObject* Sender);
-    // Puts a tree made from a text-form stream under the selection (or the root) and names it.
+    // Puts the tree a stream holds (text or binary form) under the selection (or the root),
+    // with a name of the scene for each of its objects and its references found among its own
+    // objects, then among the scene's; a reference to neither is said (Sg_dsgn_subtree.h).
     // Answers false when the stream holds no object tree.
     bool AddStreamedTree(TStream& Stream);
     void InvalidateAll();

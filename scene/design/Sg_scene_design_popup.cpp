@@ -4,9 +4,9 @@
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_msgpopup.h"
 #include "scene/core/Sg_scene_registry.h"
-#include "scene/core/Sg_scene_streams.h"
 
 #include "scene/design/Sg_dsgn_document.h"
+#include "scene/design/Sg_dsgn_subtree.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
@@ -185,7 +185,8 @@ void TsgSceneDesign::doDesignPopupDel(TObject*) {
 
 bool TsgSceneDesign::AddStreamedTree(TStream& Stream) {
     TComponent* owner = FScene->GetOwner();
-    TsgObject* tree = CreateObjectFromStream(owner, Stream);
+    TsgDesignTreeReader reader(FScene);
+    TsgObject* tree = reader.Read(Stream, owner);
     if (!tree)
         return false;
     TsgObject* parent = Selected() ? static_cast<TsgObject*>(Selected()) : FScene->Root();
@@ -193,8 +194,12 @@ bool TsgSceneDesign::AddStreamedTree(TStream& Stream) {
         tree->SetParent(parent);
     else
         FScene->AddObject(tree);
+    // Named once in the scene, where the designer sees every name given before.
     if (sgDesigner && owner)
-        tree->SetName(sgDesigner->UniqueName(owner, tree->ClassName()));
+        for (TComponent* object : TsgDesignDocument::Objects(tree))
+            if (dynamic_cast<TsgObject*>(object))
+                object->SetName(sgDesigner->UniqueName(owner, object->ClassName()));
+    reader.SayNotFound();
     if (sgDesigner)
         sgDesigner->Modified(owner);
     InvalidateAll();
@@ -261,9 +266,7 @@ void TsgSceneDesign::doDesignPopupCopy(TObject*) {
     TsgVisualObject* sel = Selected();
     if (!sel)
         return;
-    TStringStream stream;
-    sel->SaveToStream(stream);
-    DesignClipboard() = stream.DataString();
+    DesignClipboard() = sgDesignCopyText(sel);
 }
 
 void TsgSceneDesign::doDesignPopupPaste(TObject*) {

@@ -16,17 +16,22 @@ void sgSceneBinary(TStream& Stream, TMemoryStream& Binary) {
     Binary.SetPosition(0);
 }
 
+AnsiString sgReferenceNotFoundText(TComponent* Component, TPersistent* Instance,
+                                   const AnsiString& Property, const AnsiString& Name) {
+    AnsiString object =
+        Component ? (Component->Name().IsEmpty() ? Component->ClassName() : Component->Name())
+                  : Instance->ClassName();
+    // A reference held by a part of the object (a brush's resource) names the part's class.
+    if (Component && static_cast<TPersistent*>(Component) != Instance)
+        object += AnsiString(" (its ") + Instance->ClassName() + ")";
+    return object + "." + Property + " names " + Name +
+           ", which the scene does not hold; the reference is left empty";
+}
+
 void sgSayReferencesNotFound(TReader& Reader) {
     Reader.OnReferenceNotFound = [](TReader&, TComponent* Component, TPersistent* Instance,
                                     const AnsiString& Property, const AnsiString& Name) {
-        AnsiString object =
-            Component ? (Component->Name().IsEmpty() ? Component->ClassName() : Component->Name())
-                      : Instance->ClassName();
-        // A reference held by a part of the object (a brush's resource) names the part's class.
-        if (Component && static_cast<TPersistent*>(Component) != Instance)
-            object += AnsiString(" (its ") + Instance->ClassName() + ")";
-        sgNotice(object + "." + Property + " names " + Name +
-                 ", which the scene does not hold; the reference is left empty");
+        sgNotice(sgReferenceNotFoundText(Component, Instance, Property, Name));
     };
 }
 

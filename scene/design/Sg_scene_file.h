@@ -11,6 +11,7 @@
 
 class TComponent;
 class TMemoryStream;
+class TPersistent;
 class TReader;
 class TsgObject;
 class TStream;
@@ -30,6 +31,10 @@ TComponent* sgReadSceneFile(TStream& Stream, TComponent* Root);
 // nothing the scene holds: the object, the property and the name. The reading goes on, the
 // reference left empty.
 void sgSayReferencesNotFound(TReader& Reader);
+// What is said of such a reference: Component (by its name, or its class when it has none)
+// holds it in Property, itself or in its part Instance (a brush), and Name resolved to nothing.
+AnsiString sgReferenceNotFoundText(TComponent* Component, TPersistent* Instance,
+                                   const AnsiString& Property, const AnsiString& Name);
 
 // The tree Stream holds, read as sgReadSceneFile reads it, owned by nobody, its position
 // restored for a later read. Raises EReadError naming FileName when its root is no visual object.

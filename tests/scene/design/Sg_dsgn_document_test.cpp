@@ -3,6 +3,7 @@
 // values, and a picture that cannot be decoded keeps its bytes. A file that cannot be read whole is
 // refused, and a failed save leaves the file as it was.
 #include "scene/controls/Sg_controls_buttons.h"
+#include "scene/controls/Sg_controls_scrollbar.h"
 #include "scene/controls/Sg_scaledlayout.h"
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_objects.h"
@@ -370,6 +371,32 @@ TEST_F(DesignedSceneDocument, ASaveOfANumberNoFileCanHoldNamesTheObjectAndProper
             EXPECT_FALSE(fs::exists(saved));
         }
     }
+}
+
+// A bar the designer made and bound to a bar of the file still follows that bar once the file's
+// root owns it (as a save makes it): the change of owner, which tells the bar's source that the
+// bar went, loses neither side of the binding.
+TEST_F(DesignedSceneDocument, AnAdoptedBarKeepsItsBinding) {
+    TsgObject* root = Open("object Root: TsgVisualObject\n  Width = 200\n  Height = 100\n"
+                           "  object Source: TsgScrollBar\n    Width = 100\n    Height = 16\n"
+                           "    Max = 100\n    Value = 30\n  end\nend\n");
+    auto* source = dynamic_cast<TsgScrollBar*>(root->FindComponent("Source"));
+    ASSERT_NE(source, nullptr);
+    TsgSceneDesign* design = TsgSceneDesign::Of(scene.get());
+    ASSERT_NE(design, nullptr);
+    design->SetSelected(root->Visual());
+    scene->InsertObject("TsgScrollBar");
+    auto* bar = dynamic_cast<TsgScrollBar*>(design->Selected());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->Owner(), root);
+    bar->SetMax(100);
+    bar->SetBindingSource(source);
+    EXPECT_EQ(bar->Value(), 30);
+    TsgDesignDocument::Adopt(root);
+    EXPECT_EQ(bar->Owner(), root);
+    EXPECT_EQ(bar->BindingSource(), source);
+    source->SetValue(64);
+    EXPECT_EQ(bar->Value(), 64);
 }
 
 // A scene that declares a popup menu beside the tree, named by one button, while another names

@@ -19,6 +19,8 @@ SCENE = os.path.join(DATA, "designer_scene.txt")
 
 class DesignerWindowsCase(xh.XvfbTestCase):
     SCREEN = "1280x800x24"
+    # The rows of the design window's menu: 22 pixels high below a 1 pixel border.
+    MENU_ROW_HEIGHT = 22
 
     def setUp(self):
         super().setUp()
@@ -46,6 +48,20 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         self.tool.wait_idle()
         self.xdotool("click", "1")
         self.tool.wait_idle()
+
+    def choose(self, window, x, y, rows):
+        """Opens the design menu at (x, y) in the window with the right button and follows the
+        rows: each but the last opens a submenu, the last is chosen."""
+        shown = list(self.tool.windows())
+        self.xdotool("mousemove", "--window", window, str(x), str(y))
+        self.tool.wait_idle()
+        self.xdotool("click", "3")
+        for row in rows:
+            menus = self.tool.wait_windows(lambda count: count > len(shown), what="a menu")
+            menu = [w for w in menus if w not in shown][0]
+            shown = menus
+            self.tool.wait_idle()
+            self.click(menu, 60, 1 + self.MENU_ROW_HEIGHT * row + self.MENU_ROW_HEIGHT // 2)
 
     def look(self, window, name, shows):
         """The window's pixels once the screen shows what shows(pixel) expects, at places in

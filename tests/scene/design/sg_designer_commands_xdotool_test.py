@@ -15,8 +15,7 @@ import designer_windows as dw  # noqa: E402
 
 xh = dw.xh
 
-# The design window's menu for a selected shape: its rows, 22 pixels high below a 1 pixel border.
-ROW_HEIGHT = 22
+# The design window's menu for a selected shape: its rows.
 DELETE_ROW = 1
 LOAD_ROW = 2
 HIDE_ROW = 3
@@ -47,20 +46,6 @@ def headers(path):
                  xh.missing(dw.DESIGNER, tools=("Xvfb", "xdotool", "tesseract")))
 class CommandsAreEdits(dw.MessageWindowSteps, dw.DesignerWindowsCase):
     FBDIR = True
-
-    def choose(self, window, x, y, rows):
-        """Opens the menu at (x, y) in the window with the right button and follows the rows:
-        each but the last opens a submenu, the last is chosen."""
-        shown = list(self.tool.windows())
-        self.xdotool("mousemove", "--window", window, str(x), str(y))
-        self.tool.wait_idle()
-        self.xdotool("click", "3")
-        for row in rows:
-            menus = self.tool.wait_windows(lambda count: count > len(shown), what="a menu")
-            menu = [w for w in menus if w not in shown][0]
-            shown = menus
-            self.tool.wait_idle()
-            self.click(menu, 60, 1 + ROW_HEIGHT * row + ROW_HEIGHT // 2)
 
     def escape_asks(self, design, picture):
         """Escape in the design window brings the unsaved-changes question onto the screen."""

@@ -1,0 +1,245 @@
+// A part of a designed scene copied and pasted, or loaded from a file, keeps its links: a
+// reference to an object of the scene finds it again, a reference inside the part finds the
+// part's own object even where the scene has one of that name, and a reference to nothing is
+// left empty and said in the words opening a scene says it in.
+#include "scene/controls/Sg_controls_scrollbar.h"
+#include "scene/controls/Sg_layout.h"
+#include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_notice.h"
+#include "scene/design/Sg_dsgn_document.h"
+#include "scene/design/Sg_scene_design.h"
+#include "scene/design/Sg_scene_file.h"
+
+#include "platform/rtl/MemoryStream.h"
+#include "platform/ui/Menus.h"
+#include "scene/design/DesignTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A bar bound to another and showing the scene's popup menu, a group of two bars, one bound to
+// the other, and a group holding a bar bound to a bar outside it.
+const char* const kScene = R"(object Root: TsgVisualObject
+  Width = 400
+  Height = 300
+  object Menu: TPopupMenu
+    object OpenItem: TMenuItem
+      Caption = 'Open'
+    end
+  end
+  object Source: TsgScrollBar
+    Width = 100
+    Height = 16
+    Max = 100
+    Value = 30
+  end
+  object Bound: TsgScrollBar
+    Position.Point = '(0,40)'
+    Width = 100
+    Height = 16
+    Max = 100
+    BindingSource = Source
+    PopupMenu = Menu
+  end
+  object Group: TsgLayout
+    Position.Point = '(0,80)'
+    Width = 200
+    Height = 60
+    object Inner1: TsgScrollBar
+      Width = 100
+      Height = 16
+      Max = 100
+      Value = 70
+    end
+    object Inner2: TsgScrollBar
+      Position.Point = '(0,30)'
+      Width = 100
+      Height = 16
+      Max = 100
+      BindingSource = Inner1
+    end
+  end
+  object Panel: TsgLayout
+    Position.Point = '(200,0)'
+    Width = 200
+    Height = 60
+    object Follower: TsgScrollBar
+      Width = 100
+      Height = 16
+      Max = 100
+      BindingSource = Source
+    end
+  end
+end
+)";
+
+// Names new objects and, as the designer tool does at every edit, makes the file's root the
+// owner of what the edit made.
+class TAdoptingDesigner : public TNamingDesigner {
+public:
+    TsgCustomScene* Scene = nullptr;
+    void Modified(TComponent* AOwner) override {
+        TNamingDesigner::Modified(AOwner);
+        if (Scene)
+            TsgDesignDocument::Adopt(Scene->Root());
+    }
+};
+
+// The scene opened as the designer tool opens its file, with the notices said kept.
+class PastedLinks : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(EnsureVideo());
+        RegisterSgDesignLibrary();
+        sgDesigner = &designer;
+        owner.SetDesigning(true);
+        scene = std::make_unique<TsgScene>(&owner);
+        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+        designer.Scene = scene.get();
+        Reopen();
+        design = TsgSceneDesign::Of(scene.get());
+        ASSERT_NE(design, nullptr);
+        sgSetNoticeHandler([this](const AnsiString& reason) { notices.push_back(reason.c_str()); });
+    }
+    void TearDown() override {
+        sgSetNoticeHandler(nullptr);
+        if (design && design->DesignPopup())
+            design->DesignPopup()->CloseMenu();
+        scene.reset();
+        owner.DestroyComponents();
+        sgDesigner = nullptr;
+        Application->ProcessMessages();
+    }
+
+    void Reopen() {
+        scene->DeleteChildren();
+        TStringStream in{AnsiString(kScene)};
+        root = document.Open(scene.get(), in);
+    }
+    template <class T = TsgObject>
+    T* Object(const char* name) {
+        return dynamic_cast<T*>(root->FindComponent(name));
+    }
+    // Chooses an item of the design menu opened on the object.
+    void Choose(TsgObject* on, const char16_t* menu, const char16_t* item) {
+        design->SetSelected(on->Visual());
+        design->OpenDesignPopup();
+        TMenuItem* items = design->DesignPopup()->Items();
+        Find(menu ? Find(items, menu) : items, item)->Click();
+    }
+    void Copy(TsgObject* o) { Choose(o, u"Edit", u"Copy to clipboard"); }
+    void Delete(TsgObject* o) { Choose(o, nullptr, u"Delete object"); }
+    // Pastes under the root; answers what came.
+    TsgObject* Paste() {
+        const int before = root->ChildrenCount();
+        Choose(root, u"Edit", u"Paste from clipboard");
+        EXPECT_EQ(root->ChildrenCount(), before + 1);
+        return root->GetChild(root->ChildrenCount() - 1);
+    }
+
+    TAdoptingDesigner designer;
+    TComponent owner{nullptr};
+    std::unique_ptr<TsgScene> scene;
+    TsgDesignDocument document;
+    TsgObject* root = nullptr;
+    TsgSceneDesign* design = nullptr;
+    std::vector<std::string> notices;
+};
+
+// Copy a bar, delete it and paste: the pasted bar is bound to the bar it was bound to, follows
+// it, and shows the scene's popup menu; nothing is said.
+TEST_F(PastedLinks, APastedBarKeepsItsLinksToObjectsOfTheScene) {
+    auto* source = Object<TsgScrollBar>("Source");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(Object<TsgScrollBar>("Bound")->BindingSource(), source);
+    Copy(Object("Bound"));
+    Delete(Object("Bound"));
+    ASSERT_EQ(Object("Bound"), nullptr);
+    auto* pasted = dynamic_cast<TsgScrollBar*>(Paste());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->BindingSource(), source);
+    EXPECT_EQ(pasted->PopupMenu(), Object<TPopupMenu>("Menu"));
+    source->SetValue(55);
+    EXPECT_EQ(pasted->Value(), 55);
+    EXPECT_EQ(notices, std::vector<std::string>{});
+}
+
+// References inside a pasted or loaded group stay inside it, though the scene still holds the
+// objects of those names; every object of the group gets a name of its own.
+TEST_F(PastedLinks, ReferencesInsideThePartFindThePartsOwnObjects) {
+    testsupport::ScratchFolder work;
+    const std::string file = work / "group.txt";
+    auto* inner1 = Object<TsgScrollBar>("Inner1");
+    auto* inner2 = Object<TsgScrollBar>("Inner2");
+    Copy(Object("Group"));
+    {
+        std::ofstream out(file);
+        out << TsgSceneDesign::DesignClipboard().str();
+    }
+    for (const char* way : {"paste", "load"}) {
+        SCOPED_TRACE(way);
+        TsgObject* group;
+        if (std::string(way) == "paste") {
+            group = Paste();
+        } else {
+            design->SetSelected(root->Visual());
+            design->LoadTreeFromFile(UnicodeString::FromUtf8(file));
+            group = root->GetChild(root->ChildrenCount() - 1);
+        }
+        ASSERT_NE(dynamic_cast<TsgLayout*>(group), nullptr);
+        ASSERT_EQ(group->ChildrenCount(), 2);
+        auto* copy1 = dynamic_cast<TsgScrollBar*>(group->GetChild(0));
+        auto* copy2 = dynamic_cast<TsgScrollBar*>(group->GetChild(1));
+        ASSERT_NE(copy1, nullptr);
+        ASSERT_NE(copy2, nullptr);
+        EXPECT_EQ(copy2->BindingSource(), copy1);
+        copy1->SetValue(12);
+        EXPECT_EQ(copy2->Value(), 12);
+        EXPECT_EQ(inner2->Value(), 70);
+        EXPECT_EQ(inner2->BindingSource(), inner1);
+        for (TsgObject* o : {group, static_cast<TsgObject*>(copy1), static_cast<TsgObject*>(copy2)})
+            for (const char* taken : {"Group", "Inner1", "Inner2"})
+                EXPECT_NE(o->Name(), AnsiString(taken));
+        EXPECT_NE(copy1->Name(), copy2->Name());
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{});
+}
+
+// A pasted bar whose partner went is read with no binding, and that is said once, naming the
+// pasted bar by its new name, as opening a scene says it; so for a bar inside a pasted group.
+TEST_F(PastedLinks, AReferenceToNothingIsSaidAsOpeningSaysIt) {
+    for (const char* copied : {"Bound", "Panel"}) {
+        SCOPED_TRACE(copied);
+        Reopen();
+        notices.clear();
+        Copy(Object(copied));
+        Delete(Object(copied));
+        Delete(Object("Source"));
+        TsgObject* pasted = Paste();
+        auto* bar =
+            dynamic_cast<TsgScrollBar*>(pasted->ChildrenCount() ? pasted->GetChild(0) : pasted);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->BindingSource(), nullptr);
+        EXPECT_FALSE(bar->Name().IsEmpty());
+        const std::string said = std::string(bar->Name().c_str()) +
+                                 ".BindingSource names Source, which the scene does not hold; "
+                                 "the reference is left empty";
+        EXPECT_EQ(notices, std::vector<std::string>{said});
+
+        // Opening a scene whose bar of that name names nothing says the same.
+        notices.clear();
+        TStringStream opened{AnsiString("object Other: TsgVisualObject\n  object ") + bar->Name() +
+                             ": TsgScrollBar\n    BindingSource = Source\n  end\nend\n"};
+        std::unique_ptr<TComponent> read(sgReadSceneFile(opened, nullptr));
+        EXPECT_EQ(notices, std::vector<std::string>{said});
+    }
+}
+
+} // namespace
