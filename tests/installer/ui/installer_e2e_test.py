@@ -20,6 +20,7 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
 - a catalogue of some hundred megabytes (made by scripts/make_demo_catalogue.sh) shows the
   installation page with its main bar filling up through the unpacking, measured in pixels
   across screenshots, and full at the end, and its slide show moving on by its own timer;
+  Tab there focuses Cancel, its one stop, seen glowing;
 - the pages in German, Russian and Spanish keep their texts inside their groups.
 
 What the windows show is checked on the screen (page_pictures.py): each page against its
@@ -859,6 +860,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press("yes")
         self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
                              "the installation page is shown")
+        self.every_tab_focuses_cancel_alone()
         wizard.press("cancel")
         self.question("leave-question-while-installing", "leave-question")
         wizard.press("yes")
@@ -869,6 +871,26 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         after = tree(self.target)
         for path, digest in before.items():
             self.assertIn(after.get(path), (digest, new.get(path)), path)
+
+    def every_tab_focuses_cancel_alone(self):
+        """On the installation page Cancel is the one Tab stop: after each of two Tabs it is
+        seen glowing with the focus, while the page is still shown."""
+        wizard = self.wizard
+        window = wizard.windows["wizard"]
+        wizard.xdotool("windowfocus", "--sync", window, check=False)
+        for press in (1, 2):
+            wizard.key("Tab")
+            deadline = time.monotonic() + TIMEOUT
+            while True:
+                picture = wizard.grab()
+                lit = walk.focus_glow(picture, walk.button_box(picture, "cancel"))
+                if lit >= walk.FOCUS_GLOWING or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            wizard.save(picture, f"installation-tab-{press}")
+            self.assertGreaterEqual(lit, walk.FOCUS_GLOWING,
+                                    f"Tab {press} on the installation page focuses Cancel")
+            self.assertEqual(wizard.state, walk.INSTALL, "the installation page is still shown")
 
     @with_large_catalogue
     def test_a_catalogue_that_fits_only_without_its_archive_copies_is_refused_unwritten(self):

@@ -38,13 +38,7 @@ SAME_PIXELS = 80
 MARK_PIXELS = 60
 BLUER = 12
 # A window with one stop, focused from the start, has no picture without its focus: there the
-# stop's glow is measured around the button, as pixels up to GLOW_REACH outside it whose blue
-# stands GLOW_BLUE_OVER_RED above their red (a bar and its buttons' grey shadows keep the two
-# within about 11 of each other); a focused button lights at least GLOWING, one without the
-# focus none.
-GLOW_REACH = 5
-GLOW_BLUE_OVER_RED = 18
-GLOWING = 100
+# stop's glow is measured around the button (walk.focus_glow).
 # More presses than any window has stops: the cycle must have come round by then.
 MOST_STOPS = 14
 # The radio button of the manual choice on the target page (wizard client coordinates), under
@@ -80,28 +74,6 @@ def own_mark(picture, others):
         bit = above.point(lambda v: 255 if v >= BLUER else 0)
         mask = bit if mask is None else ImageChops.darker(mask, bit)
     return mask.histogram()[255] if mask is not None else 0
-
-
-def message_button_box(picture, button):
-    left, top = walk.MESSAGE_BUTTONS[button]
-    width, height = walk.MESSAGE_BUTTON_SIZE
-    top += picture.size[1] - 50
-    return left, top, left + width, top + height
-
-
-def glow(picture, box):
-    """How many pixels around the box (outside it, within GLOW_REACH) are lit by a focus."""
-    left, top, right, bottom = box
-    pixels = picture.load()
-    count = 0
-    for y in range(top - GLOW_REACH, bottom + GLOW_REACH):
-        for x in range(left - GLOW_REACH, right + GLOW_REACH):
-            if left <= x < right and top <= y < bottom:
-                continue
-            r, _, b = pixels[x, y][:3]
-            if b - r >= GLOW_BLUE_OVER_RED:
-                count += 1
-    return count
 
 
 @unittest.skipIf(walk.xh.missing(PROGRAM) or walk.missing_tools(),
@@ -184,8 +156,9 @@ class TabFocus(walk.xh.SharedDisplay, unittest.TestCase):
                                            for p in cycle) else [])
         if len(pictures) == 1:
             self.assertIsNotNone(lone, f"{what}: one stop, focused from the start")
-            lit = glow(cycle[0], message_button_box(cycle[0], lone))
-            self.assertGreaterEqual(lit, GLOWING, f"{what}: {lone}, the one stop, glows")
+            lit = walk.focus_glow(cycle[0], walk.button_box(cycle[0], lone))
+            self.assertGreaterEqual(lit, walk.FOCUS_GLOWING,
+                                    f"{what}: {lone}, the one stop, glows")
             return cycle
         marks = []
         for number, picture in enumerate(cycle, 1):
@@ -216,7 +189,8 @@ class TabFocus(walk.xh.SharedDisplay, unittest.TestCase):
         # Yes and No; the glow measured around a button tells the focused one from the other.
         cycle = self.every_stop_shows_its_focus("message", "leave-question", stops=2)
         glowing = [sorted(button for button in ("yes", "no")
-                          if glow(picture, message_button_box(picture, button)) >= GLOWING)
+                          if walk.focus_glow(picture, walk.button_box(picture, button)) >=
+                          walk.FOCUS_GLOWING)
                    for picture in cycle]
         self.assertIn(glowing, ([["yes"], ["no"]], [["no"], ["yes"]]))
         wizard.press("no")
