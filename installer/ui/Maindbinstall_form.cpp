@@ -418,6 +418,7 @@ void TFormMainDbInstall::Exit(int code) {
 
 void TFormMainDbInstall::RefuseTarget(const UnicodeString& folder) {
     if (FormMessage)
-        FormMessage->Info(TargetRefusal(folder, [this](int number) { return Text(number); }),
-                          Text(kTitleText));
+        FormMessage->Info(
+            TargetRefusal(folder, TargetFault(folder), [this](int number) { return Text(number); }),
+            Text(kTitleText));
 }

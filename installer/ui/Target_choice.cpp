@@ -37,8 +37,18 @@ UnicodeString DriveKeyOfPath(const UnicodeString& path) {
     return drive.SubString(1, 1).UpperCase();
 }
 
+TTargetFault TargetFault(const UnicodeString& folder) {
+    if (folder.Trim().IsEmpty())
+        return TTargetFault::Unnamed;
+    if (DirectoryExists(folder))
+        return TTargetFault::Usable;
+    if (FileExists(ExcludeTrailingPathDelimiter(folder)))
+        return TTargetFault::IsAFile;
+    return TTargetFault::Missing;
+}
+
 bool IsInstallableFolder(const UnicodeString& folder) {
-    return !folder.Trim().IsEmpty() && DirectoryExists(folder);
+    return TargetFault(folder) == TTargetFault::Usable;
 }
 
 TCadAppInstalled ValidateManualFolder(const UnicodeString& pathText, const TDriveMap& drives,

@@ -41,6 +41,19 @@ inline constexpr EProductLine kManualCheckOrder[] = {
 TCadAppInstalled ValidateManualFolder(const UnicodeString& pathText, const TDriveMap& drives,
                                       bool catalogueHasFdb, const TProgramFolderCheck& check);
 
+// Why a target cannot take an installation, or Usable when it can.
+enum class TTargetFault {
+    Usable,
+    // No folder is named.
+    Unnamed,
+    // Nothing is there (nor is it a file).
+    Missing,
+    // The path names a file, not a folder (with or without a trailing delimiter).
+    IsAFile,
+};
+
+TTargetFault TargetFault(const UnicodeString& folder);
+
 // Whether a target can take an installation at all: a folder is named and it exists.
 bool IsInstallableFolder(const UnicodeString& folder);
 

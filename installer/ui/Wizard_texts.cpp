@@ -171,10 +171,12 @@ UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content) {
     return message;
 }
 
-UnicodeString TargetRefusal(const UnicodeString& folder, const TTextLookup& text) {
-    if (folder.Trim().IsEmpty())
+UnicodeString TargetRefusal(const UnicodeString& folder, TTargetFault fault,
+                            const TTextLookup& text) {
+    if (fault == TTargetFault::Unnamed || folder.Trim().IsEmpty())
         return text(316);
-    return WithLineFeeds(FormatTranslated(text(317), {folder}));
+    const int reason = fault == TTargetFault::IsAFile ? 330 : 317;
+    return WithLineFeeds(FormatTranslated(text(reason), {folder}));
 }
 
 UnicodeString WebAddress(const UnicodeString& written) {

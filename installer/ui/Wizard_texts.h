@@ -8,6 +8,7 @@
 #pragma once
 
 #include "installer/engine/Database_records.h"
+#include "installer/ui/Target_choice.h"
 #include "platform/rtl/UnicodeString.h"
 
 #include <array>
@@ -65,9 +66,10 @@ TOverwriteContent BuildOverwriteContent(const TDatabaseAndTargetDatePairVec& pre
 // a blank line, its dates and a line feed.
 UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content);
 
-// Why the target page refuses a folder: text 316 for a folder not named, else text 317 with the
-// folder on its own line.
-UnicodeString TargetRefusal(const UnicodeString& folder, const TTextLookup& text);
+// Why the target page refuses a folder: text 316 for a folder not named, text 330 for a path
+// that names a file, else text 317; the last two with the path on its own line.
+UnicodeString TargetRefusal(const UnicodeString& folder, TTargetFault fault,
+                            const TTextLookup& text);
 
 // The address a web link opens: one written without a scheme ("www.example.com") is a web
 // address, so it gets "https://"; the opener would take it for a file name otherwise.

@@ -253,6 +253,9 @@ void TsgListBoxItem::ApplyStyle() {
     TakeListForeground();
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
+        // A row's check box is part of its list, not a Tab stop of its own: the list takes the
+        // focus and Space checks its current row.
+        check->SetCanFocused(false);
         check->EditEvents().OnClick = TNotifyEvent::Bind<&TsgListBoxItem::DoCheckClick>(this);
         // Set before the handler, so that styling is not taken for the user checking it.
         check->SetIsChecked(FIsChecked);

@@ -143,6 +143,12 @@ void TsgListBox::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
     case VK_NEXT:
         target = std::min(FItemIndex + PageRows() * FColumns, count - 1);
         break;
+    case VK_SPACE:
+        if (TsgListBoxItem* current = Selected(); current && FShowCheckboxes) {
+            current->SetIsChecked(!current->IsChecked());
+            Key = 0;
+        }
+        return;
     default:
         if (FSelectOnKey && KeyChar != 0)
             TypeAhead(KeyChar);

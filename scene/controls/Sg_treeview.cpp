@@ -283,6 +283,9 @@ void TsgTreeViewItem::ApplyStyle() {
     }
     if (auto* check = dynamic_cast<TsgCheckBox*>(FindResource(u"check"))) {
         FCheck = check;
+        // A row's check box is part of its tree, not a Tab stop of its own: the tree takes the
+        // focus and Space checks its selected row.
+        check->SetCanFocused(false);
         check->EditEvents().OnClick = TNotifyEvent::Bind<&TsgTreeViewItem::DoCheckClick>(this);
         // Shown from the first paint as the item holds it; set before the handler so that
         // styling an item is not taken for the user checking it.
@@ -719,6 +722,11 @@ void TsgTreeView::KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
     case VK_DOWN:
         if (FSelected->GlobalIndex() < FGlobalCount - 1)
             target = ItemByGlobalIndex(FSelected->GlobalIndex() + 1);
+        break;
+    case VK_SPACE:
+        if (!FShowCheckboxes)
+            return;
+        FSelected->SetIsChecked(!FSelected->IsChecked());
         break;
     default:
         if (FSelectOnKey && KeyChar != 0)

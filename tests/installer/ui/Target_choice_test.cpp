@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -93,6 +94,28 @@ TEST_F(ManualFolder, NoValidationOffTheDriveMapForEmptyOrMissingFolders) {
     EXPECT_FALSE(IsInstallableFolder(u""));
     EXPECT_FALSE(IsInstallableFolder(Folder() + u"/missing"));
     EXPECT_TRUE(IsInstallableFolder(Folder()));
+}
+
+// Why a target cannot take an installation: a regular file named as the folder, with or
+// without the trailing delimiter the page adds, is a file, not a missing folder; a path below
+// a file is missing.
+TEST_F(ManualFolder, AFileNamedAsTheFolderIsAFileNotAMissingFolder) {
+    const UnicodeString file = Folder() + u"/afile";
+    { std::ofstream(file.ToUtf8()) << "not a folder"; }
+    const std::pair<UnicodeString, TTargetFault> cases[] = {
+        {u"", TTargetFault::Unnamed},
+        {u"  ", TTargetFault::Unnamed},
+        {Folder(), TTargetFault::Usable},
+        {Folder() + u"/", TTargetFault::Usable},
+        {file, TTargetFault::IsAFile},
+        {file + u"/", TTargetFault::IsAFile},
+        {file + u"/below/", TTargetFault::Missing},
+        {Folder() + u"/missing/", TTargetFault::Missing},
+    };
+    for (const auto& [path, fault] : cases) {
+        EXPECT_EQ(TargetFault(path), fault) << path.ToUtf8();
+        EXPECT_EQ(IsInstallableFolder(path), fault == TTargetFault::Usable) << path.ToUtf8();
+    }
 }
 
 TEST(TargetChoice, ChosenTargetFollowsThePage) {

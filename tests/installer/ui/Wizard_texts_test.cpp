@@ -166,14 +166,17 @@ TEST(WizardTexts, WallsPresentHaveNoNameButTheirDates) {
 TEST(WizardTexts, ARefusedFolderIsExplainedInTheUsersLanguage) {
     const std::map<int, std::u16string> german = {
         {316, u"Bitte wählen Sie den Ordner, in den installiert werden soll."},
-        {317, u"Der Ordner existiert nicht:\\n%s"}};
+        {317, u"Der Ordner existiert nicht:\\n%s"},
+        {330, u"Der Pfad bezeichnet eine Datei, keinen Ordner:\\n%s"}};
     const TTextLookup lookup = [&](int number) {
         const auto found = german.find(number);
         return found == german.end() ? UnicodeString() : UnicodeString(found->second);
     };
-    EXPECT_EQ(TargetRefusal(u"  ", lookup), UnicodeString(german.at(316)));
-    EXPECT_EQ(TargetRefusal(u"/data/none/", lookup),
+    EXPECT_EQ(TargetRefusal(u"  ", TTargetFault::Unnamed, lookup), UnicodeString(german.at(316)));
+    EXPECT_EQ(TargetRefusal(u"/data/none/", TTargetFault::Missing, lookup),
               UnicodeString(u"Der Ordner existiert nicht:\n/data/none/"));
+    EXPECT_EQ(TargetRefusal(u"/data/afile/", TTargetFault::IsAFile, lookup),
+              UnicodeString(u"Der Pfad bezeichnet eine Datei, keinen Ordner:\n/data/afile/"));
 }
 
 } // namespace

@@ -223,6 +223,44 @@ TEST_F(Wizard, TabOnAFreshWizardMovesTheFocusFromNextToCancel) {
     EXPECT_EQ(ShownPage(), kStateWelcome);
 }
 
+// Tab goes round the target page's controls, each drawn focused in its turn, in both choices:
+// no part of a control (a tree row's check box) is a stop of its own, and a disabled control is
+// none.
+TEST_F(Wizard, TabGoesRoundTheTargetPagesControlsInBothChoices) {
+    Install(plLumora, "lm");
+    StartWizard();
+    ClickOn(wizard->ButtonMkay);
+    ASSERT_EQ(ShownPage(), kStateChoosePath);
+    auto stops = [&](size_t count) {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < count; ++i) {
+            input.Key(SDLK_TAB);
+            Run();
+            TsgVisualObject* focused = wizard->sgSceneMainAndOnly->Focused();
+            names.push_back(!focused                ? "nothing"
+                            : !focused->IsFocused() ? "not drawn focused"
+                                                    : focused->Name().c_str());
+        }
+        return names;
+    };
+    ASSERT_EQ(wizard->sgSceneMainAndOnly->Focused(), wizard->TreeViewPaths);
+    const std::vector<std::string> detected = {
+        "RadioButtonChoosePathChooseManually", "ButtonMkay",   "ButtonPrev", "ButtonExit",
+        "RadioButtonChoosePathRemainingOnes",  "TreeViewPaths"};
+    EXPECT_EQ(stops(detected.size()), detected);
+
+    ClickOn(wizard->RadioButtonChoosePathChooseManually);
+    ASSERT_EQ(wizard->sgSceneMainAndOnly->Focused(), wizard->RadioButtonChoosePathChooseManually);
+    const std::vector<std::string> manual = {"ButtonChoosePathChooseManuallyBrowse",
+                                             "TextBoxPathChooseManuallyPath",
+                                             "ButtonMkay",
+                                             "ButtonPrev",
+                                             "ButtonExit",
+                                             "RadioButtonChoosePathRemainingOnes",
+                                             "RadioButtonChoosePathChooseManually"};
+    EXPECT_EQ(stops(manual.size()), manual);
+}
+
 TEST_F(Wizard, TheFirstOfTwoDetectedProgramsBecomesTheOnlyCheckedAndSelected) {
     Install(plLumora, "lm");
     Install(plFennix, "fx");
@@ -266,13 +304,20 @@ TEST_F(Wizard, AFolderChosenByHandIsValidatedAndAnEmptyOrMissingOneIsRefused) {
     EXPECT_FALSE(wizard->TreeViewPaths->Enabled());
     EXPECT_TRUE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
 
-    for (const std::string& folder : {std::string(), Path("nowhere/")}) {
+    // Each is refused with its reason; a file typed as the folder is called a file.
+    { std::ofstream(Path("afile")) << "not a folder"; }
+    const std::pair<std::string, std::string> refused[] = {
+        {"", GetTranslatedText(GeneralMod, 316).ToUtf8()},
+        {Path("nowhere/"), "The folder does not exist:\n" + Path("nowhere/")},
+        {Path("afile"), "The path names a file, not a folder:\n" + Path("afile/")}};
+    for (const auto& [folder, why] : refused) {
         shown.clear();
         wizard->TextBoxPathChooseManuallyPath->SetText(UnicodeString(folder));
         ClickOn(wizard->ButtonMkay);
         EXPECT_EQ(ShownPage(), kStateChoosePath) << folder;
-        EXPECT_EQ(shown.size(), 1u) << "the user is told why: " << folder;
+        EXPECT_EQ(shown, std::vector<std::string>{why}) << "the user is told why: " << folder;
     }
+    EXPECT_TRUE(fs::is_regular_file(Path("afile")));
 
     // Browsing to the program folder validates it.
     const std::string program = installed[plLumora];

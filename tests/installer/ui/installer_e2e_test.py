@@ -7,6 +7,7 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
   their totals, Finish ends with 0;
 - Cancel asks first: No keeps the wizard, Yes ends with 2 and nothing changed;
 - a folder chosen by hand that does not exist is refused, and nothing is created;
+- a file typed as the folder is refused in words that call it a file, and stays as it was;
 - a program's folder chosen by hand is still shown chosen after Back to the welcome page and
   Next again, and the catalogue goes into it;
 - programs of older versions (their drawings rewritten in the older version, the walls in the
@@ -19,6 +20,7 @@ a drive map, the carried sample catalogue), driven by the pointer and the keyboa
 - a catalogue of some hundred megabytes (made by scripts/make_demo_catalogue.sh) shows the
   installation page with its main bar filling up through the unpacking, measured in pixels
   across screenshots, and full at the end, and its slide show moving on by its own timer;
+  Tab there focuses Cancel, its one stop, seen glowing;
 - the pages in German, Russian and Spanish keep their texts inside their groups.
 
 What the windows show is checked on the screen (page_pictures.py): each page against its
@@ -76,6 +78,8 @@ WARNING_BOX = (42, ROWS_TOP + 20 + 22 + 20 + 28, 618, 460)
 # The path box's row (wizard client coordinates), and the text inside the box.
 PATH_BOX = (36, 152, 462, 195)
 PATH_TEXT = (42, 160, 446, 184)
+# Where a click puts the caret in the path box to type there.
+PATH_TYPING = (250, 172)
 # What changes from run to run on the pages: on the target page the detected program's row and
 # the path box (both show the scratch folder), on the installation page the slide show and the
 # main bar.
@@ -91,6 +95,8 @@ SLIDE_SECONDS = 8
 FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
 FINAL_TEXT_NUMBER = 77
+# The refusal of a path that names a file.
+FILE_NOT_FOLDER_NUMBER = 330
 # The caption of the button that finishes (Next's place in the bottom bar).
 FINISH_CAPTION = (537, 479, 641, 503)
 FINISH_NUMBER = 25
@@ -491,6 +497,39 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertEqual(self.cancel_with_yes(), 2)
         self.assertFalse(os.path.exists(nowhere))
 
+    def test_a_file_typed_as_the_folder_is_refused_as_a_file(self):
+        afile = os.path.join(self.scratch, "afile")
+        with open(afile, "w", encoding="utf-8") as file:
+            file.write("not a folder")
+        wizard = self.start("file-as-folder")
+        self.to_target_page()
+        wizard.click("wizard", *MANUAL_RADIO)
+        wizard.settle()
+        wizard.click("wizard", *PATH_TYPING)
+        wizard.key("ctrl+a", "BackSpace")
+        wizard.type_text(afile)
+        wizard.press("next")
+        wizard.wait_window("message", TIMEOUT)
+        wizard.settle()
+        # The reason in the user's words, then the path: OCR may misread a letter of either.
+        reason = pages.interface_text(1033, FILE_NOT_FOLDER_NUMBER).split("\\n")[0]
+        said = lambda read: (pages.names_alike(read, reason) and  # noqa: E731
+                             pages.names_alike(read, "afile/"))
+        notice, read = pages.read_until(lambda: wizard.grab("message"), NOTICE_TEXT, said,
+                                        TIMEOUT, lines=4)
+        wizard.save(notice, "refusal-read")
+        self.assertTrue(pages.names_alike(read, reason), f"the notice says why: {read!r}")
+        self.assertTrue(pages.names_alike(read, "afile/"), f"the notice names it: {read!r}")
+        missing_folder = pages.interface_text(1033, 317).split("\\n")[0]
+        self.assertFalse(pages.names_alike(read, missing_folder),
+                         f"the notice does not call the file a missing folder: {read!r}")
+        wizard.press("ok")
+        wizard.wait_no_window("message", TIMEOUT)
+        self.assertEqual(wizard.state, walk.CHOOSE_PATH, "the wizard stays on the target page")
+        self.assertEqual(self.cancel_with_yes(), 2)
+        with open(afile, encoding="utf-8") as file:
+            self.assertEqual(file.read(), "not a folder")
+
     def test_a_folder_chosen_by_hand_stays_chosen_after_back_and_gets_the_catalogue(self):
         """Another program's folder, chosen with Browse; Back to the welcome page and Next
         again show the target page as it was left, and Install puts the catalogue there."""
@@ -821,6 +860,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press("yes")
         self.assertIsNotNone(self.on_screen("installation", INSTALLATION_MASKS),
                              "the installation page is shown")
+        self.every_tab_focuses_cancel_alone()
         wizard.press("cancel")
         self.question("leave-question-while-installing", "leave-question")
         wizard.press("yes")
@@ -831,6 +871,26 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         after = tree(self.target)
         for path, digest in before.items():
             self.assertIn(after.get(path), (digest, new.get(path)), path)
+
+    def every_tab_focuses_cancel_alone(self):
+        """On the installation page Cancel is the one Tab stop: after each of two Tabs it is
+        seen glowing with the focus, while the page is still shown."""
+        wizard = self.wizard
+        window = wizard.windows["wizard"]
+        wizard.xdotool("windowfocus", "--sync", window, check=False)
+        for press in (1, 2):
+            wizard.key("Tab")
+            deadline = time.monotonic() + TIMEOUT
+            while True:
+                picture = wizard.grab()
+                lit = walk.focus_glow(picture, walk.button_box(picture, "cancel"))
+                if lit >= walk.FOCUS_GLOWING or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            wizard.save(picture, f"installation-tab-{press}")
+            self.assertGreaterEqual(lit, walk.FOCUS_GLOWING,
+                                    f"Tab {press} on the installation page focuses Cancel")
+            self.assertEqual(wizard.state, walk.INSTALL, "the installation page is still shown")
 
     @with_large_catalogue
     def test_a_catalogue_that_fits_only_without_its_archive_copies_is_refused_unwritten(self):

@@ -464,6 +464,42 @@ def installation_summary(fills):
             ", ".join(seen))
 
 
+# A focused control's glow: pixels up to FOCUS_GLOW_REACH outside its box whose blue stands
+# FOCUS_BLUE_OVER_RED above their red (a bar and its buttons' grey shadows keep the two within
+# about 11 of each other); a focused button lights at least FOCUS_GLOWING, one without the
+# focus none.
+FOCUS_GLOW_REACH = 5
+FOCUS_BLUE_OVER_RED = 18
+FOCUS_GLOWING = 100
+
+
+def button_box(picture, button):
+    """The box of a button of the wizard's bar or of the message window's bar in a picture of
+    its window (the message window's bar is at its bottom, however tall it grew)."""
+    if button in WIZARD_BUTTONS:
+        (left, top), (width, height) = WIZARD_BUTTONS[button], BUTTON_SIZE
+        top += WIZARD_BAR_TOP
+    else:
+        (left, top), (width, height) = MESSAGE_BUTTONS[button], MESSAGE_BUTTON_SIZE
+        top += picture.size[1] - 50
+    return left, top, left + width, top + height
+
+
+def focus_glow(picture, box):
+    """How many pixels around the box (outside it, within FOCUS_GLOW_REACH) a focus lights."""
+    left, top, right, bottom = box
+    pixels = picture.load()
+    count = 0
+    for y in range(top - FOCUS_GLOW_REACH, bottom + FOCUS_GLOW_REACH):
+        for x in range(left - FOCUS_GLOW_REACH, right + FOCUS_GLOW_REACH):
+            if left <= x < right and top <= y < bottom:
+                continue
+            r, _, b = pixels[x, y][:3]
+            if b - r >= FOCUS_BLUE_OVER_RED:
+                count += 1
+    return count
+
+
 def count_colour(picture, colour, tolerance=40, box=None):
     """How many pixels of the picture (or of box = (l, t, r, b) in it) lie near the colour."""
     if box:

@@ -1,8 +1,11 @@
 // A list box in a real (offscreen) form, clicked by pushed SDL events at every pixel row of its
 // rows: each press selects the row drawn there, the lines where two rows (or two columns) meet
-// and the padding around an item included, scrolled or not.
+// and the padding around an item included, scrolled or not; Tab passes over the rows' check
+// boxes.
 #include "ScrollStyleTrees.h"
 
+#include "scene/controls/Sg_controls.h"
+#include "scene/controls/Sg_layout.h"
 #include "scene/controls/Sg_listbox.h"
 #include "scene/core/Sg_scene.h"
 
@@ -96,6 +99,34 @@ protected:
     std::unique_ptr<TsgObject> listStyle;
     TsgListBox* list = nullptr;
 };
+
+// The rows' check boxes are the list's, not Tab stops of their own: in this scene, whose root is
+// the list, Tab finds no other stop and the focus stays on the list.
+TEST_F(ListBoxWindow, TabPassesOverTheRowsCheckBoxes) {
+    auto* style = new TsgLayout(nullptr);
+    std::unique_ptr<TsgObject> keep(style);
+    style->SetResourceName(u"windowcheckitemstyle");
+    style->SetBounds(0, 0, 120, 19);
+    auto* box = new TsgCheckBox(nullptr);
+    box->SetResourceName(u"check");
+    box->SetAlign(vaLeft);
+    box->SetBounds(0, 0, 18, 19);
+    style->AddObject(box);
+    list->SetShowCheckboxes(true);
+    Fill(3, 0, 0);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        list->ItemByIndex(i)->SetResource(u"windowcheckitemstyle");
+        list->ItemByIndex(i)->ApplyResource();
+        ASSERT_NE(list->ItemByIndex(i)->Check(), nullptr);
+    }
+    Run();
+    Click(100, 25);
+    ASSERT_EQ(scene->GetFocused(), list);
+    for (int i = 0; i < 4; ++i) {
+        Key(SDLK_TAB);
+        EXPECT_EQ(scene->GetFocused(), list) << "Tab " << i + 1;
+    }
+}
 
 TEST_F(ListBoxWindow, EveryPixelRowOfTheRowsSelectsTheRowDrawnThere) {
     const struct {

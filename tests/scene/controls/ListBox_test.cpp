@@ -5,6 +5,7 @@
 
 #include "scene/controls/Sg_combobox.h"
 #include "scene/controls/Sg_controls.h"
+#include "scene/controls/Sg_layout.h"
 #include "scene/controls/Sg_listbox.h"
 #include "scene/core/Sg_scene.h"
 #include "support/ComponentText.h"
@@ -166,6 +167,36 @@ TEST_F(ListBox, KeysMoveTheCurrentItemByRowsAndColumns) {
     }
     // Other keys pass.
     EXPECT_FALSE(Key(VK_TAB));
+}
+
+// Space on the list checks and unchecks the current row through its check box.
+TEST_F(ListBox, SpaceChecksTheCurrentRow) {
+    auto* style = new TsgLayout(nullptr);
+    std::unique_ptr<TsgObject> keep(style);
+    style->SetResourceName(u"testcheckitemstyle");
+    style->SetBounds(0, 0, 120, 19);
+    auto* box = new TsgCheckBox(nullptr);
+    box->SetResourceName(u"check");
+    box->SetAlign(vaLeft);
+    box->SetBounds(0, 0, 18, 19);
+    style->AddObject(box);
+    list->SetShowCheckboxes(true);
+    for (const char* text : {"apple", "banana"}) {
+        TsgListBoxItem* item = Item(text);
+        item->SetResource(u"testcheckitemstyle");
+        item->ApplyResource();
+        ASSERT_NE(item->Check(), nullptr);
+    }
+    list->SetItemIndex(1);
+    TsgListBoxItem* banana = list->ItemByIndex(1);
+    events.clear();
+
+    EXPECT_TRUE(Key(VK_SPACE));
+    EXPECT_TRUE(banana->IsChecked());
+    EXPECT_TRUE(banana->Check()->IsChecked());
+    EXPECT_FALSE(list->ItemByIndex(0)->IsChecked());
+    EXPECT_TRUE(Key(VK_SPACE));
+    EXPECT_FALSE(banana->IsChecked());
 }
 
 TEST_F(ListBox, MovingTheCurrentItemScrollsItIntoView) {

@@ -1,7 +1,8 @@
 // A tree view and a scroll box in a real (offscreen) form, driven by pushed SDL events as a user
 // drives them: a click selects a row and takes the focus, arrows and letters move the
-// selection, the expander closes a branch, the check box reports to its item, and the wheel
-// scrolls the box by three small changes per notch.
+// selection, the expander closes a branch, the check box reports to its item, Tab passes over
+// the rows' check boxes while Space checks the selected row, and the wheel scrolls the box by
+// three small changes per notch.
 #include "ScrollStyleTrees.h"
 
 #include "scene/controls/Sg_treeview.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 void RegisterSgObjectsUnit();
 
@@ -161,6 +163,27 @@ TEST_F(TreeViewWindow, ClickingACheckBoxChecksItsItem) {
     Click(100, static_cast<int>(tree->ItemByIndex(0)->LocalToAbsolute({0, 0}).Y) + 9);
     EXPECT_EQ(Selected(), "bar");
     EXPECT_FALSE(tree->ItemByIndex(0)->IsChecked());
+}
+
+// The rows' check boxes are the tree's, not Tab stops of their own: in this scene, whose root
+// is the tree, Tab finds no other stop and the focus stays on the tree; Space on the tree
+// checks and unchecks its selected row.
+TEST_F(TreeViewWindow, TabPassesOverTheRowsCheckBoxesAndSpaceChecksTheSelectedRow) {
+    Click(100, 25);
+    ASSERT_EQ(scene->GetFocused(), tree);
+    for (int i = 0; i < 5; ++i) {
+        Key(SDLK_TAB);
+        EXPECT_EQ(scene->GetFocused(), tree) << "Tab " << i + 1;
+    }
+
+    TsgTreeViewItem* baz = tree->ItemByIndex(1);
+    Key(SDLK_SPACE);
+    EXPECT_TRUE(baz->IsChecked());
+    EXPECT_TRUE(baz->Check()->IsChecked());
+    EXPECT_FALSE(tree->ItemByIndex(0)->IsChecked());
+    EXPECT_EQ(scene->GetFocused(), tree);
+    Key(SDLK_SPACE);
+    EXPECT_FALSE(baz->IsChecked());
 }
 
 } // namespace
