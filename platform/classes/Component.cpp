@@ -82,7 +82,7 @@ TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount())
         throw EListError(AnsiString("List index out of bounds (") +
                          AnsiString(std::to_string(index)) + ")");
-    return components_[SlotOf(index)];
+    return owned_->list[SlotOf(index)];
 }
 
 size_t TComponent::SlotOf(int index) const {
@@ -90,7 +90,7 @@ size_t TComponent::SlotOf(int index) const {
         return static_cast<size_t>(index);
     // A handler called during a walk asks: count the components before it.
     for (size_t slot = 0;; ++slot)
-        if (components_[slot] && index-- == 0)
+        if (owned_->list[slot] && index-- == 0)
             return slot;
 }
 
@@ -99,7 +99,7 @@ int TComponent::ComponentIndex() const {
         return -1;
     if (owner_->CloseHoles())
         return static_cast<int>(slot_);
-    const auto& list = owner_->components_;
+    const auto& list = owner_->owned_->list;
     return static_cast<int>(slot_) -
            static_cast<int>(std::count(list.begin(),
                                        list.begin() + static_cast<std::ptrdiff_t>(slot_), nullptr));
@@ -108,26 +108,28 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const AnsiString& name) const {
     if (name.IsEmpty())
         return nullptr;
-    if (!names_)
+    if (!owned_ || !owned_->names)
         return nullptr;
-    auto it = names_->find(std::string_view(name.str()));
-    return it == names_->end() ? nullptr : it->second;
+    auto it = owned_->names->find(std::string_view(name.str()));
+    return it == owned_->names->end() ? nullptr : it->second;
 }
 
 void TComponent::IndexName(TComponent* component) {
     if (component->name_.IsEmpty())
         return;
-    if (!names_)
-        names_ = std::make_unique<NameIndex>();
-    names_->emplace(std::string_view(component->name_.str()), component);
+    std::unique_ptr<NameIndex>& names = Own().names;
+    if (!names)
+        names = std::make_unique<NameIndex>();
+    names->emplace(std::string_view(component->name_.str()), component);
 }
 
 void TComponent::UnindexName(TComponent* component) {
-    if (component->name_.IsEmpty() || !names_)
+    if (component->name_.IsEmpty() || !owned_ || !owned_->names)
         return;
-    auto it = names_->find(std::string_view(component->name_.str()));
-    if (it != names_->end() && it->second == component)
-        names_->erase(it);
+    NameIndex& names = *owned_->names;
+    auto it = names.find(std::string_view(component->name_.str()));
+    if (it != names.end() && it->second == component)
+        names.erase(it);
 }
 
 void TComponent::SetName(const AnsiString& name) {
@@ -181,9 +183,16 @@ void TComponent::RemoveComponent(TComponent* component) {
     Remove(component);
 }
 
+TComponent::Owned& TComponent::Own() {
+    if (!owned_)
+        owned_ = std::make_unique<Owned>();
+    return *owned_;
+}
+
 void TComponent::Insert(TComponent* component) {
-    component->slot_ = components_.size();
-    components_.push_back(component);
+    Owned& owned = Own();
+    component->slot_ = owned.list.size();
+    owned.list.push_back(component);
     IndexName(component);
     component->owner_ = this;
     component->SetReference(true);
@@ -198,37 +207,39 @@ void TComponent::Remove(TComponent* component) {
 
 void TComponent::UnlistComponent(TComponent* component) {
     const size_t slot = component->slot_;
-    if (slot >= components_.size() || components_[slot] != component)
+    if (!owned_ || slot >= owned_->list.size() || owned_->list[slot] != component)
         return;
-    components_[slot] = nullptr;
-    ++holes_;
+    Owned& owned = *owned_;
+    owned.list[slot] = nullptr;
+    ++owned.holes;
     ++unlistSteps;
     // Empty slots at the end go at once, each once: a keeper that frees its components last
     // first takes each from the back, and the last slot stays a component.
-    while (!components_.empty() && !components_.back()) {
-        components_.pop_back();
-        --holes_;
+    while (!owned.list.empty() && !owned.list.back()) {
+        owned.list.pop_back();
+        --owned.holes;
         ++unlistSteps;
     }
-    if (holes_ * 2 >= components_.size())
+    if (owned.holes * 2 >= owned.list.size())
         CloseHoles();
 }
 
 bool TComponent::CloseHoles() const {
-    if (holes_ == 0)
+    if (!owned_ || owned_->holes == 0)
         return true;
-    if (walks_ > 0)
+    Owned& owned = *owned_;
+    if (owned.walks > 0)
         return false;
     size_t to = 0;
-    for (TComponent* c : components_) {
+    for (TComponent* c : owned.list) {
         ++unlistSteps;
         if (c) {
             c->slot_ = to;
-            components_[to++] = c;
+            owned.list[to++] = c;
         }
     }
-    components_.resize(to);
-    holes_ = 0;
+    owned.list.resize(to);
+    owned.holes = 0;
     return true;
 }
 
@@ -238,7 +249,7 @@ uint64_t TComponent::UnlistSteps() {
 
 void TComponent::DestroyComponents() {
     while (ComponentCount() > 0) {
-        TComponent* c = components_.back();
+        TComponent* c = owned_->list.back();
         Remove(c);
         c->Free();
     }
@@ -248,9 +259,10 @@ void TComponent::Destroying() {
     if (state_ & csDestroying)
         return;
     state_ |= csDestroying;
-    for (TComponent* c : components_)
-        if (c)
-            c->Destroying();
+    if (owned_)
+        for (TComponent* c : owned_->list)
+            if (c)
+                c->Destroying();
 }
 
 void TComponent::SetDesigning(bool designing, bool setChildren) {
@@ -258,8 +270,8 @@ void TComponent::SetDesigning(bool designing, bool setChildren) {
         state_ |= csDesigning;
     else
         state_ &= ~csDesigning;
-    if (setChildren)
-        for (TComponent* c : components_)
+    if (setChildren && owned_)
+        for (TComponent* c : owned_->list)
             if (c)
                 c->SetDesigning(designing, true);
 }
@@ -303,21 +315,22 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
     // An owner on its way out passes nothing on either: all its components go with it, and one
     // that refers to another has linked itself to it (FreeNotification) and hears from it
     // directly; told of each removal, n siblings would cost n * n to free.
-    if (operation != opRemove || HasState(csDestroying))
+    if (operation != opRemove || HasState(csDestroying) || !owned_)
         return;
     // The slots keep their places during the walk, so a handler that frees a sibling moves
     // no other out of its turn.
-    ++walks_;
+    Owned& owned = *owned_;
+    ++owned.walks;
     try {
-        for (size_t i = 0; i < components_.size(); ++i)
-            if (TComponent* c = components_[i]; c && c != component)
+        for (size_t i = 0; i < owned.list.size(); ++i)
+            if (TComponent* c = owned.list[i]; c && c != component)
                 c->Notification(component, operation);
     } catch (...) {
-        --walks_;
+        --owned.walks;
         throw;
     }
-    --walks_;
-    if (holes_ * 2 >= components_.size())
+    --owned.walks;
+    if (owned.holes * 2 >= owned.list.size())
         CloseHoles();
 }
 

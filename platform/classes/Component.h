@@ -63,7 +63,9 @@ class TComponent : public TPersistent {
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
     void SetDesigning(bool designing, bool setChildren = true);
 
-    int ComponentCount() const { return static_cast<int>(components_.size() - holes_); }
+    int ComponentCount() const {
+        return owned_ ? static_cast<int>(owned_->list.size() - owned_->holes) : 0;
+    }
     TComponent* Components(int index) const;
     int ComponentIndex() const;
     TComponent* FindComponent(const AnsiString& name) const;
@@ -112,7 +114,7 @@ private:
     friend class TComponentLinkBase;
     void Insert(TComponent* component);
     void Remove(TComponent* component);
-    // Takes component out of components_, leaving its slot empty.
+    // Takes component out of the owned list, leaving its slot empty.
     void UnlistComponent(TComponent* component);
     // Moves the components over the empty slots, keeping their order; nothing while the list is
     // walked. True when no empty slot is left.
@@ -132,22 +134,31 @@ private:
     AnsiString name_;
     int tag_ = 0;
     TComponentState state_ = 0;
-    // The owned components in order, with empty slots (nullptr) where components left: each
-    // component knows its slot in its owner's list (slot_), so leaving costs the same wherever
-    // it stands and in whatever order its siblings go. The empty slots are closed up once they
-    // are half the list, and before an index is read, so freeing n siblings costs n steps and
-    // Components(i) reads a list without gaps. The last slot is never empty.
-    mutable std::vector<TComponent*> components_;
-    mutable size_t holes_ = 0;
-    // Walks over components_ under way; the slots keep their places while one runs.
-    int walks_ = 0;
-    size_t slot_ = 0;
     // Names are unique in an owner, so each one keys one component; the views point into the
-    // components' own names and are taken out before a name changes. Made when the first named
-    // component is inserted: most components own nothing with a name.
+    // components' own names and are taken out before a name changes.
     using NameIndex = std::unordered_map<std::string_view, TComponent*, classes_names::NameHash,
                                          classes_names::NameEqual>;
-    std::unique_ptr<NameIndex> names_;
+    // What an owner keeps of the components it owns, made when it is given the first: most
+    // components own nothing, and a long list of them pays one pointer for it.
+    struct Owned {
+        // The owned components in order, with empty slots (nullptr) where components left: each
+        // component knows its slot in its owner's list (slot_), so leaving costs the same
+        // wherever it stands and in whatever order its siblings go. The empty slots are closed
+        // up once they are half the list, and before an index is read, so freeing n siblings
+        // costs n steps and Components(i) reads a list without gaps. The last slot is never
+        // empty.
+        std::vector<TComponent*> list;
+        size_t holes = 0;
+        // Walks over the list under way; the slots keep their places while one runs.
+        int walks = 0;
+        // Made when the first named component is inserted.
+        std::unique_ptr<NameIndex> names;
+    };
+    Owned& Own();
+
+    std::unique_ptr<Owned> owned_;
+    // This component's slot in its owner's list.
+    size_t slot_ = 0;
     std::vector<TComponent*> freeNotifies_;
     // The links this component holds, listed through their members.
     TComponentLinkBase* links_ = nullptr;

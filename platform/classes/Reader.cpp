@@ -490,9 +490,13 @@ TComponent* TReader::ResolveReference(const AnsiString& name) {
 }
 
 void TReader::FixupReferences() {
+    // In the order the stream named them. Reversed once, the next one is taken from the back
+    // without moving the rest: a scene of thousands of references resolves them in as many
+    // steps. The watch may drop entries meanwhile; the others keep their order.
+    std::reverse(fixups_.begin(), fixups_.end());
     while (!fixups_.empty()) {
-        Fixup f = fixups_.front();
-        fixups_.erase(fixups_.begin());
+        Fixup f = fixups_.back();
+        fixups_.pop_back();
         AnsiString name = f.name;
         if (OnReferenceName)
             OnReferenceName(*this, name);

@@ -149,7 +149,7 @@ void TsgComboBox::SetItemIndex(int Value) {
 }
 
 void TsgComboBox::Chosen() {
-    if (!BindingObjects().empty())
+    if (HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(this);

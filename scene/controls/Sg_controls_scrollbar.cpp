@@ -60,7 +60,7 @@ void TsgScrollBar::SetValue(float Value) {
         FValue = FMax - FViewportSize;
     if (FValue < FMin)
         FValue = FMin;
-    if (!BindingObjects().empty())
+    if (HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(this);

@@ -126,7 +126,7 @@ void TsgCustomTrack::SetValue(float Value) {
     const bool dragging = IsTracking();
     if (dragging && OnTracking)
         OnTracking(this);
-    if (FTracking && !BindingObjects().empty())
+    if (FTracking && HasBindingObjects())
         ToBindingObjects();
     if (OnChange && (!dragging || FTracking))
         NotifyChange();
@@ -180,7 +180,7 @@ void TsgCustomTrack::TimerTrack() {
 }
 
 void TsgCustomTrack::ReportDragEnd() {
-    if (!BindingObjects().empty())
+    if (HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         NotifyChange();

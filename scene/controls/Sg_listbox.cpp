@@ -480,7 +480,7 @@ void TsgListBox::SetItemIndex(int Value) {
     }
     if (UpdateCount() > 0)
         return;
-    if (!BindingObjects().empty())
+    if (HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(item);

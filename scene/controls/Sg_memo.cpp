@@ -163,7 +163,7 @@ void TsgMemo::StoreEditedText() {
 void TsgMemo::Change() {
     if (!FNeedChange)
         return;
-    if (!BindingObjects().empty())
+    if (HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(this);

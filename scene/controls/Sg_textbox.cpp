@@ -80,7 +80,7 @@ void TsgTextBox::WriteText(const UnicodeString& Value) {
 void TsgTextBox::Change() {
     if (!FNeedChange)
         return;
-    if (!BindingObjects().empty())
+    if (HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(this);

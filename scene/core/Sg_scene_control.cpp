@@ -7,6 +7,7 @@
 #include "scene/core/Sg_scene_control.h"
 
 #include "scene/core/Sg_scene_actions.h"
+#include "scene/core/Sg_scene_bindinglist.h"
 #include "scene/core/Sg_scene_iscene.h"
 #include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_stylesource.h"
@@ -58,6 +59,14 @@ void ForgetActionOf(TsgControl* C) {
 
 } // namespace
 
+// A control's part in bindings: its link to its source and the controls bound to it. Each
+// direction is a link of its own, so two controls bound to each other, or a ring of them, go in
+// any order.
+struct TsgControl::TBinding {
+    TsgObjectLink<TsgControl> Source;
+    TsgBindingList Bound;
+};
+
 TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
 
 TsgControl::~TsgControl() {
@@ -65,9 +74,11 @@ TsgControl::~TsgControl() {
         ForgetActionOf(this);
     delete FActionLink;
     FActionLink = nullptr;
-    while (!BindingObjects().empty())
-        RemoveBindingObject(BindingObjects().back());
-    SetBindingSource(nullptr);
+    if (FBinding) {
+        while (TsgControl* last = FBinding->Bound.Last())
+            RemoveBindingObject(last);
+        SetBindingSource(nullptr);
+    }
     sgForgetStyleSource(this);
     BeforeDestruction();
 }
@@ -199,68 +210,69 @@ void TsgControl::Loaded() {
             SetFocus();
 }
 
-// The controls bound to this one and, entry for entry, this control's link to each: an entry
-// leaves the list when its control goes.
-struct TsgControl::TBindingObjects {
-    std::vector<TsgControl*> Objects;
-    std::vector<std::unique_ptr<TsgObjectLink<TsgControl>>> Links;
-
-    void Erase(size_t Index) {
-        Objects.erase(Objects.begin() + static_cast<std::ptrdiff_t>(Index));
-        Links.erase(Links.begin() + static_cast<std::ptrdiff_t>(Index));
-    }
-};
-
-const std::vector<TsgControl*>& TsgControl::BindingObjects() const {
-    static const std::vector<TsgControl*> none;
-    return FBindingObjects ? FBindingObjects->Objects : none;
+TsgControl::TBinding& TsgControl::Binding() {
+    if (!FBinding)
+        FBinding = std::make_unique<TBinding>();
+    return *FBinding;
 }
 
-void TsgControl::BindingObjectGone(void* Self, TsgObjectLink<TsgControl>& Link) {
-    TBindingObjects& bound = *static_cast<TsgControl*>(Self)->FBindingObjects;
-    for (size_t i = 0; i < bound.Links.size(); ++i)
-        if (bound.Links[i].get() == &Link) {
-            bound.Erase(i);
-            return;
-        }
+TsgControl* TsgControl::BindingSource() const {
+    return FBinding ? FBinding->Source.Get() : nullptr;
+}
+
+bool TsgControl::HasBindingObjects() const {
+    return FBinding && !FBinding->Bound.Empty();
+}
+
+std::vector<TsgControl*> TsgControl::BindingObjects() const {
+    return FBinding ? FBinding->Bound.Controls() : std::vector<TsgControl*>();
 }
 
 void TsgControl::SetBindingSource(TsgControl* Value) {
-    TsgControl* old = FBindingSource.Get();
+    TsgControl* old = BindingSource();
     if (Value == old)
         return;
     if (old)
         old->RemoveBindingObject(this);
-    FBindingSource.Set(Value);
+    if (!Value && !FBinding)
+        return;
+    Binding().Source.Set(Value);
     if (Value)
         Value->AddBindingObject(this);
 }
 
 void TsgControl::AddBindingObject(TsgControl* AObject) {
-    if (!AObject || std::ranges::find(BindingObjects(), AObject) != BindingObjects().end())
-        return;
-    if (!FBindingObjects)
-        FBindingObjects = std::make_unique<TBindingObjects>();
-    auto link = std::make_unique<TsgObjectLink<TsgControl>>(&BindingObjectGone, this);
-    link->Set(AObject);
-    FBindingObjects->Objects.push_back(AObject);
-    FBindingObjects->Links.push_back(std::move(link));
-    ToBindingObjects();
+    if (AObject && Binding().Bound.Add(AObject))
+        PassData(AObject);
 }
 
 void TsgControl::RemoveBindingObject(TsgControl* AObject) {
-    if (!FBindingObjects)
-        return;
-    auto it = std::ranges::find(FBindingObjects->Objects, AObject);
-    if (it != FBindingObjects->Objects.end())
-        FBindingObjects->Erase(static_cast<size_t>(it - FBindingObjects->Objects.begin()));
+    if (FBinding)
+        FBinding->Bound.Remove(AObject);
 }
 
 void TsgControl::ToBindingObjects() {
-    // A binding object may change the list from its SetData; walk by index.
-    const std::vector<TsgControl*>& bound = BindingObjects();
-    for (size_t i = 0; i < bound.size(); ++i)
-        bound[i]->SetData(GetData());
+    if (HasBindingObjects())
+        FBinding->Bound.ForEach([this](TsgControl* bound) { PassData(bound); });
+}
+
+namespace {
+
+AnsiString NameForNotice(const TsgControl* C) {
+    return C->Name().IsEmpty() ? AnsiString(C->ClassName()) : C->Name();
+}
+
+} // namespace
+
+void TsgControl::PassData(TsgControl* Bound) {
+    const TsgVariant value = GetData();
+    try {
+        Bound->SetData(value);
+    } catch (const EConvertError& e) {
+        sgNotice(NameForNotice(Bound) + " cannot take the value '" + AnsiString(value) + "' of " +
+                 NameForNotice(this) + ", to which it is bound (" + e.what() +
+                 "); it keeps its own");
+    }
 }
 
 TBasicAction* TsgControl::GetAction() {
@@ -323,13 +335,12 @@ void TsgControl::Notification(TComponent* AComponent, TOperation Operation) {
     TsgVisualObject::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent)
         return;
-    if (AComponent == FBindingSource.Get())
-        SetBindingSource(nullptr);
-    for (TsgControl* bound : BindingObjects())
-        if (static_cast<TComponent*>(bound) == AComponent) {
+    if (FBinding) {
+        if (AComponent == FBinding->Source.Get())
+            SetBindingSource(nullptr);
+        if (auto* bound = dynamic_cast<TsgControl*>(AComponent))
             RemoveBindingObject(bound);
-            break;
-        }
+    }
     if (AComponent == FResourceLink)
         FResourceLink = nullptr;
     if (FActionLink && static_cast<TComponent*>(FActionLink->Action()) == AComponent)

@@ -12,7 +12,6 @@
 // in its list), so two controls bound to each other, or a ring of them, may go in any order.
 #pragma once
 
-#include "scene/core/Sg_scene_objectlink.h"
 #include "scene/core/Sg_scene_visual.h"
 
 #include <memory>
@@ -49,12 +48,18 @@ class TsgControl : public TsgVisualObject {
     static UnicodeString StyleNameOf(const TClassInfo& AClass);
 
     // Data binding.
-    TsgControl* BindingSource() const { return FBindingSource.Get(); }
+    TsgControl* BindingSource() const;
     void SetBindingSource(TsgControl* Value);
+    // Binds AObject to this control and hands it this control's data; the controls bound before
+    // have it already.
     void AddBindingObject(TsgControl* AObject);
     void RemoveBindingObject(TsgControl* AObject);
+    // Hands this control's data to every control bound to it, in the order they were bound. A
+    // control that cannot take it keeps its own value, and a notice names both.
     void ToBindingObjects();
-    const std::vector<TsgControl*>& BindingObjects() const;
+    bool HasBindingObjects() const;
+    // The controls bound to this one, in order.
+    std::vector<TsgControl*> BindingObjects() const;
     void SetData(const TsgVariant&) override {}
 
     bool AutoTranslate() const { return FAutoTranslate; }
@@ -81,8 +86,11 @@ protected:
     virtual void FreeStyle() {}
 
 private:
-    struct TBindingObjects;
-    static void BindingObjectGone(void* Self, TsgObjectLink<TsgControl>& Link);
+    struct TBinding;
+    // The binding state, made when the control is first bound or bound to.
+    TBinding& Binding();
+    // Hands this control's data to Bound; a value Bound cannot take leaves it as it was.
+    void PassData(TsgControl* Bound);
     void DoActionChange(TObject* Sender);
     // Takes the clone S in as child 0 and makes it the applied style.
     void InstallStyle(TsgObject* S);
@@ -90,9 +98,9 @@ private:
     UnicodeString FResource;
     TsgObject* FResourceLink = nullptr;
     bool FNeedStyleLookup = true;
-    // Made when the first control binds to this one.
-    std::unique_ptr<TBindingObjects> FBindingObjects;
-    TsgObjectLink<TsgControl> FBindingSource;
+    // Made when the control takes part in a binding: a control that is bound to nothing and
+    // that nothing is bound to pays one pointer for bindings.
+    std::unique_ptr<TBinding> FBinding;
     bool FAutoTranslate = false;
     TsgControlActionLink* FActionLink = nullptr;
 };

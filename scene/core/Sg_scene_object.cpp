@@ -38,16 +38,10 @@ void TsgObject::BeforeDestruction() {
     if (FNotifyList) {
         // Told in order, each taken off the list itself as its turn comes: a partner that hears
         // the news may unregister others (a binding that goes with its control), which then
-        // leave before their turn instead of being told after they went. Reversed once, the
-        // next one is taken from the back.
-        std::reverse(FNotifyList->begin(), FNotifyList->end());
-        while (!FNotifyList->empty()) {
-            IsgFreeNotify* partner = FNotifyList->back();
-            FNotifyList->pop_back();
+        // leave before their turn instead of being told after they went.
+        while (IsgFreeNotify* partner = FNotifyList->TakeFirst())
             partner->FreeNotify(this);
-        }
-        delete FNotifyList;
-        FNotifyList = nullptr;
+        FNotifyList.reset();
     }
     RemoveResource(this);
     if (FParent)
@@ -452,15 +446,13 @@ void TsgObject::AddFreeNotify(IsgFreeNotify* Item) {
     if (!Item)
         return;
     if (!FNotifyList)
-        FNotifyList = new std::vector<IsgFreeNotify*>();
-    if (std::find(FNotifyList->begin(), FNotifyList->end(), Item) == FNotifyList->end())
-        FNotifyList->push_back(Item);
+        FNotifyList = std::make_unique<TsgFreeNotifyList>();
+    FNotifyList->Add(Item);
 }
 
 void TsgObject::RemoveFreeNotify(IsgFreeNotify* Item) {
     if (FNotifyList)
-        FNotifyList->erase(std::remove(FNotifyList->begin(), FNotifyList->end(), Item),
-                           FNotifyList->end());
+        FNotifyList->Remove(Item);
 }
 
 void TsgObject::FreeNotify(TsgObject* AObject) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "scene/core/Sg_classes_objectlist.h"
+#include "scene/core/Sg_scene_freenotifylist.h"
 #include "scene/core/Sg_scene_iscene.h"
 
 #include "platform/classes/Component.h"
@@ -224,7 +225,7 @@ private:
 
     TsgResourceEntry FResourceEntry;
     UnicodeString FResourceName;
-    std::vector<IsgFreeNotify*>* FNotifyList = nullptr;
+    std::unique_ptr<TsgFreeNotifyList> FNotifyList;
     // Made when a name is set: few nodes are bound.
     std::unique_ptr<UnicodeString> FBindingName;
     TsgObject* FParent = nullptr;

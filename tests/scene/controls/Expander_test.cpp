@@ -25,6 +25,9 @@ class ExpanderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rangetest::UseBuiltSheet();
+        // A clock an earlier test left counts from the system clock's time; the animations here
+        // run on the manual clock from its start.
+        sgFreeAniThread();
         SetUiClock(&clock);
     }
     void TearDown() override {

@@ -4,17 +4,24 @@
 #include "WindowAndNumberSheet.h"
 
 #include "scene/controls/Sg_controls_angle.h"
+#include "scene/controls/Sg_controls_checks.h"
 #include "scene/controls/Sg_controls_scrollbar.h"
 #include "scene/controls/Sg_controls_text.h"
 #include "scene/controls/Sg_controls_track.h"
+#include "scene/controls/Sg_layouts.h"
 #include "scene/controls/Sg_numberbox.h"
 #include "scene/controls/Sg_numericdata.h"
 #include "scene/controls/Sg_progressbar.h"
+#include "scene/core/Sg_scene_notice.h"
 
+#include "platform/classes/ObjectText.h"
+#include "platform/classes/Reader.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +78,52 @@ TEST_F(SceneWindowTest, ANumberControlBoundToAnEmptyLabelLoads) {
         scene->RemoveObject(loaded);
         loaded->Free();
     }
+}
+
+// A bar or a track bound to a check box cannot take its value (a word, not a number): the scene
+// still loads, each keeps the value it was read with and the notice names both controls; handed
+// the check box's value later, each keeps its own again and the notice says so.
+TEST_F(SceneWindowTest, ABarBoundToACheckBoxKeepsItsValueAndIsNamed) {
+    std::vector<std::string> notices;
+    sgSetNoticeHandler([&](const AnsiString& Reason) { notices.push_back(Reason.c_str()); });
+    for (const char* kind : {"TsgScrollBar", "TsgTrackBar", "TsgTrack", "TsgProgressBar"}) {
+        SCOPED_TRACE(kind);
+        notices.clear();
+        const std::string text =
+            std::string("object Root: TsgLayout\n"
+                        "  Width = 200\n  Height = 100\n"
+                        "  object Check: TsgCheckBox\n  end\n"
+                        "  object Bar: ") +
+            kind + "\n    Max = 100\n    Value = 30\n    BindingSource = Check\n  end\nend\n";
+        // Read as the scene tools read a file: into a root of the scene.
+        auto* loaded = new TsgLayout(nullptr);
+        scene->AddObject(loaded);
+        TStringStream textStream{AnsiString(text)};
+        TMemoryStream binary;
+        ObjectTextToBinary(textStream, binary);
+        binary.SetPosition(0);
+        TReader reader(binary);
+        ASSERT_NO_THROW(reader.ReadRootComponent(loaded));
+        ASSERT_EQ(loaded->ChildrenCount(), 2);
+        auto* check = dynamic_cast<TsgCheckBox*>(loaded->GetChild(0));
+        auto* bar = dynamic_cast<TsgControl*>(loaded->GetChild(1));
+        ASSERT_NE(check, nullptr);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->BindingSource(), check);
+        EXPECT_EQ(bar->GetData(), u"30");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("Bar"), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("Check"), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("False"), std::string::npos) << notices[0];
+        check->SetIsChecked(true);
+        ASSERT_NO_THROW(check->ToBindingObjects());
+        EXPECT_EQ(bar->GetData(), u"30");
+        ASSERT_EQ(notices.size(), 2u);
+        EXPECT_NE(notices[1].find("True"), std::string::npos) << notices[1];
+        scene->RemoveObject(loaded);
+        loaded->Free();
+    }
+    sgSetNoticeHandler(nullptr);
 }
 
 } // namespace
