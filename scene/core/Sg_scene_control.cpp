@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <optional>
+#include <utility>
 
 DBI_PUBLISH(TsgControl) {
     p.String("Resource", &TsgControl::Resource, &TsgControl::SetResource);
@@ -75,6 +77,7 @@ TsgControl::~TsgControl() {
     delete FActionLink;
     FActionLink = nullptr;
     if (FBinding) {
+        ForgetPendingPasses();
         while (TsgControl* last = FBinding->Bound.Last())
             RemoveBindingObject(last);
         SetBindingSource(nullptr);
@@ -264,7 +267,56 @@ AnsiString NameForNotice(const TsgControl* C) {
 
 } // namespace
 
+namespace {
+
+// Values handed along bindings wait here while one is being handed on: a control that takes a
+// value hands it to the controls bound to it, and along a long chain of them nested calls would
+// run out of stack. The first hand-on works through the queue, one pass after another, each with
+// its source's value as it stands then.
+struct TPendingPasses {
+    std::deque<std::pair<TsgControl*, TsgControl*>> Passes;
+    bool Draining = false;
+};
+
+TPendingPasses& PendingPasses() {
+    static TPendingPasses pending;
+    return pending;
+}
+
+} // namespace
+
+void TsgControl::ForgetPendingPasses() {
+    auto& passes = PendingPasses().Passes;
+    if (passes.empty())
+        return;
+    passes.erase(std::remove_if(passes.begin(), passes.end(),
+                                [this](const auto& pass) {
+                                    return pass.first == this || pass.second == this;
+                                }),
+                 passes.end());
+}
+
 void TsgControl::PassData(TsgControl* Bound) {
+    TPendingPasses& pending = PendingPasses();
+    pending.Passes.emplace_back(this, Bound);
+    if (pending.Draining)
+        return;
+    pending.Draining = true;
+    struct TDrained {
+        TPendingPasses& Pending;
+        ~TDrained() {
+            Pending.Passes.clear();
+            Pending.Draining = false;
+        }
+    } drained{pending};
+    while (!pending.Passes.empty()) {
+        const auto [source, bound] = pending.Passes.front();
+        pending.Passes.pop_front();
+        source->HandDataTo(bound);
+    }
+}
+
+void TsgControl::HandDataTo(TsgControl* Bound) {
     const TsgVariant value = GetData();
     try {
         Bound->SetData(value);

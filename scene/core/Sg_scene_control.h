@@ -89,8 +89,13 @@ private:
     struct TBinding;
     // The binding state, made when the control is first bound or bound to.
     TBinding& Binding();
-    // Hands this control's data to Bound; a value Bound cannot take leaves it as it was.
+    // Hands this control's data to Bound, at once or, while another hand-on is under way, after
+    // it: a chain of bound controls is walked one after another, not by nested calls.
     void PassData(TsgControl* Bound);
+    // Hands this control's data to Bound now; a value Bound cannot take leaves it as it was.
+    void HandDataTo(TsgControl* Bound);
+    // Drops the hand-ons still waiting from or to this control, which is going.
+    void ForgetPendingPasses();
     void DoActionChange(TObject* Sender);
     // Takes the clone S in as child 0 and makes it the applied style.
     void InstallStyle(TsgObject* S);

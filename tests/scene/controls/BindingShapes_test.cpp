@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,4 +84,26 @@ TEST(BindingShapes, ManyBarsReadAndGoInAFewStepsEach) {
         }
         EXPECT_LE(ListSteps() - before, kStepsPerBar * kBars);
     }
+}
+
+// A value set on the first of a long chain of bound bars reaches the last; each bar hands it on
+// after the one before has taken it, not from inside its call, so the chain's length is not
+// bounded by the stack.
+TEST(BindingShapes, AValueRunsDownALongChainOneBarAfterAnother) {
+    constexpr int kChain = 200000;
+    auto* root = new TsgLayout(nullptr);
+    std::vector<TsgScrollBar*> bars;
+    bars.reserve(kChain);
+    for (int i = 0; i < kChain; ++i) {
+        auto* bar = new TsgScrollBar(root);
+        bar->SetMax(100);
+        if (i > 0)
+            bar->SetBindingSource(bars.back());
+        bars.push_back(bar);
+    }
+    bars.front()->SetValue(70);
+    EXPECT_EQ(bars.back()->Value(), 70.0f);
+    EXPECT_EQ(bars[kChain / 2]->Value(), 70.0f);
+    // Freed from the source's end: each bar leaves the chain as it goes.
+    delete root;
 }
