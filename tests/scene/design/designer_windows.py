@@ -51,17 +51,23 @@ class DesignerWindowsCase(xh.XvfbTestCase):
 
     def choose(self, window, x, y, rows):
         """Opens the design menu at (x, y) in the window with the right button and follows the
-        rows: each but the last opens a submenu, the last is chosen."""
-        shown = list(self.tool.windows())
+        rows: each but the last opens a submenu, the last is chosen. Answers the windows shown
+        before and the menus it opened, which may stay on the screen a moment after the choice
+        while what it opens shows."""
+        before = set(self.tool.windows())
+        shown = list(before)
+        opened = set()
         self.xdotool("mousemove", "--window", window, str(x), str(y))
         self.tool.wait_idle()
         self.xdotool("click", "3")
         for row in rows:
             menus = self.tool.wait_windows(lambda count: count > len(shown), what="a menu")
             menu = [w for w in menus if w not in shown][0]
+            opened.add(menu)
             shown = menus
             self.tool.wait_idle()
             self.click(menu, 60, 1 + self.MENU_ROW_HEIGHT * row + self.MENU_ROW_HEIGHT // 2)
+        return before, opened
 
     def look(self, window, name, shows):
         """The window's pixels once the screen shows what shows(pixel) expects, at places in

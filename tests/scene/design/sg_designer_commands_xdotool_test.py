@@ -73,10 +73,15 @@ class CommandsAreEdits(dw.MessageWindowSteps, dw.DesignerWindowsCase):
     def test_a_move_in_the_tab_order_makes_escape_ask(self):
         saved = os.path.join(self.work, "buttons.txt")
         design, _ = self.start("--save", saved, scene=BUTTONS_SCENE)
-        shown = list(self.tool.windows())
-        self.choose(design, *FIRST_BUTTON, [TAB_ORDER_ROW])
-        editors = self.tool.wait_windows(lambda count: count > len(shown), what="the editor")
-        editor = [w for w in editors if w not in shown][0]
+        before, menus = self.choose(design, *FIRST_BUTTON, [TAB_ORDER_ROW])
+        shown = list(before)
+        # The menu goes and the editor shows, in either order.
+        found = self.tool.wait_windows(
+            lambda windows: not menus & set(windows) and set(windows) - before,
+            what="the editor in place of the menu", by_name=True)
+        editors = sorted(set(found) - before)
+        self.assertEqual(len(editors), 1, "one tab-order editor: %s" % editors)
+        editor = editors[0]
         self.tool.wait_idle()
         self.click(editor, *TAB_DOWN)
         self.click(editor, *TAB_CLOSE)
