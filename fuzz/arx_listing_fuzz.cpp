@@ -1,12 +1,11 @@
 // The archive library's listing of arbitrary bytes taken as a 7z archive: the decoder refuses
 // them or lists them, and every listed item, made into an object afterwards, answers what the
 // decoder itself says of it.
-#include "SevenZipPackedHeader.h"
+#include "SevenZipInput.h"
 
 #include "installer/archive/ArxCompression.h"
 #include "installer/archive/ArxSevenzipProperties.h"
 #include "installer/archive/sevenzip.h"
-#include "platform/rtl/MemoryStream.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,15 +28,9 @@ void Check(bool condition) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 65536 || HasPackedHeader(data, size))
+    if (!TakesSevenZipInput(data, size))
         return 0;
-    // The decoder the package installs, the one the tests use.
-    static const bool named = (SetSevenZipLibraryFileName(u"/usr/lib/p7zip/7z.so"), true);
-    (void)named;
-    TMemoryStream stream;
-    stream.Write(data, static_cast<int32_t>(size));
-    stream.Seek(0, soBeginning);
-    TArx7zDecompressArchive archive(&stream, 0, false);
+    TSevenZipInput archive(data, size);
     try {
         archive.ListFiles();
     } catch (const EArxCompressionError& e) {

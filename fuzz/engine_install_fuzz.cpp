@@ -4,13 +4,11 @@
 // failed run leaves the folder as it was, a successful one keeps the read-only file's content
 // and leaves no working folder behind, and the main bar never moves back.
 #include "ScratchDatabaseFolder.h"
-#include "SevenZipPackedHeader.h"
+#include "SevenZipInput.h"
 
 #include "installer/archive/ArxCompression.h"
-#include "installer/archive/sevenzip.h"
 #include "installer/engine/Database_staging.h"
 #include "installer/engine/Myfileop_class.h"
-#include "platform/rtl/MemoryStream.h"
 #include "platform/rtl/StringList.h"
 #include "scene/controls/Sg_progressbar.h"
 
@@ -34,10 +32,7 @@ constexpr int kItemLimit = 2000;
 // still goes through the installer, which must fail it cleanly; one too large to unpack is
 // left out.
 bool WithinLimits(const uint8_t* data, size_t size) {
-    TMemoryStream stream;
-    stream.Write(data, static_cast<int32_t>(size));
-    stream.Seek(0, soBeginning);
-    TArx7zDecompressArchive archive(&stream, 0, false);
+    TSevenZipInput archive(data, size);
     try {
         archive.ListFiles();
     } catch (const std::exception&) {
@@ -68,11 +63,7 @@ protected:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 65536 || HasPackedHeader(data, size))
-        return 0;
-    static const bool named = (SetSevenZipLibraryFileName(u"/usr/lib/p7zip/7z.so"), true);
-    (void)named;
-    if (!WithinLimits(data, size))
+    if (!TakesSevenZipInput(data, size) || !WithinLimits(data, size))
         return 0;
     static const Scratch scratch;
     static MyFileOp ops;

@@ -34,37 +34,12 @@ MASKS = {walk.WELCOME: (BUTTON_BAR,),
          walk.CHOOSE_PATH: (BUTTON_BAR, (36, 112, 624, 144), (36, 152, 462, 195))}
 REFERENCES = {walk.WELCOME: "welcome", walk.CHOOSE_PATH: "target"}
 
-# The focused button's glow: pixels up to 5 px around it whose blue stands well above their red
-# (the bar and the buttons' grey shadows keep the two within about 11 of each other).
-GLOW_REACH = 5
-GLOW_BLUE_OVER_RED = 18
-GLOWING = 100  # pixels of glow around a focused button; an unfocused one has none
-
-
-def button_box(button):
-    left, top = walk.WIZARD_BUTTONS[button]
-    width, height = walk.BUTTON_SIZE
-    top += walk.WIZARD_BAR_TOP
-    return left, top, left + width, top + height
-
-
-def glow(picture, button):
-    """How many pixels around the button (outside it, within GLOW_REACH) are lit by the focus."""
-    left, top, right, bottom = button_box(button)
-    pixels = picture.load()
-    count = 0
-    for y in range(top - GLOW_REACH, bottom + GLOW_REACH):
-        for x in range(left - GLOW_REACH, right + GLOW_REACH):
-            if left <= x < right and top <= y < bottom:
-                continue
-            r, _, b = pixels[x, y][:3]
-            if b - r >= GLOW_BLUE_OVER_RED:
-                count += 1
-    return count
-
 
 def focused_buttons(picture):
-    return sorted(button for button in ("next", "cancel") if glow(picture, button) >= GLOWING)
+    """The wizard's buttons lit by the focus's glow (walk.focus_glow), Next or Cancel."""
+    return sorted(button for button in ("next", "cancel")
+                  if walk.focus_glow(picture, walk.button_box(picture, button))
+                  >= walk.FOCUS_GLOWING)
 
 
 # twm's own settings with the one font a bare Xvfb has: without it twm finds no font for its title

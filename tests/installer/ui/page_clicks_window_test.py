@@ -12,7 +12,6 @@ A lost click shows as a wizard that does not reach the next state; the failure n
 and its delay. Screenshots are kept under DBI_SCREENSHOT_DIR (default: the build tree's
 e2e-screenshots folder), in page-clicks-*."""
 import os
-import shutil
 import sys
 import time
 import unittest
@@ -46,14 +45,7 @@ class PageClicks(walk.xh.SharedDisplay, unittest.TestCase):
     SCREEN = walk.SCREEN
 
     def start(self, name):
-        env = walk.own_machine(self, self.display.env, 1033)
-        shots = os.path.join(SHOTS, f"page-clicks-{name}")
-        shutil.rmtree(shots, ignore_errors=True)
-        self.wizard = walk.Wizard(PROGRAM, env, shots)
-        self.addCleanup(self.wizard.stop)
-        self.wizard.start()
-        self.wizard.wait_window("wizard", TIMEOUT)
-        self.wizard.wait_state(walk.WELCOME, TIMEOUT)
+        self.wizard = walk.open_wizard(self, os.path.join(SHOTS, f"page-clicks-{name}"), TIMEOUT)
         return self.wizard
 
     def click_acts(self, button, what):

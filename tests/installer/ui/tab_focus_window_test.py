@@ -16,7 +16,6 @@ and the final page. The licence page is entered by no button; the installation p
 carried sample catalogue is gone before a key reaches it. Screenshots are kept under
 DBI_SCREENSHOT_DIR (default: the build tree's e2e-screenshots folder), in tab-focus-*."""
 import os
-import shutil
 import sys
 import time
 import unittest
@@ -82,14 +81,7 @@ class TabFocus(walk.xh.SharedDisplay, unittest.TestCase):
     SCREEN = walk.SCREEN
 
     def start(self, name):
-        env = walk.own_machine(self, self.display.env, 1033)
-        shots = os.path.join(SHOTS, f"tab-focus-{name}")
-        shutil.rmtree(shots, ignore_errors=True)
-        self.wizard = walk.Wizard(PROGRAM, env, shots)
-        self.addCleanup(self.wizard.stop)
-        self.wizard.start()
-        self.wizard.wait_window("wizard", TIMEOUT)
-        self.wizard.wait_state(walk.WELCOME, TIMEOUT)
+        self.wizard = walk.open_wizard(self, os.path.join(SHOTS, f"tab-focus-{name}"), TIMEOUT)
         return self.wizard
 
     def paints(self, kind):

@@ -401,6 +401,20 @@ class Wizard:
         return self.screenshot(name, kind, keep=lambda: self.state == state)
 
 
+def open_wizard(case, shots, timeout=60):
+    """Starts the tested wizard for a test case on a demo machine of its own (language 1033) on
+    the case's display, its screenshots in the emptied folder `shots`, stopped when the case
+    ends; answers it once its window is up on the welcome page."""
+    env = own_machine(case, case.display.env, 1033)
+    shutil.rmtree(shots, ignore_errors=True)
+    wizard = Wizard(TESTED_PROGRAM, env, shots)
+    case.addCleanup(wizard.stop)
+    wizard.start()
+    wizard.wait_window("wizard", timeout)
+    wizard.wait_state(WELCOME, timeout)
+    return wizard
+
+
 def bar_fill(picture, box=MAIN_BAR, colour=BAR_ORANGE, tolerance=60):
     """How many pixels wide the bar's filled part is in the picture: the columns along the
     bar's middle row, from its left end, that lie near the fill colour (the moving highlight

@@ -103,15 +103,7 @@ protected:
 // The rows' check boxes are the list's, not Tab stops of their own: in this scene, whose root is
 // the list, Tab finds no other stop and the focus stays on the list.
 TEST_F(ListBoxWindow, TabPassesOverTheRowsCheckBoxes) {
-    auto* style = new TsgLayout(nullptr);
-    std::unique_ptr<TsgObject> keep(style);
-    style->SetResourceName(u"windowcheckitemstyle");
-    style->SetBounds(0, 0, 120, 19);
-    auto* box = new TsgCheckBox(nullptr);
-    box->SetResourceName(u"check");
-    box->SetAlign(vaLeft);
-    box->SetBounds(0, 0, 18, 19);
-    style->AddObject(box);
+    std::unique_ptr<TsgObject> keep = MakeCheckItemStyle(u"windowcheckitemstyle");
     list->SetShowCheckboxes(true);
     Fill(3, 0, 0);
     for (int i = 0; i < list->GetCount(); ++i) {

@@ -171,15 +171,7 @@ TEST_F(ListBox, KeysMoveTheCurrentItemByRowsAndColumns) {
 
 // Space on the list checks and unchecks the current row through its check box.
 TEST_F(ListBox, SpaceChecksTheCurrentRow) {
-    auto* style = new TsgLayout(nullptr);
-    std::unique_ptr<TsgObject> keep(style);
-    style->SetResourceName(u"testcheckitemstyle");
-    style->SetBounds(0, 0, 120, 19);
-    auto* box = new TsgCheckBox(nullptr);
-    box->SetResourceName(u"check");
-    box->SetAlign(vaLeft);
-    box->SetBounds(0, 0, 18, 19);
-    style->AddObject(box);
+    std::unique_ptr<TsgObject> keep = MakeCheckItemStyle(u"testcheckitemstyle");
     list->SetShowCheckboxes(true);
     for (const char* text : {"apple", "banana"}) {
         TsgListBoxItem* item = Item(text);

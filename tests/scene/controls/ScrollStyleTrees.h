@@ -1,8 +1,11 @@
-// Small style trees for the scroll box and tree view tests, built in code so that each test
+// Small style trees for the scroll box, tree view and list tests, built in code so that each test
 // knows every size: a root of the box's size, a vertical bar 14 wide on the right, a horizontal
-// bar 14 high at the bottom and a "content" viewport filling the rest.
+// bar 14 high at the bottom and a "content" viewport filling the rest; a list row holding its
+// check box.
 #pragma once
 
+#include "scene/controls/Sg_controls_checks.h"
+#include "scene/controls/Sg_layout.h"
 #include "scene/controls/Sg_listbox.h"
 #include "scene/controls/Sg_scrollbox.h"
 #include "scene/core/Sg_objects.h"
@@ -64,4 +67,19 @@ inline std::unique_ptr<TsgObject> MakeScrollStyle(const char16_t* Name,
     root->AddObject(MakeBar(u"hscrollbar", vaBottom, false));
     root->AddObject(MakeContentViewport());
     return std::unique_ptr<TsgObject>(root);
+}
+
+// A stored list row style, 120 x 19, holding the row's "check" box 18 wide at its left; freed
+// by the caller.
+inline std::unique_ptr<TsgObject> MakeCheckItemStyle(const char16_t* Name) {
+    auto* style = new TsgLayout(nullptr);
+    std::unique_ptr<TsgObject> keep(style);
+    style->SetResourceName(Name);
+    style->SetBounds(0, 0, 120, 19);
+    auto* box = new TsgCheckBox(nullptr);
+    box->SetResourceName(u"check");
+    box->SetAlign(vaLeft);
+    box->SetBounds(0, 0, 18, 19);
+    style->AddObject(box);
+    return keep;
 }

@@ -4,14 +4,10 @@ number). Each of the three scene tools still reads the scene: sg_render writes i
 sg_view and sg_designer show it, each ends with exit code 0, and each says on standard error,
 for each bar, a notice naming the bar and the check box; the check box drawn beside the bars."""
 import os
-import subprocess
 import sys
-import tempfile
 
-from PIL import Image
-
-BINARY = os.environ["DBI_BINARY_DIR"]
-TOOLS = os.path.join(BINARY, "tools")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from scene_tools import each_tool_on, exit_failure, picture_failure  # noqa: E402
 
 SCENE = """object Root: TsgPreviewShape
   Width = 220
@@ -35,43 +31,23 @@ end
 """
 
 
-def run(command):
-    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
-    env.pop("DISPLAY", None)
-    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
-
-
 def main():
     failed = []
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "bound_to_check_box.txt")
-        with open(path, "w") as f:
-            f.write(SCENE)
-        for tool in ("sg_render", "sg_view", "sg_designer"):
-            png = os.path.join(folder, tool + ".png")
-            if tool == "sg_render":
-                command = [os.path.join(TOOLS, tool), path, png]
-            else:
-                command = [os.path.join(TOOLS, tool), path, "--screenshot", png,
-                           "--exit-after", "1500"]
-            result = run(command)
-            if result.returncode != 0:
-                failed.append("%s: exit %d %s" % (tool, result.returncode, result.stderr))
-                continue
-            lines = result.stderr.splitlines()
-            for bar in ("Slider", "Knob"):
-                named = [line for line in lines
-                         if line.startswith(tool + ":") and bar in line and "Ticked" in line]
-                if len(named) != 1:
-                    failed.append("%s: no single notice naming %s and Ticked: %s"
-                                  % (tool, bar, result.stderr))
-            if not os.path.exists(png):
-                failed.append("%s wrote no picture: %s" % (tool, result.stderr))
-                continue
-            # The controls are drawn: the picture holds more than its background.
-            with Image.open(png) as picture:
-                if len(picture.convert("RGB").getcolors(1 << 16) or []) < 4:
-                    failed.append("%s drew no controls" % tool)
+    for tool, result, png in each_tool_on(SCENE, "bound_to_check_box.txt"):
+        if result.returncode != 0:
+            failed.append(exit_failure(tool, result))
+            continue
+        lines = result.stderr.splitlines()
+        for bar in ("Slider", "Knob"):
+            named = [line for line in lines
+                     if line.startswith(tool + ":") and bar in line and "Ticked" in line]
+            if len(named) != 1:
+                failed.append("%s: no single notice naming %s and Ticked: %s"
+                              % (tool, bar, result.stderr))
+        # The controls are drawn: the picture holds more than its background.
+        problem = picture_failure(tool, result, png, "controls")
+        if problem:
+            failed.append(problem)
     if failed:
         sys.exit("\n".join(failed))
     print("the tools read bars bound to a check box, keep their values and name both")

@@ -49,25 +49,18 @@ public:
 };
 
 // A scene of 400 x 300 at design time, as the designer edits it: embedded, told to Designer,
-// its root of class TRoot named "Root1" covering it, owned as the designer's objects are by the
-// scene's owner.
-template <class TRoot, class TDesigner>
-class DesignedScene : public testing::Test {
+// owned as the designer's objects are by the scene's owner; a fixture opens it first in its
+// SetUp (OpenDesignScene) and gives it a root. TearDown closes the design menu and frees it all.
+template <class TDesigner>
+class DesignSceneHost : public testing::Test {
 protected:
-    void SetUp() override {
+    void OpenDesignScene() {
         ASSERT_TRUE(EnsureVideo());
         RegisterSgDesignLibrary();
         sgDesigner = &designer;
         owner.SetDesigning(true);
         scene = std::make_unique<TsgScene>(&owner);
         scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
-        root = new TRoot(&owner);
-        root->SetName("Root1");
-        scene->AddObject(root);
-        scene->RealignRoot();
-        root->SetBounds(0, 0, 400, 300);
-        design = TsgSceneDesign::Of(scene.get());
-        ASSERT_NE(design, nullptr);
     }
     void TearDown() override {
         if (design && design->DesignPopup())
@@ -81,8 +74,25 @@ protected:
     TDesigner designer;
     TComponent owner{nullptr};
     std::unique_ptr<TsgScene> scene;
-    TRoot* root = nullptr;
     TsgSceneDesign* design = nullptr;
+};
+
+// The designed scene with its root of class TRoot named "Root1" covering it.
+template <class TRoot, class TDesigner>
+class DesignedScene : public DesignSceneHost<TDesigner> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(this->OpenDesignScene());
+        root = new TRoot(&this->owner);
+        root->SetName("Root1");
+        this->scene->AddObject(root);
+        this->scene->RealignRoot();
+        root->SetBounds(0, 0, 400, 300);
+        this->design = TsgSceneDesign::Of(this->scene.get());
+        ASSERT_NE(this->design, nullptr);
+    }
+
+    TRoot* root = nullptr;
 };
 
 inline std::vector<std::string> Captions(TMenuItem* item) {

@@ -93,15 +93,10 @@ public:
 };
 
 // The scene opened as the designer tool opens its file, with the notices said kept.
-class PastedLinks : public testing::Test {
+class PastedLinks : public DesignSceneHost<TAdoptingDesigner> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(EnsureVideo());
-        RegisterSgDesignLibrary();
-        sgDesigner = &designer;
-        owner.SetDesigning(true);
-        scene = std::make_unique<TsgScene>(&owner);
-        scene->CreateEmbedded(400, 300, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+        ASSERT_NO_FATAL_FAILURE(OpenDesignScene());
         designer.Scene = scene.get();
         Reopen();
         design = TsgSceneDesign::Of(scene.get());
@@ -110,12 +105,7 @@ protected:
     }
     void TearDown() override {
         sgSetNoticeHandler(nullptr);
-        if (design && design->DesignPopup())
-            design->DesignPopup()->CloseMenu();
-        scene.reset();
-        owner.DestroyComponents();
-        sgDesigner = nullptr;
-        Application->ProcessMessages();
+        DesignSceneHost::TearDown();
     }
 
     void Reopen() {
@@ -144,12 +134,8 @@ protected:
         return root->GetChild(root->ChildrenCount() - 1);
     }
 
-    TAdoptingDesigner designer;
-    TComponent owner{nullptr};
-    std::unique_ptr<TsgScene> scene;
     TsgDesignDocument document;
     TsgObject* root = nullptr;
-    TsgSceneDesign* design = nullptr;
     std::vector<std::string> notices;
 };
 

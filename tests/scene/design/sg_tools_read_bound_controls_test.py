@@ -5,14 +5,11 @@ progress bar. sg_render draws the scene and writes its picture, sg_view and sg_d
 and each ends with exit code 0 and no report of a crash (the sanitizer build reports any use of
 a control after its end on standard error)."""
 import os
-import subprocess
 import sys
-import tempfile
 
-from PIL import Image
-
-BINARY = os.environ["DBI_BINARY_DIR"]
-TOOLS = os.path.join(BINARY, "tools")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from scene_tools import (each_tool_on, exit_failure, picture_failure,  # noqa: E402
+                         sanitizer_reports)
 
 CLASSES = ["TsgScrollBar", "TsgSmallScrollBar", "TsgTrackBar", "TsgProgressBar"]
 
@@ -39,38 +36,16 @@ def scene():
     return text + "end\n"
 
 
-def run(command):
-    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
-    env.pop("DISPLAY", None)
-    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
-
-
 def main():
     failed = []
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "bound.txt")
-        with open(path, "w") as f:
-            f.write(scene())
-        for tool in ("sg_render", "sg_view", "sg_designer"):
-            png = os.path.join(folder, tool + ".png")
-            if tool == "sg_render":
-                command = [os.path.join(TOOLS, tool), path, png]
-            else:
-                command = [os.path.join(TOOLS, tool), path, "--screenshot", png,
-                           "--exit-after", "1500"]
-            result = run(command)
-            crashed = [line for line in result.stderr.splitlines()
-                       if "Sanitizer" in line or "runtime error" in line]
-            if result.returncode != 0 or crashed:
-                failed.append("%s: exit %d %s" % (tool, result.returncode, result.stderr))
-                continue
-            if not os.path.exists(png):
-                failed.append("%s wrote no picture: %s" % (tool, result.stderr))
-                continue
-            # The bars are drawn: the picture holds more than its background.
-            with Image.open(png) as picture:
-                if len(picture.convert("RGB").getcolors(1 << 16) or []) < 4:
-                    failed.append("%s drew no bars" % tool)
+    for tool, result, png in each_tool_on(scene(), "bound.txt"):
+        if result.returncode != 0 or sanitizer_reports(result.stderr):
+            failed.append(exit_failure(tool, result))
+            continue
+        # The bars are drawn: the picture holds more than its background.
+        problem = picture_failure(tool, result, png, "bars")
+        if problem:
+            failed.append(problem)
     if failed:
         sys.exit("\n".join(failed))
     print("the tools show controls bound to each other and end well")

@@ -1,0 +1,57 @@
+"""The three scene tools run off screen on one scene: sg_render writes its picture, sg_view and
+sg_designer show the scene and save a screenshot of it, then end by themselves. A test reads
+what each tool said and checks the picture with `picture_failure`."""
+import os
+import subprocess
+import tempfile
+
+from PIL import Image
+
+TOOLS = os.path.join(os.environ["DBI_BINARY_DIR"], "tools")
+SCENE_TOOLS = ("sg_render", "sg_view", "sg_designer")
+
+
+def run_offscreen(command):
+    """Runs a tool on the offscreen video driver, with no display to fall back on."""
+    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
+    env.pop("DISPLAY", None)
+    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
+
+
+def each_tool_on(scene, file_name):
+    """Writes the scene's text to a scratch file named file_name and runs each scene tool on it;
+    yields (tool, its finished run, the path of the picture it was asked for). The scratch folder
+    goes when the walk ends."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, file_name)
+        with open(path, "w") as f:
+            f.write(scene)
+        for tool in SCENE_TOOLS:
+            png = os.path.join(folder, tool + ".png")
+            if tool == "sg_render":
+                command = [os.path.join(TOOLS, tool), path, png]
+            else:
+                command = [os.path.join(TOOLS, tool), path, "--screenshot", png,
+                           "--exit-after", "1500"]
+            yield tool, run_offscreen(command), png
+
+
+def sanitizer_reports(stderr):
+    """The lines of a tool's standard error where a sanitizer build reports a fault."""
+    return [line for line in stderr.splitlines()
+            if "Sanitizer" in line or "runtime error" in line]
+
+
+def exit_failure(tool, result):
+    return "%s: exit %d %s" % (tool, result.returncode, result.stderr)
+
+
+def picture_failure(tool, result, png, drawn):
+    """What is wrong with the picture the tool was asked for, or None: it is missing, or it holds
+    no more than its background (fewer than 4 colours), so the `drawn` were not drawn."""
+    if not os.path.exists(png):
+        return "%s wrote no picture: %s" % (tool, result.stderr)
+    with Image.open(png) as picture:
+        if len(picture.convert("RGB").getcolors(1 << 16) or []) < 4:
+            return "%s drew no %s" % (tool, drawn)
+    return None
