@@ -272,6 +272,14 @@ class Program:
                 self._fail("%s: %d windows shown" % (what, len(found)))
             time.sleep(0.05)
 
+    def wait_in_place_of(self, going, before, what):
+        """Waits until none of the windows `going` (a menu, say) is shown and a window that was
+        not among `before` is, whichever of the two happens first; answers the new windows."""
+        found = self.wait_windows(
+            lambda windows: not going & set(windows) and set(windows) - before,
+            what=what, by_name=True)
+        return sorted(set(found) - before)
+
     def wait_window(self, name, timeout=WINDOW_TIMEOUT):
         """Waits for the program's visible window whose title holds `name`; answers its id."""
         deadline = time.monotonic() + timeout

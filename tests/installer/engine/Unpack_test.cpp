@@ -35,6 +35,18 @@ protected:
     UnicodeString Archive(const std::string& bytes) {
         return UnicodeString(rig.machine.Scratch().Write("archive.7z", bytes));
     }
+    // Hands the unpacking both bars, the sub bar over 0..1, in the middle of an installation of
+    // 2,000,000 bytes of which 400,000 are done, unpacking an archive of ten items and
+    // 1,000,000 bytes.
+    void UnpackingWithBars(RecordingBar& mainBar, RecordingBar& subBar) {
+        subBar.SetMax(1);
+        mainBar.SetMax(1e9f);
+        ops->WriteInstallTotals(2000000, 400000, UnicodeString());
+        ops->subBar = &subBar;
+        ops->mainBar = &mainBar;
+        ops->itemCount = 10;
+        ops->totalBytes = 1000000;
+    }
 };
 
 } // namespace
@@ -232,14 +244,8 @@ TEST_F(UnpackTest, AWriteOrFolderFailureIsKeptWithTheSystemsReason) {
 
 TEST_F(UnpackTest, FractionWeighsItemsAndBytesOntoBarsAndBlock) {
     RecordingBar mainBar, subBar;
-    subBar.SetMax(1);
-    mainBar.SetMax(1e9f);
-    ops->WriteInstallTotals(2000000, 400000, UnicodeString());
-    ops->subBar = &subBar;
-    ops->mainBar = &mainBar;
-    ops->itemCount = 10;
+    UnpackingWithBars(mainBar, subBar);
     ops->currentItem = 5;
-    ops->totalBytes = 1000000;
     ops->bytesDone = 500000;
     ops->mainStart = 7;
     ops->UpdateExtractProgress();
@@ -332,13 +338,7 @@ TEST_F(UnpackTest, DeclaredSizesThatCannotBeTrueAreRefusedBeforeAnyBarMoves) {
 // reported past the declared total, or an item announced out of turn, move nothing back.
 TEST_F(UnpackTest, ProgressNeverGoesBackAndHugeTotalsAreHeldAtTheLimit) {
     RecordingBar mainBar, subBar;
-    subBar.SetMax(1);
-    mainBar.SetMax(1e9f);
-    ops->WriteInstallTotals(2000000, 400000, UnicodeString());
-    ops->subBar = &subBar;
-    ops->mainBar = &mainBar;
-    ops->itemCount = 10;
-    ops->totalBytes = 1000000;
+    UnpackingWithBars(mainBar, subBar);
     const struct {
         int item;
         int64_t bytes;

@@ -76,10 +76,7 @@ class CommandsAreEdits(dw.MessageWindowSteps, dw.DesignerWindowsCase):
         before, menus = self.choose(design, *FIRST_BUTTON, [TAB_ORDER_ROW])
         shown = list(before)
         # The menu goes and the editor shows, in either order.
-        found = self.tool.wait_windows(
-            lambda windows: not menus & set(windows) and set(windows) - before,
-            what="the editor in place of the menu", by_name=True)
-        editors = sorted(set(found) - before)
+        editors = self.tool.wait_in_place_of(menus, before, "the editor in place of the menu")
         self.assertEqual(len(editors), 1, "one tab-order editor: %s" % editors)
         editor = editors[0]
         self.tool.wait_idle()

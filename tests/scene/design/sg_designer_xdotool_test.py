@@ -165,10 +165,8 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         # Order..." (the tool saves the object tree alone, so it offers no style edit it would
         # lose). The menu goes and the editor shows, in either order.
         before, menu = self.choose(window, 80, 103, 4)
-        found = self.tool.wait_windows(
-            lambda windows: not menu & set(windows) and set(windows) - before,
-            what="the tab-order editor in place of the menu", by_name=True)
-        editors = sorted(set(found) - before)
+        editors = self.tool.wait_in_place_of(menu, before,
+                                             "the tab-order editor in place of the menu")
         self.assertEqual(len(editors), 1, "one tab-order editor: %s" % editors)
         editor = editors[0]
         shown = len(before)
