@@ -79,6 +79,10 @@ class DesignerKeepsWork(MessageWindowSteps, xh.XvfbTestCase):
     def start(self, scene, *extra):
         self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))
         self.design = self.tool.wait_window("sg_designer")
+        # The structure and the properties windows show after the design window and take the
+        # focus as they come: the keys below go to the design window once all three are up.
+        self.tool.wait_window("Structure")
+        self.tool.wait_window("Properties")
         self.tool.wait_idle()
         return self.design
 
@@ -92,6 +96,8 @@ class DesignerKeepsWork(MessageWindowSteps, xh.XvfbTestCase):
         self.key("Escape")
 
     def save(self, outcome="saved "):
+        """Ctrl+S in the design window, where it saves (the other windows keep their keys)."""
+        self.xdotool("windowfocus", "--sync", self.design)
         seen = len(self.tool.out)
         self.key("ctrl+s")
         return self.tool.wait_line(lambda line: line.startswith(outcome), seen)
