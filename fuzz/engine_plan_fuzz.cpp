@@ -5,7 +5,9 @@
 // run put there and brings back what it set aside.
 //
 // The first byte chooses how the plan is planted: with an odd one the rest is planted as it
-// stands, which no run's own folder bears out, so the folder must stay as it was; with an even one
+// stands, which no run's own folder bears out (unless it happens to hold the record that binds it
+// there), so the folder must stay as it was outside the working folders, and the refused backup
+// must keep every file it held, set aside and never deleted; with an even one
 // the record that binds a plan to its folder is put in front, and every number field of the records
 // below 16 is read as the index of an entry of the scratch whose inode it then names, so the steps
 // can match the disk.
@@ -53,6 +55,23 @@ std::string WithInodes(const std::string& text, const std::vector<fs::path>& ent
     return out;
 }
 
+// Whether `plan` may hold the record that binds a plan to `backup`: one without the number of
+// the folder's inode cannot, and is never followed there.
+bool MayBeBound(const std::string& plan, const fs::path& backup) {
+    return plan.find(std::to_string(Inode(backup))) != std::string::npos;
+}
+
+// Whether every file `files` records stands somewhere in `shot` as it was, whatever its place.
+bool AllStillThere(const Snapshot& files, const Snapshot& shot) {
+    std::set<std::string> there;
+    for (const auto& [name, facts] : shot)
+        there.insert(facts);
+    for (const auto& [name, facts] : files)
+        if (!S_ISDIR(static_cast<mode_t>(std::stoul(facts))) && there.count(facts) == 0)
+            return false;
+    return true;
+}
+
 // The snapshot without what lies in the installer's working folders.
 Snapshot WithoutWorkingFolders(const Snapshot& shot) {
     Snapshot rest;
@@ -97,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Snapshot outside = Take(scratch.Outside());
     const Snapshot database = Take(scratch.Database());
+    const Snapshot backupFiles = Take(backup);
+    const bool refused = data[0] % 2 != 0 && !MayBeBound(plan, backup);
     // The contents the undo may leave in the folder: the database's own and the backup's.
     std::set<std::string> known;
     for (const auto& [name, facts] : database)
@@ -106,9 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(next.Prepare(), "the start-up could not make its staging folder");
     }
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
-    if (data[0] % 2 != 0)
-        Check(WithoutWorkingFolders(Take(scratch.Database())) == WithoutWorkingFolders(database),
+    if (refused) {
+        const Snapshot now = Take(scratch.Database());
+        Check(WithoutWorkingFolders(now) == WithoutWorkingFolders(database),
               "a plan its run did not write there was followed");
+        Check(AllStillThere(backupFiles, now), "a file of a refused plan's backup was lost");
+    }
     // Folders may go or be set aside; a file or link is one the folder held.
     for (const auto& [name, facts] : Take(scratch.Database()))
         Check(S_ISDIR(static_cast<mode_t>(std::stoul(facts))) || known.count(facts) != 0,
