@@ -56,7 +56,7 @@ inline Snapshot Take(const fs::path& root) {
             facts += ReadBytes(path);
         else if (S_ISLNK(info.st_mode))
             facts += fs::read_symlink(path, error).string();
-        shot[fs::relative(path, root, error).string()] = facts;
+        shot[path.lexically_relative(root).string()] = facts;
     }
     return shot;
 }

@@ -11,10 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// Whether a target takes the input: at most 64 KiB, without a packed header. The first input
-// taken names the decoder the package installs, the one the tests use.
+// The most memory an input may make the decoder allocate on its own word.
+constexpr uint64_t kSevenZipDecoderMemory = 64 << 20;
+
+// Whether a target takes the input: at most 64 KiB, with no packed header that asks the decoder
+// for more than it allows. The first input taken names the decoder the package installs, the one
+// the tests use.
 inline bool TakesSevenZipInput(const uint8_t* data, size_t size) {
-    if (size > 65536 || HasPackedHeader(data, size))
+    if (size > 65536 || !PackedHeadersWithin(data, size, kSevenZipDecoderMemory))
         return false;
     static const bool named = (SetSevenZipLibraryFileName(u"/usr/lib/p7zip/7z.so"), true);
     (void)named;

@@ -5,14 +5,18 @@
 // run put there and brings back what it set aside.
 //
 // The first byte chooses how the plan is planted: with an odd one the rest is planted as it
-// stands, which no run's own folder bears out, so the folder must stay as it was; with an even one
-// the record that binds a plan to its folder is put in front, and every number field of the records
-// below 16 is read as the index of an entry of the scratch whose inode it then names, so the steps
-// can match the disk.
+// stands, which no run's own folder bears out (unless it happens to hold the record that binds it
+// there); with an even one the record that binds a plan to its folder is put in front, and every
+// number field of the records below 16 is read as the index of an entry of the scratch whose
+// inode it then names, so the steps can match the disk. A plan not bound to its folder, or whose
+// records cannot be read whole, is refused before any of it is followed: the folder must then stay
+// as it was outside the working folders, and the backup must keep every file it held, set aside
+// and never deleted.
 #include "ScratchDatabaseFolder.h"
 
 #include "installer/engine/Database_staging.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -53,6 +57,30 @@ std::string WithInodes(const std::string& text, const std::vector<fs::path>& ent
     return out;
 }
 
+// Whether `plan` may hold the record that binds a plan to `backup`: one without the number of
+// the folder's inode cannot, and is never followed there.
+bool MayBeBound(const std::string& plan, const fs::path& backup) {
+    return plan.find(std::to_string(Inode(backup))) != std::string::npos;
+}
+
+// Whether `records` cannot be read as whole records of five fields each ending with a NUL: a
+// plan holding them is refused before any of it is followed.
+bool Unreadable(const std::string& records) {
+    return !records.empty() &&
+           (records.back() != '\0' || std::count(records.begin(), records.end(), '\0') % 5 != 0);
+}
+
+// Whether every file `files` records stands somewhere in `shot` as it was, whatever its place.
+bool AllStillThere(const Snapshot& files, const Snapshot& shot) {
+    std::set<std::string> there;
+    for (const auto& [name, facts] : shot)
+        there.insert(facts);
+    for (const auto& [name, facts] : files)
+        if (!S_ISDIR(static_cast<mode_t>(std::stoul(facts))) && there.count(facts) == 0)
+            return false;
+    return true;
+}
+
 // The snapshot without what lies in the installer's working folders.
 Snapshot WithoutWorkingFolders(const Snapshot& shot) {
     Snapshot rest;
@@ -75,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteBytes(backup / "ro.txt", "backup ro");
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string plan = input;
+    bool refused = false;
     if (data[0] % 2 == 0) {
         const fs::path db = scratch.Database();
         const std::vector<fs::path> entries = {db / "a.txt",
@@ -90,13 +119,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                scratch.Outside(),
                                                scratch.Outside() / "secret.txt",
                                                scratch.Outside() / "sub/b.txt"};
+        const std::string records = WithInodes(input, entries);
         plan = std::string("b") + '\0' + kBackup + '\0' + '\0' + std::to_string(Inode(backup)) +
-               '\0' + "0" + '\0' + WithInodes(input, entries);
+               '\0' + "0" + '\0' + records;
+        refused = Unreadable(records);
+    } else {
+        refused = !MayBeBound(plan, backup);
     }
     WriteBytes(backup / "plan", plan);
 
     const Snapshot outside = Take(scratch.Outside());
     const Snapshot database = Take(scratch.Database());
+    const Snapshot backupFiles = Take(backup);
     // The contents the undo may leave in the folder: the database's own and the backup's.
     std::set<std::string> known;
     for (const auto& [name, facts] : database)
@@ -106,9 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(next.Prepare(), "the start-up could not make its staging folder");
     }
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
-    if (data[0] % 2 != 0)
-        Check(WithoutWorkingFolders(Take(scratch.Database())) == WithoutWorkingFolders(database),
+    if (refused) {
+        const Snapshot now = Take(scratch.Database());
+        Check(WithoutWorkingFolders(now) == WithoutWorkingFolders(database),
               "a plan its run did not write there was followed");
+        Check(AllStillThere(backupFiles, now), "a file of a refused plan's backup was lost");
+    }
     // Folders may go or be set aside; a file or link is one the folder held.
     for (const auto& [name, facts] : Take(scratch.Database()))
         Check(S_ISDIR(static_cast<mode_t>(std::stoul(facts))) || known.count(facts) != 0,
