@@ -178,6 +178,21 @@ bool TArxItemWriter::OpenFolderFor(const UnicodeString& target, bool folderItem)
     return true;
 }
 
+bool TArxItemWriter::SetFolderTimes(const UnicodeString& target, const TArxTimesToSet& times) {
+    const bool createFolders = createFolders_;
+    createFolders_ = false;
+    bool reached = false;
+    try {
+        reached = OpenFolderFor(target, true);
+    } catch (const EArxFolderError&) {
+    }
+    createFolders_ = createFolders;
+    if (reached)
+        SetHandleTimes(folder_.Native(), times);
+    CloseFolder();
+    return reached;
+}
+
 void TArxItemWriter::ClearLeftovers(const win::FolderHandle& folder) {
     const win::EntryFacts& facts = folder.Facts();
     if (!facts.exists || !cleared_.emplace(facts.device, facts.inode).second)
