@@ -117,7 +117,7 @@ win::FolderHandle TArxItemWriter::OpenBelow(const win::FolderHandle& base,
         RaiseFolderError(u"Cannot create the folder", basePath, errno);
     UnicodeString path = basePath;
     for (const UnicodeString& piece : SplitAt(relative, u"/", false)) {
-        if (piece.IsEmpty())
+        if (piece.IsEmpty() || piece == UnicodeString(u"."))
             continue;
         path = EnsureTrailingBackslash(path) + piece;
         win::FolderHandle next = current.OpenBelow(piece.ToUtf8(), createFolders_);
@@ -138,38 +138,59 @@ bool TArxItemWriter::OpenFolderFor(const UnicodeString& target, bool folderItem)
     CloseFolder();
     UnicodeString folder = folderItem ? target : ExtractFolderPart(target);
     leaf_ = folderItem ? std::string() : ExtractNamePart(target).ToUtf8();
+    if (leaf_ == "." || leaf_ == "..")
+        return false;
 
-    // Below the destination every step is taken from a handle; a step up would leave it, so a
-    // name with one (set by a caller) is opened by its path like any name outside.
-    bool below = destination_.IsEmpty() ? !IsRootedPath(target)
-                                        : target.str().starts_with(destination_.str());
-    UnicodeString relative =
-        below ? folder.SubString(destination_.Length() + 1, folder.Length()) : UnicodeString();
+    // Every item's folder is reached the same way, one folder at a time from a handle and never
+    // through a link: from the destination's handle when the target lies in the destination, from
+    // the root (or the current folder) when a caller put it elsewhere. A step up is never taken,
+    // so no name, whoever set it, leads out of the folder it starts from.
+    const bool below = destination_.IsEmpty() ? !IsRootedPath(target)
+                                              : target.str().starts_with(destination_.str());
+    win::FolderHandle start;
+    UnicodeString startPath, relative;
+    if (below) {
+        relative = folder.SubString(destination_.Length() + 1, folder.Length());
+    } else {
+        relative = UnicodeString::FromUtf8(NativePath(folder));
+        startPath = !relative.IsEmpty() && relative[1] == u'/' ? u"/" : u".";
+    }
     for (const UnicodeString& piece : SplitAt(relative, u"/", false))
-        if (piece == UnicodeString(u"..") || piece == UnicodeString(u"."))
-            below = false;
-
+        if (piece == UnicodeString(u".."))
+            return false;
     if (below) {
         OpenDestination();
-        bool link = false;
-        win::FolderHandle opened =
-            OpenBelow(destinationFolder_,
-                      destination_.IsEmpty() ? UnicodeString(u".") : destination_, relative, link);
-        if (link)
-            return false;
-        folder_ = std::move(opened);
+        startPath = destination_.IsEmpty() ? UnicodeString(u".") : destination_;
     } else {
-        if (createFolders_ && !folder.IsEmpty())
-            CreateFolderChain(folder);
-        const std::string path = folder.IsEmpty() ? std::string(".") : NativePath(folder);
-        folder_ = win::FolderHandle::Open(path);
-        if (!folder_.Valid())
-            RaiseFolderError(u"Cannot create the folder", folder.IsEmpty() ? u"." : folder, errno);
+        start = win::FolderHandle::Open(startPath.ToUtf8());
+        if (!start.Valid())
+            RaiseFolderError(u"Cannot create the folder", startPath, errno);
     }
+    bool link = false;
+    win::FolderHandle opened =
+        OpenBelow(below ? destinationFolder_ : start, startPath, relative, link);
+    if (link)
+        return false;
+    folder_ = std::move(opened);
     folderPath_ = folder;
     // A folder already cleared in this run (the destination among them) is passed over.
     ClearLeftovers(folder_);
     return true;
+}
+
+bool TArxItemWriter::SetFolderTimes(const UnicodeString& target, const TArxTimesToSet& times) {
+    const bool createFolders = createFolders_;
+    createFolders_ = false;
+    bool reached = false;
+    try {
+        reached = OpenFolderFor(target, true);
+    } catch (const EArxFolderError&) {
+    }
+    createFolders_ = createFolders;
+    if (reached)
+        SetHandleTimes(folder_.Native(), times);
+    CloseFolder();
+    return reached;
 }
 
 void TArxItemWriter::ClearLeftovers(const win::FolderHandle& folder) {

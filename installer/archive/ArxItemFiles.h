@@ -52,11 +52,15 @@ public:
     // Closes every handle; an item file not yet in place goes.
     void End();
 
-    // Opens the folder item `target` is written to (the item itself for a folder item): from
-    // the destination's handle when the target lies in the destination, by its path when a
-    // caller put it elsewhere. False when a link stands on the way below the destination.
-    // Raises EArxFolderError when a folder cannot be made or opened.
+    // Opens the folder item `target` is written to (the item itself for a folder item), one
+    // folder at a time without following a link: from the destination's handle when the target
+    // lies in the destination, from the root's (or the current folder's, for a relative name)
+    // when a caller put it elsewhere. False when a link stands on the way or the name steps up
+    // (".." anywhere in it); raises EArxFolderError when a folder cannot be made or opened.
     bool OpenFolderFor(const UnicodeString& target, bool folderItem);
+    // Sets the times of the folder item `target`, reached as OpenFolderFor reaches it but making
+    // nothing: a folder that is gone or has a link on its way since is passed over (false).
+    bool SetFolderTimes(const UnicodeString& target, const TArxTimesToSet& times);
     // A new file for the item's data in the folder opened last; the stream is the caller's to
     // free. Raises EArxFolderError when the folder takes no new file, EOSError for a full disk.
     TStream* CreateItemFile();

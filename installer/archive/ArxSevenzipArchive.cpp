@@ -304,13 +304,14 @@ void TArxSevenzipDecompressArchive::Extract(std::vector<uint32_t> indices,
                 !d->callerStream_)
                 d->ReleaseStream();
         });
-        itemWriter_.End();
-        // Deepest first, as the folders were listed before what they hold.
+        // Deepest first, as the folders were listed before what they hold; each is reached as
+        // its items were, so a link put in its way since carries no times elsewhere.
         for (auto index = pendingFolderTimes_.rbegin(); index != pendingFolderTimes_.rend();
              ++index)
             if (TArxCompressionItem* item = MadeItem(static_cast<size_t>(*index)))
-                item->ApplyTimesTo(item->FileNameText());
+                itemWriter_.SetFolderTimes(item->FileNameText(), item->TimesToApply());
         pendingFolderTimes_.clear();
+        itemWriter_.End();
         destinationDir_ = UnicodeString();
         targetRun_ = 0;
         decompressing_ = false;

@@ -79,24 +79,14 @@ LockFolder OpenLockFolder() {
     return folder;
 }
 
-} // namespace
-
-std::string UserLockFolderIn(const std::string& home, const std::string& shared) {
-    return OpenUserLockFolder(home, shared).path;
-}
-
-std::string InstanceLockFolder() {
-    return OpenLockFolder().path;
-}
-
-InstanceLock TakeInstanceLock(const std::string& name) {
-    const LockFolder folder = OpenLockFolder();
+InstanceLock TakeLockIn(const LockFolder& folder, const std::string& name) {
     if (!folder.handle.Valid()) {
         if (folder.error == ENOENT)
             return InstanceLock::FolderMissing;
-        // What stands at the private name in the shared folder is no folder of this user's.
-        if (!folder.named &&
-            (folder.error == EPERM || folder.error == ELOOP || folder.error == ENOTDIR))
+        // What stands at the private name in the shared folder is no folder of this user's: one
+        // this user may not even enter (another user's, private to them) among them.
+        if (!folder.named && (folder.error == EPERM || folder.error == EACCES ||
+                              folder.error == ELOOP || folder.error == ENOTDIR))
             return InstanceLock::FolderUnusable;
         Refuse(u"The folder \"", folder.path, folder.error);
     }
@@ -119,6 +109,25 @@ InstanceLock TakeInstanceLock(const std::string& name) {
     if (error != EWOULDBLOCK)
         Refuse(u"The lock file \"", path, error);
     return InstanceLock::HeldElsewhere;
+}
+
+} // namespace
+
+std::string UserLockFolderIn(const std::string& home, const std::string& shared) {
+    return OpenUserLockFolder(home, shared).path;
+}
+
+std::string InstanceLockFolder() {
+    return OpenLockFolder().path;
+}
+
+InstanceLock TakeInstanceLock(const std::string& name) {
+    return TakeLockIn(OpenLockFolder(), name);
+}
+
+InstanceLock TakeUserInstanceLockIn(const std::string& home, const std::string& shared,
+                                    const std::string& name) {
+    return TakeLockIn(OpenUserLockFolder(home, shared), name);
 }
 
 } // namespace win

@@ -43,5 +43,9 @@ std::string UserLockFolderIn(const std::string& home, const std::string& shared)
 // reason (a file system whose locks fail, ENOLCK, cannot tell a second installer from none): the
 // lock is refused rather than passed over.
 InstanceLock TakeInstanceLock(const std::string& name);
+// Takes the lock `name` as TakeInstanceLock does when no folder is named, for a user whose home
+// folder is `home` and with `shared` in place of "/tmp".
+InstanceLock TakeUserInstanceLockIn(const std::string& home, const std::string& shared,
+                                    const std::string& name);
 
 } // namespace win

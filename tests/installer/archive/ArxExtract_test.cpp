@@ -5,9 +5,11 @@
 #include "installer/archive/ArxCompression.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
+#include "support/HandMadeSevenZip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -17,6 +19,7 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using arxtest::NamesBelow;
 using arxtest::ScratchDir;
 
 namespace {
@@ -153,6 +156,93 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ArxUnsafeNames,
                          [](const auto& info) {
                              return arxtest::CaseName(info.param.archive, info.index);
                          });
+
+// A step up anywhere in a stored name: first, in the middle, last, alone, among "." and empty
+// pieces, whether it would leave the destination or come back into it.
+const char* const kStepUpNames[] = {
+    "..",
+    "../",
+    "../evil.txt",
+    "aZ/../evil.txt",
+    "aZ/../../evil.txt",
+    "aZ/bZ/../evil.txt",
+    "aZ/bZ/../../../evil.txt",
+    "aZ/..",
+    "aZ/../..",
+    "aZ/bZ/../../..",
+    "aZ/../",
+    "./../evil.txt",
+    "./aZ/./../evil.txt",
+    "aZ/./../../evil.txt",
+    "aZ/.././../evil.txt",
+    "aZ//../evil.txt",
+    "aZ//..//..//evil.txt",
+    ".//..//evil.txt",
+    "aZ//..",
+    "aZ/.//../.",
+};
+
+// The destination lies three folders deep in the scratch folder, so that a name climbing out of
+// it lands where the test looks; `ok.txt` is stored beside the name under test.
+struct DeepDestination {
+    ScratchDir scratch;
+    fs::path destination = scratch / "a/b/cel";
+    explicit DeepDestination(const std::string& storedName) {
+        fs::create_directories(destination);
+        arxtest::WriteFile(
+            scratch / "arc.7z",
+            testsupport::HandMadeSevenZip({{"ok.txt", "ok\n", 3}, {storedName, "evil\n", 5}}));
+    }
+    // Extracts the archive as the installer does; answers the error's message, empty when the
+    // extraction reported success.
+    std::string Extract() {
+        TFileStream file(arxtest::U(scratch / "arc.7z"), fmOpenRead | fmShareDenyWrite);
+        TArx7zDecompressArchive archive(&file, 0, false);
+        archive.ListFiles();
+        try {
+            archive.ExtractAll(arxtest::U(destination), true);
+        } catch (const EArxCompressionError& e) {
+            return e.Message().ToUtf8();
+        }
+        return std::string();
+    }
+};
+
+class ArxStepUpNames : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ArxStepUpNames, AreRefusedByNameAndNothingLandsOutside) {
+    const std::string name = GetParam();
+    DeepDestination deep(name);
+    const std::string message = deep.Extract();
+    ASSERT_FALSE(message.empty()) << "the extraction reported success";
+    EXPECT_NE(message.find("\"" + name + "\""), std::string::npos) << message;
+    // Nothing but the safe item is written, inside the destination or above it.
+    EXPECT_EQ(NamesBelow(deep.scratch.path()),
+              (std::vector<std::string>{"a", "a/b", "a/b/cel", "a/b/cel/ok.txt", "arc.7z"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ArxStepUpNames, ::testing::ValuesIn(kStepUpNames),
+                         [](const auto& info) {
+                             return arxtest::CaseName(info.param, info.index);
+                         });
+
+// A backslash is an ordinary character of a name here, not a folder delimiter: a name with
+// ".." between backslashes is one file of that name, inside the destination.
+TEST(ArxBackslashNames, AreOneFileInsideTheDestination) {
+    for (const std::string name :
+         {"..\\evil.txt", "aZ\\..\\..\\evil.txt", "aZ/..\\..\\evil.txt", "..\\"}) {
+        SCOPED_TRACE(name);
+        DeepDestination deep(name);
+        EXPECT_EQ(deep.Extract(), "");
+        EXPECT_EQ(arxtest::ReadFile(deep.destination / name), "evil\n");
+        std::vector<std::string> expected = {
+            "a", "a/b", "a/b/cel", "a/b/cel/ok.txt", "arc.7z", "a/b/cel/" + name};
+        if (name.starts_with("aZ/"))
+            expected.push_back("a/b/cel/aZ");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesBelow(deep.scratch.path()), expected);
+    }
+}
 
 TEST(ArxUnsafe, SafeItemsBesideAnUnsafeOneAreStillWritten) {
     ScratchDir destination;

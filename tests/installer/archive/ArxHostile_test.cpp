@@ -197,6 +197,39 @@ TEST(ArxHostileDestination, AFolderSwappedForALinkMidwayCarriesNothingOut) {
     EXPECT_EQ(arxtest::ReadFile(destination / "sub.stary/f100.txt"), "plik 0\n");
 }
 
+// Folders get their times once the run is over; one swapped for a link after its items were
+// written passes no times to the folder the link leads to.
+TEST(ArxHostileDestination, AFolderSwappedForALinkGetsNoTimesThroughIt) {
+    ScratchDir scratch;
+    fs::path source = scratch / "zrodlo";
+    fs::create_directories(source / "sub/in");
+    arxtest::WriteFile(source / "sub/in/x.txt", "x\n");
+    arxtest::WriteFile(source / "zz.txt", "z\n");
+    fs::path archive = MakeArchive(source, {"sub", "zz.txt"}, scratch / "foldery.7z");
+    fs::path destination = scratch / "cel";
+    fs::path outside = scratch / "poza";
+    fs::create_directories(outside / "in");
+    const auto old = fs::last_write_time(outside / "in") - std::chrono::hours(24 * 400);
+    fs::last_write_time(outside / "in", old);
+
+    ListedArchive open(archive);
+    bool swapped = false;
+    open.archive.OnExtract = [&](TArxCompressionArchive* sender, int index, UnicodeString&,
+                                 TStream*&, bool&) {
+        if (sender->Items(index)->PackedName() == UnicodeString(u"zz.txt") &&
+            fs::exists(destination / "sub/in/x.txt")) {
+            fs::rename(destination / "sub", destination / "sub.stary");
+            fs::create_directory_symlink(outside, destination / "sub");
+            swapped = true;
+        }
+        return true;
+    };
+    open.archive.ExtractAll(arxtest::U(destination), true);
+    ASSERT_TRUE(swapped) << "the folder's items came after the last file";
+    EXPECT_EQ(fs::last_write_time(outside / "in"), old);
+    EXPECT_EQ(NamesBelow(outside), std::vector<std::string>{"in"});
+}
+
 // "." and ".." and doubled delimiters in the destination path are resolved before items are
 // confined to it.
 class ArxDottedDestination : public ::testing::TestWithParam<std::pair<const char*, const char*>> {

@@ -1,10 +1,12 @@
-// How items reach their files: a process killed in the middle of an item leaves nothing behind,
-// and temporary files an earlier run could not remove are cleared by the next one.
+// How items reach their files: every item's folder is walked to from a handle, a process killed
+// in the middle of an item leaves nothing behind, and temporary files an earlier run could not
+// remove are cleared by the next one.
 #include "ArchiveFixtures.h"
 
 #include "installer/archive/ArxCompression.h"
 #include "installer/archive/ArxItemFiles.h"
 #include "platform/rtl/FileStream.h"
+#include "support/HandMadeSevenZip.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,42 @@ TEST(ArxItemFiles, OnlyOurOwnLeftoversAreRemoved) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(destination / kept[0])));
     EXPECT_EQ(arxtest::ReadFile(victim), "nie ruszac");
     EXPECT_EQ(arxtest::ReadFile(destination / "Plytki/zażółć_gęślą_jaźń.txt"), "ściana\n");
+}
+
+// A target is never opened by its path, whoever set it: one a caller puts in place of the
+// item's own, in the destination or elsewhere, is walked to one folder at a time like every
+// item's, so a step up or a link on the way refuses the item and nothing lands where it leads.
+TEST(ArxItemFiles, ACallersTargetThatStepsUpOrPassesALinkIsRefused) {
+    const char* const targets[] = {
+        "cel/sub/../../evil.txt", // in the destination by its start
+        "cel/sub/..",
+        "obok/../evil.txt", // elsewhere
+        "obok/./../evil.txt",
+        "link/evil.txt", // elsewhere, through a link
+        "link/nowy/evil.txt",
+    };
+    for (const char* relative : targets) {
+        SCOPED_TRACE(relative);
+        ScratchDir scratch;
+        fs::create_directories(scratch / "cel");
+        fs::create_directories(scratch / "obok");
+        fs::create_directories(scratch / "poza");
+        fs::create_directory_symlink(scratch / "poza", scratch / "link");
+        arxtest::WriteFile(scratch / "arc.7z",
+                           testsupport::HandMadeSevenZip({{"x.txt", "zle\n", 4}}));
+        const std::vector<std::string> before = NamesBelow(scratch.path());
+
+        TFileStream file(arxtest::U(scratch / "arc.7z"), fmOpenRead | fmShareDenyWrite);
+        TArx7zDecompressArchive arx(&file, 0, false);
+        arx.ListFiles();
+        arx.OnExtract = [&](TArxCompressionArchive*, int, UnicodeString& fileName, TStream*&,
+                            bool&) {
+            fileName = arxtest::U(scratch / relative);
+            return true;
+        };
+        EXPECT_THROW(arx.ExtractAll(arxtest::U(scratch / "cel"), true), EArxCompressionError);
+        EXPECT_EQ(NamesBelow(scratch.path()), before);
+    }
 }
 
 } // namespace

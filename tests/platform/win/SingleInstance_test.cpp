@@ -133,6 +133,41 @@ TEST(SingleInstance, TheLockIsInTheHomeFolderWhateverStandsInTheSharedOne) {
     }
 }
 
+// With a home folder that cannot hold the lock, a folder another user made at the private name
+// in the shared place, private to them so that this user cannot even enter it, is said to be no
+// folder of this user's, as anything else planted there is, not merely one that failed.
+TEST(SingleInstance, AFolderAtTheSharedPlaceThatCannotBeEnteredIsNotTheUsers) {
+    const ScratchFolder home, shared;
+    // The superuser enters every folder: the lock is asked for as an ordinary user, for whom
+    // the folder the test makes is another user's. An ordinary user running the test meets
+    // the same refusal at a folder of their own that nobody may enter.
+    const bool superuser = ::geteuid() == 0;
+    const uid_t user = superuser ? 65534 : ::getuid();
+    const std::string planted = shared / ("dbinstaller-" + std::to_string(user));
+    ASSERT_EQ(::chmod(home.Str().c_str(), 0777), 0); // open to others: no lock there
+    ASSERT_EQ(::chmod(shared.Str().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(planted.c_str(), 0700), 0);
+    if (!superuser) {
+        ASSERT_EQ(::chmod(planted.c_str(), 0), 0);
+    }
+    const std::string answer = testsupport::InChild([&]() -> std::string {
+        if (superuser && ::setresuid(user, user, user) != 0)
+            return "the user could not be changed";
+        if (::access(shared.Str().c_str(), X_OK) != 0)
+            return "the shared folder cannot be reached";
+        try {
+            const InstanceLock lock = win::TakeUserInstanceLockIn(home.Str(), shared.Str(), kName);
+            return lock == InstanceLock::FolderUnusable ? "not the user's" : "another answer";
+        } catch (const Exception& error) {
+            return error.Message().ToUtf8();
+        }
+    });
+    EXPECT_EQ(answer, "not the user's");
+    ::chmod(planted.c_str(), 0700);
+    EXPECT_TRUE(fs::is_empty(planted));
+    EXPECT_FALSE(fs::exists(home / ".local"));
+}
+
 // A folder that is not there guards nothing: the start is refused, never let through unguarded,
 // and the reason is that it is missing.
 TEST(SingleInstance, AMissingLockFolderRefusesTheStart) {
