@@ -165,6 +165,30 @@ TEST(InstallProgress, AFullInstallationNeverShowsLessThanItShowedBefore) {
     EXPECT_EQ(steps[1].back(), 100);
 }
 
+// Catalogues of many megabytes, as the installer carries, have counts the bars' single precision
+// cannot hold one by one: where the copies left the bar is still where the unpacking starts it.
+TEST(InstallProgress, ALargeCatalogueStartsTheUnpackingNoLowerThanTheCopiesLeftTheBar) {
+    // The catalogue's size is what the bars are scaled by; its one archive is small, and of an
+    // odd size, so the copies end a little past two fifths of their scale.
+    const std::string byte = "x";
+    const std::string archive = testsupport::HandMadeSevenZip({{"data.bin", byte, 1}});
+    ASSERT_EQ(archive.size() % 2, 1u);
+    for (const int64_t size : {12000000LL, 12550230LL, 12560234LL, 30000001LL}) {
+        SCOPED_TRACE(size);
+        WatchedInstallation run;
+        run.rig.bundle.AddPair(1,
+                               DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"
+                                                            "TARGETSIZE=" +
+                                                                std::to_string(size) + "\r\n"),
+                               archive);
+        TDoDbInstallThings& engine = run.rig.Start();
+        ASSERT_TRUE(run.Install(engine));
+        EXPECT_EQ(WentBack(run.shown.mainBar), "");
+        EXPECT_EQ(run.shown.mainBar.back(), 1.0f);
+        EXPECT_EQ(BlockPercent(), 100);
+    }
+}
+
 // An archive that declares far more than it holds, and one whose data is damaged, fail their
 // databases; what was shown before them stays, and the overstated archive never publishes its
 // own declared total.
