@@ -336,7 +336,9 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         return failure;
     };
     const int logged = fileOps->LogList().Count();
-    if (!fileOps->Extract7z(entry.archivePath, stagingFolder, mainBar, subBar, entry.targetSize)) {
+    // The archive's progress moves over its database's size; a size below zero gives it none.
+    const int64_t share = std::max<int64_t>(entry.targetSize, 0);
+    if (!fileOps->Extract7z(entry.archivePath, stagingFolder, mainBar, subBar, share)) {
         TInstallFailure failure = fileOps->LastExtractFailure();
         if (!failure) {
             // The unpacking kept no facts: its last log line is what is known.
