@@ -17,9 +17,10 @@ using namespace installtest;
 namespace {
 
 // Everything an installation showed: the main bar's filled share each time it was drawn anew,
-// and the published progress read each time either bar was drawn anew and once more at the end
-// (the engine moves a bar between any two publications of different progress). The block's
-// total tells the steps apart, as it tells any reader.
+// and the published progress read each time either bar was drawn anew and once more at the end.
+// A bar moves before each publication of a copy's or an unpacking's progress and at the end of
+// each database, so every value published is read before a different one replaces it (but the
+// 0 a step starts with). The block's total tells the steps apart, as it tells any reader.
 struct Shown {
     std::vector<float> mainBar;
     std::vector<std::pair<int64_t, int>> published; // total, percent
