@@ -14,7 +14,9 @@
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_objects_text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,6 +85,22 @@ void ResetBars(TsgProgressBar* mainBar, TsgProgressBar* subBar, int64_t scale, i
     subBar->SetMax(100);
     subBar->SetValue(0);
     PumpMessages();
+}
+
+// The value at which the main bar starts a step of the scale at `start`, or further on where it
+// already shows more: a bar never goes back. The share shown is worked out as the bar draws it,
+// in single precision.
+float BarStartOnScale(const TsgProgressBar* mainBar, int64_t scale, int64_t start) {
+    const float max = static_cast<float>(scale);
+    float value = static_cast<float>(start);
+    if (!mainBar || mainBar->Max() <= mainBar->Min() || max <= 0)
+        return value;
+    const float shown =
+        std::min(1.0f, (mainBar->Value() - mainBar->Min()) / (mainBar->Max() - mainBar->Min()));
+    value = std::max(value, std::ceil(shown * max));
+    while (value < max && value / max < shown)
+        value = std::nextafter(value, max);
+    return std::min(value, max);
 }
 
 // Free bytes for this user on the file system of `folder` (or of its nearest existing parent);
@@ -318,7 +336,9 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         return failure;
     };
     const int logged = fileOps->LogList().Count();
-    if (!fileOps->Extract7z(entry.archivePath, stagingFolder, mainBar, subBar)) {
+    // The archive's progress moves over its database's size; a size below zero gives it none.
+    const int64_t share = std::max<int64_t>(entry.targetSize, 0);
+    if (!fileOps->Extract7z(entry.archivePath, stagingFolder, mainBar, subBar, share)) {
         TInstallFailure failure = fileOps->LastExtractFailure();
         if (!failure) {
             // The unpacking kept no facts: its last log line is what is known.
@@ -430,9 +450,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
     if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))
         return false;
     const int64_t scale = StepScale(required, kUnpackFifths);
-    // The copies' share is behind: the bar starts where the copies ended.
+    // The copies' share is behind: the step's count starts at it, and the bar where the copies
+    // left it.
     const int64_t start = scale * kCopyFifths / 5;
-    ResetBars(mainBar, subBar, scale, start);
+    ResetBars(mainBar, subBar, scale, BarStartOnScale(mainBar, scale, start));
     fileOps->WriteInstallTotals(scale, start, UnicodeString());
 
     bool allInstalled = true;

@@ -141,7 +141,8 @@ public:
     // --- Shared-memory progress ---------------------------------------------------------------
     // Starts a step: its total and done count, percent 0, the status text (empty clears it).
     void WriteInstallTotals(int64_t total, int64_t done, const UnicodeString& status);
-    // Publishes (done + delta) / total as the percent, clamped to 0..100; a non-empty status
+    // Publishes (done + delta) / total as the percent, clamped to 0..100 and never below the
+    // percent the block already shows (WriteInstallTotals puts it back to 0); a non-empty status
     // replaces the text. With `commit` the delta joins the done count.
     void WriteUpdateProgress(int64_t delta, const UnicodeString& status, bool commit);
 
@@ -155,8 +156,11 @@ public:
     // written to a file of its own and takes its name only when complete and correct; a
     // read-only file is left as it is. False when the file is missing (logged in the start-up
     // log), cannot be opened or listed, or any item failed (damaged data, wrong password).
+    // `share`, when not negative, is the part of the installation's scale the archive stands
+    // for (its database's size): the main bar and the published percent move by the archive's
+    // bytes but never past it, whatever sizes the archive declares.
     bool Extract7z(const UnicodeString& archive, const UnicodeString& destination,
-                   TsgProgressBar* mainBar, TsgProgressBar* subBar);
+                   TsgProgressBar* mainBar, TsgProgressBar* subBar, int64_t share = -1);
     // Why the last Extract7z failed (cleared when one starts): WriteFailed with the file and the
     // system's reason, FolderNotWritable with the folder and the reason, ArchiveDamaged with the
     // archive for a damaged or unreadable archive or a wrong password, Other for the rest (a
@@ -168,7 +172,8 @@ public:
                        TStream*& stream, bool& ownsStream);
     // The archive's progress event (bytes unpacked so far): publishes on every 3rd report.
     void OnExtractProgress(TArxCompressionArchive* sender, int64_t value, int64_t maxValue);
-    // 0.65 x items started + 0.35 x bytes out, onto the bars and the shared-memory percent.
+    // 0.65 x items started + 0.35 x bytes out, onto the bars and the shared-memory percent, of
+    // the archive's bytes held to its share.
     void UpdateExtractProgress();
 
     // --- Drives ------------------------------------------------------------------------------
@@ -213,6 +218,9 @@ public:
     int64_t mainStart = 0;
     int64_t totalBytes = 0;
     int64_t bytesDone = 0;
+    // The bound of the unpacking's moves on the main bar and the published percent; negative:
+    // the archive's declared bytes.
+    int64_t progressShare = -1;
     // The fraction last published: an unpacking's progress never goes back.
     double shownFraction = 0;
     int itemCallCounter = 0;

@@ -38,7 +38,7 @@ constexpr int kProgressCallInterval = 2;
 } // namespace
 
 bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& destination,
-                         TsgProgressBar* mainBarArg, TsgProgressBar* subBarArg) {
+                         TsgProgressBar* mainBarArg, TsgProgressBar* subBarArg, int64_t share) {
     lastExtractFailure = TInstallFailure();
     // An archive that cannot be found, opened or listed is as good as damaged.
     auto unreadable = [&](const UnicodeString& reason) {
@@ -124,6 +124,7 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
             ops.mainStart = 0;
             ops.currentItem = 0;
             ops.bytesDone = 0;
+            ops.progressShare = -1;
             ops.shownFraction = 0;
         }
     };
@@ -148,6 +149,7 @@ bool MyFileOp::Extract7z(const UnicodeString& archive, const UnicodeString& dest
         };
         itemCount = packed->ItemCount();
         totalBytes = declaredBytes;
+        progressShare = share;
         currentItem = 0;
         shownFraction = 0;
         bytesDone = 0;
@@ -245,15 +247,20 @@ void MyFileOp::UpdateExtractProgress() {
     const double fraction =
         std::max(shownFraction, std::clamp(kItemShare * items + kByteShare * bytes, 0.0, 1.0));
     shownFraction = fraction;
+    // An archive that declares more than its database's share moves over that share only: it
+    // cannot show the installation further on than it is.
+    const double bytesShown =
+        static_cast<double>(progressShare >= 0 ? std::min(totalBytes, progressShare) : totalBytes);
     if (subBar) {
         subBar->SetValue(static_cast<float>(fraction));
         if (mainBar)
-            mainBar->SetValue(static_cast<float>(static_cast<double>(totalBytes) *
-                                                     static_cast<double>(subBar->Value()) +
-                                                 static_cast<double>(mainStart)));
+            mainBar->SetValue(
+                std::max(mainBar->Value(),
+                         static_cast<float>(bytesShown * static_cast<double>(subBar->Value()) +
+                                            static_cast<double>(mainStart))));
     }
     // The product rounds up to 2^63 for totals near the limit: it is held there.
-    const double done = std::floor(static_cast<double>(totalBytes) * fraction);
+    const double done = std::floor(bytesShown * fraction);
     WriteUpdateProgress(done >= 0x1p63 ? std::numeric_limits<int64_t>::max()
                                        : static_cast<int64_t>(done),
                         UnicodeString(), false);

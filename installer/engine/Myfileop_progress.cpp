@@ -4,6 +4,7 @@
 
 #include "installer/engine/MMFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -80,7 +81,11 @@ void MyFileOp::WriteUpdateProgress(int64_t delta, const UnicodeString& status, b
     const uint8_t clamped = percent <= 0 || std::isnan(percent) ? 0
                             : percent >= 100                    ? 100
                                                                 : static_cast<uint8_t>(percent);
-    update.WriteByte(kPercentOffset, clamped);
+    // Within a step the percent never goes below what the block shows: work that was shown
+    // and then failed, or was shown before it was counted, is not taken back. A step starts
+    // at 0.
+    const uint8_t shown = std::min<uint8_t>(update.ReadByte(kPercentOffset), 100);
+    update.WriteByte(kPercentOffset, std::max(clamped, shown));
     update.WriteText(kStatusOffset, kStatusFieldLength, text);
     if (commit) {
         WriteCount(install, kTotalOffset, total);

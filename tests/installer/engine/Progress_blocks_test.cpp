@@ -133,6 +133,29 @@ TEST(ProgressBlocks, AnotherProcessFollowsTheSteps) {
               "percent=100 total=1000 done=1000 status=Instalacja bazy Płytki");
 }
 
+// Work shown and then not done (an unpacking that failed) is not taken back within a step, and
+// work counted afterwards moves the percent only once it passes what was shown; each step starts
+// from 0 again.
+TEST(ProgressBlocks, WithinAStepThePercentNeverGoesBackAndEachStepStartsAtZero) {
+    EngineMachine machine;
+    MyFileOp ops;
+    ops.WriteInstallTotals(1000, 400, UnicodeString());
+    ops.WriteUpdateProgress(565, UnicodeString(), false);
+    ops.WriteUpdateProgress(0, u"Instalacja bazy Meble", false);
+    EXPECT_EQ(ReadInAnotherProcess(),
+              "percent=96 total=1000 done=400 status=Instalacja bazy Meble");
+    ops.WriteUpdateProgress(100, UnicodeString(), true);
+    EXPECT_EQ(ReadHere().percent, 96);
+    EXPECT_EQ(ReadHere().done, "500");
+    ops.WriteUpdateProgress(480, UnicodeString(), false);
+    EXPECT_EQ(ReadHere().percent, 98);
+
+    ops.WriteInstallTotals(2000, 0, UnicodeString());
+    EXPECT_EQ(ReadHere().percent, 0);
+    ops.WriteUpdateProgress(300, UnicodeString(), false);
+    EXPECT_EQ(ReadHere().percent, 15);
+}
+
 TEST(ProgressBlocks, ABlockLeftByAnEarlierUserIsKept) {
     const std::string name = "dbi-engine-test-" + std::to_string(::getpid()) + "-kept";
     {

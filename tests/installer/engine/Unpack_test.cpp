@@ -339,10 +339,13 @@ TEST_F(UnpackTest, DeclaredSizesThatCannotBeTrueAreRefusedBeforeAnyBarMoves) {
 TEST_F(UnpackTest, ProgressNeverGoesBackAndHugeTotalsAreHeldAtTheLimit) {
     RecordingBar mainBar, subBar;
     UnpackingWithBars(mainBar, subBar);
+    // The main bar stood between two whole counts when the unpacking began from it.
+    mainBar.SetValue(7.5f);
+    ops->mainStart = 7;
     const struct {
         int item;
         int64_t bytes;
-    } reports[] = {{5, 500000}, {2, 500000}, {5, 100000}, {9, 900000}, {3, 5000000}};
+    } reports[] = {{0, 0}, {5, 500000}, {2, 500000}, {5, 100000}, {9, 900000}, {3, 5000000}};
     for (const auto& report : reports) {
         ops->currentItem = report.item;
         ops->bytesDone = report.bytes;
