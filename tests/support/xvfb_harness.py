@@ -163,6 +163,24 @@ def _run_time(pid):
     return total
 
 
+def is_working(pid):
+    """Whether a thread of the process runs, waits for the processor or for the disk (on a busy
+    machine a program with work to do may get little of the processor, but it is not asleep)."""
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return False
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, task)) as stat:
+                # The state follows the name in parentheses, which may itself hold any byte.
+                if stat.read().rpartition(")")[2].split()[0] in ("R", "D"):
+                    return True
+        except (OSError, IndexError):
+            pass
+    return False
+
+
 def wait_idle(pids, timeout=IDLE_TIMEOUT, quiet=0.1, share=0.1, stop=None):
     """Waits until the processes together have taken less than `share` of a core during the
     last `quiet` seconds (or stop() holds). Answers False when they stay busy (an animation)

@@ -1,7 +1,7 @@
 // The installation page while the sample catalogue is really installed, looked at from inside the
 // installation: a timer of the test's own is due at every pump of the message loop, the pumps of
 // the engine included, and each look draws the wizard's scene and reads its pixels back. The
-// slide show is watched over several of its periods on the test's clock, the main bar at the
+// slide show is watched round all its slides on the test's clock, the main bar at the
 // start of each database.
 #include "WizardTestSupport.h"
 
@@ -149,18 +149,22 @@ protected:
 using installpage::InstallationPage;
 
 // While the engine works, the slides change every period of the timer, for as long as the
-// installation lasts: watched through three periods on the test's clock, each one ends on the
-// next slide, drawn, with the timer still on.
-TEST_F(InstallationPage, TheSlideShowMovesOnEveryPeriodWhileTheDatabasesAreInstalled) {
+// installation lasts: watched on the test's clock through one period more than there are
+// slides, each period ends on the next slide, drawn, with the timer still on; every slide is
+// drawn once, and the show comes round to the first slide, drawn as it opened, and on again.
+TEST_F(InstallationPage, TheSlideShowComesRoundEverySlideWhileTheDatabasesAreInstalled) {
     WalkToTargetPage();
-    constexpr int kPeriods = 3;
+    constexpr int kSlides = 6;
+    constexpr int kPeriods = kSlides + 1;
     constexpr int kStep = 250;
     struct TLook {
         int slide;
         bool timerOn;
-        double changed;
+        installpage::TDrawn drawn;
     };
     std::vector<TLook> looks;
+    installpage::TDrawn opening;
+    TsgRect area;
     int firstSlide = -2;
     uint32_t interval = 0;
     bool watched = false;
@@ -169,19 +173,17 @@ TEST_F(InstallationPage, TheSlideShowMovesOnEveryPeriodWhileTheDatabasesAreInsta
             return;
         watched = true;
         interval = wizard->ImageMainTimer->Interval();
-        const TsgRect area = wizard->ImageInstallation->AbsoluteRect();
+        area = wizard->ImageInstallation->AbsoluteRect();
         firstSlide = ShownSlide();
-        installpage::TDrawn before = installpage::Draw(*wizard);
+        opening = installpage::Draw(*wizard);
         for (int period = 0; period < kPeriods; ++period) {
             // The timer's ticks come from the message loop, as the engine pumps it.
             for (uint32_t passed = 0; passed < interval; passed += kStep) {
                 clock.Advance(kStep);
                 Application->ProcessMessages();
             }
-            installpage::TDrawn after = installpage::Draw(*wizard);
-            looks.push_back({ShownSlide(), wizard->ImageMainTimer->Enabled(),
-                             installpage::MeanDifference(before, after, area)});
-            before = std::move(after);
+            looks.push_back(
+                {ShownSlide(), wizard->ImageMainTimer->Enabled(), installpage::Draw(*wizard)});
         }
     });
     ClickOn(wizard->ButtonMkay);
@@ -190,12 +192,33 @@ TEST_F(InstallationPage, TheSlideShowMovesOnEveryPeriodWhileTheDatabasesAreInsta
     EXPECT_EQ(interval, 8000u);
     EXPECT_EQ(firstSlide, 0) << "the page opens on the first slide";
     ASSERT_EQ(looks.size(), static_cast<size_t>(kPeriods));
+    // A slide differs from the next in most of its pixels, from every other in many; the same
+    // slide drawn again differs in none.
+    constexpr double kNextSlide = 12;
+    constexpr double kSameSlide = 2;
     for (int period = 0; period < kPeriods; ++period) {
         const TLook& look = looks[static_cast<size_t>(period)];
-        EXPECT_EQ(look.slide, period + 1) << "after period " << period + 1;
-        EXPECT_TRUE(look.timerOn) << "after period " << period + 1;
-        EXPECT_GT(look.changed, 12) << "the picture drawn changed in period " << period + 1;
+        const std::string after = "after period " + std::to_string(period + 1);
+        EXPECT_EQ(look.slide, (period + 1) % kSlides) << after;
+        EXPECT_TRUE(look.timerOn) << after;
+        const installpage::TDrawn& before =
+            period ? looks[static_cast<size_t>(period - 1)].drawn : opening;
+        EXPECT_GT(installpage::MeanDifference(before, look.drawn, area), kNextSlide)
+            << "the picture drawn changed " << after;
     }
+    // The opening slide and the five after it are drawn as six different pictures.
+    std::vector<const installpage::TDrawn*> round{&opening};
+    for (int period = 0; period + 1 < kSlides; ++period)
+        round.push_back(&looks[static_cast<size_t>(period)].drawn);
+    for (size_t a = 0; a < round.size(); ++a)
+        for (size_t b = a + 1; b < round.size(); ++b)
+            EXPECT_GT(installpage::MeanDifference(*round[a], *round[b], area), kSameSlide)
+                << "slides " << a + 1 << " and " << b + 1 << " are drawn alike";
+    // Round again: the first slide as it opened, then the second as it was first drawn.
+    EXPECT_LT(installpage::MeanDifference(opening, looks[kSlides - 1].drawn, area), kSameSlide)
+        << "the show comes round to the first slide";
+    EXPECT_LT(installpage::MeanDifference(looks[0].drawn, looks[kSlides].drawn, area), kSameSlide)
+        << "and goes on to the second";
     EXPECT_EQ(ShownPage(), kStateFinal);
     EXPECT_FALSE(wizard->ImageMainTimer->Enabled()) << "the final page stops the show";
 }

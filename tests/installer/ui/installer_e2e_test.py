@@ -56,7 +56,9 @@ TIMEOUT = 180  # seconds for any one step: generous, for a loaded machine
 # file's limit in the test runner is above their sum.
 CASE_SECONDS = 300
 LONG_CASE_SECONDS = 600
-# A page that has not matched its reference and has not changed for this long is not going to.
+# A page that has not matched its reference and has not changed for this long while its program
+# waited for nothing (a program waiting for the processor on a busy machine may yet paint) is
+# not going to.
 STILL_SECONDS = 15
 
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
@@ -91,6 +93,10 @@ INSTALLATION_MASKS = (SLIDE_AREA, walk.MAIN_BAR)
 SLIDE_DIFFERENCE = 12
 # The slide show's period.
 SLIDE_SECONDS = 8
+# How often the installation page is looked at: the installation lets messages through, and so
+# repaints its window, once in two seconds at most, so a look every quarter second misses no
+# picture of it, and leaves the processor to the installation on a busy machine.
+SAMPLE_SECONDS = 0.25
 # The final page's message (wizard client coordinates) and the message window's text.
 FINAL_TEXT = (26, 228, 634, 272)
 NOTICE_TEXT = (90, 30, 390, 172)
@@ -100,18 +106,21 @@ FILE_NOT_FOLDER_NUMBER = 330
 # The caption of the button that finishes (Next's place in the bottom bar).
 FINISH_CAPTION = (537, 479, 641, 503)
 FINISH_NUMBER = 25
-# The large catalogue: big enough for several screenshots of the bar on its way, small enough
-# to be made and installed in seconds (a fast machine copies and unpacks 300 MB of stored files
-# in well under one). Its walls are rows of text whose decoder reads some ten megabytes a
-# second, whatever the machine's disk: their unpacking lasts long enough for the window to be
-# repainted many times inside it, and longer than one slide of the slide show (eight seconds).
-LARGE_MEGABYTES = 600
+# The large catalogue: just large enough for the bar and the slides to be seen on their way.
+# Its walls are rows of text whose decoder reads some ten megabytes a second on a fast machine,
+# whatever its disk: their unpacking lasts long enough for the window to be repainted several
+# times inside it (the installation lets messages through every two seconds), and longer than
+# one slide of the slide show (eight seconds). Everything else is stored tiles, which only move
+# bytes: enough of them for their archive copies to count on a small file system, few enough
+# for a machine whose every core is busy to copy and unpack them in moments.
+LARGE_MEGABYTES = 192
 SLOW_MEGABYTES = 128
 # Making it packs the walls' rows as slowly as they unpack, which takes minutes on a machine
 # whose every core is busy: a bound for a fixture, not a measure.
 MAKING_SECONDS = 1800
-# A file system with room for the large catalogue or for its archive copies, not for both.
-SMALL_MEGABYTES = 800
+# A file system with room for the large catalogue or for its archive copies (the tiles stored,
+# the walls' rows packed small), not for both.
+SMALL_MEGABYTES = 224
 MEGABYTE = 1024 * 1024
 
 
@@ -280,11 +289,17 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                             os.path.join(read_progress_blocks.SHM, name))
 
     def overrun(self, limit):
-        """The case ran past its limit: its wizards are ended, which fails its waits."""
+        """The case ran past its limit: its wizards are ended, which fails its waits, and
+        whatever fails from then on is told as the limit (see LimitTellingResult)."""
+        self.ended_by_limit = limit
         print(f"\n{self.id()}: still running after its limit of {limit} s; its wizard is "
               "ended", file=sys.stderr, flush=True)
         for wizard in list(self.wizards):
             wizard.kill()
+
+    def run(self, result=None):
+        self.ended_by_limit = None
+        return super().run(result if result is None else LimitTellingResult(result, self))
 
     def start(self, name, **extra):
         """Starts a wizard for the case (ending the one it started before) and waits for its
@@ -342,7 +357,8 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
     def on_screen(self, reference, masks=(), kind="wizard", timeout=TIMEOUT):
         """Waits until the window shows the page of the reference picture; answers the
         picture then, or None when the time ran out, the program ended or the window stayed
-        the same for STILL_SECONDS showing something else."""
+        the same for STILL_SECONDS showing something else while the program had nothing to
+        do."""
         if not os.path.exists(os.path.join(pages.REFERENCES, reference + ".png")):
             return self.wizard.grab(kind)  # the caller's comparison says what is missing
         deadline = time.monotonic() + timeout
@@ -353,7 +369,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                 return picture
             now = time.monotonic()
             shown = pages.masked(picture, masks).tobytes()
-            if shown != last:
+            if shown != last or walk.xh.is_working(self.wizard.process.pid):
                 last, since = shown, now
             if (now >= deadline or now - since >= STILL_SECONDS or
                     self.wizard.process.poll() is not None):
@@ -770,7 +786,7 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                 percents.append(read_progress_blocks.read_progress(**self.blocks)["percent"])
             except (OSError, ValueError):
                 pass
-            time.sleep(0.05)
+            time.sleep(SAMPLE_SECONDS)
         return shots, percents
 
     @with_large_catalogue
@@ -810,7 +826,8 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         changes = [slide_changes(stretch) for stretch in (shots, more)]
         shots += more
         percents += more_percents
-        self.assertIsNone(wizard.process.poll(), "Enter answered the question No")
+        self.assertIsNone(wizard.process.poll(), "Enter answered the question No, yet "
+                          f"{wizard.how_it_ended()}\n{wizard.output()}")
 
         fills = [filled for _, filled, _ in shots]
         full = walk.MAIN_BAR[2] - walk.MAIN_BAR[0]
@@ -1029,6 +1046,46 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
                     self.assertEqual(tree(self.target), self.installed_tree())
                 finally:
                     wizard.stop()
+
+
+class CaseEndedByLimit(AssertionError):
+    pass
+
+
+class LimitTellingResult:
+    """Hands a case's outcome on to the result, telling a failure that came once the case had
+    run past its limit for what it is: the case was ended by its limit. Its wizard was ended
+    then, so a wait or a check that failed after it (a window gone, an exit code of a killed
+    program) names no cause of its own."""
+
+    def __init__(self, result, case):
+        self._result = result
+        self._case = case
+
+    def __getattr__(self, name):
+        return getattr(self._result, name)
+
+    def _told(self, err):
+        limit = self._case.ended_by_limit
+        if err is None or limit is None or issubclass(err[0], unittest.SkipTest):
+            return err
+        try:
+            raise CaseEndedByLimit(
+                f"ended by its limit: the case was still running after {limit} s and its "
+                "wizard was ended; the failure above came after that and names no cause: "
+                f"{err[0].__name__}: {str(err[1]).splitlines()[0] if str(err[1]) else ''}"
+            ) from err[1]
+        except CaseEndedByLimit:
+            return sys.exc_info()
+
+    def addFailure(self, test, err):
+        self._result.addFailure(test, self._told(err))
+
+    def addError(self, test, err):
+        self._result.addError(test, self._told(err))
+
+    def addSubTest(self, test, subtest, err):
+        self._result.addSubTest(test, subtest, self._told(err))
 
 
 class NamingResult(unittest.TextTestResult):

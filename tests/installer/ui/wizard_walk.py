@@ -146,6 +146,7 @@ class Wizard:
         self.stderr_lines = []
         self.stdout_lines = []
         self.windows = {}
+        self.killed = False  # ended by kill(), not by itself
         self._lock = threading.Lock()
         self._changed = threading.Condition(self._lock)
         self._shot_number = 0
@@ -210,7 +211,7 @@ class Wizard:
                 left = deadline - time.monotonic()
                 ended = self.process.poll()
                 if left <= 0 or ended is not None:
-                    why = "timed out" if ended is None else f"the program ended ({ended})"
+                    why = "timed out" if ended is None else self.how_it_ended()
                     raise WalkError(f"{why} waiting for {what}; state {self.state}\n"
                                     f"{self.output_unlocked()}")
                 self._changed.wait(min(left, 0.1))
@@ -230,9 +231,16 @@ class Wizard:
         self._finish_reading()
         return code
 
+    def how_it_ended(self):
+        """Words for an ended program's end: by itself with its exit code, or killed."""
+        if self.killed:
+            return "the program was ended by the test"
+        return f"the program ended ({self.process.returncode})"
+
     def kill(self):
         """Ends the program at once, from any thread; the waits of the walk then fail."""
         if self.process and self.process.poll() is None:
+            self.killed = True
             self.process.kill()
 
     def stop(self):
@@ -277,8 +285,8 @@ class Wizard:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise WalkError(f"the program ended ({self.process.returncode}) before its "
-                                f"{kind} window showed\n{self.output()}")
+                raise WalkError(f"{self.how_it_ended()} before its {kind} window showed\n"
+                                f"{self.output()}")
             window = self.find_window(size)
             if window:
                 self.windows[kind] = window
