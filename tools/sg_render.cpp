@@ -16,9 +16,11 @@
 // sheet is FILE (text or binary form) or else the one the tool carries (the resource
 // "defaultsgstyle", as the installer's). The size defaults to the style's
 // design size. A named brush of the sheet is rendered as a swatch it fills (64 x 64 by default).
-// The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a scene
-// the reader refuses, a root of a class the toolkit does not know, a picture of no pixels) or a
-// failed write, with a message on standard error naming the reason (the reader's, for a scene it
+// The picture shows the scene as a program shows it once its state has settled: animations the
+// scene starts (a check box's tick fading in) are painted at their end, looping ones where they
+// stand. The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a
+// scene the reader refuses, a root of a class the toolkit does not know, a picture of no pixels) or
+// a failed write, with a message on standard error naming the reason (the reader's, for a scene it
 // refuses), 2 on usage. What the picture leaves out of a scene it reads (a control whose style is
 // cut, a picture that stays empty) is said on standard error too, each reason once. The event
 // handlers a scene names (the installer's windows name theirs) are read as names and left unset:
@@ -84,6 +86,20 @@ void Save(TsgOffscreenScene& scene, const char* path) {
         throw EWriteError(AnsiString("Cannot write ") + path + ": " + std::strerror(errno));
 }
 
+// Paints the scene as a program shows it once its state has settled. Controls take their styles
+// as they are first painted, and a style starts its fades then (a check box's tick fading in):
+// after that first paint the clock is run past their end, as it would run on the screen, and
+// the scene painted again. Looping animations are painted where they stand.
+void PaintSettled(TsgOffscreenScene& scene, TsgColor background) {
+    scene.InvalidateAll();
+    scene.PaintScene(sgPremultyAlpha(background));
+    if (!aniThread || aniThread->RunningCount() == 0)
+        return;
+    aniThread->RunToEnd();
+    scene.InvalidateAll();
+    scene.PaintScene(sgPremultyAlpha(background));
+}
+
 void CheckSize(int width, int height) {
     if (width < 1 || height < 1)
         throw EReadError(AnsiString("Nothing to render: the picture would be ") +
@@ -116,8 +132,7 @@ int RenderStyle(const char* name, const char* out, const char* sheet, int width,
         swatch->SetBounds(0, 0, static_cast<float>(width), static_cast<float>(height));
         swatch->Stroke()->SetStyle(sgBrushNone);
         swatch->Fill()->Assign(brush->Brush());
-        scene->InvalidateAll();
-        scene->PaintScene(sgPremultyAlpha(background));
+        PaintSettled(*scene, background);
         Save(*scene, out);
         return 0;
     }
@@ -136,8 +151,7 @@ int RenderStyle(const char* name, const char* out, const char* sheet, int width,
     control->SetResource(styleName);
     if (!control->StyleClone())
         throw EReadError(AnsiString("The style ") + name + " cannot be applied");
-    scene->InvalidateAll();
-    scene->PaintScene(sgPremultyAlpha(background));
+    PaintSettled(*scene, background);
     Save(*scene, out);
     return 0;
 }
@@ -191,8 +205,7 @@ int main(int argc, char** argv) {
         auto* root = new TsgPreviewShape(scene.get());
         scene->AddObject(root);
         sgReadSceneFile(text, root);
-        scene->InvalidateAll();
-        scene->PaintScene(sgPremultyAlpha(background));
+        PaintSettled(*scene, background);
 
         Save(*scene, argv[2]);
     } catch (const Exception& e) {

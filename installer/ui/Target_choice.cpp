@@ -42,7 +42,8 @@ TTargetFault TargetFault(const UnicodeString& folder) {
         return TTargetFault::Unnamed;
     if (DirectoryExists(folder))
         return TTargetFault::Usable;
-    if (FileExists(ExcludeTrailingPathDelimiter(folder)))
+    // A FIFO, a socket or a device is no folder either: only nothing there is missing.
+    if (PathExists(ExcludeTrailingPathDelimiter(folder)))
         return TTargetFault::IsAFile;
     return TTargetFault::Missing;
 }

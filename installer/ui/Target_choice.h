@@ -46,9 +46,10 @@ enum class TTargetFault {
     Usable,
     // No folder is named.
     Unnamed,
-    // Nothing is there (nor is it a file).
+    // Nothing is there.
     Missing,
-    // The path names a file, not a folder (with or without a trailing delimiter).
+    // The path names something that is not a folder: a file, a FIFO, a socket or a device
+    // (with or without a trailing delimiter).
     IsAFile,
 };
 

@@ -1,6 +1,7 @@
 #include "installer/ui/Wizard_texts.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Paths.h"
 
 #include <vector>
 
@@ -175,8 +176,10 @@ UnicodeString TargetRefusal(const UnicodeString& folder, TTargetFault fault,
                             const TTextLookup& text) {
     if (fault == TTargetFault::Unnamed || folder.Trim().IsEmpty())
         return text(316);
-    const int reason = fault == TTargetFault::IsAFile ? 330 : 317;
-    return WithLineFeeds(FormatTranslated(text(reason), {folder}));
+    if (fault == TTargetFault::IsAFile)
+        // The page names its target with a trailing delimiter; a file is shown as a file.
+        return WithLineFeeds(FormatTranslated(text(330), {ExcludeTrailingPathDelimiter(folder)}));
+    return WithLineFeeds(FormatTranslated(text(317), {folder}));
 }
 
 UnicodeString WebAddress(const UnicodeString& written) {

@@ -67,7 +67,8 @@ TOverwriteContent BuildOverwriteContent(const TDatabaseAndTargetDatePairVec& pre
 UnicodeString BuildOverwriteQuestion(const TOverwriteContent& content);
 
 // Why the target page refuses a folder: text 316 for a folder not named, text 330 for a path
-// that names a file, else text 317; the last two with the path on its own line.
+// that names something other than a folder (shown without a trailing delimiter), else text 317;
+// the last two with the path on its own line.
 UnicodeString TargetRefusal(const UnicodeString& folder, TTargetFault fault,
                             const TTextLookup& text);
 

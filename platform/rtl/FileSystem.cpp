@@ -22,6 +22,11 @@ bool DirectoryExists(const UnicodeString& folder) {
     return !folder.IsEmpty() && fs::is_directory(NativePath(folder), error);
 }
 
+bool PathExists(const UnicodeString& name) {
+    std::error_code error;
+    return !name.IsEmpty() && fs::exists(NativePath(name), error);
+}
+
 bool ForceDirectories(const UnicodeString& folder) {
     if (folder.IsEmpty()) {
         errno = ENOENT;

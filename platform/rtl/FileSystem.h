@@ -12,6 +12,8 @@
 
 bool FileExists(const UnicodeString& fileName);
 bool DirectoryExists(const UnicodeString& folder);
+// Whether anything is there under the name: a file, a folder, a FIFO, a socket or a device.
+bool PathExists(const UnicodeString& name);
 // Creates the folder and every missing parent; true when the folder exists afterwards, else
 // false with errno set to the reason the system gave for the first step that failed.
 bool ForceDirectories(const UnicodeString& folder);

@@ -35,6 +35,10 @@ class TsgAniThread : public TsgTimer {
 
     // One tick of the clock (the timer's handler).
     void DoSyncTimer(TObject* Sender);
+    // Runs the clock past the end of every running animation that ends, for a picture of the
+    // settled state: each writes its last state and finishes. An animation a finish starts is
+    // ended too, for a bounded number of rounds; looping and paused ones stay where they are.
+    void RunToEnd();
 
 private:
     std::vector<TsgAnimation*> FAniList;

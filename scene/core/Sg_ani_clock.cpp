@@ -62,3 +62,24 @@ void TsgAniThread::DoSyncTimer(TObject*) {
         animation->ProcessTick(float(now), FDeltaTime);
     }
 }
+
+void TsgAniThread::RunToEnd() {
+    // A finish handler may start another animation, even the one that finished: a few rounds
+    // end such chains, an endless one stops being followed.
+    constexpr int kRounds = 64;
+    for (int round = 0; round < kRounds; ++round) {
+        bool ended = false;
+        // From the end, as a tick goes: a finish may free entries or add new ones.
+        for (size_t i = FAniList.size(); i-- > 0;) {
+            if (i >= FAniList.size())
+                continue;
+            TsgAnimation* animation = FAniList[i];
+            if (!animation->Running() || animation->Loop() || animation->Pause)
+                continue;
+            animation->Stop();
+            ended = true;
+        }
+        if (!ended)
+            return;
+    }
+}

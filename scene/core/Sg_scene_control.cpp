@@ -321,9 +321,10 @@ void TsgControl::HandDataTo(TsgControl* Bound) {
     try {
         Bound->SetData(value);
     } catch (const EConvertError& e) {
-        sgNotice(NameForNotice(Bound) + " cannot take the value '" + AnsiString(value) + "' of " +
-                 NameForNotice(this) + ", to which it is bound (" + e.what() +
-                 "); it keeps its own");
+        // The value may be a whole text: the notice quotes the start of it.
+        sgNotice(NameForNotice(Bound) + " cannot take the value '" + sgNoticeQuote(value) +
+                 "' of " + NameForNotice(this) + ", to which it is bound (" +
+                 sgNoticeReason(e.Message(), value) + "); it keeps its own");
     }
 }
 

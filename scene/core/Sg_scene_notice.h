@@ -5,6 +5,7 @@
 
 #include "platform/rtl/UnicodeString.h"
 
+#include <cstddef>
 #include <functional>
 
 using TsgNoticeHandler = std::function<void(const AnsiString& Reason)>;
@@ -13,4 +14,20 @@ using TsgNoticeHandler = std::function<void(const AnsiString& Reason)>;
 void sgSetNoticeHandler(TsgNoticeHandler Handler);
 void sgNotice(const AnsiString& Reason);
 // Every later notice is written to standard error as "<Program>: <reason>", each reason once.
+// What is kept and written stays small whatever a scene holds: a reason is cut to a line of
+// sgNoticeLineLength characters, only the first sgNoticesSaid distinct reasons are written (and
+// kept, to say each once), and at the program's end one line says how many later notices were
+// left out.
 void sgSayNoticesOnStandardError(const char* Program);
+
+inline constexpr size_t sgNoticeQuoteLength = 40;
+inline constexpr size_t sgNoticeLineLength = 1000;
+inline constexpr size_t sgNoticesSaid = 100;
+
+// Text as a notice quotes it: its first sgNoticeQuoteLength characters (a character of two
+// UTF-16 units kept whole), then "..." when the text goes on, so a notice stays short whatever a
+// value holds. Only what is quoted is converted.
+AnsiString sgNoticeQuote(const UnicodeString& Text);
+// A reason given for a value (an exception's message, which may quote the value whole), with
+// the value quoted as sgNoticeQuote quotes it and the whole cut to sgNoticeLineLength characters.
+AnsiString sgNoticeReason(const UnicodeString& Reason, const UnicodeString& Value);

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,12 +99,24 @@ TEST_F(ManualFolder, NoValidationOffTheDriveMapForEmptyOrMissingFolders) {
     EXPECT_TRUE(IsInstallableFolder(Folder()));
 }
 
-// Why a target cannot take an installation: a regular file named as the folder, with or
-// without the trailing delimiter the page adds, is a file, not a missing folder; a path below
-// a file is missing.
-TEST_F(ManualFolder, AFileNamedAsTheFolderIsAFileNotAMissingFolder) {
+// Why a target cannot take an installation: anything there that is not a folder (a regular
+// file, a FIFO, a socket, a device), with or without the trailing delimiter the page adds, is
+// not a folder rather than a missing one; a path below a file is missing.
+TEST_F(ManualFolder, AnythingNamedAsTheFolderThatIsNoFolderIsNotAMissingFolder) {
     const UnicodeString file = Folder() + u"/afile";
     { std::ofstream(file.ToUtf8()) << "not a folder"; }
+    const UnicodeString fifo = Folder() + u"/afifo";
+    ASSERT_EQ(::mkfifo(fifo.ToUtf8().c_str(), 0600), 0);
+    const UnicodeString socket = Folder() + u"/asocket";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = socket.ToUtf8();
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listening);
     const std::pair<UnicodeString, TTargetFault> cases[] = {
         {u"", TTargetFault::Unnamed},
         {u"  ", TTargetFault::Unnamed},
@@ -110,6 +125,10 @@ TEST_F(ManualFolder, AFileNamedAsTheFolderIsAFileNotAMissingFolder) {
         {file, TTargetFault::IsAFile},
         {file + u"/", TTargetFault::IsAFile},
         {file + u"/below/", TTargetFault::Missing},
+        {fifo, TTargetFault::IsAFile},
+        {fifo + u"/", TTargetFault::IsAFile},
+        {socket + u"/", TTargetFault::IsAFile},
+        {u"/dev/null/", TTargetFault::IsAFile},
         {Folder() + u"/missing/", TTargetFault::Missing},
     };
     for (const auto& [path, fault] : cases) {

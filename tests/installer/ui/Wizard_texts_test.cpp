@@ -175,8 +175,10 @@ TEST(WizardTexts, ARefusedFolderIsExplainedInTheUsersLanguage) {
     EXPECT_EQ(TargetRefusal(u"  ", TTargetFault::Unnamed, lookup), UnicodeString(german.at(316)));
     EXPECT_EQ(TargetRefusal(u"/data/none/", TTargetFault::Missing, lookup),
               UnicodeString(u"Der Ordner existiert nicht:\n/data/none/"));
-    EXPECT_EQ(TargetRefusal(u"/data/afile/", TTargetFault::IsAFile, lookup),
-              UnicodeString(u"Der Pfad bezeichnet eine Datei, keinen Ordner:\n/data/afile/"));
+    // What is not a folder is named as the file it is, without the delimiter the page adds.
+    for (const char16_t* typed : {u"/data/afile/", u"/data/afile"})
+        EXPECT_EQ(TargetRefusal(typed, TTargetFault::IsAFile, lookup),
+                  UnicodeString(u"Der Pfad bezeichnet eine Datei, keinen Ordner:\n/data/afile"));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,12 +305,15 @@ TEST_F(Wizard, AFolderChosenByHandIsValidatedAndAnEmptyOrMissingOneIsRefused) {
     EXPECT_FALSE(wizard->TreeViewPaths->Enabled());
     EXPECT_TRUE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
 
-    // Each is refused with its reason; a file typed as the folder is called a file.
+    // Each is refused with its reason; a file or a FIFO typed as the folder is called a file
+    // and shown as one, without a trailing delimiter.
     { std::ofstream(Path("afile")) << "not a folder"; }
+    ASSERT_EQ(::mkfifo(Path("afifo").c_str(), 0600), 0);
     const std::pair<std::string, std::string> refused[] = {
         {"", GetTranslatedText(GeneralMod, 316).ToUtf8()},
         {Path("nowhere/"), "The folder does not exist:\n" + Path("nowhere/")},
-        {Path("afile"), "The path names a file, not a folder:\n" + Path("afile/")}};
+        {Path("afile"), "The path names a file, not a folder:\n" + Path("afile")},
+        {Path("afifo"), "The path names a file, not a folder:\n" + Path("afifo")}};
     for (const auto& [folder, why] : refused) {
         shown.clear();
         wizard->TextBoxPathChooseManuallyPath->SetText(UnicodeString(folder));

@@ -530,12 +530,14 @@ class InstallerEndToEnd(walk.xh.SharedDisplay, unittest.TestCase):
         # The reason in the user's words, then the path: OCR may misread a letter of either.
         reason = pages.interface_text(1033, FILE_NOT_FOLDER_NUMBER).split("\\n")[0]
         said = lambda read: (pages.names_alike(read, reason) and  # noqa: E731
-                             pages.names_alike(read, "afile/"))
+                             pages.names_alike(read, "afile"))
         notice, read = pages.read_until(lambda: wizard.grab("message"), NOTICE_TEXT, said,
                                         TIMEOUT, lines=4)
         wizard.save(notice, "refusal-read")
         self.assertTrue(pages.names_alike(read, reason), f"the notice says why: {read!r}")
-        self.assertTrue(pages.names_alike(read, "afile/"), f"the notice names it: {read!r}")
+        self.assertTrue(pages.names_alike(read, "afile"), f"the notice names it: {read!r}")
+        self.assertNotIn("afile/", "".join(read.split()),
+                         f"the file is not shown as a folder: {read!r}")
         missing_folder = pages.interface_text(1033, 317).split("\\n")[0]
         self.assertFalse(pages.names_alike(read, missing_folder),
                          f"the notice does not call the file a missing folder: {read!r}")

@@ -126,4 +126,49 @@ TEST_F(SceneWindowTest, ABarBoundToACheckBoxKeepsItsValueAndIsNamed) {
     sgSetNoticeHandler(nullptr);
 }
 
+// A bar bound to a label holding a long text cannot take it: the notice still names both
+// controls and says why, but quotes only the start of the text, however long the text is.
+TEST_F(SceneWindowTest, ANoticeQuotesOnlyTheStartOfALongValue) {
+    std::vector<std::string> notices;
+    sgSetNoticeHandler([&](const AnsiString& Reason) { notices.push_back(Reason.c_str()); });
+    const char* text = "object Root: TsgLayout\n"
+                       "  Width = 200\n  Height = 100\n"
+                       "  object Caption: TsgLabel\n  end\n"
+                       "  object Bar: TsgScrollBar\n    Max = 100\n    Value = 30\n"
+                       "    BindingSource = Caption\n  end\nend\n";
+    // Read as the scene tools read a file: into a root of the scene.
+    auto* loaded = new TsgLayout(nullptr);
+    scene->AddObject(loaded);
+    TStringStream textStream{AnsiString(text)};
+    TMemoryStream binary;
+    ObjectTextToBinary(textStream, binary);
+    binary.SetPosition(0);
+    TReader reader(binary);
+    ASSERT_NO_THROW(reader.ReadRootComponent(loaded));
+    ASSERT_EQ(loaded->ChildrenCount(), 2);
+    auto* caption = dynamic_cast<TsgLabel*>(loaded->GetChild(0));
+    auto* bar = dynamic_cast<TsgControl*>(loaded->GetChild(1));
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->BindingSource(), caption);
+    const UnicodeString before = bar->GetData();
+    notices.clear();
+    const std::string start = "The first words of a long text, then ";
+    const std::string value = start + std::string(200000, 'w');
+    caption->SetText(UnicodeString::FromUtf8(value));
+    caption->ToBindingObjects();
+    EXPECT_EQ(bar->GetData(), before);
+    ASSERT_FALSE(notices.empty());
+    for (const std::string& notice : notices) {
+        EXPECT_NE(notice.find("Bar"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("Caption"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("not a valid"), std::string::npos) << "the reason is kept";
+        EXPECT_NE(notice.find("'" + start + "www..."), std::string::npos) << notice;
+        EXPECT_LT(notice.size(), 400u) << notice.substr(0, 400);
+    }
+    scene->RemoveObject(loaded);
+    loaded->Free();
+    sgSetNoticeHandler(nullptr);
+}
+
 } // namespace
