@@ -96,6 +96,15 @@ private:
     void HandDataTo(TsgControl* Bound);
     // Drops the hand-ons still waiting from or to this control, which is going.
     void ForgetPendingPasses();
+    // Drops the hand-ons that keep coming back round a ring to Origin, and says so once.
+    static void StopRounds(TsgControl* Origin);
+    // Once a stream is in: this control, and every control the stream bound that it reaches
+    // through its sources or its bound controls, takes its source's value, sources first.
+    void SettleReadBindings();
+    // The same for a ring the stream bound, Member one of it: the ring keeps its values.
+    static void SettleReadRing(TsgControl* Member);
+    // Hands each control in Settled to the controls the stream bound to it, and on down.
+    static void HandDownFrom(std::vector<TsgControl*> Settled);
     void DoActionChange(TObject* Sender);
     // Takes the clone S in as child 0 and makes it the applied style.
     void InstallStyle(TsgObject* S);
