@@ -74,6 +74,8 @@ struct TsgControl::TBinding {
     bool Named = false;
     // The last walk up the sources that passed this control.
     uint64_t Walk = 0;
+    // When the control was last handed its source's value, counted in hand-ons.
+    uint64_t TakenAt = 0;
 };
 
 TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
@@ -302,6 +304,8 @@ struct TPendingPasses {
     TPass Current;
     // One notice per walk through the queue, however many passes would say the same.
     bool Noticed = false;
+    // Hand-ons made so far.
+    uint64_t Handed = 0;
 };
 
 TPendingPasses& PendingPasses() {
@@ -380,6 +384,8 @@ void TsgControl::PassData(TsgControl* Bound) {
         // that cannot agree. A stream being read is looked over once it is in.
         const bool back = bound == pending.Current.Origin && !bound->Loading();
         const TsgVariant offered = back ? source->GetData() : TsgVariant();
+        if (bound->FBinding)
+            bound->FBinding->TakenAt = ++pending.Handed;
         source->HandDataTo(bound);
         if (back && pending.Current.Source && pending.Current.Bound && bound->GetData() != offered)
             NoticeRing(pending, CannotAgree(bound, source));
@@ -403,9 +409,10 @@ void TsgControl::StopRounds(TsgControl* Origin) {
 // value to the new control alone, in the order the stream named them; a control that takes a
 // value without handing it on (a progress bar, a check box) then leaves the controls bound to it
 // with what it held before. So once the stream is in, each control it bound takes its source's
-// value again, sources before the controls bound to them: a walk down from the first control
-// whose value is given, each bound control once. A ring has no first control: its members keep
-// what the reading left them, and a ring whose members disagree is named.
+// value again where the source took a value after it, sources before the controls bound to them:
+// a walk down from the first control whose value is given, each bound control once. A ring has
+// no first control: its members keep what the reading left them, and a ring whose members
+// disagree is named.
 void TsgControl::SettleReadBindings() {
     static uint64_t walks = 0;
     const uint64_t walk = ++walks;
@@ -424,8 +431,16 @@ void TsgControl::SettleReadBindings() {
     }
     top->FBinding->Unsettled = false;
     if (TsgControl* source = top->BindingSource())
-        source->PassData(top);
+        source->PassDataWhenNewer(top);
     HandDownFrom({top});
+}
+
+// A control handed its source's value after the source last took one holds it still: handed
+// again, it would only say again what it could not take.
+void TsgControl::PassDataWhenNewer(TsgControl* Bound) {
+    const uint64_t taken = FBinding ? FBinding->TakenAt : 0;
+    if (taken > Bound->FBinding->TakenAt || PendingPasses().Draining)
+        PassData(Bound);
 }
 
 void TsgControl::SettleReadRing(TsgControl* Member) {
@@ -458,7 +473,7 @@ void TsgControl::HandDownFrom(std::vector<TsgControl*> Settled) {
             if (!bound->FBinding || !bound->FBinding->Unsettled)
                 continue;
             bound->FBinding->Unsettled = false;
-            c->PassData(bound);
+            c->PassDataWhenNewer(bound);
             Settled.push_back(bound);
         }
     }
