@@ -2,14 +2,15 @@
 """Bars bound to each other whose ranges share no value: a scroll bar (0 to 100) bound to a bar
 (200 to 300) that is bound back to it, for two scroll bars, two track bars and a scroll bar with
 a track bar; and a ring of 10,000 such bars. Each of the three scene tools reads each scene and
-ends by itself with exit code 0, says on standard error one notice naming each pair, and one for
-the ring; the pairs are drawn."""
+ends by itself with exit code 0 and no report of a fault, says on standard error one notice
+naming each pair, and one naming two bars of the ring; the pairs are drawn."""
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from scene_tools import each_tool_on, exit_failure, picture_failure  # noqa: E402
+from scene_tools import (each_tool_on, exit_failure, picture_failure,  # noqa: E402
+                         sanitizer_reports)
 
 PAIRS = [("TsgScrollBar", "TsgScrollBar"), ("TsgTrackBar", "TsgTrackBar"),
          ("TsgScrollBar", "TsgTrackBar")]
@@ -49,7 +50,7 @@ def notices_naming(stderr, tool, names):
 def main():
     failed = []
     for tool, result, png in each_tool_on(pairs_scene(), "pairs_apart.txt"):
-        if result.returncode != 0:
+        if result.returncode != 0 or sanitizer_reports(result.stderr):
             failed.append(exit_failure(tool, result))
             continue
         for n in range(len(PAIRS)):
@@ -61,7 +62,7 @@ def main():
         if problem:
             failed.append(problem)
     for tool, result, png in each_tool_on(ring_scene(), "ring_apart.txt"):
-        if result.returncode != 0:
+        if result.returncode != 0 or sanitizer_reports(result.stderr):
             failed.append(exit_failure(tool, result))
             continue
         named = [line for line in result.stderr.splitlines()
