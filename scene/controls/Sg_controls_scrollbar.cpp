@@ -52,15 +52,19 @@ void TsgScrollBar::ReadState(TReader& Reader) {
     TsgControl::ReadState(Reader);
 }
 
+// A value asked for is limited after the comparison with the old one, so a step past the end
+// still reports; but only a value that moved is handed on: two bound bars whose ranges cannot
+// agree would otherwise hand their limits back and forth for ever.
 void TsgScrollBar::SetValue(float Value) {
     if (std::isnan(Value) || Value == FValue)
         return;
+    const float old = FValue;
     FValue = Value;
     if (FValue > FMax - FViewportSize)
         FValue = FMax - FViewportSize;
     if (FValue < FMin)
         FValue = FMin;
-    if (HasBindingObjects())
+    if (FValue != old && HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(this);

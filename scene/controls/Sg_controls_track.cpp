@@ -118,6 +118,7 @@ void TsgCustomTrack::SetValue(float Value) {
     }
     if (Value == FValue)
         return;
+    const float old = FValue;
     FValue = Value;
     if (FValue > FMax - FViewportSize)
         FValue = FMax - FViewportSize;
@@ -126,7 +127,8 @@ void TsgCustomTrack::SetValue(float Value) {
     const bool dragging = IsTracking();
     if (dragging && OnTracking)
         OnTracking(this);
-    if (FTracking && HasBindingObjects())
+    // Only a value that moved is handed on, as by the scroll bar.
+    if (FTracking && FValue != old && HasBindingObjects())
         ToBindingObjects();
     if (OnChange && (!dragging || FTracking))
         NotifyChange();

@@ -67,6 +67,15 @@ void ForgetActionOf(TsgControl* C) {
 struct TsgControl::TBinding {
     TsgObjectLink<TsgControl> Source;
     TsgBindingList Bound;
+    // Bound while a stream was read: once the whole stream is in, the control takes its
+    // source's value (SettleReadBindings).
+    bool Unsettled = false;
+    // A notice has named the control as one of a ring whose values do not settle.
+    bool Named = false;
+    // The last walk up the sources that passed this control.
+    uint64_t Walk = 0;
+    // When the control was last handed its source's value, counted in hand-ons.
+    uint64_t TakenAt = 0;
 };
 
 TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
@@ -208,6 +217,8 @@ void TsgControl::SetFocus() {
 
 void TsgControl::Loaded() {
     TsgVisualObject::Loaded();
+    if (FBinding && FBinding->Unsettled)
+        SettleReadBindings();
     if (IsgScene* scene = Scene())
         if (scene->GetActiveControl() == this)
             SetFocus();
@@ -240,6 +251,7 @@ void TsgControl::SetBindingSource(TsgControl* Value) {
     if (!Value && !FBinding)
         return;
     Binding().Source.Set(Value);
+    FBinding->Unsettled = Value && Loading();
     if (Value)
         Value->AddBindingObject(this);
 }
@@ -269,13 +281,31 @@ AnsiString NameForNotice(const TsgControl* C) {
 
 namespace {
 
+// Hand-ons that come back round a ring of bound controls to the control whose change set them
+// going stop after this many rounds: by then values that can settle have settled.
+constexpr int kMaxRounds = 16;
+
+struct TPass {
+    TsgControl* Source = nullptr;
+    TsgControl* Bound = nullptr;
+    // The control whose change set these hand-ons going, and how often they came back to it.
+    TsgControl* Origin = nullptr;
+    int Rounds = 0;
+};
+
 // Values handed along bindings wait here while one is being handed on: a control that takes a
 // value hands it to the controls bound to it, and along a long chain of them nested calls would
 // run out of stack. The first hand-on works through the queue, one pass after another, each with
-// its source's value as it stands then.
+// its source's value as it stands then. A control that hands on the value it has just taken
+// continues the hand-ons of that pass; any other starts hand-ons of its own.
 struct TPendingPasses {
-    std::deque<std::pair<TsgControl*, TsgControl*>> Passes;
+    std::deque<TPass> Passes;
     bool Draining = false;
+    TPass Current;
+    // One notice per walk through the queue, however many passes would say the same.
+    bool Noticed = false;
+    // Hand-ons made so far.
+    uint64_t Handed = 0;
 };
 
 TPendingPasses& PendingPasses() {
@@ -283,36 +313,169 @@ TPendingPasses& PendingPasses() {
     return pending;
 }
 
+void NoticeRing(TPendingPasses& Pending, const AnsiString& Reason) {
+    if (Pending.Noticed)
+        return;
+    Pending.Noticed = true;
+    sgNotice(Reason);
+}
+
+AnsiString CannotAgree(const TsgControl* A, const TsgControl* B) {
+    return NameForNotice(A) + " and " + NameForNotice(B) +
+           " are bound round a ring whose controls cannot agree on a value; each keeps the one "
+           "it holds";
+}
+
 } // namespace
 
 void TsgControl::ForgetPendingPasses() {
-    auto& passes = PendingPasses().Passes;
+    TPendingPasses& pending = PendingPasses();
+    auto forget = [this](TPass& pass) {
+        if (pass.Origin == this)
+            pass.Origin = nullptr;
+        if (pass.Source == this)
+            pass.Source = nullptr;
+        if (pass.Bound == this)
+            pass.Bound = nullptr;
+    };
+    forget(pending.Current);
+    auto& passes = pending.Passes;
     if (passes.empty())
         return;
     passes.erase(std::remove_if(passes.begin(), passes.end(),
-                                [this](const auto& pass) {
-                                    return pass.first == this || pass.second == this;
+                                [this](const TPass& pass) {
+                                    return pass.Source == this || pass.Bound == this;
                                 }),
                  passes.end());
+    for (TPass& pass : passes)
+        forget(pass);
 }
 
 void TsgControl::PassData(TsgControl* Bound) {
     TPendingPasses& pending = PendingPasses();
-    pending.Passes.emplace_back(this, Bound);
+    TPass pass{this, Bound, this, 0};
+    if (pending.Draining && pending.Current.Bound == this && pending.Current.Origin) {
+        pass.Origin = pending.Current.Origin;
+        pass.Rounds = pending.Current.Rounds + (this == pass.Origin ? 1 : 0);
+        if (pass.Rounds > kMaxRounds) {
+            StopRounds(pass.Origin);
+            return;
+        }
+    }
+    pending.Passes.push_back(pass);
     if (pending.Draining)
         return;
     pending.Draining = true;
+    pending.Noticed = false;
     struct TDrained {
         TPendingPasses& Pending;
         ~TDrained() {
             Pending.Passes.clear();
+            Pending.Current = TPass();
             Pending.Draining = false;
         }
     } drained{pending};
     while (!pending.Passes.empty()) {
-        const auto [source, bound] = pending.Passes.front();
+        pending.Current = pending.Passes.front();
         pending.Passes.pop_front();
+        TsgControl* source = pending.Current.Source;
+        TsgControl* bound = pending.Current.Bound;
+        // Back at the control that set it going, a value that control cannot hold shows a ring
+        // that cannot agree. A stream being read is looked over once it is in.
+        const bool back = bound == pending.Current.Origin && !bound->Loading();
+        const TsgVariant offered = back ? source->GetData() : TsgVariant();
+        if (bound->FBinding)
+            bound->FBinding->TakenAt = ++pending.Handed;
         source->HandDataTo(bound);
+        if (back && pending.Current.Source && pending.Current.Bound && bound->GetData() != offered)
+            NoticeRing(pending, CannotAgree(bound, source));
+    }
+}
+
+void TsgControl::StopRounds(TsgControl* Origin) {
+    TPendingPasses& pending = PendingPasses();
+    auto& passes = pending.Passes;
+    passes.erase(std::remove_if(passes.begin(), passes.end(),
+                                [Origin](const TPass& pass) { return pass.Origin == Origin; }),
+                 passes.end());
+    TsgControl* source = Origin->BindingSource();
+    if (Origin->FBinding)
+        Origin->FBinding->Named = true;
+    // What the ring holds when its hand-ons stop is what it keeps.
+    NoticeRing(pending, CannotAgree(Origin, source ? source : Origin));
+}
+
+// Settling what a stream bound. While the stream was read each new binding handed the source's
+// value to the new control alone, in the order the stream named them; a control that takes a
+// value without handing it on (a progress bar, a check box) then leaves the controls bound to it
+// with what it held before. So once the stream is in, each control it bound takes its source's
+// value again where the source took a value after it, sources before the controls bound to them:
+// a walk down from the first control whose value is given, each bound control once. A ring has
+// no first control: its members keep what the reading left them, and a ring whose members
+// disagree is named.
+void TsgControl::SettleReadBindings() {
+    static uint64_t walks = 0;
+    const uint64_t walk = ++walks;
+    TsgControl* top = this;
+    FBinding->Walk = walk;
+    for (;;) {
+        TsgControl* source = top->BindingSource();
+        if (!source || !source->FBinding || !source->FBinding->Unsettled)
+            break;
+        if (source->FBinding->Walk == walk) {
+            SettleReadRing(source);
+            return;
+        }
+        source->FBinding->Walk = walk;
+        top = source;
+    }
+    top->FBinding->Unsettled = false;
+    if (TsgControl* source = top->BindingSource())
+        source->PassDataWhenNewer(top);
+    HandDownFrom({top});
+}
+
+// A control handed its source's value after the source last took one holds it still: handed
+// again, it would only say again what it could not take.
+void TsgControl::PassDataWhenNewer(TsgControl* Bound) {
+    const uint64_t taken = FBinding ? FBinding->TakenAt : 0;
+    if (taken > Bound->FBinding->TakenAt || PendingPasses().Draining)
+        PassData(Bound);
+}
+
+void TsgControl::SettleReadRing(TsgControl* Member) {
+    std::vector<TsgControl*> ring;
+    bool named = false;
+    TsgControl* c = Member;
+    do {
+        ring.push_back(c);
+        c->FBinding->Unsettled = false;
+        named = named || c->FBinding->Named;
+        c = c->BindingSource();
+    } while (c != Member);
+    if (!named)
+        for (TsgControl* r : ring) {
+            TsgControl* source = r->BindingSource();
+            if (r->GetData() != source->GetData()) {
+                sgNotice(CannotAgree(r, source));
+                break;
+            }
+        }
+    HandDownFrom(ring);
+}
+
+void TsgControl::HandDownFrom(std::vector<TsgControl*> Settled) {
+    for (size_t next = 0; next < Settled.size(); ++next) {
+        TsgControl* c = Settled[next];
+        if (!c->FBinding)
+            continue;
+        for (TsgControl* bound : c->FBinding->Bound.Controls()) {
+            if (!bound->FBinding || !bound->FBinding->Unsettled)
+                continue;
+            bound->FBinding->Unsettled = false;
+            c->PassDataWhenNewer(bound);
+            Settled.push_back(bound);
+        }
     }
 }
 

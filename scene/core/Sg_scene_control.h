@@ -10,6 +10,9 @@
 // hands them its data (ToBindingObjects) whenever its value changes. Each direction of a binding
 // is a link of its own (a bound control's link to its source, the source's link to each control
 // in its list), so two controls bound to each other, or a ring of them, may go in any order.
+// Hand-ons that keep coming back round a ring stop after a few rounds, and a ring whose controls
+// cannot agree on a value is named in a notice. Once a stream is read, every control it bound
+// holds its source's value, whatever stands between them; a ring keeps what the reading left it.
 #pragma once
 
 #include "scene/core/Sg_scene_visual.h"
@@ -96,6 +99,18 @@ private:
     void HandDataTo(TsgControl* Bound);
     // Drops the hand-ons still waiting from or to this control, which is going.
     void ForgetPendingPasses();
+    // Drops the hand-ons that keep coming back round a ring to Origin, and says so once.
+    static void StopRounds(TsgControl* Origin);
+    // Once a stream is in: this control, and every control the stream bound that it reaches
+    // through its sources or its bound controls, takes its source's value, sources first.
+    void SettleReadBindings();
+    // Hands this control's data to Bound, unless Bound was handed it since this control last
+    // took a value.
+    void PassDataWhenNewer(TsgControl* Bound);
+    // The same for a ring the stream bound, Member one of it: the ring keeps its values.
+    static void SettleReadRing(TsgControl* Member);
+    // Hands each control in Settled to the controls the stream bound to it, and on down.
+    static void HandDownFrom(std::vector<TsgControl*> Settled);
     void DoActionChange(TObject* Sender);
     // Takes the clone S in as child 0 and makes it the applied style.
     void InstallStyle(TsgObject* S);

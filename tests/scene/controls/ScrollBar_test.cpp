@@ -126,6 +126,33 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValueStepByStep) {
     }
 }
 
+// A bound control hears of a value only when the bar's value moved: a step past the end is
+// still reported to the bar's own OnChange, but a bound bar is not handed the value it has.
+TEST_F(ScrollBarTest, OnlyAValueThatMovedIsHandedOn) {
+    TsgScrollBar bar(nullptr);
+    bar.SetViewportSize(20);
+    bar.SetValue(80);
+    TsgScrollBar follower(nullptr);
+    follower.SetMin(-1000);
+    follower.SetMax(1000);
+    follower.SetBindingSource(&bar);
+    ASSERT_EQ(follower.Value(), 80.0f);
+    TEventLog log, followerLog;
+    bar.OnChange = log.Event();
+    follower.OnChange = followerLog.Event();
+    follower.SetValue(-500); // the follower's own move, which is not handed back
+    followerLog.Count = 0;
+    bar.SetValue(95); // limited to the 80 it holds
+    EXPECT_EQ(bar.Value(), 80.0f);
+    EXPECT_EQ(log.Count, 1);
+    EXPECT_EQ(followerLog.Count, 0);
+    EXPECT_EQ(follower.Value(), -500.0f);
+    bar.SetValue(70);
+    EXPECT_EQ(follower.Value(), 70.0f);
+    EXPECT_EQ(followerLog.Count, 1);
+    follower.SetBindingSource(nullptr);
+}
+
 TEST_F(ScrollBarTest, DataIsTheValue) {
     TsgScrollBar bar(nullptr);
     TsgScrollBar follower(nullptr);

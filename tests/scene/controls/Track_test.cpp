@@ -27,15 +27,19 @@ protected:
 } // namespace
 
 TEST_F(TrackTest, SetValueSnapsThenLimitsAfterComparingWithTheOldValue) {
+    // Handed on: whether a control bound to the track is handed the value, which happens only
+    // when the stored value moved.
     struct Case {
         float Frequency, Viewport, Start, Set, Stored;
-        bool Notified;
+        bool Notified, HandedOn;
     };
     const Case cases[] = {
-        {5, 0, 0, 12, 10, true},   {5, 0, 0, 12.5f, 10, true}, {5, 0, 0, 17.5f, 20, true},
-        {0, 10, 0, 95, 90, true},  {0, 10, 90, 95, 90, true},  {0, 10, 90, 90, 90, false},
-        {0, 0, 50, -20, 0, true},  {0, 0, 50, 150, 100, true}, {0, 0, 50, NAN, 50, false},
-        {5, 0, 10, 11, 10, false},
+        {5, 0, 0, 12, 10, true, true},      {5, 0, 0, 12.5f, 10, true, true},
+        {5, 0, 0, 17.5f, 20, true, true},   {0, 10, 0, 95, 90, true, true},
+        {0, 10, 90, 95, 90, true, false},   {0, 10, 90, 90, 90, false, false},
+        {0, 0, 50, -20, 0, true, true},     {0, 0, 50, 150, 100, true, true},
+        {0, 0, 50, NAN, 50, false, false},  {5, 0, 10, 11, 10, false, false},
+        {0, 0, 100, 150, 100, true, false}, {0, 0, 0, -20, 0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -44,14 +48,23 @@ TEST_F(TrackTest, SetValueSnapsThenLimitsAfterComparingWithTheOldValue) {
         track.SetViewportSize(c.Viewport);
         track.SetValue(c.Start);
         track.SetFrequency(c.Frequency);
-        TEventLog log;
+        TsgTrack follower(nullptr);
+        follower.SetMin(-1000);
+        follower.SetMax(1000);
+        follower.SetBindingSource(&track);
+        follower.SetValue(-999);
+        TEventLog log, followerLog;
         track.OnChange = log.Event();
+        follower.OnChange = followerLog.Event();
         track.SetValue(c.Set);
         EXPECT_EQ(track.Value(), c.Stored);
         EXPECT_EQ(log.Count, c.Notified ? 1 : 0);
         if (c.Notified) {
             EXPECT_EQ(log.Sender, &track);
         }
+        EXPECT_EQ(followerLog.Count, c.HandedOn ? 1 : 0);
+        EXPECT_EQ(follower.Value(), c.HandedOn ? c.Stored : -999.0f);
+        follower.SetBindingSource(nullptr);
     }
 }
 

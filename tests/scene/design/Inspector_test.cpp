@@ -17,16 +17,19 @@
 #include "scene/core/Sg_effects.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_offscreen.h"
 #include "scene/core/Sg_scene_path.h"
 #include "scene/core/Sg_scene_streams.h"
 #include "scene/core/Sg_timerheap.h"
 #include "scene/design/Sg_design_library.h"
 #include "scene/design/Sg_dsgn_brush.h"
+#include "scene/design/Sg_dsgn_document.h"
 #include "scene/design/Sg_dsgn_form.h"
 #include "scene/design/Sg_dsgn_path.h"
 #include "scene/design/Sg_inspector.h"
 #include "scene/design/Sg_scene_design.h"
+#include "scene/design/Sg_scene_file.h"
 #include "support/SceneWindowTest.h"
 #include "support/TestSupport.h"
 
@@ -549,6 +552,60 @@ TEST_F(Inspector, AFreedComponentIsForgotten) {
     delete plain;
     EXPECT_EQ(inspector->SelectedObject(), nullptr);
     EXPECT_EQ(inspector->Count(), 0);
+}
+
+// Two scroll bars of a designed scene bound to each other: typing a Min for one that leaves
+// their ranges apart ends at once, each bar at the end of its own range, with one notice naming
+// both; the scene then saves, and the saved scene reads back with the same values.
+TEST_F(Inspector, AMinThatLeavesBoundBarsApartEndsWithOneNoticeAndTheSceneSaves) {
+    std::vector<std::string> notices;
+    sgSetNoticeHandler([&](const AnsiString& reason) { notices.push_back(reason.c_str()); });
+    TComponent owner(nullptr);
+    owner.SetDesigning(true);
+    auto designed = std::make_unique<TsgScene>(&owner);
+    designed->CreateEmbedded(320, 200, TNotifyEvent::Bind<&TNoFlush::Flush>(&noFlush));
+    TsgDesignDocument document;
+    TStringStream in{AnsiString("object Root: TsgVisualObject\n  Width = 300\n  Height = 100\n"
+                                "  object Lower: TsgScrollBar\n    Max = 100\n"
+                                "    BindingSource = Upper\n  end\n"
+                                "  object Upper: TsgScrollBar\n    Position.Point = '(0,40)'\n"
+                                "    Max = 100\n    BindingSource = Lower\n  end\nend\n")};
+    TsgObject* root = document.Open(designed.get(), in);
+    ASSERT_NE(root, nullptr);
+    auto* lower = dynamic_cast<TsgScrollBar*>(root->FindComponent("Lower"));
+    auto* upper = dynamic_cast<TsgScrollBar*>(root->FindComponent("Upper"));
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    ASSERT_TRUE(notices.empty()) << notices[0];
+
+    inspector->SetSelectedObject(upper);
+    Type("Min", "200");
+    EXPECT_EQ(upper->Min(), 200.0f);
+    EXPECT_EQ(upper->Value(), 200.0f);
+    EXPECT_EQ(lower->Value(), 100.0f);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("Lower"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("Upper"), std::string::npos) << notices[0];
+
+    testsupport::ScratchFolder work;
+    const std::string saved = work / "bound.txt";
+    ASSERT_NO_THROW(document.Save(root, saved, false));
+    inspector->SetSelectedObject(nullptr);
+    designed.reset();
+    TStringStream back{AnsiString(testsupport::ReadFile(saved).c_str())};
+    std::unique_ptr<TComponent> reread(sgReadSceneFile(back, nullptr));
+    auto* lowerBack = dynamic_cast<TsgScrollBar*>(reread->FindComponent("Lower"));
+    auto* upperBack = dynamic_cast<TsgScrollBar*>(reread->FindComponent("Upper"));
+    ASSERT_NE(lowerBack, nullptr);
+    ASSERT_NE(upperBack, nullptr);
+    EXPECT_EQ(upperBack->Min(), 200.0f);
+    EXPECT_EQ(upperBack->Value(), 200.0f);
+    EXPECT_EQ(lowerBack->Value(), 100.0f);
+    EXPECT_EQ(upperBack->BindingSource(), lowerBack);
+    EXPECT_EQ(lowerBack->BindingSource(), upperBack);
+    // Read back, the two are named again.
+    EXPECT_EQ(notices.size(), 2u);
+    sgSetNoticeHandler(nullptr);
 }
 
 // The inspector filling a window, used with the pointer and the keys.

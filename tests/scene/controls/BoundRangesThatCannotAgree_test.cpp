@@ -1,0 +1,157 @@
+// Bars bound to each other whose ranges share no value: scroll bars and track bars, two bound to
+// each other and ten thousand round a ring. Read from a stream, or bound in code and then given a
+// range that cannot agree, they settle each at the end of its own range, and one notice names
+// the controls that cannot agree.
+#include "scene/controls/Sg_controls_library.h"
+#include "scene/controls/Sg_controls_scrollbar.h"
+#include "scene/controls/Sg_controls_track.h"
+#include "scene/controls/Sg_layouts.h"
+#include "scene/core/Sg_scene_notice.h"
+
+#include "platform/classes/ObjectText.h"
+#include "platform/classes/Reader.h"
+#include "platform/rtl/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+float ValueOf(TsgControl* C) {
+    if (auto* bar = dynamic_cast<TsgScrollBar*>(C))
+        return bar->Value();
+    return static_cast<TsgCustomTrack*>(C)->Value();
+}
+
+void SetMinOf(TsgControl* C, float Min) {
+    if (auto* bar = dynamic_cast<TsgScrollBar*>(C))
+        bar->SetMin(Min);
+    else
+        static_cast<TsgCustomTrack*>(C)->SetMin(Min);
+}
+
+void SetValueOf(TsgControl* C, float Value) {
+    if (auto* bar = dynamic_cast<TsgScrollBar*>(C))
+        bar->SetValue(Value);
+    else
+        static_cast<TsgCustomTrack*>(C)->SetValue(Value);
+}
+
+void ReadInto(const std::string& Text, TComponent* Root) {
+    TStringStream text{AnsiString(Text)};
+    TMemoryStream binary;
+    ObjectTextToBinary(text, binary);
+    binary.SetPosition(0);
+    TReader reader(binary);
+    reader.ReadRootComponent(Root);
+}
+
+// A bar of Class named Name, of the range Min to Max, holding Min, bound to Source.
+std::string Bar(const std::string& Class, const std::string& Name, int Min, int Max,
+                const std::string& Source) {
+    return "  object " + Name + ": " + Class + "\n    Min = " + std::to_string(Min) +
+           "\n    Max = " + std::to_string(Max) + "\n    Value = " + std::to_string(Min) +
+           "\n    BindingSource = " + Source + "\n  end\n";
+}
+
+const char* const kPairs[][2] = {
+    {"TsgScrollBar", "TsgScrollBar"},
+    {"TsgTrackBar", "TsgTrackBar"},
+    {"TsgScrollBar", "TsgTrackBar"},
+    {"TsgTrackBar", "TsgScrollBar"},
+};
+
+class BoundRangesThatCannotAgree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSgControlsLibrary();
+        sgSetNoticeHandler([this](const AnsiString& reason) { notices.push_back(reason.c_str()); });
+    }
+    void TearDown() override { sgSetNoticeHandler(nullptr); }
+
+    // The one notice said, which names each of Names.
+    void ExpectOneNoticeNaming(const std::vector<std::string>& Names) {
+        ASSERT_EQ(notices.size(), 1u);
+        for (const std::string& name : Names)
+            EXPECT_NE(notices[0].find(name), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("cannot agree"), std::string::npos) << notices[0];
+    }
+
+    std::vector<std::string> notices;
+};
+
+} // namespace
+
+TEST_F(BoundRangesThatCannotAgree, TwoPartnersReadFromAStreamSettleWithOneNotice) {
+    for (const auto& pair : kPairs) {
+        SCOPED_TRACE(std::string(pair[0]) + " and " + pair[1]);
+        notices.clear();
+        auto root = std::make_unique<TsgLayout>(nullptr);
+        ReadInto("object Root: TsgLayout\n" + Bar(pair[0], "Low", 0, 100, "High") +
+                     Bar(pair[1], "High", 200, 300, "Low") + "end\n",
+                 root.get());
+        ASSERT_EQ(root->ChildrenCount(), 2);
+        auto* low = static_cast<TsgControl*>(root->GetChild(0));
+        auto* high = static_cast<TsgControl*>(root->GetChild(1));
+        // Low was handed High's 200 and stops at its end; High keeps its own start.
+        EXPECT_EQ(ValueOf(low), 100.0f);
+        EXPECT_EQ(ValueOf(high), 200.0f);
+        ExpectOneNoticeNaming({"Low", "High"});
+    }
+}
+
+// As a user does in the designer: two bars of one range bound to each other, then one of them
+// given a range above the other's and a value in it (a track keeps its value below a new Min).
+TEST_F(BoundRangesThatCannotAgree, TwoPartnersGivenRangesApartSettleWithOneNotice) {
+    for (const auto& pair : kPairs) {
+        SCOPED_TRACE(std::string(pair[0]) + " and " + pair[1]);
+        notices.clear();
+        auto root = std::make_unique<TsgLayout>(nullptr);
+        ReadInto("object Root: TsgLayout\n" + Bar(pair[0], "Low", 0, 100, "High") +
+                     Bar(pair[1], "High", 0, 300, "Low") + "end\n",
+                 root.get());
+        ASSERT_TRUE(notices.empty()) << notices[0];
+        auto* low = static_cast<TsgControl*>(root->GetChild(0));
+        auto* high = static_cast<TsgControl*>(root->GetChild(1));
+        SetMinOf(high, 200);
+        SetValueOf(high, 250);
+        EXPECT_EQ(ValueOf(low), 100.0f);
+        EXPECT_GE(ValueOf(high), 200.0f);
+        ExpectOneNoticeNaming({"Low", "High"});
+        // They are still bound, and a value both can hold is taken by both.
+        notices.clear();
+        SetMinOf(high, 0);
+        SetValueOf(low, 50);
+        EXPECT_EQ(ValueOf(high), 50.0f);
+        EXPECT_TRUE(notices.empty()) << notices[0];
+    }
+}
+
+TEST_F(BoundRangesThatCannotAgree, ARingOfTenThousandSettlesWithOneNotice) {
+    constexpr int kBars = 10000;
+    for (const char* cls : {"TsgScrollBar", "TsgTrackBar"}) {
+        SCOPED_TRACE(cls);
+        notices.clear();
+        std::string text = "object Root: TsgLayout\n";
+        for (int i = 0; i < kBars; ++i)
+            text += Bar(cls, "Bar" + std::to_string(i), i % 2 ? 200 : 0, i % 2 ? 300 : 100,
+                        "Bar" + std::to_string((i + kBars - 1) % kBars));
+        auto root = std::make_unique<TsgLayout>(nullptr);
+        ReadInto(text + "end\n", root.get());
+        ASSERT_EQ(root->ChildrenCount(), kBars);
+        for (int i = 0; i < kBars; ++i)
+            ASSERT_EQ(ValueOf(static_cast<TsgControl*>(root->GetChild(i))), i % 2 ? 200 : 100) << i;
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("cannot agree"), std::string::npos) << notices[0];
+        // A value set on one of them is taken by it; the next cannot take it and keeps its own.
+        notices.clear();
+        auto* first = static_cast<TsgControl*>(root->GetChild(0));
+        SetValueOf(first, 40);
+        EXPECT_EQ(ValueOf(first), 40.0f);
+        EXPECT_EQ(ValueOf(static_cast<TsgControl*>(root->GetChild(1))), 200.0f);
+        EXPECT_LE(notices.size(), 1u);
+    }
+}
