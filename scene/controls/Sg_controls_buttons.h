@@ -42,6 +42,7 @@ class TsgCustomButton : public TsgTextControl {
     void MouseMove(TShiftState Shift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     void KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) override;
+    bool IsPushButton() const override { return true; }
     // Ends a press: the release of the mouse, or code (a spin box losing the focus).
     void StopRepeating();
     // A value carrying an event becomes OnClick; any other is ignored.
@@ -74,7 +75,8 @@ class TsgButton : public TsgCustomButton {
     bool Cancel() const { return FCancel; }
     void SetCancel(bool Value) { FCancel = Value; }
 
-    // Enter reaches a default button and Escape a cancel button wherever the focus is.
+    // Enter reaches a default button unless a push button holds the focus (Enter presses that
+    // one), and Escape a cancel button wherever the focus is.
     void DialogKey(uint16_t& Key, TShiftState Shift) override;
 
 private:

@@ -263,7 +263,9 @@ bool TsgCustomScene::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
 // Keyboard.
 
 void TsgCustomScene::UnicodeKeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift) {
-    if (sgIsDialogKey(Key))
+    // A focused push button keeps Return to itself: the user pressed the button that glows.
+    const bool ownReturn = Key == VK_RETURN && FFocused && FFocused->IsPushButton();
+    if (sgIsDialogKey(Key) && !ownReturn)
         if (TsgVisualObject* root = Root() ? Root()->Visual() : nullptr)
             root->DialogKey(Key, Shift);
     if (Key == VK_ESCAPE && FEscCloseWindow) {

@@ -247,6 +247,9 @@ class TsgVisualObject : public TsgObject {
     virtual void KeyDown(uint16_t& Key, char16_t& KeyChar, TShiftState Shift);
     virtual void KeyUp(uint16_t& Key, char16_t& KeyChar, TShiftState Shift);
     virtual void DialogKey(uint16_t& Key, TShiftState Shift);
+    // Push buttons answer true: Return presses the one that holds the focus, and the scene then
+    // does not offer it to the dialog's default button first.
+    virtual bool IsPushButton() const { return false; }
     void SetFocus();
     virtual void EnterFocus();
     virtual void KillFocus();

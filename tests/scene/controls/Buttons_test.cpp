@@ -180,6 +180,24 @@ TEST_F(Buttons, EnterAndEscapeReachTheDefaultAndCancelButtonsWhereverTheFocusIs)
     EXPECT_FALSE(box->IsChecked()) << "the default button took Enter";
 }
 
+TEST_F(Buttons, EnterPressesTheFocusedButtonAndEscapeStillReachesTheCancelButton) {
+    auto* next = Add<TsgButton>("next", 10, 10);
+    auto* back = Add<TsgButton>("back", 100, 10);
+    auto* cancel = Add<TsgButton>("cancel", 190, 10);
+    next->SetDefault(true);
+    cancel->SetCancel(true);
+    for (TsgButton* b : {next, back, cancel})
+        WatchClick(b);
+    for (TsgButton* focused : {back, cancel, next}) {
+        SCOPED_TRACE(focused->Name().c_str());
+        log.clear();
+        focused->SetFocus();
+        Key(SDLK_RETURN);
+        Key(SDLK_ESCAPE);
+        EXPECT_EQ(log, (Lines{focused->Name().c_str() + std::string(" click"), "cancel click"}));
+    }
+}
+
 TEST_F(Buttons, AHeldButtonRepeatsOnTheClockAndWaitsTheFullDelayAtEveryPress) {
     auto* arrow = Add<TsgSpeedButton>("arrow", 10, 10);
     WatchClick(arrow);

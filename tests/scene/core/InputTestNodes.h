@@ -1,5 +1,5 @@
 // Nodes and a handler log for the input tests: an object that can play a control, a default
-// button and a size grip, and handlers that write what they receive as short lines.
+// or push button and a size grip, and handlers that write what they receive as short lines.
 #pragma once
 
 #include "scene/core/Sg_scene.h"
@@ -16,6 +16,9 @@ class TsgInputTestNode : public TsgVisualObject {
     bool IsControl() const override { return Control; }
     // Plays a default (Return) or cancel (Escape) button: takes that key in DialogKey.
     uint16_t TakesDialogKey = 0;
+    // Plays a push button, whose own key Return is while it holds the focus.
+    bool PushButton = false;
+    bool IsPushButton() const override { return PushButton; }
     std::vector<std::string>* Log = nullptr;
 
     void DialogKey(uint16_t& Key, TShiftState Shift) override;

@@ -228,6 +228,47 @@ TEST_F(SceneInput, DialogKeysReachTheRootBeforeTheFocusedObject) {
     EXPECT_TRUE(log.Lines.empty());
 }
 
+TEST_F(SceneInput, ReturnPressesAFocusedPushButtonAndReachesTheDefaultFromAnythingElse) {
+    TsgInputTestNode* box = Add(root, "box", 10, 10, 50, 20);
+    TsgInputTestNode* back = Add(root, "back", 10, 40, 50, 20);
+    TsgInputTestNode* ok = Add(root, "ok", 70, 40, 50, 20);
+    back->PushButton = ok->PushButton = true;
+    ok->TakesDialogKey = VK_RETURN;
+    Add(root, "cancel", 130, 40, 50, 20)->TakesDialogKey = VK_ESCAPE;
+    Add(root, "list", 10, 70, 50, 50)->TakesDialogKey = VK_DOWN;
+    box->SetCanFocused(true);
+    back->SetCanFocused(true);
+    ok->SetCanFocused(true);
+    // Escape and the arrows go to the root first wherever the focus is; Return too, unless a
+    // push button holds the focus: then it is that button's own key, the default's included.
+    const Lines others{"cancel dialogkey 27", "keydown 0 #0 -", "list dialogkey 40",
+                       "keydown 0 #0 -"};
+    const struct {
+        TsgVisualObject* focused;
+        Lines onReturn;
+    } cases[] = {
+        {box, {"ok dialogkey 13", "keydown 0 #0 -"}},
+        {back, {"keydown 13 #0 -"}},
+        {ok, {"keydown 13 #0 -"}},
+    };
+    for (const auto& c : cases) {
+        c.focused->SetFocus();
+        SCOPED_TRACE("focus on " + FocusedName());
+        log.Clear();
+        Key(VK_RETURN);
+        EXPECT_EQ(log.Lines, c.onReturn);
+        log.Clear();
+        Key(VK_ESCAPE);
+        Key(VK_DOWN);
+        EXPECT_EQ(log.Lines, others);
+    }
+    // Nothing focused: the default answers and nobody else hears the key.
+    scene->SetFocused(nullptr);
+    log.Clear();
+    Key(VK_RETURN);
+    EXPECT_EQ(log.Lines, (Lines{"ok dialogkey 13"}));
+}
+
 TEST_F(SceneInput, TabMovesThroughEligibleObjectsDepthFirstAndWraps) {
     TsgInputTestNode* a = Add(root, "a", 0, 0, 10, 10);
     TsgInputTestNode* group = Add(root, "group", 20, 0, 100, 100);
