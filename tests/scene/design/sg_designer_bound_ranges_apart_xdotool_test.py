@@ -84,10 +84,14 @@ class BoundRangesApart(dw.DesignerWindowsCase):
         self.xdotool("type", "--delay", "50", "200")
         self.xdotool("key", "Return")
         # A tool that hands the two values back and forth never gets this far: it stays busy
-        # and the waits end by their limits.
-        self.tool.wait_line(lambda line: line == NOTICE, stream="err",
-                            what="the notice that Left and Right cannot agree (the tool still "
-                            "works on the edit)")
+        # and the wait ends by its limit.
+        try:
+            self.tool.wait_line(lambda line: line == NOTICE, stream="err",
+                                what="the notice that Left and Right cannot agree")
+        except AssertionError as failure:
+            busy = self.tool.process.poll() is None and xh.is_working(self.tool.pid)
+            raise AssertionError(("the tool is still busy with the edit: " if busy else "") +
+                                 str(failure)) from None
         self.wait_for(lambda line: line == "modified")
         # The row shows the new value when it is selected again.
         self.xdotool("key", "Up")
