@@ -1,0 +1,127 @@
+"""Two scroll bars bound to each other in the designer tool, in a real window under Xvfb driven
+through xdotool: a Min typed into the inspector for one of them that the other's range cannot
+reach leaves the tool answering. It says once on standard error that the two cannot agree, the
+inspector shows the new Min, the partner's thumb goes to the end of its range on the screen, and
+the scene is saved with the new Min."""
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import designer_windows as dw  # noqa: E402
+
+xh = dw.xh
+
+# Three scroll bars of 240 x 20 at (20,20), (20,80) and (20,140) of a 320 x 200 root, each 0 to
+# 100 with a viewport of 10: Left and Right bound to each other at 40, and Ended, bound to
+# nothing, at 90, the end of the range, for the screen to compare with.
+SCENE = """object Root: TsgRectangle
+  Width = 320.0
+  Height = 200.0
+  Fill.Color = '#FFF0F0F0'
+  Stroke.Style = sgBrushNone
+%s%s%send
+"""
+BAR = """  object %s: TsgScrollBar
+    Position.Point = '(20,%d)'
+    Width = 240.0
+    Height = 20.0
+    Max = 100.0
+    ViewportSize = 10.0
+    Value = %s
+%s  end
+"""
+LEFT = (140, 30)
+ROOT = (290, 190)
+LEFT_Y, RIGHT_Y, ENDED_Y = 20, 80, 140
+# The insides of the bars compared on the screen (window coordinates), clear of the frame the
+# selection draws.
+BAR_XS = range(24, 257, 2)
+BAR_DYS = range(3, 18, 2)
+NOTICE = ("sg_designer: Left and Right are bound round a ring whose controls cannot agree on a "
+          "value; each keeps the one it holds")
+
+
+def bar(pixel, top):
+    return [pixel(x, top + dy) for dy in BAR_DYS for x in BAR_XS]
+
+
+def scene():
+    return SCENE % (BAR % ("Left", LEFT_Y, "40.0", "    BindingSource = Right\n"),
+                    BAR % ("Right", RIGHT_Y, "40.0", "    BindingSource = Left\n"),
+                    BAR % ("Ended", ENDED_Y, "90.0", ""))
+
+
+def block(text, name):
+    """The lines of the object `name` in a saved scene, up to its end."""
+    start = text.index("object %s:" % name)
+    return text[start:text.index("\n  end", start)]
+
+
+@unittest.skipIf(xh.missing(dw.DESIGNER), xh.missing(dw.DESIGNER))
+class BoundRangesApart(dw.DesignerWindowsCase):
+    FBDIR = True
+
+    def test_a_min_the_partner_cannot_reach_is_said_once_and_saved(self):
+        path = os.path.join(self.work, "bars.txt")
+        with open(path, "w") as f:
+            f.write(scene())
+        saved = os.path.join(self.work, "saved.txt")
+        design, inspector = self.start("--save", saved, scene=path)
+        # The structure's window shows too, and takes the focus as it comes: the keys below go
+        # to their windows once all three are up.
+        self.tool.wait_window("Structure")
+        self.tool.wait_idle()
+        apart = lambda pixel: bar(pixel, RIGHT_Y) != bar(pixel, ENDED_Y)  # noqa: E731
+        before = self.look(design, "sg_designer_bound_apart.png", apart)
+        self.assertTrue(apart(before), "Right does not show its value of 40")
+
+        self.click(design, *LEFT)
+        self.wait_for(lambda line: line == "select Left")
+        self.assertEqual(self.select_row(inspector, "Min"), "inspect Min = 0")
+        self.xdotool("key", "ctrl+a")
+        self.xdotool("type", "--delay", "50", "200")
+        self.xdotool("key", "Return")
+        # A tool that hands the two values back and forth never gets this far: it stays busy
+        # and the wait ends by its limit.
+        try:
+            self.tool.wait_line(lambda line: line == NOTICE, stream="err",
+                                what="the notice that Left and Right cannot agree")
+        except AssertionError as failure:
+            busy = self.tool.process.poll() is None and xh.is_working(self.tool.pid)
+            raise AssertionError(("the tool is still busy with the edit: " if busy else "") +
+                                 str(failure)) from None
+        self.wait_for(lambda line: line == "modified")
+        # The row shows the new value when it is selected again.
+        self.xdotool("key", "Up")
+        self.xdotool("key", "Down")
+        self.wait_for(lambda line: line == "inspect Min = 200")
+
+        # Right took the nearest value it can hold: its thumb stands where Ended's does.
+        self.xdotool("windowfocus", "--sync", design)
+        self.click(design, *ROOT)
+        self.wait_for(lambda line: line == "select Root")
+        ended = lambda pixel: bar(pixel, RIGHT_Y) == bar(pixel, ENDED_Y)  # noqa: E731
+        after = self.look(design, "sg_designer_bound_apart_edited.png", ended)
+        self.assertTrue(ended(after), "Right's thumb is not at the end of its range")
+
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "ctrl+s")
+        self.wait_for(lambda line: line == "saved " + saved)
+        self.xdotool("key", "Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertEqual([line for line in self.tool.err if "cannot agree" in line], [NOTICE])
+        self.assertNotIn("Sanitizer", self.tool.said())
+        with open(saved) as f:
+            text = f.read()
+        left = block(text, "Left")
+        self.assertRegex(left, r"\n\s*Min = 200(\.0)?\n")
+        self.assertIn("BindingSource = Right", left)
+        right = block(text, "Right")
+        self.assertIsNone(re.search(r"\n\s*Min = ", right), right)
+        self.assertIn("BindingSource = Left", right)
+
+
+if __name__ == "__main__":
+    unittest.main()
