@@ -27,12 +27,6 @@ import wizard_walk as walk  # noqa: E402
 PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 TIMEOUT = 60  # seconds for the screen to show a step: generous, for a loaded machine
 
-# What differs from the reference pictures here: the bottom bar's buttons (the focus moves), and
-# on the target page the detected program's row and the path box (both show the scratch folder).
-BUTTON_BAR = (0, 466, 660, 516)
-MASKS = {walk.WELCOME: (BUTTON_BAR,),
-         walk.CHOOSE_PATH: (BUTTON_BAR, (36, 112, 624, 144), (36, 152, 462, 195))}
-REFERENCES = {walk.WELCOME: "welcome", walk.CHOOSE_PATH: "target"}
 
 
 def focused_buttons(picture):
@@ -130,8 +124,8 @@ class FirstKeys:
             time.sleep(0.05)
 
     def shows_page(self, state):
-        return lambda picture: pages.compare_with_reference(picture, REFERENCES[state],
-                                                            MASKS[state])
+        return lambda picture: pages.compare_with_reference(picture, walk.PAGE_REFERENCES[state],
+                                                            walk.PAGE_MASKS[state])
 
     @staticmethod
     def focus_on(button):

@@ -25,13 +25,6 @@ SOURCE, BUILD = walk.TESTED_SOURCE, walk.TESTED_BUILD
 PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 TIMEOUT = 60  # seconds for a click to act or a page to show: generous, for a loaded machine
 
-# What differs from the reference pictures here: the bottom bar's buttons (one is under the
-# pointer), and on the target page the detected program's row and the path box (both show the
-# scratch folder).
-BUTTON_BAR = (0, 466, 660, 516)
-MASKS = {walk.WELCOME: (BUTTON_BAR,),
-         walk.CHOOSE_PATH: (BUTTON_BAR, (36, 112, 624, 144), (36, 152, 462, 195))}
-REFERENCES = {walk.WELCOME: "welcome", walk.CHOOSE_PATH: "target"}
 # Seconds between a page appearing and the click on it; each delay is used for Next and Back.
 AFTER_SHOWN = (0.0, 0.2, 0.5, 1.0, 2.0, 0.1, 0.7, 1.5)
 WHILE_ENTERED = (0.0, 0.01, 0.02, 0.04, 0.06, 0.1, 0.15, 0.2, 0.3, 0.0, 0.03, 0.08)
@@ -66,7 +59,8 @@ class PageClicks(walk.xh.SharedDisplay, unittest.TestCase):
         deadline = time.monotonic() + TIMEOUT
         while True:
             picture = self.wizard.grab()
-            differs = pages.compare_with_reference(picture, REFERENCES[state], MASKS[state])
+            differs = pages.compare_with_reference(picture, walk.PAGE_REFERENCES[state],
+                                                   walk.PAGE_MASKS[state])
             if differs is None or time.monotonic() > deadline:
                 break
             time.sleep(0.05)

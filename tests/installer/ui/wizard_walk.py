@@ -67,6 +67,14 @@ PAGE_NAMES = {WELCOME: "welcome", LICENSE: "licence", CHOOSE_PATH: "target folde
 STATE_LINE = re.compile(r"wizard: state (-?\d+)")
 PAINT_LINE = re.compile(r"sgscene paint (\d+) (\d+) (\d+)")
 
+# What differs from the welcome and target pages' reference pictures while the focus moves: the
+# bottom bar's buttons (the focus glows there), and on the target page the detected program's row
+# and the path box (both show the scratch folder).
+BUTTON_BAR = (0, 466, 660, 516)
+PAGE_MASKS = {WELCOME: (BUTTON_BAR,),
+              CHOOSE_PATH: (BUTTON_BAR, (36, 112, 624, 144), (36, 152, 462, 195))}
+PAGE_REFERENCES = {WELCOME: "welcome", CHOOSE_PATH: "target"}
+
 
 def missing_tools():
     """What this machine lacks for a walk, or None."""
