@@ -43,6 +43,14 @@ SHOTS = os.path.join(BINARY_DIR or "/tmp", "screenshots")
 SCREEN_TIMEOUT = 60
 
 
+def sanitized_build():
+    """Whether the build under test is the sanitizer build."""
+    if not BINARY_DIR:
+        return False
+    cache = os.path.join(BINARY_DIR, "CMakeCache.txt")
+    return os.path.exists(cache) and "DBI_SANITIZE:BOOL=ON" in open(cache, encoding="utf-8").read()
+
+
 def missing(*binaries, tools=TOOLS):
     """Why the tests cannot run here (a binary not built, a tool not installed), or None."""
     for path in binaries:

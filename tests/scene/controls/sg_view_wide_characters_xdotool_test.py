@@ -31,18 +31,10 @@ def ink_spans(rows, top, bottom, left, right):
     return spans
 
 
-def sanitized_build():
-    """Whether the tools under test are the sanitizer build's."""
-    if not xh.BINARY_DIR:
-        return False
-    cache = os.path.join(xh.BINARY_DIR, "CMakeCache.txt")
-    return os.path.exists(cache) and "DBI_SANITIZE:BOOL=ON" in open(cache, encoding="utf-8").read()
-
-
 # xdotool types a character outside the keyboard's map by mapping it to a spare key for a moment;
 # the sanitizer build reads its keys too slowly to see that mapping every time. The whole
 # characters' own tests run in that build; this one needs the display's timing.
-@unittest.skipIf(sanitized_build(), "typing outside the keyboard map races the sanitizer build")
+@unittest.skipIf(xh.sanitized_build(), "typing outside the keyboard map races the sanitizer build")
 @unittest.skipIf(xh.missing(xh.SG_VIEW), xh.missing(xh.SG_VIEW))
 class WideCharactersInARealWindow(xh.XvfbTestCase):
     def test_typed_and_pasted_wide_characters_stay_whole(self):

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""A text box holding a long text, with 20,000 scroll bars bound to it: none can take the text,
-and each says so in a notice. sg_render still reads the scene and writes its picture with exit
-code 0, and what it says stays small: each notice quotes only the start of the text and names
-both controls, only so many are written, and one last line says how many more were left out.
-Standard error is read as it comes and the tool is stopped once it says far too much, so a
-tool that says every notice whole fails here quickly instead of filling the machine."""
+"""A text box holding a long text, with 20,000 scroll bars bound to it (2,000 in the sanitizer
+build): none can take the text, and each says so in a notice. sg_render still reads the scene and
+writes its picture with exit code 0, and what it says stays small: each notice quotes only the start
+of the text and names both controls, only so many are written, and one last line says how many more
+were left out. Standard error is read as it comes and the tool is stopped once it says far too much,
+so a tool that says every notice whole fails here quickly instead of filling the machine."""
 import os
 import re
 import resource
@@ -15,8 +15,11 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from scene_tools import TOOLS, sanitizer_reports  # noqa: E402
+from xvfb_harness import sanitized_build  # noqa: E402
 
-BARS = 20000
+# Every bar copies and tries the whole text, which the sanitizer build does some thirty times
+# slower: there a tenth of the bars, still far more than the notices said, keeps it in minutes.
+BARS = 2000 if sanitized_build() else 20000
 TEXT_LENGTH = 200000
 START = "Long text "
 # Far more than a hundred short notices and the summary take, far less than one long one.
@@ -83,7 +86,8 @@ def main():
         peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
         if peak > MOST_MEMORY_KB:
             failed.append("sg_render took %d KB at its peak" % peak)
-    lines = said.splitlines()
+    # What the tool said itself: the sanitizer build's leak checker may add its own lines after.
+    lines = [line for line in said.splitlines() if line.startswith("sg_render: ")]
     notices = [line for line in lines if "cannot take the value" in line]
     if not notices:
         failed.append("no notice says a bar cannot take the text: " + said[:600])
