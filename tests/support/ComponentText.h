@@ -24,16 +24,22 @@ inline AnsiString ComponentText(TComponent* root) {
     return text.DataString();
 }
 
-// Reads the text form into a new Root, converted to the binary form first.
-template <class Root>
-std::unique_ptr<Root> ReadComponentText(const AnsiString& text) {
+// Reads the text form into root, converted to the binary form first, as the scene tools read a
+// file.
+inline void ReadComponentTextInto(const AnsiString& text, TComponent* root) {
     TStringStream source{text};
     TMemoryStream binary;
     ObjectTextToBinary(source, binary);
     binary.SetPosition(0);
-    auto root = std::make_unique<Root>();
     TReader reader(binary);
-    reader.ReadRootComponent(root.get());
+    reader.ReadRootComponent(root);
+}
+
+// Reads the text form into a new Root.
+template <class Root>
+std::unique_ptr<Root> ReadComponentText(const AnsiString& text) {
+    auto root = std::make_unique<Root>();
+    ReadComponentTextInto(text, root.get());
     return root;
 }
 

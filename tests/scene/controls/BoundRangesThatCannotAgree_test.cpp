@@ -7,9 +7,8 @@
 #include "scene/controls/Sg_controls_track.h"
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_scene_notice.h"
+#include "support/ComponentText.h"
 
-#include "platform/classes/ObjectText.h"
-#include "platform/classes/Reader.h"
 #include "platform/rtl/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +40,7 @@ void SetValueOf(TsgControl* C, float Value) {
 }
 
 void ReadInto(const std::string& Text, TComponent* Root) {
-    TStringStream text{AnsiString(Text)};
-    TMemoryStream binary;
-    ObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    TReader reader(binary);
-    reader.ReadRootComponent(Root);
+    testsupport::ReadComponentTextInto(AnsiString(Text), Root);
 }
 
 // A bar of Class named Name, of the range Min to Max, holding Min, bound to Source.

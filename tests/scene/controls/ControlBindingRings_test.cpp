@@ -9,8 +9,7 @@
 #include "scene/controls/Sg_layouts.h"
 #include "scene/core/Sg_scene_registry.h"
 
-#include "platform/classes/ObjectText.h"
-#include "platform/classes/Reader.h"
+#include "support/ComponentText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -72,15 +71,6 @@ std::string RingText(const TClassInfo& Class, int Count) {
                 ")'\n    Width = 150\n    Height = 24\n    BindingSource = C" +
                 std::to_string((i + 1) % Count) + "\n  end\n";
     return text + "end\n";
-}
-
-void ReadInto(const std::string& Text, TComponent* Root) {
-    TStringStream text{AnsiString(Text)};
-    TMemoryStream binary;
-    ObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    TReader reader(binary);
-    reader.ReadRootComponent(Root);
 }
 
 } // namespace
@@ -161,7 +151,7 @@ TEST_F(ControlBindingRings, ReadRingsAreFreedWithTheirScene) {
                 auto scene = std::make_unique<TsgOffscreenScene>(nullptr, 300, 200);
                 auto* root = new TsgLayout(scene.get());
                 scene->AddObject(root);
-                ReadInto(text, root);
+                testsupport::ReadComponentTextInto(AnsiString(text), root);
                 ASSERT_EQ(root->ChildrenCount(), count);
                 for (int i = 0; i < count; ++i) {
                     auto* c = dynamic_cast<TsgControl*>(root->GetChild(i));
@@ -173,7 +163,7 @@ TEST_F(ControlBindingRings, ReadRingsAreFreedWithTheirScene) {
             }
             {
                 auto* root = new TsgLayout(nullptr);
-                ReadInto(text, root);
+                testsupport::ReadComponentTextInto(AnsiString(text), root);
                 EXPECT_EQ(root->ChildrenCount(), count);
                 root->Free();
             }

@@ -14,9 +14,8 @@
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_scene_notice.h"
 
-#include "platform/classes/ObjectText.h"
-#include "platform/classes/Reader.h"
 #include "platform/rtl/MemoryStream.h"
+#include "support/ComponentText.h"
 
 #include <cmath>
 #include <limits>
@@ -98,12 +97,7 @@ TEST_F(SceneWindowTest, ABarBoundToACheckBoxKeepsItsValueAndIsNamed) {
         // Read as the scene tools read a file: into a root of the scene.
         auto* loaded = new TsgLayout(nullptr);
         scene->AddObject(loaded);
-        TStringStream textStream{AnsiString(text)};
-        TMemoryStream binary;
-        ObjectTextToBinary(textStream, binary);
-        binary.SetPosition(0);
-        TReader reader(binary);
-        ASSERT_NO_THROW(reader.ReadRootComponent(loaded));
+        ASSERT_NO_THROW(testsupport::ReadComponentTextInto(AnsiString(text), loaded));
         ASSERT_EQ(loaded->ChildrenCount(), 2);
         auto* check = dynamic_cast<TsgCheckBox*>(loaded->GetChild(0));
         auto* bar = dynamic_cast<TsgControl*>(loaded->GetChild(1));
@@ -139,12 +133,7 @@ TEST_F(SceneWindowTest, ANoticeQuotesOnlyTheStartOfALongValue) {
     // Read as the scene tools read a file: into a root of the scene.
     auto* loaded = new TsgLayout(nullptr);
     scene->AddObject(loaded);
-    TStringStream textStream{AnsiString(text)};
-    TMemoryStream binary;
-    ObjectTextToBinary(textStream, binary);
-    binary.SetPosition(0);
-    TReader reader(binary);
-    ASSERT_NO_THROW(reader.ReadRootComponent(loaded));
+    ASSERT_NO_THROW(testsupport::ReadComponentTextInto(AnsiString(text), loaded));
     ASSERT_EQ(loaded->ChildrenCount(), 2);
     auto* caption = dynamic_cast<TsgLabel*>(loaded->GetChild(0));
     auto* bar = dynamic_cast<TsgControl*>(loaded->GetChild(1));

@@ -9,9 +9,8 @@
 #include "scene/controls/Sg_progressbar.h"
 #include "scene/core/Sg_scene_notice.h"
 
-#include "platform/classes/ObjectText.h"
-#include "platform/classes/Reader.h"
 #include "platform/rtl/MemoryStream.h"
+#include "support/ComponentText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,8 @@ namespace {
 
 std::unique_ptr<TsgLayout> Read(const std::string& Body) {
     auto root = std::make_unique<TsgLayout>(nullptr);
-    TStringStream text{AnsiString("object Root: TsgLayout\n" + Body + "end\n")};
-    TMemoryStream binary;
-    ObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    TReader reader(binary);
-    reader.ReadRootComponent(root.get());
+    testsupport::ReadComponentTextInto(AnsiString("object Root: TsgLayout\n" + Body + "end\n"),
+                                       root.get());
     return root;
 }
 
