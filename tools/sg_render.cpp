@@ -88,16 +88,20 @@ void Save(TsgOffscreenScene& scene, const char* path) {
 
 // Paints the scene as a program shows it once its state has settled. Controls take their styles
 // as they are first painted, and a style starts its fades then (a check box's tick fading in):
-// after that first paint the clock is run past their end, as it would run on the screen, and
-// the scene painted again. Looping animations are painted where they stand.
+// after a paint the clock is run past the end of what is running, as it would run on the screen,
+// and the scene painted again. An animation's end may bring controls into view that no paint
+// reached before (a panel sliding in, a clip growing), whose first paint starts their fades in
+// turn: the scene is painted until a paint starts nothing that ends, for a bounded number of
+// rounds. Looping animations are painted where they stand.
 void PaintSettled(TsgOffscreenScene& scene, TsgColor background) {
-    scene.InvalidateAll();
-    scene.PaintScene(sgPremultyAlpha(background));
-    if (!aniThread || aniThread->RunningCount() == 0)
-        return;
-    aniThread->RunToEnd();
-    scene.InvalidateAll();
-    scene.PaintScene(sgPremultyAlpha(background));
+    const auto paint = [&] {
+        scene.InvalidateAll();
+        scene.PaintScene(sgPremultyAlpha(background));
+    };
+    constexpr int kRounds = 16;
+    paint();
+    for (int round = 0; round < kRounds && aniThread && aniThread->RunToEnd(); ++round)
+        paint();
 }
 
 void CheckSize(int width, int height) {

@@ -152,7 +152,7 @@ void TsgAnimation::Stop() {
         return;
     if (aniThread)
         aniThread->Remove(this);
-    FTime = FInverse ? 0 : FDuration;
+    MoveToEnd();
     ProcessAnimation();
     Finish();
 }
@@ -162,8 +162,15 @@ void TsgAnimation::StopAtCurrent() {
         return;
     if (aniThread)
         aniThread->Remove(this);
-    FTime = FInverse ? 0 : FDuration;
+    MoveToEnd();
     Finish();
+}
+
+void TsgAnimation::MoveToEnd() {
+    // A delay not yet counted down is over too: while it is left the progress reads 0, and a
+    // stopped animation would write its start state where its end belongs.
+    FDelayTime = 0;
+    FTime = FInverse ? 0 : FDuration;
 }
 
 void TsgAnimation::StartTrigger(TsgObject* AInstance, const AnsiString& ATrigger) {

@@ -38,7 +38,8 @@ class TsgAniThread : public TsgTimer {
     // Runs the clock past the end of every running animation that ends, for a picture of the
     // settled state: each writes its last state and finishes. An animation a finish starts is
     // ended too, for a bounded number of rounds; looping and paused ones stay where they are.
-    void RunToEnd();
+    // Whether any animation was ended.
+    bool RunToEnd();
 
 private:
     std::vector<TsgAnimation*> FAniList;
@@ -127,6 +128,8 @@ protected:
     bool ParentHidden();
 
 private:
+    // The time at the end of the pass, with no delay left to count down.
+    void MoveToEnd();
     void Finish();
 
     float FDuration = 0.2f;

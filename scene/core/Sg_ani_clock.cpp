@@ -63,10 +63,11 @@ void TsgAniThread::DoSyncTimer(TObject*) {
     }
 }
 
-void TsgAniThread::RunToEnd() {
+bool TsgAniThread::RunToEnd() {
     // A finish handler may start another animation, even the one that finished: a few rounds
     // end such chains, an endless one stops being followed.
     constexpr int kRounds = 64;
+    bool any = false;
     for (int round = 0; round < kRounds; ++round) {
         bool ended = false;
         // From the end, as a tick goes: a finish may free entries or add new ones.
@@ -77,9 +78,10 @@ void TsgAniThread::RunToEnd() {
             if (!animation->Running() || animation->Loop() || animation->Pause)
                 continue;
             animation->Stop();
-            ended = true;
+            ended = any = true;
         }
         if (!ended)
-            return;
+            break;
     }
+    return any;
 }

@@ -140,6 +140,94 @@ TEST_F(AnimationTimeline, StopWritesTheEndStopAtCurrentKeepsTheValue) {
     EXPECT_EQ(root->Opacity(), now);
 }
 
+// Stopped while its delay is still counting down, an animation is over as one stopped in its
+// pass: Stop and the run to the end write the end state (the start value when inverse),
+// StopAtCurrent leaves the start state that shows during the delay. Whatever comes next starts
+// from the delay again.
+TEST_F(AnimationTimeline, StoppedDuringItsDelayItEndsAsWithout) {
+    enum How { kStop, kRunToEnd, kStopAtCurrent, kDisable };
+    struct Case {
+        const char* name;
+        How how;
+        bool inverse;
+        int ticks; // of the 0.5 s delay counted down before the stop
+        float want;
+    };
+    const Case cases[] = {
+        {"stop at once", kStop, false, 0, 1},
+        {"stop within the delay", kStop, false, 5, 1},
+        {"stop inverse", kStop, true, 5, 0},
+        {"run to the end at once", kRunToEnd, false, 0, 1},
+        {"run to the end within the delay", kRunToEnd, false, 5, 1},
+        {"run to the end inverse", kRunToEnd, true, 5, 0},
+        {"disabled within the delay", kDisable, false, 5, 1},
+        {"stop at current", kStopAtCurrent, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = Opacity(0.2f);
+        a->SetDelay(0.5f);
+        a->SetInverse(c.inverse);
+        root->SetOpacity(0.5f);
+        finished.Count = 0;
+        a->Start();
+        EXPECT_EQ(root->Opacity(), 0); // the start state shows during the delay
+        Tick(c.ticks);
+        ASSERT_GT(a->RemainingDelay(), 0);
+        switch (c.how) {
+        case kStop:
+            a->Stop();
+            break;
+        case kRunToEnd:
+            EXPECT_TRUE(aniThread->RunToEnd());
+            break;
+        case kStopAtCurrent:
+            a->StopAtCurrent();
+            break;
+        case kDisable:
+            a->SetEnabled(false);
+            break;
+        }
+        EXPECT_EQ(root->Opacity(), c.want);
+        EXPECT_FALSE(a->Running());
+        EXPECT_EQ(finished.Count, 1);
+        EXPECT_EQ(aniThread->RunningCount(), 0);
+        EXPECT_FALSE(aniThread->RunToEnd()); // nothing left to end
+        // A new start waits for the whole delay again.
+        a->Start();
+        EXPECT_FLOAT_EQ(a->RemainingDelay(), 0.5f);
+        Tick(5);
+        EXPECT_EQ(root->Opacity(), 0);
+        a->Free();
+    }
+}
+
+// The run to the end ends what ends and leaves looping and paused animations where they stand.
+TEST_F(AnimationTimeline, RunToEndLeavesLoopingAndPausedOnesWhereTheyStand) {
+    auto* looping = Add<TsgFloatAnimation>(root, "RotateAngle");
+    looping->SetStopValue(90);
+    looping->SetLoop(true);
+    auto* paused = Add<TsgFloatAnimation>(root, "Width");
+    paused->SetStartValue(10);
+    paused->SetStopValue(100);
+    auto* ends = Opacity(0.2f);
+    looping->Start();
+    paused->Start();
+    paused->Pause = true;
+    Tick(2);
+    const float angle = root->RotateAngle(), width = root->Width();
+    EXPECT_FALSE(aniThread->RunToEnd()); // nothing that ends is running
+    ends->Start();
+    EXPECT_TRUE(aniThread->RunToEnd());
+    EXPECT_EQ(root->Opacity(), 1);
+    EXPECT_EQ(root->RotateAngle(), angle);
+    EXPECT_EQ(root->Width(), width);
+    EXPECT_TRUE(looping->Running());
+    EXPECT_TRUE(paused->Running());
+    EXPECT_FALSE(ends->Running());
+    EXPECT_EQ(finished.Count, 1);
+}
+
 TEST_F(AnimationTimeline, EnabledStartsAndStops) {
     auto* a = Opacity(0.2f);
     a->SetEnabled(true);

@@ -8,6 +8,7 @@
 #include "scene/core/Sg_scene_path.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -268,6 +269,53 @@ TEST_F(AnimationKinds, PathSwitcherWritesNothingAndFinishesAtOnce) {
     Tick();
     EXPECT_FALSE(s->Running());
     EXPECT_EQ(root->Opacity(), 0.3f);
+}
+
+// Every kind stopped while its delay still counts down writes the state of its end, as when
+// stopped in its pass: the delay is over with the animation.
+TEST_F(AnimationKinds, StoppedInTheirDelayTheyWriteTheirEnd) {
+    auto* child = new TsgPreviewShape(scene);
+    child->SetParent(root);
+    child->Position()->SetPoint({10, 20});
+    root->Fill()->SetColor(u"#FF000000");
+    root->SetOpacity(0.3f);
+
+    auto* colour = Add<TsgColorAnimation>(root, "Fill.Color");
+    colour->SetStartValue(u"#FF808080");
+    colour->SetStopValue(u"#FF0000FF");
+    auto* width = Add<TsgFloatAnimation>(root, "Width");
+    width->SetStartValue(40);
+    width->SetStopValue(300);
+    auto* padding = Add<TsgRectAnimation>(root, "Padding");
+    padding->StopValue()->SetRect({1, 2, 3, 4});
+    auto* angle = Add<TsgFloatKeyAnimation>(root, "RotateAngle");
+    angle->AddKey(0, 0);
+    angle->AddKey(1, 30);
+    auto* stroke = Add<TsgColorKeyAnimation>(root, "Stroke.Color");
+    stroke->AddKey(0, u"#FF000000");
+    stroke->AddKey(1, u"#FFFF0000");
+    auto* path = new TsgPathAnimation(scene);
+    path->SetParent(child);
+    path->Path()->SetPathString("M 0,0 L 100,0");
+    const std::vector<TsgAnimation*> all = {colour, width, padding, angle, stroke, path};
+    for (TsgAnimation* a : all) {
+        a->SetDelay(1);
+        a->Start();
+    }
+    Tick(3);
+    EXPECT_EQ(root->Width(), 40); // the start states during the delay
+    EXPECT_EQ(root->Fill()->Color(), UnicodeString(u"#FF808080"));
+    for (TsgAnimation* a : all) {
+        ASSERT_GT(a->RemainingDelay(), 0);
+        a->Stop();
+    }
+    EXPECT_EQ(root->Fill()->Color(), UnicodeString(u"#FF0000FF"));
+    EXPECT_EQ(root->Width(), 300);
+    EXPECT_EQ(root->Padding()->Rect(), (TsgRect{1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(root->RotateAngle(), 30);
+    EXPECT_EQ(root->Stroke()->Color(), UnicodeString(u"#FFFF0000"));
+    EXPECT_NEAR(child->Position()->X(), 110, 1e-3);
+    EXPECT_NEAR(child->Position()->Y(), 20, 1e-3);
 }
 
 TEST_F(AnimationKinds, AnimateHelpersOfTheObjectTree) {
