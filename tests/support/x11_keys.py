@@ -17,14 +17,15 @@ import sys
 # other character has the symbol 0x01000000 + its number; a few control characters type as the
 # keys that make them.
 UNICODE_SYMBOLS = 0x01000000
-CONTROL_SYMBOLS = {"\n": 0xFF0D, "\r": 0xFF0D, "\t": 0xFF09, "\b": 0xFF08, "\x1b": 0xFF1B}
+CONTROL_KEYS = {"\n": (0xFF0D, "Return"), "\r": (0xFF0D, "Return"), "\t": (0xFF09, "Tab"),
+                "\b": (0xFF08, "BackSpace"), "\x1b": (0xFF1B, "Escape")}
 NO_SYMBOL = 0
 
 
 def symbol_of(character):
     """The key symbol that types the character."""
-    if character in CONTROL_SYMBOLS:
-        return CONTROL_SYMBOLS[character]
+    if character in CONTROL_KEYS:
+        return CONTROL_KEYS[character][0]
     number = ord(character)
     if 0x20 <= number <= 0x7E or 0xA0 <= number <= 0xFF:
         return number
@@ -35,10 +36,9 @@ def symbol_of(character):
 
 def key_name(character):
     """The name xdotool's `key` knows the character's symbol by (the X library's "U" names)."""
-    symbol = symbol_of(character)
-    if symbol in CONTROL_SYMBOLS.values():
-        return {0xFF0D: "Return", 0xFF09: "Tab", 0xFF08: "BackSpace", 0xFF1B: "Escape"}[symbol]
-    return "U%04X" % (symbol & ~UNICODE_SYMBOLS)
+    if character in CONTROL_KEYS:
+        return CONTROL_KEYS[character][1]
+    return "U%04X" % (symbol_of(character) & ~UNICODE_SYMBOLS)
 
 
 def key_names(text):
