@@ -23,6 +23,8 @@ import threading
 import time
 import unittest
 
+import x11_keys
+
 BINARY_DIR = os.environ.get("DBI_BINARY_DIR", "")
 SOURCE_DIR = os.environ.get("DBI_SOURCE_DIR", "")
 SG_VIEW = os.path.join(BINARY_DIR, "tools", "sg_view")
@@ -146,7 +148,10 @@ def read_words(picture):
 
 
 def xdotool(env, *args, timeout=XDOTOOL_TIMEOUT, check=True):
-    """Runs xdotool on the display of env; answers its standard output."""
+    """Runs xdotool on the display of env; answers its standard output. Text typed must have
+    its keys on the display's map (x11_keys)."""
+    if args and args[0] == "type":
+        x11_keys.check_typed(env.get("DISPLAY"), args)
     run = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
                          timeout=timeout)
     if check and run.returncode != 0:

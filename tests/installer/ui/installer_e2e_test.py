@@ -45,6 +45,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import wizard_walk as walk  # noqa: E402
+from folder_tree import tree  # noqa: E402
 
 SOURCE, BUILD = walk.TESTED_SOURCE, walk.TESTED_BUILD
 PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
@@ -146,19 +147,6 @@ def archive(n):
 def unpack(archive_path, folder):
     subprocess.run(["7z", "x", "-y", "-bd", "-p" + archive_password(), "-o" + folder,
                     archive_path], check=True, capture_output=True, timeout=120)
-
-
-def tree(folder):
-    """relative path -> sha256 of every file below the folder ("/" for a folder)."""
-    found = {}
-    for root, folders, files in os.walk(folder):
-        for name in folders:
-            found[os.path.relpath(os.path.join(root, name), folder) + "/"] = "/"
-        for name in files:
-            path = os.path.join(root, name)
-            with open(path, "rb") as data:
-                found[os.path.relpath(path, folder)] = hashlib.sha256(data.read()).hexdigest()
-    return found
 
 
 def case_seconds(seconds):

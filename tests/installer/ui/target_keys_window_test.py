@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import page_pictures as pages  # noqa: E402
 import wizard_walk as walk  # noqa: E402
+from folder_tree import tree  # noqa: E402
 
 PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 TIMEOUT = 90  # seconds for the screen to show a step: generous, for a loaded machine
@@ -61,16 +62,6 @@ def focused_buttons(picture):
     return sorted(button for button in walk.WIZARD_BUTTONS
                   if walk.focus_glow(picture, walk.button_box(picture, button))
                   >= walk.FOCUS_GLOWING)
-
-
-def files_of(folder):
-    """Every file below the folder with its size, by path relative to it."""
-    found = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            found[os.path.relpath(path, folder)] = os.path.getsize(path)
-    return found
 
 
 def add_second_program(env):
@@ -186,23 +177,26 @@ class TargetKeys(walk.xh.SharedDisplay, unittest.TestCase):
         self.assertNotIn(walk.INSTALL, wizard.states, "no key has installed anything")
 
         # The list holds the focus, no button: Return is the default's, Install.
-        before = files_of(self.env["DEMO_TARGET"])
+        before = tree(self.env["DEMO_TARGET"])
         wizard.click("wizard", *FIRST_ROW_TEXT)
         self.keys("Return")
         wizard.wait_state(walk.FINAL, TIMEOUT)
         self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
-        self.assertGreater(files_of(self.env["DEMO_TARGET"]).keys(), before.keys(),
+        self.assertGreater(tree(self.env["DEMO_TARGET"]).keys(), before.keys(),
                            "the catalogue is installed into the program")
 
     def test_space_on_the_list_moves_the_check_and_install_follows_it(self):
-        second = {}
+        machine = {}
+
+        def prepare(env):
+            # The program not chosen as it is before the wizard starts, name by name: its
+            # folders, its files' bytes and modes.
+            machine["first before"] = tree(env["DEMO_TARGET"], modes=True)
+            machine["second"] = add_second_program(env)
+            machine["second before"] = tree(machine["second"])
         # The list shows both programs, the first checked, and holds the focus as the page
         # opens.
-        wizard = self.start("space",
-                            lambda env: second.setdefault("folder", add_second_program(env)),
-                            self.checks([0]))
-        first_before = files_of(self.env["DEMO_TARGET"])
-        second_before = files_of(second["folder"])
+        wizard = self.start("space", prepare, self.checks([0]))
         self.keys("Down", "space")
         self.wait_picture(self.checks([1]), "second-checked", "Down and Space")
         # Round the page's six Tab stops back to the list.
@@ -215,9 +209,9 @@ class TargetKeys(walk.xh.SharedDisplay, unittest.TestCase):
         wizard.press("next")
         wizard.wait_state(walk.FINAL, TIMEOUT)
         self.assertEqual(wizard.press_until_exit("next", TIMEOUT), 0, wizard.output())
-        self.assertEqual(files_of(self.env["DEMO_TARGET"]), first_before,
+        self.assertEqual(tree(self.env["DEMO_TARGET"], modes=True), machine["first before"],
                          "the program not chosen is left as it was")
-        self.assertGreater(files_of(second["folder"]).keys(), second_before.keys(),
+        self.assertGreater(tree(machine["second"]).keys(), machine["second before"].keys(),
                            "the catalogue is installed into the chosen program")
 
 

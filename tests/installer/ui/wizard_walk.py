@@ -37,6 +37,7 @@ TESTED_BUILD = os.environ.get("DBI_BINARY_DIR", os.path.join(TESTED_SOURCE, "bui
 TESTED_PROGRAM = os.path.join(TESTED_BUILD, "DbInstaller")
 TESTED_SHOTS = os.environ.get("DBI_SCREENSHOT_DIR", os.path.join(TESTED_BUILD, "e2e-screenshots"))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+import x11_keys  # noqa: E402
 import xvfb_harness as xh  # noqa: E402
 
 # The private screen of the walks: the wizard and a message window over it fit with room.
@@ -367,6 +368,7 @@ class Wizard:
                     raise
 
     def type_text(self, text):
+        x11_keys.check_typed(self.env.get("DISPLAY"), ("type", text))
         self.xdotool("type", "--delay", "30", "--", text)
 
     def key(self, *keys):

@@ -2,7 +2,11 @@
 through xdotool: the keyboard brings such a character as two halves, and the text box and the
 memo (limited to five characters) must take it, count it, cut around it and report it whole. The
 view tool prints every tracked change; a half would print as a replacement mark. The screenshot
-is kept for looking at, and the memo's line must show the wide letter's ink."""
+is kept for looking at, and the memo's line must show the wide letter's ink.
+
+No key of the display's own map carries the wide letter: the test puts it on a spare key before
+the view tool starts and presses that key, so what arrives does not hang on how fast the tool
+reads its keys (see x11_keys)."""
 import os
 import shutil
 import sys
@@ -10,6 +14,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import x11_keys  # noqa: E402
 import xvfb_harness as xh  # noqa: E402
 from xwd_screen import read_png  # noqa: E402
 
@@ -31,10 +36,6 @@ def ink_spans(rows, top, bottom, left, right):
     return spans
 
 
-# xdotool types a character outside the keyboard's map by mapping it to a spare key for a moment;
-# the sanitizer build reads its keys too slowly to see that mapping every time. The whole
-# characters' own tests run in that build; this one needs the display's timing.
-@unittest.skipIf(xh.sanitized_build(), "typing outside the keyboard map races the sanitizer build")
 @unittest.skipIf(xh.missing(xh.SG_VIEW), xh.missing(xh.SG_VIEW))
 class WideCharactersInARealWindow(xh.XvfbTestCase):
     def test_typed_and_pasted_wide_characters_stay_whole(self):
@@ -45,16 +46,18 @@ class WideCharactersInARealWindow(xh.XvfbTestCase):
             # of it on a busy machine, and a key sent early overtakes the typed character.
             return lambda: self.view.wait_line(lambda line: line.startswith(prefix))
 
+        # The tool reads the keyboard map as it starts.
+        x, wide = x11_keys.put_on_keys(self.display.name, "x" + WIDE)
         lines = self.run_view(SCENE, shot, [
             ("mousemove", "--window", "WINDOW", "60", "32", "click", "1"),
-            ("type", "--delay", "40", "x" + WIDE),
+            ("key", "--delay", "40", x, wide),
             typed("root.0 change x" + WIDE),
             ("key", "ctrl+a"),
             ("key", "ctrl+c"),
             ("mousemove", "--window", "WINDOW", "60", "80", "click", "1"),
             ("key", "ctrl+End"),
             ("keyup", "ctrl"),
-            ("type", "--delay", "40", WIDE),
+            ("key", wide),
             typed("root.1 change lines 1 length 5"),
             ("key", "ctrl+v"),
         ])
