@@ -293,8 +293,8 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                       FailureAt(TInstallFailureKind::FolderNotWritable, name, bare, reason));
     }
     for (const std::string& aside : staging.SetAside())
-        InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
-                   u"set aside untouched: " +
+        InstallLog(u"A plan left by an ended installation could not be followed to its end; its "
+                   u"folder was set aside with the files it held: " +
                    UnicodeString::FromUtf8(aside));
     const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
     // A failure in the staging folder is told of the place in the database's folder: that is

@@ -402,8 +402,9 @@ TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
         engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
     bool logged = false;
     for (const std::string& line : rig.InstallLog())
-        logged |= line.find("set aside untouched: " + (program / "dodatki/Duza").string() +
-                            "/.dbi-refused-") != std::string::npos;
+        logged |=
+            line.find("set aside with the files it held: " + (program / "dodatki/Duza").string() +
+                      "/.dbi-refused-") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
