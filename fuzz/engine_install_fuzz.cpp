@@ -3,9 +3,11 @@
 // holds a link leading outside and a read-only file. Nothing outside the folder may change, a
 // failed run leaves the folder as it was, and the main bar never moves back. A successful run
 // leaves every item the archive lists at its name (matched whatever its case, as the installer
-// matches names) with the listed size and checksum, keeps the read-only file's content, leaves
-// every entry of the folder the archive does not name as it was, and leaves no working folder
-// behind.
+// matches names) with the listed size and checksum and the mode the installer gives what it
+// makes (read and write for everyone a file, and search for a folder, less what the process's
+// umask takes away), keeps the read-only file's content, leaves every entry of the folder the
+// archive does not name as it was, adds no entry the archive does not name, and leaves no
+// working folder behind.
 #include "ScratchDatabaseFolder.h"
 #include "SevenZipInput.h"
 
@@ -25,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace fuzzscratch;
@@ -114,13 +117,27 @@ uint32_t Crc32(const std::string& bytes) {
     return ~crc;
 }
 
-// Whether the entry a snapshot records as `facts` is `item` as listed.
+// The permission bits the process's umask takes away from what it creates.
+mode_t Umask() {
+    static const mode_t mask = [] {
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+// Whether the entry a snapshot records as `facts` is `item` as listed, with the mode the
+// installer gives a file or folder it makes. The folders the database folder held before were
+// made under the same umask, so they have that mode too.
 bool Holds(const std::string& facts, const TListedItem& item) {
     const auto mode = static_cast<mode_t>(std::stoul(facts));
+    const mode_t permissions = mode & 07777;
     if (item.folder)
-        return S_ISDIR(mode);
+        return S_ISDIR(mode) && permissions == (0777 & ~Umask());
     const std::string content = facts.substr(facts.find(':') + 1);
-    return S_ISREG(mode) && static_cast<int64_t>(content.size()) == item.size &&
+    return S_ISREG(mode) && permissions == (0666 & ~Umask()) &&
+           static_cast<int64_t>(content.size()) == item.size &&
            (!item.crc || Crc32(content) == *item.crc);
 }
 
@@ -152,7 +169,8 @@ void CheckInstalled(const TListing& listing, const Snapshot& before, const Snaps
         for (auto [entry, end] = standing.equal_range(name); entry != end && !stands; ++entry)
             for (const TListedItem* item : items)
                 stands = stands || Holds(*entry->second, *item);
-        Check(stands, "a listed item does not stand at its name as listed after a success");
+        Check(stands, "a listed item does not stand at its name as listed, with the mode the "
+                      "installer gives it, after a success");
     }
     for (const auto& [name, facts] : before) {
         if (named.count(win::FoldCase(name)) != 0)
@@ -161,6 +179,9 @@ void CheckInstalled(const TListing& listing, const Snapshot& before, const Snaps
         Check(now != after.end() && now->second == facts,
               "an entry the archive does not name changed in a successful installation");
     }
+    for (const auto& [name, facts] : after)
+        Check(before.count(name) != 0 || named.count(win::FoldCase(name)) != 0,
+              "an entry the archive does not name appeared in a successful installation");
 }
 
 // A bar that keeps every value it is given.

@@ -10,8 +10,9 @@
 // number field of the records below 16 is read as the index of an entry of the scratch whose
 // inode it then names, so the steps can match the disk. A plan not bound to its folder, or whose
 // records cannot be read whole, is refused before any of it is followed: the folder must then stay
-// as it was outside the working folders, and the backup must keep every file it held, set aside
-// and never deleted.
+// as it was outside the working folders. Whatever becomes of a plan (refused, followed, or
+// followed until a step is refused), no file of its backup is lost: each still stands somewhere
+// in the folder as it was, put back at its place or kept in a backup set aside.
 #include "ScratchDatabaseFolder.h"
 
 #include "installer/engine/Database_staging.h"
@@ -126,11 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         refused = !MayBeBound(plan, backup);
     }
+    // The files the plan's run set aside, the plan itself not among them.
+    const Snapshot backupFiles = Take(backup);
     WriteBytes(backup / "plan", plan);
 
     const Snapshot outside = Take(scratch.Outside());
     const Snapshot database = Take(scratch.Database());
-    const Snapshot backupFiles = Take(backup);
     // The contents the undo may leave in the folder: the database's own and the backup's.
     std::set<std::string> known;
     for (const auto& [name, facts] : database)
@@ -140,14 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(next.Prepare(), "the start-up could not make its staging folder");
     }
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
-    if (refused) {
-        const Snapshot now = Take(scratch.Database());
+    const Snapshot now = Take(scratch.Database());
+    if (refused)
         Check(WithoutWorkingFolders(now) == WithoutWorkingFolders(database),
               "a plan its run did not write there was followed");
-        Check(AllStillThere(backupFiles, now), "a file of a refused plan's backup was lost");
-    }
+    Check(AllStillThere(backupFiles, now), "a file of a plan's backup was lost");
     // Folders may go or be set aside; a file or link is one the folder held.
-    for (const auto& [name, facts] : Take(scratch.Database()))
+    for (const auto& [name, facts] : now)
         Check(S_ISDIR(static_cast<mode_t>(std::stoul(facts))) || known.count(facts) != 0,
               "a file the folder never held appeared");
     return 0;

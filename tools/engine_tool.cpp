@@ -51,6 +51,7 @@
 #include "scene/core/Sg_objects_text.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -271,7 +272,10 @@ int Progress(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
     return 0;
 }
 
-// A bar that prints a line whenever its whole percent changes.
+// A bar that prints a line whenever its whole percent changes. The percent is the share the bar
+// draws (its value over its range, in its own single precision) cut to whole percents, so a
+// bar whose drawing never goes back never prints less: a percent worked out from the value and
+// the range in another order may round a share the bar keeps to two different percents.
 class PrintingBar : public TsgProgressBar {
 public:
     explicit PrintingBar(const char* name) : TsgProgressBar(nullptr), name_(name) {}
@@ -279,7 +283,8 @@ public:
 protected:
     void Realign() override {
         const float range = Max() - Min();
-        const int percent = range > 0 ? static_cast<int>((Value() - Min()) * 100.0f / range) : 0;
+        const float share = range > 0 ? (Value() - Min()) / range : 0.0f;
+        const int percent = static_cast<int>(std::floor(static_cast<double>(share) * 100.0));
         if (percent == shown_)
             return;
         shown_ = percent;

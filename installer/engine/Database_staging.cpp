@@ -169,12 +169,37 @@ bool Walk(const win::FolderHandle& folder, const std::string& prefix,
     return true;
 }
 
+// Whether the backup folder holds nothing but folders and its plan: once the plan's files are
+// all back at their places, nothing of the user's is left in it.
+bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
+    std::vector<std::pair<std::string, bool>> entries;
+    if (!Walk(backup, std::string(), entries))
+        return false;
+    return std::all_of(entries.begin(), entries.end(),
+                       [](const auto& entry) { return entry.second || entry.first == kPlanName; });
+}
+
 } // namespace
 
 bool TDatabaseStaging::IsWorkingName(const std::string& name) {
     return StartsFolded(name, kStagingPrefix) || StartsFolded(name, kBackupPrefix) ||
            StartsFolded(name, kRefusedPrefix);
 }
+
+namespace {
+
+// Whether a name of the working folders stands anywhere on the relative path.
+bool HasWorkingName(const std::string& relative) {
+    for (size_t start = 0; start < relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        if (TDatabaseStaging::IsWorkingName(relative.substr(start, end - start)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
 
 TDatabaseStaging::TDatabaseStaging(std::string folder, bool replaceWhole)
     : folder_(std::move(folder)), replaceWhole_(replaceWhole) {
@@ -224,8 +249,10 @@ bool TDatabaseStaging::Prepare() {
         if (lock != win::FolderLock::Taken || !IsStillAt(root_, name, leftover))
             continue;
         // A backup folder without a plan is from a run that had moved nothing yet, or had
-        // finished.
-        if (staged || !leftover.FactsOf(kPlanName).exists || UndoKilledRun(name) == TUndo::Done)
+        // finished. One whose plan was followed to its end goes only when that brought back
+        // every file it held: a file its plan does not account for stays, set aside with it.
+        if (staged || !leftover.FactsOf(kPlanName).exists ||
+            (UndoKilledRun(name) == TUndo::Done && HoldsOnlyItsPlan(leftover)))
             root_.RemoveTree(name);
         else
             SetAsideBackup(name);
@@ -284,8 +311,10 @@ bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step
     step.target = fields[1];
     step.item = fields[2];
     const bool file = step.kind == kAddFile || step.kind == kReplaceFile;
-    // A file brought back or removed is named alike in the backup and the database folder.
+    // A file brought back or removed is named alike in the backup and the database folder. A
+    // run plans nothing in its working folders, so no step of its plan reaches into a backup.
     return (file || step.kind == kMakeFolder) && IsInside(step.target) &&
+           !HasWorkingName(step.target) &&
            (!file ||
             (IsInside(step.item) && win::FoldCase(step.item) == win::FoldCase(step.target))) &&
            ReadNumber(fields[3], step.placed) && ReadNumber(fields[4], step.replaced);
@@ -388,12 +417,8 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
     for (const auto& [relative, isFolder] : entries) {
         // A name of the run's own working folders is never put into the database folder, at
         // any depth: the next run there could take it for an ended run's folder.
-        for (size_t start = 0; start < relative.size();) {
-            const size_t end = std::min(relative.find('/', start), relative.size());
-            if (IsWorkingName(relative.substr(start, end - start)))
-                return Fail(relative, EPERM);
-            start = end + 1;
-        }
+        if (HasWorkingName(relative))
+            return Fail(relative, EPERM);
         TStep step;
         step.target = Resolve(relative);
         if (isFolder)

@@ -3,6 +3,7 @@
 #include "installer/config/General_module.h"
 #include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Step_bars.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Format.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -71,36 +71,6 @@ constexpr int64_t kUnpackFifths = 3;
 
 int64_t StepScale(int64_t work, int64_t fifths) {
     return work * 5 / fifths;
-}
-
-// Both bars from the start of a step: the main bar over the step's scale at `value`, the sub
-// bar empty over 100. Only when both bars are given.
-void ResetBars(TsgProgressBar* mainBar, TsgProgressBar* subBar, int64_t scale, int64_t value) {
-    if (!mainBar || !subBar)
-        return;
-    mainBar->SetMin(0);
-    mainBar->SetMax(static_cast<float>(scale));
-    mainBar->SetValue(static_cast<float>(value));
-    subBar->SetMin(0);
-    subBar->SetMax(100);
-    subBar->SetValue(0);
-    PumpMessages();
-}
-
-// The value at which the main bar starts a step of the scale at `start`, or further on where it
-// already shows more: a bar never goes back. The share shown is worked out as the bar draws it,
-// in single precision.
-float BarStartOnScale(const TsgProgressBar* mainBar, int64_t scale, int64_t start) {
-    const float max = static_cast<float>(scale);
-    float value = static_cast<float>(start);
-    if (!mainBar || mainBar->Max() <= mainBar->Min() || max <= 0)
-        return value;
-    const float shown =
-        std::min(1.0f, (mainBar->Value() - mainBar->Min()) / (mainBar->Max() - mainBar->Min()));
-    value = std::max(value, std::ceil(shown * max));
-    while (value < max && value / max < shown)
-        value = std::nextafter(value, max);
-    return std::min(value, max);
 }
 
 // Free bytes for this user on the file system of `folder` (or of its nearest existing parent);
@@ -190,7 +160,9 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
         return false;
     const int64_t scale = StepScale(total, kCopyFifths);
     fileOps->WriteInstallTotals(scale, 0, status ? status->Text() : UnicodeString());
-    ResetBars(mainBar, subBar, scale, 0);
+    StartRunOnBars(mainBar, subBar, scale);
+    if (mainBar && subBar)
+        PumpMessages();
 
     bool allCopied = true;
     std::set<UnicodeString> usedPaths;
@@ -321,8 +293,8 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                       FailureAt(TInstallFailureKind::FolderNotWritable, name, bare, reason));
     }
     for (const std::string& aside : staging.SetAside())
-        InstallLog(u"A plan left by an ended installation could not be followed; its folder was "
-                   u"set aside untouched: " +
+        InstallLog(u"A plan left by an ended installation could not be followed to its end; its "
+                   u"folder was set aside with the files it held: " +
                    UnicodeString::FromUtf8(aside));
     const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
     // A failure in the staging folder is told of the place in the database's folder: that is
@@ -453,7 +425,9 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
     // The copies' share is behind: the step's count starts at it, and the bar where the copies
     // left it.
     const int64_t start = scale * kCopyFifths / 5;
-    ResetBars(mainBar, subBar, scale, BarStartOnScale(mainBar, scale, start));
+    StartStepOnBars(mainBar, subBar, scale, start);
+    if (mainBar && subBar)
+        PumpMessages();
     fileOps->WriteInstallTotals(scale, start, UnicodeString());
 
     bool allInstalled = true;

@@ -204,27 +204,36 @@ TEST(DatabaseStagingTest, ALeftoverPlanUndoesOnlyWhatItsRunPutThere) {
 
 // A leftover plan that cannot be followed (damaged, too large to be a run's, or refused) is set
 // aside once, whole, under a name no later run reads: the next runs neither read it again nor
-// stop at it, and the old files it may hold stay for the user.
+// stop at it, and the old files it may hold stay for the user. So is one followed to its end
+// that leaves a file in its backup: nothing a backup holds is lost whatever its plan says.
 TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
     const std::string records = PlanRecord('n', "a.txt", "a.txt", 1, 0);
     const struct {
         const char* name;
-        std::string plan;
+        // The plan, given the inode of the old file in the backup folder.
+        std::function<std::string(uint64_t old)> plan;
         bool owned; // opened with the record of the folder it stands in
     } cases[] = {
-        {"damaged", records.substr(0, records.size() - 1), true},
-        {"larger than a run writes", std::string(17 * 1024 * 1024, 'n'), false},
-        {"a step the disk does not bear out", PlanRecord('r', "a.txt", "a.txt", 1, 2), true},
+        {"damaged", [&](uint64_t) { return records.substr(0, records.size() - 1); }, true},
+        {"larger than a run writes", [](uint64_t) { return std::string(17 * 1024 * 1024, 'n'); },
+         false},
+        {"a step the disk does not bear out",
+         [](uint64_t) { return PlanRecord('r', "a.txt", "a.txt", 1, 2); }, true},
+        {"followed without bringing back the file it holds", [](uint64_t) { return ""; }, true},
+        {"a step that removes the file from its own backup",
+         [](uint64_t old) {
+             return PlanRecord('n', ".dbi-backup-left/a.txt", ".dbi-backup-left/a.txt", old, 0);
+         },
+         true},
     };
-    for (const auto& base : cases) {
-        SCOPED_TRACE(base.name);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
         const Root root;
         const fs::path backup = root.Folder() / ".dbi-backup-left";
         WriteTree(backup, {{"a.txt", "the old a"}});
-        auto test = base;
-        if (test.owned)
-            test.plan = OwnerRecord(backup) + test.plan;
-        WriteTree(backup, {{"plan", test.plan}});
+        const std::string plan =
+            (test.owned ? OwnerRecord(backup) : std::string()) + test.plan(Inode(backup / "a.txt"));
+        WriteTree(backup, {{"plan", plan}});
         std::vector<std::string> aside;
         {
             TDatabaseStaging next(root.Folder().string());
@@ -234,7 +243,7 @@ TEST(DatabaseStagingTest, APlanThatCannotBeFollowedIsSetAsideOnce) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_FALSE(fs::exists(backup));
         EXPECT_TRUE(fs::path(aside[0]).filename().string().starts_with(".dbi-refused-"));
-        EXPECT_TRUE(ReadBytes(fs::path(aside[0]) / "plan") == test.plan);
+        EXPECT_TRUE(ReadBytes(fs::path(aside[0]) / "plan") == plan);
         EXPECT_EQ(ReadBytes(fs::path(aside[0]) / "a.txt"), "the old a");
         EXPECT_TRUE(ReadTree(root.Folder()) == kOld);
         TDatabaseStaging later(root.Folder().string());
@@ -393,8 +402,9 @@ TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
         engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
     bool logged = false;
     for (const std::string& line : rig.InstallLog())
-        logged |= line.find("set aside untouched: " + (program / "dodatki/Duza").string() +
-                            "/.dbi-refused-") != std::string::npos;
+        logged |=
+            line.find("set aside with the files it held: " + (program / "dodatki/Duza").string() +
+                      "/.dbi-refused-") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

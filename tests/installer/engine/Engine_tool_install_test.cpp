@@ -4,10 +4,12 @@
 // converter, and the progress blocks are read back by an independent reader in another process.
 #include "InstallTestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 using namespace installtest;
 
@@ -126,6 +128,39 @@ TEST_F(ToolInstallFailureTest, AFailedStepPrintsTheFactsTheEngineRecorded) {
               std::string::npos)
         << run.text;
     EXPECT_EQ(ReadBytes(program / "Plytki"), "the user's own file");
+}
+
+using ToolProgressTest = EngineToolFixture<::testing::Test>;
+
+// The percent the tool prints of the main bar is the share the bar draws: it never prints less
+// within a run while the bar does not go back. A 1,000-byte archive leaves the bar at exactly
+// two fifths of the copies' scale, and 2,013,267 bytes to unpack start it at exactly two fifths
+// of the unpacking's, where a percent worked out as the value times 100 over the scale comes to a
+// hair under 40.
+TEST_F(ToolProgressTest, ThePrintedPercentOfTheMainBarNeverGoesDown) {
+    EngineMachine machine;
+    ScopedBundle bundle;
+    bundle.AddPair(1,
+                   DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"
+                                                "TARGETSIZE=2013267\r\n"),
+                   StoredArchiveOfSize(1000));
+    bundle.Add("LIB7Z", Bytes(ReadBytes(kDecoder))).Add("LIBB1", Bytes("runtime")).Install();
+    const CommandOutput run =
+        CaptureCommand(Quote(EngineToolPath().string()) + " --blocks " + kToolUpdateBlock + " " +
+                       kToolInstallBlock + " --resources " + Quote(bundle.Path()) + " install " +
+                       Quote(machine.Path("program")) + " --layout normal");
+    ASSERT_EQ(run.exitCode, 0) << run.text;
+    std::vector<int> percents;
+    std::istringstream lines(run.text);
+    for (std::string line; std::getline(lines, line);) {
+        int percent = 0;
+        if (std::sscanf(line.c_str(), "main bar %d%%", &percent) == 1)
+            percents.push_back(percent);
+    }
+    ASSERT_FALSE(percents.empty()) << run.text;
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << run.text;
+    EXPECT_NE(std::find(percents.begin(), percents.end(), 40), percents.end()) << run.text;
+    EXPECT_EQ(percents.back(), 100) << run.text;
 }
 
 TEST(ToolDrives, PrintsTheScanOfTheDriveMap) {

@@ -1,5 +1,8 @@
 #include "InstallTestSupport.h"
 
+#include "support/HandMadeSevenZip.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -102,6 +105,18 @@ int64_t TreeSize(const Tree& tree) {
 
 std::string SizedIni(const std::string& info, const std::string& install, const Tree& files) {
     return DatabaseIni(info, install + "TARGETSIZE=" + std::to_string(TreeSize(files)) + "\r\n");
+}
+
+std::string StoredArchiveOfSize(size_t size) {
+    const auto archive = [](size_t bytes) {
+        return testsupport::HandMadeSevenZip({{"data.bin", std::string(bytes, 'x'), bytes}});
+    };
+    // Sizes of 128 bytes and more take the same nine bytes in the header.
+    const size_t header = archive(128).size() - 128;
+    EXPECT_GE(size, header + 128);
+    const std::string bytes = archive(std::max(size, header + 128) - header);
+    EXPECT_EQ(bytes.size(), std::max(size, header + 128));
+    return bytes;
 }
 
 std::string IncompressibleBytes(std::mt19937_64& random, size_t size) {

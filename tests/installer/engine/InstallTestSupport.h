@@ -54,6 +54,9 @@ int64_t TreeSize(const Tree& tree);
 std::string SizedIni(const std::string& info, const std::string& install, const Tree& files);
 // `size` bytes no compressor can shrink, so an unpacking takes long enough to be caught midway.
 std::string IncompressibleBytes(std::mt19937_64& random, size_t size);
+// An archive of exactly `size` bytes (a few hundred at least): one stored item, "data.bin", of
+// what the header leaves.
+std::string StoredArchiveOfSize(size_t size);
 
 // An engine over a bundle of its own, with the configuration module published as GeneralMod
 // and the package's decoder library.

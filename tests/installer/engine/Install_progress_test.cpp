@@ -4,9 +4,11 @@
 // and never goes back within it.
 #include "InstallTestSupport.h"
 
+#include "installer/engine/Step_bars.h"
 #include "support/HandMadeSevenZip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <random>
 #include <set>
@@ -218,4 +220,93 @@ TEST(InstallProgress, AFailedDatabaseNeverTakesTheBarsBackNorShowsTheWorkDone) {
         const std::vector<int>& unpacking = steps[1];
         EXPECT_LT(*std::max_element(unpacking.begin(), unpacking.end()), 100);
     }
+}
+
+namespace {
+
+// A bar that keeps the share it drew last, by the bar's own arithmetic.
+class DrawingBar : public TsgProgressBar {
+public:
+    DrawingBar() : TsgProgressBar(nullptr) {}
+    float drawn = 0;
+
+protected:
+    void Realign() override { drawn = Max() > Min() ? (Value() - Min()) / (Max() - Min()) : 0.0f; }
+};
+
+// Sizes from `from` up to `to`, each a little further than the one before (by 1 and a
+// `denser`th), odd and even ones both.
+std::vector<int64_t> Sizes(int64_t from, int64_t to, int64_t denser) {
+    std::vector<int64_t> sizes;
+    for (int64_t size = from; size <= to; size += 1 + size / denser)
+        sizes.push_back(size);
+    return sizes;
+}
+
+} // namespace
+
+// The bars' start of the unpacking after copies of every size, as the steps put them: one archive
+// of `archive` bytes copied over the first step's scale leaves the main bar at its size; the
+// unpacking of databases of `target` bytes then starts it on its own scale. Wherever single
+// precision holds every count and far above, the bar never draws less than the copies left, and
+// never more than one count past the greater of that and the step's own start.
+TEST(InstallProgress, TheUnpackingStartsNoLowerThanTheCopiesLeftTheBarAtEverySize) {
+    constexpr int64_t kWhole = int64_t{1} << 24; // single precision holds every count below
+    // A catalogue that once lost a step of the bar's precision, then every pair of sizes whose
+    // two scales stay below 2^24, then pairs of sizes up to 2^42.
+    std::vector<std::pair<int64_t, int64_t>> pairs{{5629, 126705}};
+    const std::vector<int64_t> dense = Sizes(1000, kWhole, 95);
+    for (const int64_t archive : dense)
+        for (const int64_t target : dense)
+            if (StepScale(archive, kCopyFifths) < kWhole &&
+                StepScale(target, kUnpackFifths) < kWhole)
+                pairs.emplace_back(archive, target);
+    const std::vector<int64_t> wide = Sizes(1000, int64_t{1} << 42, 20);
+    for (const int64_t archive : wide)
+        for (const int64_t target : wide)
+            pairs.emplace_back(archive, target);
+
+    DrawingBar mainBar, subBar;
+    std::vector<std::string> wentBack, ranAhead;
+    for (const auto& [archive, target] : pairs) {
+        StartRunOnBars(&mainBar, &subBar, StepScale(archive, kCopyFifths));
+        mainBar.SetValue(static_cast<float>(archive));
+        const float left = mainBar.drawn;
+        const int64_t scale = StepScale(target, kUnpackFifths);
+        StartStepOnBars(&mainBar, &subBar, scale, CopiesShare(scale));
+        const float start = mainBar.drawn;
+        const auto pair = [&] {
+            return (std::ostringstream() << std::setprecision(9) << archive << "/" << target << ": "
+                                         << left << " then " << start)
+                .str();
+        };
+        if (start < left)
+            wentBack.push_back(pair());
+        const float own = static_cast<float>(CopiesShare(scale)) / static_cast<float>(scale);
+        if (start > std::max(left, own) + 1.0 / static_cast<double>(scale) + 1e-7)
+            ranAhead.push_back(pair());
+    }
+    const auto some = [&pairs](const std::vector<std::string>& list) {
+        std::string text = std::to_string(list.size()) + " of " + std::to_string(pairs.size());
+        for (size_t i = 0; i < list.size() && i < 5; ++i)
+            text += "; " + list[i];
+        return text;
+    };
+    EXPECT_TRUE(wentBack.empty()) << "the bar went back: " << some(wentBack);
+    EXPECT_TRUE(ranAhead.empty()) << "the bar ran ahead: " << some(ranAhead);
+}
+
+// A whole installation of a catalogue whose unpacking starts between two counts of its scale:
+// a 5,629-byte archive leaves the bar at 0.400014222 of the copies' scale, and of 126,705 bytes
+// to unpack only a value with a fraction draws as much on the unpacking's scale.
+TEST(InstallProgress, AnUnpackingThatStartsBetweenCountsKeepsTheBarWhereTheCopiesLeftIt) {
+    WatchedInstallation run;
+    run.rig.bundle.AddPair(1,
+                           DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"
+                                                        "TARGETSIZE=126705\r\n"),
+                           StoredArchiveOfSize(5629));
+    TDoDbInstallThings& engine = run.rig.Start();
+    ASSERT_TRUE(run.Install(engine));
+    EXPECT_EQ(WentBack(run.shown.mainBar), "");
+    EXPECT_EQ(run.shown.mainBar.back(), 1.0f);
 }
