@@ -369,15 +369,25 @@ bool ReadOptions(int argc, char** argv, TViewOptions& o) {
     return true;
 }
 
-// Reads the scene whole first, so that a refused scene is refused with the reader's reason (the
-// scene's own load leaves out what it cannot read); without --size the root's size decides the
-// window's.
-void CheckSceneAndTakeItsSize(TMemoryStream& text, TViewOptions& o) {
-    std::unique_ptr<TsgObject> probe = sgReadVisualTree(text, o.sceneFile);
+// The names read from a file are dropped, as a scene's own load drops them: the objects are
+// known by their places in the tree.
+void DropNames(TsgObject* Node) {
+    Node->SetName(AnsiString());
+    for (int i = 0; i < Node->ChildrenCount(); ++i)
+        DropNames(Node->GetChild(i));
+}
+
+// Reads the scene whole, so that a refused scene is refused with the reader's reason; without
+// --size the root's size decides the window's. The tree read is the one shown: read once, with
+// the references between its objects (the controls bound to each other) as the file names them.
+std::unique_ptr<TsgObject> ReadSceneAndTakeItsSize(TMemoryStream& text, TViewOptions& o) {
+    std::unique_ptr<TsgObject> tree = sgReadVisualTree(text, o.sceneFile);
+    DropNames(tree.get());
     if (o.width == 0) {
-        o.width = std::max(1, sgRootSide(probe->Visual()->Width()));
-        o.height = std::max(1, sgRootSide(probe->Visual()->Height()));
+        o.width = std::max(1, sgRootSide(tree->Visual()->Width()));
+        o.height = std::max(1, sgRootSide(tree->Visual()->Height()));
     }
+    return tree;
 }
 
 // The window and the scene filling it, before the tree is loaded.
@@ -400,22 +410,21 @@ std::unique_ptr<TViewScene> MakeViewWindow(const TViewOptions& o, TForm*& form) 
     return scene;
 }
 
-// Loads the tree into the scene, fills its lists, lays it out and watches its events as asked;
-// false when the text holds no visual tree.
-bool ShowTree(TViewScene& scene, TMemoryStream& text, const TViewOptions& o,
+// Puts the tree into the scene, fills its lists, lays it out and watches its events as asked.
+void ShowTree(TViewScene& scene, std::unique_ptr<TsgObject> tree, const TViewOptions& o,
               std::vector<std::unique_ptr<TEventPrinter>>& printers) {
-    TsgObject* root = scene.LoadObjectFromStream(text);
-    if (!root || !root->Visual()) {
-        std::fprintf(stderr, "sg_view: %s holds no visual object tree\n", o.sceneFile);
-        return false;
+    TsgObject* root = tree.get();
+    {
+        TsgUpdateSuppression suppressed(&scene, false);
+        scene.AddObject(tree.release());
     }
+    scene.RealignRoot();
     if (o.listItems > 0)
         FillLists(root->Visual(), static_cast<int>(o.listItems));
     LayOutTree(root->Visual());
     if (o.printEvents)
         WatchTree(root->Visual(), "root", printers, true);
     RaiseVisibleTriggers(root->Visual());
-    return true;
 }
 
 // The first screenshot once the window has been painted, and the end after --exit-after (with
@@ -459,12 +468,11 @@ int main(int argc, char** argv) {
 
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(options.sceneFile));
-        CheckSceneAndTakeItsSize(text, options);
+        std::unique_ptr<TsgObject> tree = ReadSceneAndTakeItsSize(text, options);
         TForm* form = nullptr;
         std::unique_ptr<TViewScene> scene = MakeViewWindow(options, form);
         std::vector<std::unique_ptr<TEventPrinter>> printers;
-        if (!ShowTree(*scene, text, options, printers))
-            return 1;
+        ShowTree(*scene, std::move(tree), options, printers);
         TViewTimers timers(*scene, options);
 
         form->Show();

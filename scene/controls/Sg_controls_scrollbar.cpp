@@ -53,8 +53,9 @@ void TsgScrollBar::ReadState(TReader& Reader) {
 }
 
 // A value asked for is limited after the comparison with the old one, so a step past the end
-// still reports; but only a value that moved is handed on: two bound bars whose ranges cannot
-// agree would otherwise hand their limits back and forth for ever.
+// still reports. A value that moved is handed on, and so is one the bar could not take as asked:
+// a partner that handed it then takes the one the bar holds, and two bound bars whose ranges
+// overlap agree. Two whose ranges cannot agree are stopped by the rounds of the hand-ons.
 void TsgScrollBar::SetValue(float Value) {
     if (std::isnan(Value) || Value == FValue)
         return;
@@ -64,7 +65,7 @@ void TsgScrollBar::SetValue(float Value) {
         FValue = FMax - FViewportSize;
     if (FValue < FMin)
         FValue = FMin;
-    if (FValue != old && HasBindingObjects())
+    if ((FValue != old || FValue != Value) && HasBindingObjects())
         ToBindingObjects();
     if (OnChange)
         OnChange(this);

@@ -111,13 +111,19 @@ void TsgCustomTrack::SetValue(float Value) {
     // A value that is no number would leave the thumb nowhere; the track keeps its old one.
     if (std::isnan(Value))
         return;
+    const float asked = Value;
     if (FFrequency != 0) {
         const double steps = double(Value) / FFrequency;
         if (std::isfinite(steps) && std::fabs(steps) < 9e18)
             Value = float(double(Round(steps)) * FFrequency);
     }
-    if (Value == FValue)
+    if (Value == FValue) {
+        // Held already in steps of the frequency: a partner that asked for a value between
+        // them takes the step.
+        if (FTracking && asked != FValue && HasBindingObjects())
+            ToBindingObjects();
         return;
+    }
     const float old = FValue;
     FValue = Value;
     if (FValue > FMax - FViewportSize)
@@ -127,8 +133,9 @@ void TsgCustomTrack::SetValue(float Value) {
     const bool dragging = IsTracking();
     if (dragging && OnTracking)
         OnTracking(this);
-    // Only a value that moved is handed on, as by the scroll bar.
-    if (FTracking && FValue != old && HasBindingObjects())
+    // A value that moved is handed on, and one the track could not take as asked, as by the
+    // scroll bar.
+    if (FTracking && (FValue != old || FValue != asked) && HasBindingObjects())
         ToBindingObjects();
     if (OnChange && (!dragging || FTracking))
         NotifyChange();

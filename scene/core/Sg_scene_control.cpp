@@ -282,7 +282,9 @@ AnsiString NameForNotice(const TsgControl* C) {
 namespace {
 
 // Hand-ons that come back round a ring of bound controls to the control whose change set them
-// going stop after this many rounds: by then values that can settle have settled.
+// going stop after this many rounds: by then values that can settle have settled. They stop
+// sooner when the control that set them going is handed back a value it cannot take and keeps
+// the one it handed: each round after would hand the same values as the last.
 constexpr int kMaxRounds = 16;
 
 struct TPass {
@@ -306,6 +308,8 @@ struct TPendingPasses {
     bool Noticed = false;
     // Hand-ons made so far.
     uint64_t Handed = 0;
+    // What the control that set the current pass going held before the pass handed it a value.
+    TsgVariant OriginHeld;
 };
 
 TPendingPasses& PendingPasses() {
@@ -357,7 +361,7 @@ void TsgControl::PassData(TsgControl* Bound) {
     if (pending.Draining && pending.Current.Bound == this && pending.Current.Origin) {
         pass.Origin = pending.Current.Origin;
         pass.Rounds = pending.Current.Rounds + (this == pass.Origin ? 1 : 0);
-        if (pass.Rounds > kMaxRounds) {
+        if (pass.Rounds > kMaxRounds || (this == pass.Origin && GetData() == pending.OriginHeld)) {
             StopRounds(pass.Origin);
             return;
         }
@@ -372,6 +376,7 @@ void TsgControl::PassData(TsgControl* Bound) {
         ~TDrained() {
             Pending.Passes.clear();
             Pending.Current = TPass();
+            Pending.OriginHeld = TsgVariant();
             Pending.Draining = false;
         }
     } drained{pending};
@@ -384,6 +389,8 @@ void TsgControl::PassData(TsgControl* Bound) {
         // that cannot agree. A stream being read is looked over once it is in.
         const bool back = bound == pending.Current.Origin && !bound->Loading();
         const TsgVariant offered = back ? source->GetData() : TsgVariant();
+        if (bound == pending.Current.Origin)
+            pending.OriginHeld = bound->GetData();
         if (bound->FBinding)
             bound->FBinding->TakenAt = ++pending.Handed;
         source->HandDataTo(bound);

@@ -1,7 +1,8 @@
 // Bars bound to each other whose ranges share no value: scroll bars and track bars, two bound to
 // each other and ten thousand round a ring. Read from a stream, or bound in code and then given a
 // range that cannot agree, they settle each at the end of its own range, and one notice names
-// the controls that cannot agree.
+// the controls that cannot agree. Two whose ranges overlap agree, silently: a value one of them
+// takes that the other cannot is handed back as the other's nearest.
 #include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_scrollbar.h"
 #include "scene/controls/Sg_controls_track.h"
@@ -43,12 +44,18 @@ void ReadInto(const std::string& Text, TComponent* Root) {
     testsupport::ReadComponentTextInto(AnsiString(Text), Root);
 }
 
+// A bar of Class named Name, of the range Min to Max, holding Value, bound to Source.
+std::string BarAt(const std::string& Class, const std::string& Name, int Min, int Max, int Value,
+                  const std::string& Source) {
+    return "  object " + Name + ": " + Class + "\n    Min = " + std::to_string(Min) +
+           "\n    Max = " + std::to_string(Max) + "\n    Value = " + std::to_string(Value) +
+           "\n    BindingSource = " + Source + "\n  end\n";
+}
+
 // A bar of Class named Name, of the range Min to Max, holding Min, bound to Source.
 std::string Bar(const std::string& Class, const std::string& Name, int Min, int Max,
                 const std::string& Source) {
-    return "  object " + Name + ": " + Class + "\n    Min = " + std::to_string(Min) +
-           "\n    Max = " + std::to_string(Max) + "\n    Value = " + std::to_string(Min) +
-           "\n    BindingSource = " + Source + "\n  end\n";
+    return BarAt(Class, Name, Min, Max, Min, Source);
 }
 
 const char* const kPairs[][2] = {
@@ -110,10 +117,16 @@ TEST_F(BoundRangesThatCannotAgree, TwoPartnersGivenRangesApartSettleWithOneNotic
         ASSERT_TRUE(notices.empty()) << notices[0];
         auto* low = static_cast<TsgControl*>(root->GetChild(0));
         auto* high = static_cast<TsgControl*>(root->GetChild(1));
+        // A scroll bar given a Min above its value takes it and hands it on, and Low hands back
+        // its end: that edit may already say that the two cannot agree, once.
         SetMinOf(high, 200);
+        ASSERT_LE(notices.size(), 1u);
+        if (!notices.empty())
+            ExpectOneNoticeNaming({"Low", "High"});
+        notices.clear();
         SetValueOf(high, 250);
         EXPECT_EQ(ValueOf(low), 100.0f);
-        EXPECT_GE(ValueOf(high), 200.0f);
+        EXPECT_EQ(ValueOf(high), 200.0f);
         ExpectOneNoticeNaming({"Low", "High"});
         // They are still bound, and a value both can hold is taken by both.
         notices.clear();
@@ -140,12 +153,49 @@ TEST_F(BoundRangesThatCannotAgree, ARingOfTenThousandSettlesWithOneNotice) {
             ASSERT_EQ(ValueOf(static_cast<TsgControl*>(root->GetChild(i))), i % 2 ? 200 : 100) << i;
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_NE(notices[0].find("cannot agree"), std::string::npos) << notices[0];
-        // A value set on one of them is taken by it; the next cannot take it and keeps its own.
+        // A value set on one of them is handed round the ring: the next cannot take it and
+        // hands on its own start, and so on round; the first is handed back the last one's 200
+        // and ends at the end of its range, as it was, with one notice.
         notices.clear();
         auto* first = static_cast<TsgControl*>(root->GetChild(0));
         SetValueOf(first, 40);
-        EXPECT_EQ(ValueOf(first), 40.0f);
-        EXPECT_EQ(ValueOf(static_cast<TsgControl*>(root->GetChild(1))), 200.0f);
-        EXPECT_LE(notices.size(), 1u);
+        for (int i = 0; i < kBars; ++i)
+            ASSERT_EQ(ValueOf(static_cast<TsgControl*>(root->GetChild(i))), i % 2 ? 200 : 100) << i;
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("cannot agree"), std::string::npos) << notices[0];
+    }
+}
+
+// Two bars bound to each other, one of 0 to 100 and one of 0 to 50, both at 50: the first set to
+// 80 hands it to the second, which can hold no more than 50 and hands that back, and both read
+// 50. Read from a stream that holds them at 80 and 50, they read 50 and 50 too. No notice.
+TEST_F(BoundRangesThatCannotAgree, TwoPartnersWhoseRangesOverlapAgree) {
+    for (const auto& pair : kPairs) {
+        SCOPED_TRACE(std::string(pair[0]) + " and " + pair[1]);
+        for (bool apartInTheStream : {false, true}) {
+            SCOPED_TRACE(apartInTheStream ? "read at 80 and 50" : "read at 50, A set to 80");
+            notices.clear();
+            auto root = std::make_unique<TsgLayout>(nullptr);
+            ReadInto("object Root: TsgLayout\n" +
+                         BarAt(pair[0], "A", 0, 100, apartInTheStream ? 80 : 50, "B") +
+                         BarAt(pair[1], "B", 0, 50, 50, "A") + "end\n",
+                     root.get());
+            ASSERT_EQ(root->ChildrenCount(), 2);
+            auto* a = static_cast<TsgControl*>(root->GetChild(0));
+            auto* b = static_cast<TsgControl*>(root->GetChild(1));
+            if (!apartInTheStream) {
+                EXPECT_EQ(ValueOf(a), 50.0f);
+                SetValueOf(a, 80);
+            }
+            EXPECT_EQ(ValueOf(a), 50.0f);
+            EXPECT_EQ(ValueOf(b), 50.0f);
+            EXPECT_TRUE(notices.empty()) << notices[0];
+            // Still bound both ways: a value both can hold is taken by both, from either side.
+            SetValueOf(a, 20);
+            EXPECT_EQ(ValueOf(b), 20.0f);
+            SetValueOf(b, 30);
+            EXPECT_EQ(ValueOf(a), 30.0f);
+            EXPECT_TRUE(notices.empty()) << notices[0];
+        }
     }
 }

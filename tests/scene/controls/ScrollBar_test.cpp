@@ -128,7 +128,9 @@ TEST_F(ScrollBarTest, DraggingTheThumbSetsTheValueStepByStep) {
 
 // A bound control hears of a value only when the bar's value moved: a step past the end is
 // still reported to the bar's own OnChange, but a bound bar is not handed the value it has.
-TEST_F(ScrollBarTest, OnlyAValueThatMovedIsHandedOn) {
+// A value the bar moved to is handed on, and so is the one it holds when it could not take the
+// value asked for; a value it holds already is not.
+TEST_F(ScrollBarTest, AValueThatMovedOrWasLimitedIsHandedOn) {
     TsgScrollBar bar(nullptr);
     bar.SetViewportSize(20);
     bar.SetValue(80);
@@ -142,14 +144,18 @@ TEST_F(ScrollBarTest, OnlyAValueThatMovedIsHandedOn) {
     follower.OnChange = followerLog.Event();
     follower.SetValue(-500); // the follower's own move, which is not handed back
     followerLog.Count = 0;
+    bar.SetValue(80); // the value it holds
+    EXPECT_EQ(log.Count, 0);
+    EXPECT_EQ(followerLog.Count, 0);
+    EXPECT_EQ(follower.Value(), -500.0f);
     bar.SetValue(95); // limited to the 80 it holds
     EXPECT_EQ(bar.Value(), 80.0f);
     EXPECT_EQ(log.Count, 1);
-    EXPECT_EQ(followerLog.Count, 0);
-    EXPECT_EQ(follower.Value(), -500.0f);
+    EXPECT_EQ(followerLog.Count, 1);
+    EXPECT_EQ(follower.Value(), 80.0f);
     bar.SetValue(70);
     EXPECT_EQ(follower.Value(), 70.0f);
-    EXPECT_EQ(followerLog.Count, 1);
+    EXPECT_EQ(followerLog.Count, 2);
     follower.SetBindingSource(nullptr);
 }
 

@@ -27,19 +27,20 @@ protected:
 } // namespace
 
 TEST_F(TrackTest, SetValueSnapsThenLimitsAfterComparingWithTheOldValue) {
-    // Handed on: whether a control bound to the track is handed the value, which happens only
-    // when the stored value moved.
+    // Handed on: whether a control bound to the track is handed the value, which happens when
+    // the stored value moved or differs from the one asked for (snapped or limited).
     struct Case {
         float Frequency, Viewport, Start, Set, Stored;
         bool Notified, HandedOn;
     };
     const Case cases[] = {
-        {5, 0, 0, 12, 10, true, true},      {5, 0, 0, 12.5f, 10, true, true},
-        {5, 0, 0, 17.5f, 20, true, true},   {0, 10, 0, 95, 90, true, true},
-        {0, 10, 90, 95, 90, true, false},   {0, 10, 90, 90, 90, false, false},
-        {0, 0, 50, -20, 0, true, true},     {0, 0, 50, 150, 100, true, true},
-        {0, 0, 50, NAN, 50, false, false},  {5, 0, 10, 11, 10, false, false},
-        {0, 0, 100, 150, 100, true, false}, {0, 0, 0, -20, 0, true, false},
+        {5, 0, 0, 12, 10, true, true},     {5, 0, 0, 12.5f, 10, true, true},
+        {5, 0, 0, 17.5f, 20, true, true},  {0, 10, 0, 95, 90, true, true},
+        {0, 10, 90, 95, 90, true, true},   {0, 10, 90, 90, 90, false, false},
+        {0, 0, 50, -20, 0, true, true},    {0, 0, 50, 150, 100, true, true},
+        {0, 0, 50, NAN, 50, false, false}, {5, 0, 10, 11, 10, false, true},
+        {0, 0, 100, 150, 100, true, true}, {0, 0, 0, -20, 0, true, true},
+        {5, 0, 10, 10, 10, false, false},  {0, 0, 40, 40, 40, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

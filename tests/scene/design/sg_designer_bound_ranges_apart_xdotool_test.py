@@ -2,7 +2,9 @@
 through xdotool: a Min typed into the inspector for one of them that the other's range cannot
 reach leaves the tool answering. It says once on standard error that the two cannot agree, the
 inspector shows the new Min, the partner's thumb goes to the end of its range on the screen, and
-the scene is saved with the new Min."""
+the scene is saved with the new Min. Two whose ranges overlap (0 to 100 and 0 to 50, both at 50)
+agree: a Value of 80 typed for the first is handed back as the second's 50, both thumbs show 50,
+nothing is said, and both are saved at 50, still bound."""
 import os
 import re
 import sys
@@ -41,6 +43,35 @@ BAR_XS = range(24, 257, 2)
 BAR_DYS = range(3, 18, 2)
 NOTICE = ("sg_designer: Left and Right are bound round a ring whose controls cannot agree on a "
           "value; each keeps the one it holds")
+
+
+# Two bars bound to each other whose ranges overlap, each above an unbound bar of its range at
+# 50, for the screen to compare with: SA (0 to 100) and SB (0 to 50), with no viewport.
+OVERLAP_SCENE = """object Root: TsgRectangle
+  Width = 320.0
+  Height = 260.0
+  Fill.Color = '#FFF0F0F0'
+  Stroke.Style = sgBrushNone
+%send
+"""
+OVERLAP_BAR = """  object %s: TsgScrollBar
+    Position.Point = '(20,%d)'
+    Width = 240.0
+    Height = 20.0
+    Max = %d.0
+    Value = %d.0
+%s  end
+"""
+SA_Y, SB_Y, HALF_Y, FULL_Y = 20, 80, 140, 200
+OVERLAP_ROOT = (290, 250)
+
+
+def overlap_scene(sa_value):
+    return OVERLAP_SCENE % "".join([
+        OVERLAP_BAR % ("SA", SA_Y, 100, sa_value, "    BindingSource = SB\n"),
+        OVERLAP_BAR % ("SB", SB_Y, 50, 50, "    BindingSource = SA\n"),
+        OVERLAP_BAR % ("Half", HALF_Y, 100, 50, ""),
+        OVERLAP_BAR % ("Full", FULL_Y, 50, 50, "")])
 
 
 def bar(pixel, top):
@@ -121,6 +152,60 @@ class BoundRangesApart(dw.DesignerWindowsCase):
         right = block(text, "Right")
         self.assertIsNone(re.search(r"\n\s*Min = ", right), right)
         self.assertIn("BindingSource = Left", right)
+
+
+    def test_a_value_the_partner_cannot_take_is_handed_back_and_saved(self):
+        path = os.path.join(self.work, "overlap.txt")
+        with open(path, "w") as f:
+            f.write(overlap_scene(50))
+        saved = os.path.join(self.work, "saved.txt")
+        design, inspector = self.start("--save", saved, scene=path)
+        self.tool.wait_window("Structure")
+        self.tool.wait_idle()
+        agree = lambda pixel: (bar(pixel, SA_Y) == bar(pixel, HALF_Y)  # noqa: E731
+                               and bar(pixel, SB_Y) == bar(pixel, FULL_Y))
+        # The pointer, which the screen shows, is kept off the bars.
+        self.xdotool("mousemove", "--window", design, *map(str, OVERLAP_ROOT))
+        before = self.look(design, "sg_designer_bound_overlap.png", agree)
+        self.assertTrue(agree(before), "SA and SB do not show their values of 50")
+        # The thumbs are where the comparison can see them: at 80, SA would look otherwise.
+        self.assertNotEqual(bar(before, HALF_Y), bar(before, FULL_Y))
+
+        self.click(design, *LEFT)
+        self.wait_for(lambda line: line == "select SA")
+        self.assertEqual(self.select_row(inspector, "Value"), "inspect Value = 50")
+        self.xdotool("key", "ctrl+a")
+        self.xdotool("type", "--delay", "50", "80")
+        self.xdotool("key", "Return")
+        self.wait_for(lambda line: line == "modified")
+
+        # SB could hold no more than 50 and handed it back: both thumbs stand at 50, and the
+        # inspector, which shows the typed text in the row, shows SA's 50 once SA is selected
+        # again.
+        self.xdotool("windowfocus", "--sync", design)
+        self.click(design, *OVERLAP_ROOT)
+        self.wait_for(lambda line: line == "select Root")
+        after = self.look(design, "sg_designer_bound_overlap_edited.png", agree)
+        self.assertTrue(agree(after), "SA's or SB's thumb does not stand at 50")
+        self.click(design, *LEFT)
+        self.wait_for(lambda line: line == "select SA")
+        self.xdotool("windowfocus", "--sync", inspector)
+        self.assertEqual(self.select_row(inspector, "Value"), "inspect Value = 50")
+
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "ctrl+s")
+        self.wait_for(lambda line: line == "saved " + saved)
+        self.xdotool("key", "Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertEqual([line for line in self.tool.err
+                          if re.search(r"\bS[AB]\b|cannot|bound", line)], [])
+        self.assertNotIn("Sanitizer", self.tool.said())
+        with open(saved) as f:
+            text = f.read()
+        for name, source in (("SA", "SB"), ("SB", "SA")):
+            block_of = block(text, name)
+            self.assertRegex(block_of, r"\n\s*Value = 50(\.0)?\n")
+            self.assertIn("BindingSource = " + source, block_of)
 
 
 if __name__ == "__main__":
