@@ -17,7 +17,9 @@ void sgNotice(const AnsiString& Reason);
 // Every later notice is written to standard error as "<Program>: <reason>", each reason once.
 // What is kept and written stays small whatever a scene holds: only the first sgNoticesSaid
 // distinct reasons are written (and kept, to say each once), and at the program's end one line
-// says how many distinct later notices were left out, each counted once however often it came.
+// says how many distinct later notices were left out, each counted once however often it came
+// (told apart by a hash of each, kept for the first 65,536 of them; later ones count as they
+// come).
 void sgSayNoticesOnStandardError(const char* Program);
 
 inline constexpr size_t sgNoticeQuoteLength = 40;
