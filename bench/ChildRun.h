@@ -52,9 +52,10 @@ inline ChildRun Wait(pid_t child, Clock::time_point start) {
     return run;
 }
 
-// Runs the program as a whole process; its standard output goes to `output` when one is named.
-inline ChildRun RunProgram(const std::vector<std::string>& arguments,
-                           const char* output = nullptr) {
+// Runs the program as a whole process; its standard output goes to `output` when one is named,
+// its standard error to `errors` when one is named.
+inline ChildRun RunProgram(const std::vector<std::string>& arguments, const char* output = nullptr,
+                           const char* errors = nullptr) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -66,6 +67,13 @@ inline ChildRun RunProgram(const std::vector<std::string>& arguments,
         if (output) {
             const int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+                _exit(127);
+            }
+            close(fd);
+        }
+        if (errors) {
+            const int fd = open(errors, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) {
                 _exit(127);
             }
             close(fd);

@@ -219,7 +219,7 @@ public:
             std::fprintf(stderr, "sg_designer: wrote %s\n", File.c_str());
         } catch (const Exception& e) {
             std::fprintf(stderr, "sg_designer: cannot write %s: %s\n", File.c_str(),
-                         AnsiString(e.Message()).c_str());
+                         sgNoticeLine(AnsiString(e.Message())).c_str());
         }
     }
     // Writes the tree; a failure is shown in the inspector's window and the file stays as it was.
@@ -230,7 +230,7 @@ public:
             SaveFailed = true;
             const std::string reason = AnsiString(e.Message()).c_str();
             Report("save failed " + reason);
-            std::fprintf(stderr, "sg_designer: %s\n", reason.c_str());
+            std::fprintf(stderr, "sg_designer: %s\n", sgNoticeLine(reason).c_str());
             MessagePopup(u"Save failed",
                          UnicodeString(u"The scene could not be saved to ") +
                              UnicodeString::FromUtf8(SaveFile) + u":\n" + e.Message(),
@@ -500,7 +500,7 @@ int main(int argc, char** argv) {
             windows.Make(options);
         } catch (const Exception& e) {
             std::fprintf(stderr, "sg_designer: cannot open %s: %s\n", options.Scene.c_str(),
-                         AnsiString(e.Message()).c_str());
+                         sgNoticeLine(AnsiString(e.Message())).c_str());
             sgDesigner = nullptr;
             return 1;
         }
@@ -523,7 +523,7 @@ int main(int argc, char** argv) {
         Application->Run();
         result = scene->SaveFailed ? 1 : 0;
     } catch (const Exception& e) {
-        std::fprintf(stderr, "sg_designer: %s\n", e.what());
+        std::fprintf(stderr, "sg_designer: %s\n", sgNoticeLine(e.what()).c_str());
         result = 1;
     }
     sgDesigner = nullptr;

@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
 
         Save(*scene, argv[2]);
     } catch (const Exception& e) {
-        std::fprintf(stderr, "sg_render: %s\n", e.what());
+        std::fprintf(stderr, "sg_render: %s\n", sgNoticeLine(e.what()).c_str());
         return 1;
     }
     return 0;

@@ -483,7 +483,7 @@ int main(int argc, char** argv) {
         if (failed)
             return 1;
     } catch (const Exception& e) {
-        std::fprintf(stderr, "sg_view: %s\n", e.what());
+        std::fprintf(stderr, "sg_view: %s\n", sgNoticeLine(e.what()).c_str());
         return 1;
     }
     return 0;

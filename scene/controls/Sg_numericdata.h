@@ -5,15 +5,24 @@
 // change, so that a stream holding one still loads.
 #pragma once
 
+#include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_registry.h"
 
 #include "platform/rtl/Conversions.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <cmath>
 #include <limits>
 
+// The longest text a number is read from, blanks around it included: far longer than any number
+// a control writes or a user types. A longer text is no number and is refused at the cost of its
+// start, not copied and tried whole by every control bound to it.
+inline constexpr int sgLongestNumberText = 1000;
+
 // The number Value carries, when it carries one.
 inline bool sgNumericData(const TsgVariant& Value, float& Number) {
+    if (Value.Length() > sgLongestNumberText)
+        return false;
     double number = 0;
     const UnicodeString text = Value.Trim();
     if (text == u"INF" || text == u"-INF")
@@ -37,7 +46,14 @@ void sgSetNumericData(TControl& Control, const TsgVariant& Value, bool Quiet) {
     float number = 0;
     if (sgNumericData(Value, number))
         Control.SetValue(number);
-    else if (!Quiet && !Value.Trim().IsEmpty())
+    else if (Quiet)
+        return;
+    else if (Value.Length() > sgLongestNumberText)
+        // The conversion's error, quoting the start of the text as a notice would.
+        throw EConvertError(UnicodeString(u"'") +
+                            UnicodeString::FromUtf8(sgNoticeQuote(Value).str()) +
+                            u"' is not a valid floating point value");
+    else if (!Value.Trim().IsEmpty())
         StrToFloat(Value);
 }
 

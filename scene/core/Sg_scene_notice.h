@@ -12,12 +12,14 @@ using TsgNoticeHandler = std::function<void(const AnsiString& Reason)>;
 
 // Every later notice goes to Handler; an empty one gives them back to the debug trace.
 void sgSetNoticeHandler(TsgNoticeHandler Handler);
+// The reason reaches the handler as sgNoticeLine makes it: a line that cannot steer a terminal.
 void sgNotice(const AnsiString& Reason);
 // Every later notice is written to standard error as "<Program>: <reason>", each reason once.
-// What is kept and written stays small whatever a scene holds: a reason is cut to a line of
-// sgNoticeLineLength characters, only the first sgNoticesSaid distinct reasons are written (and
-// kept, to say each once), and at the program's end one line says how many later notices were
-// left out.
+// What is kept and written stays small whatever a scene holds: only the first sgNoticesSaid
+// distinct reasons are written (and kept, to say each once), and at the program's end one line
+// says how many distinct later notices were left out, each counted once however often it came
+// (told apart by a hash of each, kept for the first 65,536 of them; later ones count as they
+// come).
 void sgSayNoticesOnStandardError(const char* Program);
 
 inline constexpr size_t sgNoticeQuoteLength = 40;
@@ -26,8 +28,15 @@ inline constexpr size_t sgNoticesSaid = 100;
 
 // Text as a notice quotes it: its first sgNoticeQuoteLength characters (a character of two
 // UTF-16 units kept whole), then "..." when the text goes on, so a notice stays short whatever a
-// value holds. Only what is quoted is converted.
+// value holds. Only what is quoted is converted. A control character (below U+0020, U+007F to
+// U+009F) is shown escaped, \x1B or \u0085, and a backslash doubled, so that the quote cannot
+// steer a terminal and a value's own backslashes cannot pass for an escape.
 AnsiString sgNoticeQuote(const UnicodeString& Text);
 // A reason given for a value (an exception's message, which may quote the value whole), with
-// the value quoted as sgNoticeQuote quotes it and the whole cut to sgNoticeLineLength characters.
+// the value quoted as sgNoticeQuote quotes it, any other control character escaped, and the
+// whole cut to sgNoticeLineLength characters.
 AnsiString sgNoticeReason(const UnicodeString& Reason, const UnicodeString& Value);
+// Text said on a line of its own (a notice, a reason a tool gives for refusing a scene): cut to
+// sgNoticeLineLength characters with "..." after, control characters escaped as sgNoticeQuote
+// escapes them and a byte that begins no UTF-8 character shown as \xHH; backslashes stay.
+AnsiString sgNoticeLine(const AnsiString& Text);

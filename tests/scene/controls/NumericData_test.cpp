@@ -49,6 +49,60 @@ TEST(NumericData, TextsReadAsNumbersOrAsNoChange) {
     }
 }
 
+// A control that holds one number, as sgSetNumericData sees it.
+struct TOneNumber {
+    float Value = -1;
+    void SetValue(float AValue) { Value = AValue; }
+};
+
+// A number's text is read within a bounded length, blanks around it included: a number padded to
+// that length still reads, a longer text is no number and is refused quoting its start only, so
+// that refusing a long text costs its start, not the whole of it.
+TEST(NumericData, ATextLongerThanAnyNumberIsRefusedByItsStart) {
+    const auto padded = [](const char16_t* Number, int Length) {
+        std::u16string text = Number;
+        const size_t blanks = size_t(Length) - text.size();
+        return UnicodeString(std::u16string(blanks / 2, u' ') + text +
+                             std::u16string(blanks - blanks / 2, u'\t'));
+    };
+    const struct {
+        UnicodeString Text;
+        bool Number;
+        const char* Refusal;
+    } cases[] = {
+        {padded(u"12.5", sgLongestNumberText), true, nullptr},
+        {padded(u"-3E2", sgLongestNumberText), true, nullptr},
+        {padded(u"12.5", sgLongestNumberText + 1), false,
+         "'                                        ...' is not a valid floating point value"},
+        {UnicodeString(u"Long text ") + std::u16string(200000, u'w'), false,
+         "'Long text wwwwwwwwwwwwwwwwwwwwwwwwwwwwww...' is not a valid floating point value"},
+        {UnicodeString(std::u16string(200000, u'7')), false,
+         "'7777777777777777777777777777777777777777...' is not a valid floating point value"},
+        {UnicodeString(u"\x1B[2J") + std::u16string(2000, u'w'), false,
+         "'\\x1B[2Jwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww...' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text.Length());
+        float value = 0;
+        EXPECT_EQ(sgNumericData(c.Text, value), c.Number);
+        TOneNumber control;
+        if (c.Number) {
+            sgSetNumericData(control, c.Text, false);
+            EXPECT_EQ(control.Value, value);
+            continue;
+        }
+        try {
+            sgSetNumericData(control, c.Text, false);
+            ADD_FAILURE() << "taken as " << control.Value;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(AnsiString(e.Message()).str(), c.Refusal);
+        }
+        // A control users type into drops it without a word.
+        EXPECT_NO_THROW(sgSetNumericData(control, c.Text, true));
+        EXPECT_EQ(control.Value, -1);
+    }
+}
+
 using scenewindowtest::SceneWindowTest;
 
 // A scene's stream binding each number control to a label whose text is empty loads, and bound

@@ -1,12 +1,17 @@
 // What a notice quotes of a value: the start of it, cut whole characters at a time, with "..."
-// after it when the value goes on; and a reason that quotes the value whole quotes that start.
+// after it when the value goes on, and its control characters escaped; a reason that quotes the
+// value whole quotes that start; a line said on standard error cannot steer a terminal; and the
+// closing line of a tool counts each notice it left out once.
 #include "scene/core/Sg_scene_notice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+using namespace std::string_literals;
 
 TEST(Notice, AQuoteIsTheStartOfTheTextCutWholeCharactersAtATime) {
     const std::u16string fortyA(40, u'a');
@@ -23,6 +28,21 @@ TEST(Notice, AQuoteIsTheStartOfTheTextCutWholeCharactersAtATime) {
         {std::u16string(38, u'a') + u"\u00E9" + face + u"b",
          std::string(38, 'a') + "\xC3\xA9\xF0\x9F\x98\x80..."},
         {std::u16string(39, u'a') + face, std::string(39, 'a') + "\xF0\x9F\x98\x80"},
+        // Control characters shown escaped, a backslash doubled: an escape in the value itself
+        // cannot pass for one.
+        {u"\x1B]0;title\x07\x1B[2J\x1B[31m", "\\x1B]0;title\\x07\\x1B[2J\\x1B[31m"},
+        {u"tab\tline\nend\r\x7F\0"s, "tab\\x09line\\x0Aend\\x0D\\x7F\\x00"},
+        {u"csi\u009B2J nel\u0085 nbsp\u00A0", "csi\\u009B2J nel\\u0085 nbsp\xC2\xA0"},
+        {u"a\\x1Bb", "a\\\\x1Bb"},
+        // The cut counts the value's characters, an escaped one as one.
+        {std::u16string(39, u'a') + u"\x1B" + u"b", std::string(39, 'a') + "\\x1B..."},
+        {std::u16string(40, u'\x1B'),
+         [] {
+             std::string all;
+             for (int i = 0; i < 40; ++i)
+                 all += "\\x1B";
+             return all;
+         }()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sgNoticeQuote(UnicodeString(c.Text)).str(), c.Quoted) << c.Quoted;
@@ -42,6 +62,70 @@ TEST(Notice, AReasonQuotesTheStartOfTheValueAndStaysALine) {
     // A reason that quotes the value some other way is still cut to a line.
     EXPECT_EQ(sgNoticeReason(std::u16string(300000, u'x'), u"12").str(),
               std::string(sgNoticeLineLength, 'x') + "...");
+    // A short value with control characters is quoted escaped in its reason, and so is any
+    // control character the reason says besides; the reason's own backslashes stay.
+    EXPECT_EQ(
+        sgNoticeReason(u"'\x1B[2J\\' is not a valid floating point value", u"\x1B[2J\\").str(),
+        "'\\x1B[2J\\\\' is not a valid floating point value");
+    EXPECT_EQ(sgNoticeReason(u"'\x1B[2J' (trimmed \\ \x1B[2J )", u" \x1B[2J ").str(),
+              "'\\x1B[2J' (trimmed \\ \\x1B[2J )");
+}
+
+TEST(Notice, ALineCannotSteerATerminalAndStaysALine) {
+    const struct {
+        std::string Text;
+        std::string Line;
+    } cases[] = {
+        {"plain \xC3\xA9 text \\x1B", "plain \xC3\xA9 text \\x1B"},
+        {"\x1B]0;title\x07\x1B[2J\x1B[31m", "\\x1B]0;title\\x07\\x1B[2J\\x1B[31m"},
+        {"two\nlines\r\t\x7F", "two\\x0Alines\\x0D\\x09\\x7F"},
+        // U+009B, a control a terminal may take as ESC [, and bytes that begin no character.
+        {"\xC2\x9B"
+         "2J \x9B"
+         "2J \xFF \xC3",
+         "\\u009B2J \\x9B2J \\xFF \\xC3"},
+        {std::string(2000, 'x'), std::string(sgNoticeLineLength, 'x') + "..."},
+        // An escape is never split by the cut.
+        {std::string(sgNoticeLineLength - 1, 'x') + "\x1B\x1B",
+         std::string(sgNoticeLineLength - 1, 'x') + "\\x1B..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sgNoticeLine(AnsiString(c.Text)).str(), c.Line) << c.Line;
+    // Every notice reaches its handler as such a line.
+    std::string said;
+    sgSetNoticeHandler([&](const AnsiString& Reason) { said = Reason.str(); });
+    sgNotice(AnsiString("A \x1B[2J notice"));
+    sgSetNoticeHandler(nullptr);
+    EXPECT_EQ(said, "A \\x1B[2J notice");
+}
+
+// The notices of a scene read twice, as the scene tools read it (to check it and take its size,
+// then into the window): each distinct notice raised twice, the first hundred said, and the
+// closing line counting each of the others once, neither more nor fewer.
+void SayEachNoticeTwice(int Notices) {
+    sgSayNoticesOnStandardError("notice_test");
+    for (int reading = 0; reading < 2; ++reading)
+        for (int i = 0; i < Notices; ++i)
+            sgNotice(AnsiString("Bar" + std::to_string(i) + " cannot take the value 'abc'"));
+    std::exit(0);
+}
+
+TEST(Notice, TheClosingLineCountsEachNoticeLeftOutOnce) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    // A fresh process: the notices said so far are kept for the program's life.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        int Notices;
+        const char* Closing;
+    } cases[] = {
+        {101, "Bar99 cannot take the value 'abc'\nnotice_test: 1 more notices were left out\n$"},
+        {105, "Bar99 cannot take the value 'abc'\nnotice_test: 5 more notices were left out\n$"},
+        {150, "Bar99 cannot take the value 'abc'\nnotice_test: 50 more notices were left out\n$"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(SayEachNoticeTwice(c.Notices), ::testing::ExitedWithCode(0), c.Closing)
+            << c.Notices << " notices";
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

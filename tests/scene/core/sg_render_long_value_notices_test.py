@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""A text box holding a long text, with 20,000 scroll bars bound to it (2,000 in the sanitizer
-build): none can take the text, and each says so in a notice. sg_render still reads the scene and
+"""A text box holding a long text, with 20,000 scroll bars bound to it: none can take the text,
+and each says so in a notice. sg_render still reads the scene and
 writes its picture with exit code 0, and what it says stays small: each notice quotes only the start
 of the text and names both controls, only so many are written, and one last line says how many more
 were left out. Standard error is read as it comes and the tool is stopped once it says far too much,
@@ -15,11 +15,9 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from scene_tools import TOOLS, sanitizer_reports  # noqa: E402
-from xvfb_harness import sanitized_build  # noqa: E402
 
-# Every bar copies and tries the whole text, which the sanitizer build does some thirty times
-# slower: there a tenth of the bars, still far more than the notices said, keeps it in minutes.
-BARS = 2000 if sanitized_build() else 20000
+# A bar refuses the text at the cost of its start, so the sanitizer build reads them all too.
+BARS = 20000
 TEXT_LENGTH = 200000
 START = "Long text "
 # Far more than a hundred short notices and the summary take, far less than one long one.
@@ -28,6 +26,9 @@ MOST_SAID = 256 * 1024
 # keeping every notice whole.
 MOST_MEMORY_KB = 2048 * 1024
 TIMEOUT = 600
+# Notices besides the bars' (the styles of so many bars may pass what a scene's controls may
+# bring, and say so).
+OTHER_NOTICES = 10
 
 
 def scene():
@@ -103,8 +104,9 @@ def main():
     if not summary:
         failed.append("the last line does not say how many notices were left out: "
                       + (lines[-1][:300] if lines else "(nothing said)"))
-    elif int(summary.group(1)) + len(notices) < BARS:
-        # Each bar gives a notice of its own: the count leaves none out.
+    elif not BARS <= int(summary.group(1)) + len(notices) <= BARS + OTHER_NOTICES:
+        # Each bar gives a notice of its own, counted once although the tool reads the scene
+        # twice: the count leaves none out and counts none twice.
         failed.append("%d notices said and %s left out, for %d bars"
                       % (len(notices), summary.group(1), BARS))
     if failed:

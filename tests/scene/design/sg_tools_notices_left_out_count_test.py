@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""101, 105 and 150 scroll bars bound to a text box holding a text that is no number: each bar
+says it cannot take the value. sg_render, sg_view and sg_designer each say the first hundred
+notices and close with one line that counts the others exactly, each once, although each tool
+reads the scene twice (once to check it and take its size, once to show it): a count too high
+fails here as well as one too low."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from scene_tools import TOOLS, SCENE_TOOLS, sanitizer_reports  # noqa: E402
+
+SAID = 100
+
+
+def scene(bars):
+    parts = ["object Root: TsgPreviewShape\n  Width = 200\n  Height = 60\n",
+             "  object Source: TsgTextBox\n    Width = 180\n    Height = 22\n"
+             "    Text = 'no number'\n  end\n"]
+    for i in range(bars):
+        parts.append("  object Bar%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
+                     "    Width = 180\n    Height = 16\n    Max = 100\n    Value = 30\n"
+                     "    BindingSource = Source\n  end\n" % i)
+    parts.append("end\n")
+    return "".join(parts)
+
+
+def run(tool, path, folder):
+    if tool == "sg_render":
+        command = [os.path.join(TOOLS, tool), path, os.path.join(folder, "out.png")]
+    else:
+        command = [os.path.join(TOOLS, tool), path, "--exit-after", "1500"]
+    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
+    env.pop("DISPLAY", None)
+    env.pop("DBI_TRACE", None)
+    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
+
+
+def main():
+    failed = []
+    with tempfile.TemporaryDirectory() as folder:
+        for bars in (101, 105, 150):
+            path = os.path.join(folder, "bars%d.txt" % bars)
+            with open(path, "w") as f:
+                f.write(scene(bars))
+            for tool in SCENE_TOOLS:
+                result = run(tool, path, folder)
+                if result.returncode != 0 or sanitizer_reports(result.stderr):
+                    failed.append("%s, %d bars: exit %d %s" % (tool, bars, result.returncode,
+                                                               result.stderr[-2000:]))
+                    continue
+                # The tool's own lines: the sanitizer build's leak checker may add its own.
+                own = [line for line in result.stderr.splitlines()
+                       if line.startswith(tool + ": ")]
+                notices = [line for line in own if re.fullmatch(
+                    tool + r": Bar\d+ cannot take the value 'no number' of Source, .*", line)]
+                closing = re.fullmatch(tool + r": (\d+) more notices were left out",
+                                       own[-1]) if own else None
+                if len(notices) != SAID or len(set(notices)) != SAID:
+                    failed.append("%s, %d bars: %d notices said (%d distinct), not %d"
+                                  % (tool, bars, len(notices), len(set(notices)), SAID))
+                if len(own) != SAID + 1 or not closing:
+                    failed.append("%s, %d bars: the tool said %d lines, the last %r"
+                                  % (tool, bars, len(own), own[-1:] and own[-1]))
+                elif int(closing.group(1)) != bars - SAID:
+                    failed.append("%s, %d bars: %s, where %d were"
+                                  % (tool, bars, own[-1], bars - SAID))
+    if failed:
+        sys.exit("\n".join(failed))
+    print("each tool counts the notices it left out exactly")
+
+
+if __name__ == "__main__":
+    main()
