@@ -26,6 +26,7 @@ class TsgCheckControl : public TsgTextControl {
     void MouseUp(TMouseButton Button, TShiftState Shift, float X, float Y) override;
     // The value along a binding is IsChecked; a value carrying an event becomes OnChange.
     TsgVariant GetData() override;
+    const TsgVariant* HeldData() override { return nullptr; }
     void SetData(const TsgVariant& Value) override;
 
 protected:

@@ -30,6 +30,7 @@ class TsgPopupBox : public TsgCustomButton {
     void Click() override;
     // The value along a binding is the caption; a value naming an entry selects it.
     TsgVariant GetData() override { return Text(); }
+    const TsgVariant* HeldData() override { return nullptr; }
     void SetData(const TsgVariant& Value) override;
 
 protected:

@@ -37,6 +37,7 @@ class TsgTextControl : public TsgControl {
 
     // The value of a text control along a binding is its caption.
     TsgVariant GetData() override { return FText; }
+    const TsgVariant* HeldData() override { return &FText; }
     void SetData(const TsgVariant& Value) override { SetText(Value); }
 
     // The style clone's "text" part when it is a TsgText, else nullptr.

@@ -272,6 +272,7 @@ class TsgMemo : public TsgScrollBox {
     void HScrollChange(TObject* Sender) override;
 
     TsgVariant GetData() override { return FText; }
+    const TsgVariant* HeldData() override { return &FText; }
     void SetData(const TsgVariant& Value) override { SetText(Value); }
 
     TNotifyEvent OnChange, OnChangeTracking;

@@ -60,6 +60,7 @@ class TsgNumberBox : public TsgTextBox {
     TsgRect DragBarRect();
 
     TsgVariant GetData() override;
+    const TsgVariant* HeldData() override { return nullptr; }
     void SetData(const TsgVariant& Value) override;
 
 private:
@@ -109,6 +110,7 @@ class TsgSpinBox : public TsgTextBox {
     int GetCoordinatePosition(float X) override;
 
     TsgVariant GetData() override;
+    const TsgVariant* HeldData() override { return nullptr; }
     void SetData(const TsgVariant& Value) override;
 
 protected:

@@ -99,6 +99,7 @@ class TsgTextBox : public TsgControl {
     void KillFocus() override;
 
     TsgVariant GetData() override { return FText; }
+    const TsgVariant* HeldData() override { return &FText; }
     void SetData(const TsgVariant& Value) override { SetText(Value); }
 
     TNotifyEvent OnChange, OnChangeTracking, OnTyping;

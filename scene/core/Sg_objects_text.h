@@ -38,6 +38,7 @@ class TsgText : public TsgShape {
     void SetStretch(bool Value);
 
     TsgVariant GetData() override { return FText; }
+    const TsgVariant* HeldData() override { return &FText; }
     void SetData(const TsgVariant& Value) override { SetText(Value); }
     void Paint() override;
     void Realign() override;

@@ -487,7 +487,12 @@ void TsgControl::HandDownFrom(std::vector<TsgControl*> Settled) {
 }
 
 void TsgControl::HandDataTo(TsgControl* Bound) {
-    const TsgVariant value = GetData();
+    // A text handed to many controls is read where its source keeps it, not copied for each.
+    TsgVariant made;
+    const TsgVariant* held = HeldData();
+    if (!held)
+        made = GetData();
+    const TsgVariant& value = held ? *held : made;
     try {
         Bound->SetData(value);
     } catch (const EConvertError& e) {

@@ -99,6 +99,10 @@ class TsgObject : public TComponent, public IsgFreeNotify {
     virtual TsgVariant GetBinding(const UnicodeString& Index);
     virtual void SetBinding(const UnicodeString& Index, const TsgVariant& Value);
     virtual TsgVariant GetData();
+    // What GetData gives, where the object keeps it as it gives it out: a binding hands a long
+    // text on from there without copying it for every control bound to it. Null where GetData
+    // makes its value; a class that gives out another value than its base keeps null.
+    virtual const TsgVariant* HeldData() { return nullptr; }
     virtual void SetData(const TsgVariant&) {}
     virtual AnsiString ItemClass() { return AnsiString(); }
 
