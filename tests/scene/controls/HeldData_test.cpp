@@ -21,14 +21,7 @@
 namespace {
 
 using controlstest::RegisterToolkit;
-
-TsgObject* Make(const TClassInfo& Info) {
-    TComponent* c = Info.CreateComponent ? Info.CreateComponent(nullptr) : nullptr;
-    auto* o = dynamic_cast<TsgObject*>(c);
-    if (c && !o)
-        c->Free();
-    return o;
-}
+using controlstest::MakeRegistered;
 
 TEST(HeldData, EveryClassThatKeepsItsValueGivesOutWhatItKeeps) {
     RegisterToolkit();
@@ -40,7 +33,7 @@ TEST(HeldData, EveryClassThatKeepsItsValueGivesOutWhatItKeeps) {
         if (!info)
             continue;
         for (const char16_t* value : {u"", u"12", u"3.5e2", u"not a number", u"TRUE"}) {
-            std::unique_ptr<TsgObject> object(Make(*info));
+            std::unique_ptr<TsgObject> object(MakeRegistered(*info));
             if (!object)
                 break;
             try {

@@ -31,6 +31,7 @@
 namespace {
 
 using controlstest::RegisterToolkit;
+using controlstest::MakeRegistered;
 
 bool Ordinal(TPropertyKind Kind) {
     return Kind == TPropertyKind::Integer || Kind == TPropertyKind::Int64 ||
@@ -55,14 +56,6 @@ bool OtherValue(const TPropInfo& P, TPersistent& O, int64_t& Ord, double& Float)
     return false;
 }
 
-TsgObject* Make(const TClassInfo& Info) {
-    TComponent* c = Info.CreateComponent ? Info.CreateComponent(nullptr) : nullptr;
-    auto* o = dynamic_cast<TsgObject*>(c);
-    if (c && !o)
-        c->Free();
-    return o;
-}
-
 TEST(PublishedDefaults, EveryPublishedValueOfEveryToolkitClassRoundTrips) {
     RegisterToolkit();
     ASSERT_NE(ObjectList, nullptr);
@@ -72,7 +65,7 @@ TEST(PublishedDefaults, EveryPublishedValueOfEveryToolkitClassRoundTrips) {
         const auto* info = static_cast<const TClassInfo*>(ObjectList->Objects(i));
         if (!info)
             continue;
-        std::unique_ptr<TsgObject> probe(Make(*info));
+        std::unique_ptr<TsgObject> probe(MakeRegistered(*info));
         if (!probe)
             continue;
         for (const TPropInfo* p : info->Properties()) {
@@ -81,7 +74,7 @@ TEST(PublishedDefaults, EveryPublishedValueOfEveryToolkitClassRoundTrips) {
             // Which item is chosen depends on items a new object does not have.
             if (p->Name == AnsiString("ItemIndex"))
                 continue;
-            std::unique_ptr<TsgObject> object(Make(*info));
+            std::unique_ptr<TsgObject> object(MakeRegistered(*info));
             int64_t ord = 0;
             double value = 0;
             if (!OtherValue(*p, *object, ord, value))
@@ -108,7 +101,7 @@ TEST(PublishedDefaults, EveryPublishedValueOfEveryToolkitClassRoundTrips) {
             const bool same = Ordinal(p->Kind) ? p->GetOrd(*back) == ord
                                                : std::fabs(p->GetFloat(*back) - value) < 1e-6;
             if (!same) {
-                std::unique_ptr<TsgObject> fresh(Make(*info));
+                std::unique_ptr<TsgObject> fresh(MakeRegistered(*info));
                 const std::string made = Ordinal(p->Kind) ? std::to_string(p->GetOrd(*fresh))
                                                           : std::to_string(p->GetFloat(*fresh));
                 const std::string declared =

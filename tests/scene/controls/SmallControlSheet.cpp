@@ -100,6 +100,14 @@ std::string PropText(TPersistent* Instance, const char* Name) {
     }
 }
 
+TsgObject* MakeRegistered(const TClassInfo& Info) {
+    TComponent* c = Info.CreateComponent ? Info.CreateComponent(nullptr) : nullptr;
+    auto* o = dynamic_cast<TsgObject*>(c);
+    if (c && !o)
+        c->Free();
+    return o;
+}
+
 void RegisterToolkit() {
     RegisterSgSceneUnit();
     RegisterSgObjectsUnit();

@@ -35,4 +35,7 @@ std::string PropText(TPersistent* Instance, const char* Name);
 // Registers every unit of the toolkit, as the program does.
 void RegisterToolkit();
 
+// A new object of a registered class, or null where the class makes no visual-tree object.
+TsgObject* MakeRegistered(const TClassInfo& Info);
+
 } // namespace controlstest
