@@ -20,8 +20,8 @@
 
 namespace {
 
-using controlstest::RegisterToolkit;
 using controlstest::MakeRegistered;
+using controlstest::RegisterToolkit;
 
 TEST(HeldData, EveryClassThatKeepsItsValueGivesOutWhatItKeeps) {
     RegisterToolkit();

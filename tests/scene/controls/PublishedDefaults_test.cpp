@@ -30,8 +30,8 @@
 
 namespace {
 
-using controlstest::RegisterToolkit;
 using controlstest::MakeRegistered;
+using controlstest::RegisterToolkit;
 
 bool Ordinal(TPropertyKind Kind) {
     return Kind == TPropertyKind::Integer || Kind == TPropertyKind::Int64 ||
