@@ -11,6 +11,9 @@ step seen on the screen.
 - A click gives the wizard the keyboard: another program's window holding the X focus, then
   nobody holding it, a click into the path box brings the X focus back to the wizard and the
   text typed next is read back from the screen.
+- A question opened while another program's window holds the X focus (the wizard asked to
+  close from outside) takes the keyboard as it shows; answered with Return, it leaves the
+  keyboard with the wizard, and text typed next is read back from the screen.
 
 Screenshots are kept under DBI_SCREENSHOT_DIR (default: the build tree's e2e-screenshots folder),
 in keyboard-after-questions-*."""
@@ -83,21 +86,58 @@ def message_says(words):
     return holds
 
 
-def focus_to_nobody(env):
-    """Leaves the keyboard with no window, as a window that held it and closed leaves it where
-    nothing gives it on (xdotool sets the focus on windows only)."""
+class XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def on_display(env, request):
+    """Runs request(xlib, display) on a connection of its own to the display of env (xdotool
+    sets the focus on windows only, and asks no window to close); closing the connection sends
+    what was asked."""
     xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
                                     ctypes.c_ulong]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(XEvent)]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = xlib.XOpenDisplay(env["DISPLAY"].encode())
     if not display:
         raise AssertionError("cannot open the display " + env["DISPLAY"])
-    # None, RevertToNone, CurrentTime; closing the connection sends the request.
-    xlib.XSetInputFocus(display, 0, 0, 0)
-    xlib.XCloseDisplay(display)
+    try:
+        request(xlib, display)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def focus_to_nobody(env):
+    """Leaves the keyboard with no window, as a window that held it and closed leaves it where
+    nothing gives it on."""
+    # None, RevertToNone, CurrentTime.
+    on_display(env, lambda xlib, display: xlib.XSetInputFocus(display, 0, 0, 0))
+
+
+def ask_to_close(env, window):
+    """Asks the window to close, as a task bar or a window manager's close button does."""
+    def request(xlib, display):
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = int(window)
+        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+    on_display(env, request)
 
 
 def missing():
@@ -213,15 +253,19 @@ class KeyboardAfterQuestions(walk.xh.SharedDisplay, unittest.TestCase):
                           "text typed after two questions and a notice answered with Return")
         self.assertNotIn(walk.INSTALL, wizard.states, "nothing was installed")
 
-    def test_a_click_gives_the_wizard_the_keyboard(self):
-        wizard = self.start("click")
+    def another_program(self):
+        """Shows a window of another program beside the wizard; answers its id."""
         other = subprocess.Popen(["xmessage", "-geometry", "+0+0", "another program"],
-                                 env=wizard.env, stdout=subprocess.DEVNULL,
+                                 env=self.wizard.env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         self.addCleanup(other.wait, timeout=30)
         self.addCleanup(other.kill)
-        found = wizard.xdotool("search", "--sync", "--onlyvisible", "--class", "xmessage")
-        other_window = found.split()[0]
+        found = self.wizard.xdotool("search", "--sync", "--onlyvisible", "--class", "xmessage")
+        return found.split()[0]
+
+    def test_a_click_gives_the_wizard_the_keyboard(self):
+        wizard = self.start("click")
+        other_window = self.another_program()
 
         def to_another_program():
             wizard.xdotool("windowfocus", "--sync", other_window)
@@ -244,6 +288,20 @@ class KeyboardAfterQuestions(walk.xh.SharedDisplay, unittest.TestCase):
                 wizard.type_text(typed)
                 self.wait_picture(path_box_shows(typed), f"typed-after-click-{name}",
                                   f"text typed after a click, the keyboard with {name}")
+
+
+    def test_a_question_opened_while_another_program_has_the_keyboard_leaves_it_the_wizard(self):
+        wizard = self.start("asked-from-outside")
+        wizard.xdotool("windowfocus", "--sync", self.another_program())
+        wizard.settle()
+        ask_to_close(wizard.env, wizard.windows["wizard"])
+        self.answer(leave_question, "leave-question", "the wizard asked to close from outside")
+        # From the manual choice's radio button, Browse, then the path box.
+        wizard.key("Tab", "Tab", "ctrl+a")
+        typed = "/tmp/typed after a question from outside"
+        wizard.type_text(typed)
+        self.wait_picture(path_box_shows(typed), "typed-after-the-question",
+                          "text typed after the question answered with Return")
 
 
 if __name__ == "__main__":
