@@ -62,13 +62,27 @@ Uint32 FocusNow() {
     return now ? SDL_GetWindowID(now) : 0;
 }
 
-// Without a window manager nothing gives a window the keyboard when it is pressed: the press
-// does. A popup never takes it (its owner keeps it, or would close the popup).
-void TakeKeyboardOnPress(TForm* form) {
+// Without a window manager nothing gives a window the keyboard when it is pressed: the click
+// does, once its buttons are let go (SDL lets go of the pointer whenever the keyboard moves, and
+// a release outside the window would no longer come to it). A popup never takes the keyboard
+// (its owner keeps it, or would close the popup), nor does a window a question has disabled
+// meanwhile.
+TForm* pressedWithoutKeyboard = nullptr;
+
+void NotePressWithoutKeyboard(TForm* form) {
     SDL_Window* window = form->PlatformWindow();
-    if (!window || form->PopupWindow() || IsHeadless() || SDL_GetKeyboardFocus() == window)
+    const bool holds = window && SDL_GetKeyboardFocus() == window;
+    pressedWithoutKeyboard = !holds && !form->PopupWindow() && !IsHeadless() ? form : nullptr;
+}
+
+void GiveKeyboardToPressed() {
+    TForm* form = pressedWithoutKeyboard;
+    pressedWithoutKeyboard = nullptr;
+    if (!form || !TWindowRegistry::Contains(form) || !form->Visible() || !form->Enabled())
         return;
-    SDL_SetWindowInputFocus(window);
+    SDL_Window* window = form->PlatformWindow();
+    if (window && SDL_GetKeyboardFocus() != window)
+        SDL_SetWindowInputFocus(window);
 }
 
 WPARAM ButtonFlag(Uint8 button) {
@@ -226,6 +240,8 @@ public:
             buttonsHeld |= ButtonFlag(e.button);
         else
             buttonsHeld &= ~ButtonFlag(e.button);
+        if (!down && buttonsHeld == 0)
+            GiveKeyboardToPressed();
         TPoint formPoint{e.x, e.y};
         TForm* form = down ? FormOf(e.windowID) : MouseForm(e.windowID, formPoint);
         if (!form || !form->Enabled())
@@ -233,7 +249,7 @@ public:
         if (down) {
             CancelHint();
             ActivateLogically(form);
-            TakeKeyboardOnPress(form);
+            NotePressWithoutKeyboard(form);
         }
         bool twice = down && CountClicks(e) % 2 == 0;
         UINT message = 0;
