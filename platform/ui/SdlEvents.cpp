@@ -66,7 +66,7 @@ Uint32 FocusNow() {
 // does, once its buttons are let go (SDL lets go of the pointer whenever the keyboard moves, and
 // a release outside the window would no longer come to it). A popup never takes the keyboard
 // (its owner keeps it, or would close the popup), nor does a window a question has disabled
-// meanwhile.
+// meanwhile, nor one whose click opened a popup (moving the keyboard would close it again).
 TForm* pressedWithoutKeyboard = nullptr;
 
 void NotePressWithoutKeyboard(TForm* form) {
@@ -79,6 +79,8 @@ void GiveKeyboardToPressed() {
     TForm* form = pressedWithoutKeyboard;
     pressedWithoutKeyboard = nullptr;
     if (!form || !TWindowRegistry::Contains(form) || !form->Visible() || !form->Enabled())
+        return;
+    if (TForm* active = LogicalActiveForm(); active && active->PopupWindow())
         return;
     SDL_Window* window = form->PlatformWindow();
     if (window && SDL_GetKeyboardFocus() != window)
