@@ -99,6 +99,18 @@ SDL_Window* CreatePlatformWindow(const char* title, int left, int top, int width
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
     return window;
 }
+
+// The form that gets the keyboard when the modal form `modal` closes, `before` having been the
+// active one as it opened; nullptr when no form can take it.
+TForm* KeyboardHeir(TForm& modal, TForm* before) {
+    TForm* mainForm = Application ? Application->MainForm() : nullptr;
+    for (TForm* form : {before, modal.Owner(), mainForm}) {
+        if (form && form != &modal && TWindowRegistry::Contains(form) && form->Visible() &&
+            form->PlatformWindow())
+            return form;
+    }
+    return nullptr;
+}
 } // namespace
 
 TForm::TForm(TForm* owner) : TComponent(nullptr), owner_(owner) {
@@ -379,10 +391,11 @@ TModalResult TForm::ShowModal() {
             }
             form.Hide();
             // The window active before gets the keyboard back, as a window manager would give
-            // it; without one the keyboard would stay with nobody.
-            if (before && before != &form && TWindowRegistry::Contains(before) &&
-                before->Visible() && before->window_)
-                SDL_SetWindowInputFocus(before->window_);
+            // it; without one the keyboard would stay with nobody. Opened while none of ours
+            // was active (the keyboard was another program's), the form hands the keyboard to
+            // the form it belongs to, or to the main form.
+            if (TForm* heir = KeyboardHeir(form, before))
+                SDL_SetWindowInputFocus(heir->window_);
             if (held != 0)
                 PostMessage(pressed, WM_CANCELMODE, held, 0);
         }

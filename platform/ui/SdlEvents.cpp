@@ -2,6 +2,7 @@
 
 #include "platform/ui/Activation.h"
 #include "platform/ui/DesktopDrop.h"
+#include "platform/ui/FocusSettling.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
 #include "platform/ui/KeyMap.h"
@@ -24,11 +25,9 @@ WPARAM buttonsHeld = 0;
 Uint16 keyMod = KMOD_NONE;
 // Whether an input-method composition is showing, so its start is announced once.
 bool composing = false;
-// The window that held the keyboard focus once the last focus change had settled. SDL reports
-// each step of a change in one batch; a batch that hands the focus around and back (a popup
-// shown without a window manager takes the focus, and it is given back at once) ends where it
-// began, and none of its steps is a change of the active window.
-SDL_Window* settledFocus = nullptr;
+// Which window holds the keyboard as the focus events read so far leave it (a popup shown
+// without a window manager takes the focus and is made to give it back at once: no change).
+TFocusSettling focus;
 
 // The last press, for counting clicks: the display's count knows the time between presses but
 // allows a radius far wider than the desktops do. A press after one far away in the same window
@@ -56,15 +55,36 @@ int CountClicks(const SDL_MouseButtonEvent& e) {
     return count;
 }
 
-// Whether a focus event is a step of such a round trip. Pushed events leave SDL's own focus
-// alone, so only a real focus held by a window counts.
-bool FocusRoundTrip() {
+// The window holding the keyboard once every event read so far is counted, 0 when none of
+// ours does (pushed events leave it alone).
+Uint32 FocusNow() {
     SDL_Window* now = SDL_GetKeyboardFocus();
-    return now && now == settledFocus;
+    return now ? SDL_GetWindowID(now) : 0;
 }
 
-void SettleFocus() {
-    settledFocus = SDL_GetKeyboardFocus();
+// Without a window manager nothing gives a window the keyboard when it is pressed: the click
+// does, once its buttons are let go (SDL lets go of the pointer whenever the keyboard moves, and
+// a release outside the window would no longer come to it). A popup never takes the keyboard
+// (its owner keeps it, or would close the popup), nor does a window a question has disabled
+// meanwhile, nor one whose click opened a popup (moving the keyboard would close it again).
+TForm* pressedWithoutKeyboard = nullptr;
+
+void NotePressWithoutKeyboard(TForm* form) {
+    SDL_Window* window = form->PlatformWindow();
+    const bool holds = window && SDL_GetKeyboardFocus() == window;
+    pressedWithoutKeyboard = !holds && !form->PopupWindow() && !IsHeadless() ? form : nullptr;
+}
+
+void GiveKeyboardToPressed() {
+    TForm* form = pressedWithoutKeyboard;
+    pressedWithoutKeyboard = nullptr;
+    if (!form || !TWindowRegistry::Contains(form) || !form->Visible() || !form->Enabled())
+        return;
+    if (TForm* active = LogicalActiveForm(); active && active->PopupWindow())
+        return;
+    SDL_Window* window = form->PlatformWindow();
+    if (window && SDL_GetKeyboardFocus() != window)
+        SDL_SetWindowInputFocus(window);
 }
 
 WPARAM ButtonFlag(Uint8 button) {
@@ -222,6 +242,8 @@ public:
             buttonsHeld |= ButtonFlag(e.button);
         else
             buttonsHeld &= ~ButtonFlag(e.button);
+        if (!down && buttonsHeld == 0)
+            GiveKeyboardToPressed();
         TPoint formPoint{e.x, e.y};
         TForm* form = down ? FormOf(e.windowID) : MouseForm(e.windowID, formPoint);
         if (!form || !form->Enabled())
@@ -229,6 +251,7 @@ public:
         if (down) {
             CancelHint();
             ActivateLogically(form);
+            NotePressWithoutKeyboard(form);
         }
         bool twice = down && CountClicks(e) % 2 == 0;
         UINT message = 0;
@@ -401,16 +424,14 @@ public:
                 Hover(form, nullptr);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (FocusRoundTrip())
+            if (!focus.Gained(e.windowID, FocusNow()))
                 break;
-            SettleFocus();
             ActivateLogically(form);
             PostMessage(form, WM_ACTIVATE, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (FocusRoundTrip())
+            if (!focus.Lost(e.windowID, FocusNow()))
                 break;
-            SettleFocus();
             keyMod = KMOD_NONE;
             SystemFocusLost(form);
             PostMessage(form, WM_ACTIVATE, 0, 0);
