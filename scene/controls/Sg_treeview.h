@@ -53,6 +53,8 @@ class TsgTreeViewItem : public TsgTextControl {
     bool PointInObject(float X, float Y) override;
     TsgVisualObject* FindTarget(const TsgPoint& APoint, const TsgDragObject& Data) override;
     void Realign() override;
+    void PaintChildren() override;
+    bool StyledWithParent() override;
     void DesignClick() override;
 
     void DoButtonClick(TObject* Sender);
@@ -66,6 +68,7 @@ protected:
 private:
     // Whether the expander belongs on screen.
     bool ShowsButton() const { return FHasChildren || GetCount() > 0; }
+    bool OutOfView();
     void StartExpanderTrigger();
 
     bool FIsExpanded = false;
@@ -86,6 +89,7 @@ class TsgTreeView : public TsgScrollBox {
     ~TsgTreeView() override;
 
     AnsiString ItemClass() override { return "TsgTreeViewItem"; }
+    void ApplyResource() override;
     void AddObject(TsgObject* AObject) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void FreeNotify(TsgObject* AObject) override;
