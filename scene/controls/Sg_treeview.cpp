@@ -104,6 +104,20 @@ int CompareChildren(TObject* A, TObject* B) {
     return 0;
 }
 
+// Paints the children of P but for the items out of view.
+void PaintItemsInView(TsgVisualObject* P) {
+    const int count = P->ChildrenCount();
+    int first = 0;
+    for (int i = 0; i <= count; ++i) {
+        TsgTreeViewItem* item = i < count ? AsTreeItem(P->GetChild(i)) : nullptr;
+        if (i < count && !(item && item->OutOfView()))
+            continue;
+        if (i > first)
+            sgPaintChildren(P, first, i - 1);
+        first = i + 1;
+    }
+}
+
 void HideDescendants(TsgTreeViewItem* Item) {
     ForEachItem(Item, [](TsgTreeViewItem* child) {
         child->SetVisible(false);
@@ -217,16 +231,7 @@ bool TsgTreeViewItem::StyledWithParent() {
 }
 
 void TsgTreeViewItem::PaintChildren() {
-    const int count = ChildrenCount();
-    int first = 0;
-    for (int i = 0; i <= count; ++i) {
-        TsgTreeViewItem* item = i < count ? AsTreeItem(GetChild(i)) : nullptr;
-        if (i < count && !(item && item->OutOfView()))
-            continue;
-        if (i > first)
-            sgPaintChildren(this, first, i - 1);
-        first = i + 1;
-    }
+    PaintItemsInView(this);
 }
 
 void TsgTreeViewItem::DesignClick() {
@@ -513,6 +518,10 @@ TsgRect TsgTreeView::GetContentBounds() {
     if (r.Bottom == r.Top)
         r.Bottom = r.Top + 1;
     return r;
+}
+
+void TsgTreeView::PaintContentChildren(TsgScrollContent* AContent) {
+    PaintItemsInView(AContent);
 }
 
 void TsgTreeView::ApplyResource() {

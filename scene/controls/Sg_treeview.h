@@ -55,6 +55,8 @@ class TsgTreeViewItem : public TsgTextControl {
     void Realign() override;
     void PaintChildren() override;
     bool StyledWithParent() override;
+    // Its row misses the tree's box and it shows no rows of its own below.
+    bool OutOfView();
     void DesignClick() override;
 
     void DoButtonClick(TObject* Sender);
@@ -68,7 +70,6 @@ protected:
 private:
     // Whether the expander belongs on screen.
     bool ShowsButton() const { return FHasChildren || GetCount() > 0; }
-    bool OutOfView();
     void StartExpanderTrigger();
 
     bool FIsExpanded = false;
@@ -150,6 +151,7 @@ class TsgTreeView : public TsgScrollBox {
     void KillFocus() override;
     TsgRect GetContentBounds() override;
     void ContentPaint(TsgCanvas* Canvas, const TsgRect& ARect) override;
+    void PaintContentChildren(TsgScrollContent* AContent) override;
 
 protected:
     void ApplyStyle() override;
