@@ -3,6 +3,8 @@
 #include "scene/core/Sg_classes_timer.h"
 #include "scene/core/Sg_scene_canvas.h"
 #include "scene/core/Sg_scene_geometry.h"
+#include "scene/core/Sg_scene_iscene.h"
+#include "scene/core/Sg_scene_paint.h"
 #include "scene/core/Sg_scene_registry.h"
 #include "scene/core/Sg_scene_resourceobjects.h"
 
@@ -102,6 +104,20 @@ int CompareChildren(TObject* A, TObject* B) {
     return 0;
 }
 
+// Paints the children of P but for the items out of view.
+void PaintItemsInView(TsgVisualObject* P) {
+    const int count = P->ChildrenCount();
+    int first = 0;
+    for (int i = 0; i <= count; ++i) {
+        TsgTreeViewItem* item = i < count ? AsTreeItem(P->GetChild(i)) : nullptr;
+        if (i < count && !(item && item->OutOfView()))
+            continue;
+        if (i > first)
+            sgPaintChildren(P, first, i - 1);
+        first = i + 1;
+    }
+}
+
 void HideDescendants(TsgTreeViewItem* Item) {
     ForEachItem(Item, [](TsgTreeViewItem* child) {
         child->SetVisible(false);
@@ -194,6 +210,28 @@ void TsgTreeViewItem::Realign() {
     TsgTreeView* tree = TreeView();
     if (!tree || tree->UpdateCount() <= 0)
         TsgTextControl::Realign();
+}
+
+// An item lies out of view when its row misses the tree's box and it shows no rows of its own
+// below. Such rows are neither painted nor styled with the tree: a long list styles only the
+// rows brought into view, each as it is painted there.
+bool TsgTreeViewItem::OutOfView() {
+    if (FIsExpanded && GetCount() > 0)
+        return false;
+    IsgScene* scene = Scene();
+    TsgTreeView* tree = TreeView();
+    if (!tree || !scene || scene->GetDesignTime())
+        return false;
+    // Until the tree wears its style its rows are not placed; the tree styles them once they are.
+    return !tree->ContentLayout() || !sgIntersectRect(UpdateRect(), tree->AbsoluteRect());
+}
+
+bool TsgTreeViewItem::StyledWithParent() {
+    return !OutOfView();
+}
+
+void TsgTreeViewItem::PaintChildren() {
+    PaintItemsInView(this);
 }
 
 void TsgTreeViewItem::DesignClick() {
@@ -480,6 +518,16 @@ TsgRect TsgTreeView::GetContentBounds() {
     if (r.Bottom == r.Top)
         r.Bottom = r.Top + 1;
     return r;
+}
+
+void TsgTreeView::PaintContentChildren(TsgScrollContent* AContent) {
+    PaintItemsInView(AContent);
+}
+
+void TsgTreeView::ApplyResource() {
+    TsgScrollBox::ApplyResource();
+    // The rows are placed once the tree wears its style: those in view take theirs now.
+    TsgVisualObject::ApplyResource();
 }
 
 void TsgTreeView::AddObject(TsgObject* AObject) {

@@ -53,6 +53,10 @@ class TsgTreeViewItem : public TsgTextControl {
     bool PointInObject(float X, float Y) override;
     TsgVisualObject* FindTarget(const TsgPoint& APoint, const TsgDragObject& Data) override;
     void Realign() override;
+    void PaintChildren() override;
+    bool StyledWithParent() override;
+    // Its row misses the tree's box and it shows no rows of its own below.
+    bool OutOfView();
     void DesignClick() override;
 
     void DoButtonClick(TObject* Sender);
@@ -86,6 +90,7 @@ class TsgTreeView : public TsgScrollBox {
     ~TsgTreeView() override;
 
     AnsiString ItemClass() override { return "TsgTreeViewItem"; }
+    void ApplyResource() override;
     void AddObject(TsgObject* AObject) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void FreeNotify(TsgObject* AObject) override;
@@ -146,6 +151,7 @@ class TsgTreeView : public TsgScrollBox {
     void KillFocus() override;
     TsgRect GetContentBounds() override;
     void ContentPaint(TsgCanvas* Canvas, const TsgRect& ARect) override;
+    void PaintContentChildren(TsgScrollContent* AContent) override;
 
 protected:
     void ApplyStyle() override;

@@ -132,3 +132,14 @@ extern TsgObject* DefaultStyles;
 TsgObject* LoadDefaultStyles();
 // Frees the sheet (the unit's shutdown; tests use it to read the sheet again).
 void FreeDefaultStyles();
+
+// While one lives, the style sheets are taken to stay as they are: each sheet style copied is
+// written out once and every later copy of it is read from that, instead of writing the style
+// again for each control wearing it. A scene holds one for the length of its drawing.
+class TsgStyleCopyScope {
+public:
+    TsgStyleCopyScope();
+    ~TsgStyleCopyScope();
+    TsgStyleCopyScope(const TsgStyleCopyScope&) = delete;
+    TsgStyleCopyScope& operator=(const TsgStyleCopyScope&) = delete;
+};

@@ -2,6 +2,7 @@
 #include "scene/core/Sg_scene_host.h"
 
 #include "scene/core/Sg_scene_brush.h"
+#include "scene/core/Sg_scene_control.h"
 #include "scene/core/Sg_scene_geometry.h"
 
 #include "platform/ui/Present.h"
@@ -60,6 +61,7 @@ void TsgCustomScene::Draw() {
         FUpdateRects.assign(1, all);
     }
     TracePaint(FUpdateRects, Width(), Height());
+    const TsgStyleCopyScope styleCopies;
 
     if (FCanvas->BeginScene()) {
         struct End {

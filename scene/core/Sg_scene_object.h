@@ -129,6 +129,10 @@ class TsgObject : public TComponent, public IsgFreeNotify {
     // Form loads keep the names read (window fields bind by name); toolkit loads drop them.
     void LoadFromBinStreamKeepNames(TStream& AStream);
     TsgObject* Clone(TComponent* AOwner);
+    // Clone in two halves, for one subtree copied many times: the subtree written once, and a
+    // copy read from what was written (as Clone makes it, names blank).
+    void WriteForClone(TStream& AStream);
+    TsgObject* CloneFromWritten(TStream& AWritten, TComponent* AOwner);
     void CloneChildFromStream(TStream& AStream);
 
     virtual void UpdateResource();

@@ -114,15 +114,23 @@ void TsgObject::LoadFromBinStreamKeepNames(TStream& AStream) {
 
 TsgObject* TsgObject::Clone(TComponent* AOwner) {
     TMemoryStream binary;
-    WriteBinaryBlankName(binary, false);
+    WriteForClone(binary);
     binary.SetPosition(0);
+    return CloneFromWritten(binary, AOwner);
+}
+
+void TsgObject::WriteForClone(TStream& AStream) {
+    WriteBinaryBlankName(AStream, false);
+}
+
+TsgObject* TsgObject::CloneFromWritten(TStream& AWritten, TComponent* AOwner) {
     if (!ClassInfo().CreateComponent)
         throw EClassNotFound(AnsiString("Class ") + ClassName() + " cannot be created");
     auto* clone = dynamic_cast<TsgObject*>(ClassInfo().CreateComponent(AOwner));
     if (!clone)
         throw EClassNotFound(AnsiString("Class ") + ClassName() + " is no scene object");
     try {
-        TReader reader(binary);
+        TReader reader(AWritten);
         reader.OnSetName = [](TReader&, TComponent*, AnsiString& n) { n = AnsiString(); };
         reader.ReadRootComponent(clone);
     } catch (...) {

@@ -18,6 +18,7 @@
 #include "platform/win/Resources.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -140,11 +141,35 @@ AnsiString Unstyled(TsgControl* C) {
     return AnsiString("; the ") + C->ClassName() + " stays unstyled";
 }
 
+// The sheet styles written out while a TsgStyleCopyScope lives, by the style.
+struct TStyleCopies {
+    int Scopes = 0;
+    std::unordered_map<TsgObject*, std::unique_ptr<TMemoryStream>> Written;
+};
+
+TStyleCopies& StyleCopies() {
+    static auto* copies = new TStyleCopies();
+    return *copies;
+}
+
+// A copy of Source as Source->Clone makes it, read from the style's written form kept for the
+// scope.
+TsgObject* CloneFromWritten(TsgObject* Source, TComponent* AOwner) {
+    std::unique_ptr<TMemoryStream>& written = StyleCopies().Written[Source];
+    if (!written) {
+        auto binary = std::make_unique<TMemoryStream>();
+        Source->WriteForClone(*binary);
+        written = std::move(binary);
+    }
+    TCustomMemoryStream stream(written->Memory(), written->Size());
+    return Source->CloneFromWritten(stream, AOwner);
+}
+
 // A clone of Source for C, unless C stands inside a copy of Source that a control above wears
 // (a style that holds, at any depth, a control wearing that same style would otherwise copy
 // itself into itself without end), or the copy would take the style C stands in past its cap
 // (distinct styles each holding two controls wearing the next double at every style).
-TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
+TsgObject* CloneStyle(TsgControl* C, TsgObject* Source, bool FromSheet = true) {
     const TWearersAbove above = WearersAbove(C, Source);
     if (above.WearSource) {
         sgNotice(AnsiString("The style ") + Quoted(Source) +
@@ -178,6 +203,10 @@ TsgObject* CloneStyle(TsgControl* C, TsgObject* Source) {
     own.Made = made;
     own.Own = made;
     LiveStyleObjects = live + made;
+    // A style found among the scene's objects may change as they are painted: it is written
+    // anew each time.
+    if (FromSheet && StyleCopies().Scopes > 0)
+        return CloneFromWritten(Source, C);
     return Source->Clone(C);
 }
 
@@ -211,7 +240,17 @@ TsgObject* LoadDefaultStyles() {
     return DefaultStyles;
 }
 
+TsgStyleCopyScope::TsgStyleCopyScope() {
+    ++StyleCopies().Scopes;
+}
+
+TsgStyleCopyScope::~TsgStyleCopyScope() {
+    if (--StyleCopies().Scopes == 0)
+        StyleCopies().Written.clear();
+}
+
 void FreeDefaultStyles() {
+    StyleCopies().Written.clear();
     TsgObject* sheet = DefaultStyles;
     DefaultStyles = nullptr;
     if (sheet)
@@ -225,10 +264,11 @@ TsgObject* TsgControl::GetResourceObject() {
         TsgObject* found = Search(sceneRoot, FResource);
         if (!found)
             found = Search(DefaultStyles, FResource);
+        const bool fromSheet = found != nullptr;
         if (!found)
             found = ::FindResource(FResource);
         if (found && found->IsVisual()) {
-            TsgObject* clone = CloneStyle(this, found);
+            TsgObject* clone = CloneStyle(this, found, fromSheet);
             if (clone)
                 clone->SetResourceName(UnicodeString());
             return clone;

@@ -656,7 +656,7 @@ void TsgVisualObject::UpdateEffects() {
 
 void TsgVisualObject::ApplyResource() {
     for (int i = 0; i < ChildrenCount(); ++i)
-        if (TsgVisualObject* v = GetChild(i)->Visual())
+        if (TsgVisualObject* v = GetChild(i)->Visual(); v && v->StyledWithParent())
             v->ApplyResource();
 }
 

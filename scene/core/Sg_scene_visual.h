@@ -293,7 +293,11 @@ class TsgVisualObject : public TsgObject {
     // Paints the children in order (sgPaintChildren) and lays them out (sgRealign).
     virtual void PaintChildren();
     virtual void Realign();
+    // Styles the children that take their style with this object's, then this object.
     virtual void ApplyResource();
+    // False for a child that is styled only when it is painted or asked itself (a row of a
+    // long list lying out of view, say).
+    virtual bool StyledWithParent() { return true; }
     TsgCanvas* Canvas();
 
     void Loaded() override;

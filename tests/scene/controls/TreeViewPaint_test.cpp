@@ -1,5 +1,6 @@
 // The tree view as the default sheet draws it: rows that start below the viewport are painted as
-// soon as End or the wheel brings them in, without a click or any other repaint.
+// soon as End or the wheel brings them in, without a click or any other repaint; they take their
+// style as they come into view, not before.
 #include "DefaultSheetPixels.h"
 
 #include "platform/ui/Application.h"
@@ -51,7 +52,7 @@ TEST_F(TreeViewPaint, RowsScrolledIntoViewArePaintedAtOnce) {
             item->SetText(UnicodeString(("Row " + std::to_string(i) + " of the tree").c_str()));
             tree->AddObject(item);
         }
-        rangetest::ApplyStyles(tree);
+        tree->ApplyResource(); // as the first paint styles it
         tree->SetSelected(tree->ItemByIndex(0));
         scene.InvalidateAll();
         scene.PaintScene(0xFFFFFFFF);
@@ -59,6 +60,8 @@ TEST_F(TreeViewPaint, RowsScrolledIntoViewArePaintedAtOnce) {
         const uint32_t ink = tree->ItemByIndex(0)->FontFill()->SolidColor();
         const int before = CountNear(scene, inside, ink, 0x60);
         ASSERT_GT(before, 300) << "the first rows' text shows";
+        TsgTreeViewItem* last = tree->ItemByIndex(39);
+        EXPECT_EQ(last->StyleClone(), nullptr) << "a row out of view wears no style yet";
         if (byWheel) {
             for (int i = 0; i < 20; ++i) {
                 bool handled = false;
@@ -78,6 +81,7 @@ TEST_F(TreeViewPaint, RowsScrolledIntoViewArePaintedAtOnce) {
         Keep(scene, std::string("treeview_scrolled_") + (byWheel ? "wheel" : "end"));
         const std::vector<uint32_t> scrolled = Pixels(scene, inside);
         EXPECT_GT(CountNear(scene, inside, ink, 0x60), before * 2 / 3) << "the last rows' text";
+        EXPECT_NE(last->StyleClone(), nullptr) << "the last row is styled in view";
         scene.InvalidateAll();
         scene.PaintScene(0xFFFFFFFF);
         EXPECT_TRUE(scrolled == Pixels(scene, inside)) << "as a repaint of the whole shows it";

@@ -281,6 +281,41 @@ TEST_F(StyleLookup, ANewResourceFreesTheOldStyleBeforeApplyingTheNew) {
     EXPECT_EQ(control->ChildrenCount(), 1);
 }
 
+// While a scene draws, each sheet style is written out once for all the controls wearing it: they
+// still get copies of their own, and a style changed between two drawings shows in the next.
+TEST_F(StyleLookup, CopiesOfOneDrawingAreTheirOwnAndFollowTheSheetInTheNext) {
+    DefaultStyles = SheetFrom({{"a", "A"}});
+    TsgOffscreenScene scene(nullptr, 40, 20);
+    auto wearer = [&] {
+        auto* control = new TsgLookupButton(&scene);
+        scene.AddObject(control);
+        control->SetResource(u"a");
+        return control;
+    };
+    TsgVisualObject* style = DefaultStyles->FindResource(u"a")->Visual();
+    ASSERT_NE(style, nullptr);
+    {
+        const TsgStyleCopyScope drawing;
+        TsgLookupButton* first = wearer();
+        TsgLookupButton* second = wearer();
+        EXPECT_EQ(MarkOf(first), "A");
+        EXPECT_EQ(MarkOf(second), "A");
+        ASSERT_NE(first->StyleClone(), second->StyleClone());
+        EXPECT_NE(first->StyleClone()->FindResource(u"part"),
+                  second->StyleClone()->FindResource(u"part"));
+        // A copy's changes stay its own.
+        first->StyleClone()->Visual()->SetHint(u"changed copy");
+        EXPECT_EQ(MarkOf(wearer()), "A");
+    }
+    style->SetHint(u"B");
+    {
+        const TsgStyleCopyScope drawing;
+        EXPECT_EQ(MarkOf(wearer()), "B");
+    }
+    style->SetHint(u"C");
+    EXPECT_EQ(MarkOf(wearer()), "C");
+}
+
 TEST_F(StyleLookup, AFailingStyleLeavesTheSceneUpdatingAndTheControlUnstyled) {
     DefaultStyles = SheetFrom({{"LookupButtonstyle", "class"}});
     TsgOffscreenScene scene(nullptr, 40, 20);
