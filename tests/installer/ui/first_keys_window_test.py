@@ -111,17 +111,7 @@ class FirstKeys:
     def wait_picture(self, holds, name, what):
         """Re-reads the window until holds(picture) is None (else it says what differs);
         fails with the last difference when the time runs out. Answers the picture."""
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            picture = self.wizard.grab()
-            differs = holds(picture)
-            if differs is None:
-                self.wizard.save(picture, name)
-                return picture
-            if time.monotonic() > deadline:
-                self.wizard.save(picture, "not-" + name)
-                self.fail(f"{what}: {differs}\n{self.wizard.output()}")
-            time.sleep(0.05)
+        return self.wizard.wait_picture(holds, name, what, TIMEOUT, "wizard")
 
     def shows_page(self, state):
         return lambda picture: pages.compare_with_reference(picture, walk.PAGE_REFERENCES[state],

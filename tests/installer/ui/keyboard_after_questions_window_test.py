@@ -176,17 +176,7 @@ class KeyboardAfterQuestions(walk.xh.SharedDisplay, unittest.TestCase):
     def wait_picture(self, holds, name, what, kind="wizard"):
         """Re-reads the window until holds(picture) is None (else it says what differs);
         fails with the last difference when the time runs out. Answers the picture."""
-        deadline = time.monotonic() + TIMEOUT
-        while True:
-            picture = self.wizard.grab(kind)
-            differs = holds(picture)
-            if differs is None:
-                self.wizard.save(picture, name)
-                return picture
-            if time.monotonic() > deadline:
-                self.wizard.save(picture, "not-" + name)
-                self.fail(f"{what}: {differs}\n{self.wizard.output()}")
-            time.sleep(0.05)
+        return self.wizard.wait_picture(holds, name, what, TIMEOUT, kind)
 
     def focus_holder(self):
         """The window holding the X focus ("" for none)."""

@@ -400,6 +400,21 @@ class Wizard:
                 self.log(f"screenshot {path}")
         return picture
 
+    def wait_picture(self, holds, name, what, timeout, kind="wizard"):
+        """Re-reads the window until holds(picture) is None (else it says what differs) and saves
+        it as the screenshot `name`; past `timeout` seconds saves "not-<name>" and fails with the
+        last difference and the wizard's output. Answers the picture."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = self.grab(kind)
+            differs = holds(picture)
+            if differs is None:
+                return self.save(picture, name)
+            if time.monotonic() > deadline:
+                self.save(picture, "not-" + name)
+                raise WalkError(f"{what}: {differs}\n{self.output()}")
+            time.sleep(0.05)
+
     def grab(self, kind="wizard"):
         """The window as it is on the screen now (PIL image), not saved."""
         from PIL import ImageGrab
