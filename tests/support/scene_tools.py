@@ -11,11 +11,23 @@ TOOLS = os.path.join(os.environ["DBI_BINARY_DIR"], "tools")
 SCENE_TOOLS = ("sg_render", "sg_view", "sg_designer")
 
 
-def run_offscreen(command):
-    """Runs a tool on the offscreen video driver, with no display to fall back on."""
+def run_offscreen(command, text=True):
+    """Runs a tool on the offscreen video driver, with no display to fall back on; what it says
+    comes back as text, or as the bytes it wrote when text is False."""
     env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
     env.pop("DISPLAY", None)
-    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
+    # A trace asked for by whoever runs the tests would add lines the tests read as the tool's.
+    env.pop("DBI_TRACE", None)
+    return subprocess.run(command, capture_output=True, text=text, env=env, timeout=300)
+
+
+def tool_command(tool, scene, png, screenshot=True):
+    """The command that has a scene tool read the scene file, draw it into the picture png (the
+    window's tools only with screenshot) and end by itself."""
+    if tool == "sg_render":
+        return [os.path.join(TOOLS, tool), scene, png]
+    shot = ["--screenshot", png] if screenshot else []
+    return [os.path.join(TOOLS, tool), scene] + shot + ["--exit-after", "1500"]
 
 
 def each_tool_on(scene, file_name):
@@ -28,12 +40,7 @@ def each_tool_on(scene, file_name):
             f.write(scene)
         for tool in SCENE_TOOLS:
             png = os.path.join(folder, tool + ".png")
-            if tool == "sg_render":
-                command = [os.path.join(TOOLS, tool), path, png]
-            else:
-                command = [os.path.join(TOOLS, tool), path, "--screenshot", png,
-                           "--exit-after", "1500"]
-            yield tool, run_offscreen(command), png
+            yield tool, run_offscreen(tool_command(tool, path, png)), png
 
 
 def sanitizer_reports(stderr):

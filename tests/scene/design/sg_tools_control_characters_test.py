@@ -8,12 +8,12 @@ DEL and no U+0080 to U+009F; the notices and the refusal show those characters e
 \\u009B), and a backslash of the value itself doubled, so that it cannot pass for an escape."""
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from scene_tools import TOOLS, SCENE_TOOLS, sanitizer_reports  # noqa: E402
+from scene_tools import (TOOLS, SCENE_TOOLS, run_offscreen, sanitizer_reports,  # noqa: E402
+                         tool_command)
 
 # In the scene's text: #27 is ESC, #7 BEL, #155 U+009B.
 HOSTILE_TEXT = "#27']0;title'#7#27'[2J'#27'[31m'#155'2J \\x1B'"
@@ -76,19 +76,6 @@ end
 RAW = re.compile(rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]")
 
 
-def run(command):
-    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
-    env.pop("DISPLAY", None)
-    env.pop("DBI_TRACE", None)
-    return subprocess.run(command, capture_output=True, env=env, timeout=300)
-
-
-def tool_command(tool, path, folder):
-    if tool == "sg_render":
-        return [os.path.join(TOOLS, tool), path, os.path.join(folder, "out.png")]
-    return [os.path.join(TOOLS, tool), path, "--exit-after", "1500"]
-
-
 def main():
     failed = []
     with tempfile.TemporaryDirectory() as folder:
@@ -100,7 +87,8 @@ def main():
 
         text = write("class.txt", CLASS_TEXT.encode())
         binary = os.path.join(folder, "class.bin")
-        made = run([os.path.join(TOOLS, "sgstream_tool"), "tobinary", text, binary])
+        made = run_offscreen([os.path.join(TOOLS, "sgstream_tool"), "tobinary", text, binary],
+                             text=False)
         if made.returncode != 0:
             sys.exit("sgstream_tool: %s" % made.stderr.decode(errors="replace"))
         with open(binary, "rb") as f:
@@ -118,7 +106,9 @@ def main():
         ]
         for title, path, code, shown in cases:
             for tool in SCENE_TOOLS:
-                result = run(tool_command(tool, path, folder))
+                result = run_offscreen(
+                    tool_command(tool, path, os.path.join(folder, "out.png"), screenshot=False),
+                    text=False)
                 said = result.stderr.decode("utf-8", "replace")
                 if result.returncode != code or sanitizer_reports(said):
                     failed.append("%s of %s: exit %d %s" % (tool, title, result.returncode,

@@ -6,12 +6,12 @@ reads the scene twice (once to check it and take its size, once to show it): a c
 fails here as well as one too low."""
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from scene_tools import TOOLS, SCENE_TOOLS, sanitizer_reports  # noqa: E402
+from scene_tools import (SCENE_TOOLS, run_offscreen, sanitizer_reports,  # noqa: E402
+                         tool_command)
 
 SAID = 100
 
@@ -28,17 +28,6 @@ def scene(bars):
     return "".join(parts)
 
 
-def run(tool, path, folder):
-    if tool == "sg_render":
-        command = [os.path.join(TOOLS, tool), path, os.path.join(folder, "out.png")]
-    else:
-        command = [os.path.join(TOOLS, tool), path, "--exit-after", "1500"]
-    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
-    env.pop("DISPLAY", None)
-    env.pop("DBI_TRACE", None)
-    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
-
-
 def main():
     failed = []
     with tempfile.TemporaryDirectory() as folder:
@@ -47,7 +36,8 @@ def main():
             with open(path, "w") as f:
                 f.write(scene(bars))
             for tool in SCENE_TOOLS:
-                result = run(tool, path, folder)
+                result = run_offscreen(tool_command(
+                    tool, path, os.path.join(folder, "out.png"), screenshot=False))
                 if result.returncode != 0 or sanitizer_reports(result.stderr):
                     failed.append("%s, %d bars: exit %d %s" % (tool, bars, result.returncode,
                                                                result.stderr[-2000:]))

@@ -9,13 +9,12 @@ reader's reason and exit code 1."""
 import os
 import re
 import struct
-import subprocess
 import sys
 import tempfile
 import zlib
 
-BINARY = os.environ["DBI_BINARY_DIR"]
-TOOLS = os.path.join(BINARY, "tools")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from scene_tools import run_offscreen, tool_command  # noqa: E402
 
 # A style holding a button that wears that same style.
 SELF_STYLE = """    object Loop: TsgRectangle
@@ -116,18 +115,9 @@ REFUSED = [
 ]
 
 
-def run(command):
-    env = dict(os.environ, DBI_VIDEO_DRIVER="offscreen")
-    env.pop("DISPLAY", None)
-    env.pop("DBI_TRACE", None)
-    return subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
-
-
 def command(tool, scene, folder):
     """How each tool reads the scene and ends by itself."""
-    if tool == "sg_render":
-        return [os.path.join(TOOLS, tool), scene, os.path.join(folder, "out.png")]
-    return [os.path.join(TOOLS, tool), scene, "--exit-after", "1500"]
+    return tool_command(tool, scene, os.path.join(folder, "out.png"), screenshot=False)
 
 
 def said_once(tool, result, reason):
@@ -170,7 +160,7 @@ def main():
         for title, text, reason in left_out:
             scene = write("scene.txt", text)
             for tool in ("sg_render", "sg_view", "sg_designer"):
-                wrong = said_once(tool, run(command(tool, scene, folder)), reason)
+                wrong = said_once(tool, run_offscreen(command(tool, scene, folder)), reason)
                 if wrong:
                     failed.append("%s of %s: %s" % (tool, title, wrong))
 
@@ -178,7 +168,7 @@ def main():
             scene = write("point.txt", "object Root: TsgPreviewShape\n  Width = 40\n"
                           "  Height = 30\n  %s\nend\n" % line)
             for tool in ("sg_render", "sg_view", "sg_designer"):
-                result = run(command(tool, scene, folder))
+                result = run_offscreen(command(tool, scene, folder))
                 if result.returncode != 1 or reason not in result.stderr:
                     failed.append("%s of %s: exit %d, no %r in %r" % (
                         tool, line, result.returncode, reason, result.stderr))
