@@ -11,6 +11,20 @@ TOOLS = os.path.join(os.environ["DBI_BINARY_DIR"], "tools")
 SCENE_TOOLS = ("sg_render", "sg_view", "sg_designer")
 
 
+def bars_bound_to_text(bars, text):
+    """A scene of a text box holding text and `bars` scroll bars bound to it, one over the other.
+    The text is written between single quotes as it stands."""
+    parts = ["object Root: TsgPreviewShape\n  Width = 200\n  Height = 60\n",
+             "  object Source: TsgTextBox\n    Width = 180\n    Height = 22\n"
+             "    Text = '%s'\n  end\n" % text]
+    for i in range(bars):
+        parts.append("  object Bar%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
+                     "    Width = 180\n    Height = 16\n    Max = 100\n    Value = 30\n"
+                     "    BindingSource = Source\n  end\n" % i)
+    parts.append("end\n")
+    return "".join(parts)
+
+
 def run_offscreen(command, text=True):
     """Runs a tool on the offscreen video driver, with no display to fall back on; what it says
     comes back as text, or as the bytes it wrote when text is False."""

@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from scene_tools import TOOLS, sanitizer_reports  # noqa: E402
+from scene_tools import TOOLS, bars_bound_to_text, sanitizer_reports  # noqa: E402
 
 # A bar refuses the text at the cost of its start, so the sanitizer build reads them all too.
 BARS = 20000
@@ -29,18 +29,6 @@ TIMEOUT = 600
 # Notices besides the bars' (the styles of so many bars may pass what a scene's controls may
 # bring, and say so).
 OTHER_NOTICES = 10
-
-
-def scene():
-    parts = ["object Root: TsgPreviewShape\n  Width = 200\n  Height = 60\n",
-             "  object Source: TsgTextBox\n    Width = 180\n    Height = 22\n",
-             "    Text = '%s'\n  end\n" % (START + "w" * (TEXT_LENGTH - len(START)))]
-    for i in range(BARS):
-        parts.append("  object Bar%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
-                     "    Width = 180\n    Height = 16\n    Max = 100\n    Value = 30\n"
-                     "    BindingSource = Source\n  end\n" % i)
-    parts.append("end\n")
-    return "".join(parts)
 
 
 def run_bounded(command):
@@ -75,7 +63,7 @@ def main():
         path = os.path.join(folder, "long_value.txt")
         png = os.path.join(folder, "long_value.png")
         with open(path, "w") as f:
-            f.write(scene())
+            f.write(bars_bound_to_text(BARS, START + "w" * (TEXT_LENGTH - len(START))))
         code, said, too_much = run_bounded([os.path.join(TOOLS, "sg_render"), path, png])
         if too_much:
             sys.exit("sg_render said more than %d bytes; it begins: %s"

@@ -10,22 +10,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from scene_tools import (SCENE_TOOLS, run_offscreen, sanitizer_reports,  # noqa: E402
-                         tool_command)
+from scene_tools import (SCENE_TOOLS, bars_bound_to_text, run_offscreen,  # noqa: E402
+                         sanitizer_reports, tool_command)
 
 SAID = 100
-
-
-def scene(bars):
-    parts = ["object Root: TsgPreviewShape\n  Width = 200\n  Height = 60\n",
-             "  object Source: TsgTextBox\n    Width = 180\n    Height = 22\n"
-             "    Text = 'no number'\n  end\n"]
-    for i in range(bars):
-        parts.append("  object Bar%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
-                     "    Width = 180\n    Height = 16\n    Max = 100\n    Value = 30\n"
-                     "    BindingSource = Source\n  end\n" % i)
-    parts.append("end\n")
-    return "".join(parts)
 
 
 def main():
@@ -34,7 +22,7 @@ def main():
         for bars in (101, 105, 150):
             path = os.path.join(folder, "bars%d.txt" % bars)
             with open(path, "w") as f:
-                f.write(scene(bars))
+                f.write(bars_bound_to_text(bars, "no number"))
             for tool in SCENE_TOOLS:
                 result = run_offscreen(tool_command(
                     tool, path, os.path.join(folder, "out.png"), screenshot=False))
