@@ -17,8 +17,6 @@ step seen on the screen.
 
 Screenshots are kept under DBI_SCREENSHOT_DIR (default: the build tree's e2e-screenshots folder),
 in keyboard-after-questions-*."""
-import ctypes
-import ctypes.util
 import os
 import shutil
 import subprocess
@@ -30,6 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import page_pictures as pages  # noqa: E402
 import wizard_walk as walk  # noqa: E402
+import x11_requests as x11  # noqa: E402
 
 PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
 TIMEOUT = 90  # seconds for the screen to show a step: generous, for a loaded machine
@@ -84,60 +83,6 @@ def message_says(words):
         read = pages.read_text(picture, MESSAGE_TEXT, lines=6)
         return None if pages.names_alike(read, words) else f"the message reads {read!r}"
     return holds
-
-
-class XClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-def on_display(env, request):
-    """Runs request(xlib, display) on a connection of its own to the display of env (xdotool
-    sets the focus on windows only, and asks no window to close); closing the connection sends
-    what was asked."""
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                    ctypes.c_ulong]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(XEvent)]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(env["DISPLAY"].encode())
-    if not display:
-        raise AssertionError("cannot open the display " + env["DISPLAY"])
-    try:
-        request(xlib, display)
-    finally:
-        xlib.XCloseDisplay(display)
-
-
-def focus_to_nobody(env):
-    """Leaves the keyboard with no window, as a window that held it and closed leaves it where
-    nothing gives it on."""
-    # None, RevertToNone, CurrentTime.
-    on_display(env, lambda xlib, display: xlib.XSetInputFocus(display, 0, 0, 0))
-
-
-def ask_to_close(env, window):
-    """Asks the window to close, as a task bar or a window manager's close button does."""
-    def request(xlib, display):
-        event = XEvent()
-        event.xclient.type = 33  # ClientMessage
-        event.xclient.window = int(window)
-        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.xclient.format = 32
-        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
-    on_display(env, request)
 
 
 def missing():
@@ -261,7 +206,7 @@ class KeyboardAfterQuestions(walk.xh.SharedDisplay, unittest.TestCase):
             wizard.xdotool("windowfocus", "--sync", other_window)
 
         def to_nobody():
-            focus_to_nobody(wizard.env)
+            x11.focus_to_nobody(wizard.env["DISPLAY"])
 
         box_middle = ((PATH_BOX[0] + PATH_BOX[2]) // 2, (PATH_BOX[1] + PATH_BOX[3]) // 2)
         for name, take_away, holder in (("another-program", to_another_program, other_window),
@@ -284,7 +229,7 @@ class KeyboardAfterQuestions(walk.xh.SharedDisplay, unittest.TestCase):
         wizard = self.start("asked-from-outside")
         wizard.xdotool("windowfocus", "--sync", self.another_program())
         wizard.settle()
-        ask_to_close(wizard.env, wizard.windows["wizard"])
+        x11.close_window(wizard.env["DISPLAY"], wizard.windows["wizard"])
         self.answer(leave_question, "leave-question", "the wizard asked to close from outside")
         # From the manual choice's radio button, Browse, then the path box.
         wizard.key("Tab", "Tab", "ctrl+a")

@@ -3,7 +3,6 @@ xdotool: a scene opened and saved with no edit keeps every object's name, the ro
 Delete on the root leaves the scene whole; Escape with unsaved edits asks first (Cancel goes on
 editing, Yes saves), and so does closing the window (No discards); a failed save is shown in
 the window and a later good save clears it."""
-import ctypes
 import os
 import shutil
 import sys
@@ -13,48 +12,11 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
 from designer_windows import MessageWindowSteps  # noqa: E402
+from x11_requests import close_window  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
 SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/design/data/designer_scene.txt")
-
-
-def close_window(display, window):
-    """Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW), which
-    xdotool cannot send."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    dpy = x11.XOpenDisplay(display.encode())
-    if not dpy:
-        raise RuntimeError("cannot open display " + display)
-    try:
-        event = Event()
-        event.client.type = 33  # ClientMessage
-        event.client.window = int(window)
-        event.client.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-        event.client.format = 32
-        event.client.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-        x11.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(event))
-        x11.XFlush(dpy)
-    finally:
-        x11.XCloseDisplay(dpy)
 
 
 def headers(path):
