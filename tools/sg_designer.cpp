@@ -87,8 +87,10 @@ int WindowSide(float Side) {
     return std::max(1, sgRootSide(std::isnan(Side) ? 1 : std::min(Side, float(kLargestSide))));
 }
 
+// A line on standard output; what it quotes of the scene (a text property's value) is shown as a
+// notice shows it, so that its control characters cannot steer a terminal.
 void Report(const std::string& line) {
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", sgNoticeLine(AnsiString(line)).c_str());
     std::fflush(stdout);
 }
 

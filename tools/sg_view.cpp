@@ -131,13 +131,18 @@ public:
     }
 
 private:
+    // One line on standard output, what it quotes of the scene shown as a notice shows it: a
+    // text box's text may hold control characters, which must not steer a terminal.
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        std::printf("%s ", FName.c_str());
-        va_list args;
+        va_list args, again;
         va_start(args, format);
-        std::vprintf(format, args);
+        va_copy(again, args);
+        const int length = std::vsnprintf(nullptr, 0, format, args);
         va_end(args);
-        std::printf("\n");
+        std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+        std::vsnprintf(line.data(), line.size() + 1, format, again);
+        va_end(again);
+        std::printf("%s %s\n", FName.c_str(), sgNoticeLine(AnsiString(line)).c_str());
         std::fflush(stdout);
     }
     static const char* ButtonName(TMouseButton b) {
