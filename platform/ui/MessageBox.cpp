@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/rtl/ControlEscapes.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/SdlVideo.h"
 
@@ -42,6 +43,14 @@ Uint32 SdlIconOf(unsigned flags) {
         return SDL_MESSAGEBOX_INFORMATION;
     }
 }
+// The message on standard error, where no box can show it. Its text may name what came from a
+// file or an archive: control characters are shown escaped, the message's own lines kept.
+void SayOnTerminal(const std::string& title, const std::string& body) {
+    const std::string line =
+        EscapeControls(title) + ": " + EscapeControls(body, std::string_view::npos, true) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
 } // namespace
 
 int HeadlessMessageBoxAnswer(unsigned flags) {
@@ -61,8 +70,7 @@ int MessageBox(HWND owner, const UnicodeString& text, const UnicodeString& capti
     std::string body = text.ToUtf8();
     if (IsHeadless()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
-        std::fflush(stderr);
+        SayOnTerminal(title, body);
         return HeadlessMessageBoxAnswer(flags);
     }
     std::vector<Choice> choices = ChoicesOf(flags);
@@ -92,7 +100,7 @@ int MessageBox(HWND owner, const UnicodeString& text, const UnicodeString& capti
     if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed <= 0) {
         // No box could be shown (or it was closed without a button): tell the terminal and
         // answer as an unattended run would.
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+        SayOnTerminal(title, body);
         return HeadlessMessageBoxAnswer(flags);
     }
     return pressed;

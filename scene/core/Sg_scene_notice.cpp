@@ -1,5 +1,6 @@
 #include "scene/core/Sg_scene_notice.h"
 
+#include "platform/rtl/ControlEscapes.h"
 #include "platform/win/DebugOutput.h"
 
 #include <cstdint>
@@ -50,27 +51,6 @@ void SayHowManyWereLeftOut() {
                   " more notices were left out\n");
 }
 
-bool IsControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Two hex digits after a prefix, in the string's own kind of characters.
-template <class TString>
-void AppendHex(TString& out, const char* prefix, unsigned value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char* p = prefix; *p; ++p)
-        out += static_cast<typename TString::value_type>(*p);
-    out += static_cast<typename TString::value_type>(kHex[(value >> 4) & 0xF]);
-    out += static_cast<typename TString::value_type>(kHex[value & 0xF]);
-}
-
-// A control character as a notice shows it: \x1B for those of one byte and DEL, \u0085 for
-// the others (a terminal takes either kind raw as a command).
-template <class TString>
-void AppendEscaped(TString& out, char32_t c) {
-    AppendHex(out, c <= 0x7F ? "\\x" : "\\u00", static_cast<unsigned>(c));
-}
-
 // The first `characters` characters of the text (a character of two UTF-16 units kept whole),
 // control characters escaped and, for a quoted value, each backslash doubled, so that what
 // looks like an escape in the value cannot pass for one. `cut` says whether the text goes on.
@@ -91,8 +71,8 @@ std::u16string EscapeUtf16(std::u16string_view text, size_t characters, bool bac
             at += 2;
             continue;
         }
-        if (IsControl(c))
-            AppendEscaped(out, c);
+        if (IsControlCharacter(c))
+            AppendControlEscape(out, c);
         else if (c == u'\\' && backslashes)
             out += u"\\\\";
         else
@@ -100,41 +80,6 @@ std::u16string EscapeUtf16(std::u16string_view text, size_t characters, bool bac
         ++at;
     }
     cut = false;
-    return out;
-}
-
-// A reason as a notice says it: at most `characters` characters, then "..." when it goes on;
-// control characters escaped, and a byte that begins no UTF-8 character shown as \xHH too.
-std::string EscapeUtf8(std::string_view text, size_t characters) {
-    std::string out;
-    size_t at = 0;
-    for (size_t counted = 0; at < text.size(); ++counted) {
-        if (counted == characters)
-            return out + "...";
-        const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-        const unsigned char lead = byte(at);
-        const size_t length = lead < 0x80                    ? 1
-                              : lead >= 0xC2 && lead <= 0xDF ? 2
-                              : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                             : 0;
-        bool whole = length > 0 && at + length <= text.size();
-        for (size_t i = 1; whole && i < length; ++i)
-            whole = (byte(at + i) & 0xC0) == 0x80;
-        if (!whole) {
-            AppendHex(out, "\\x", lead);
-            ++at;
-            continue;
-        }
-        const char32_t c = length == 1   ? lead
-                           : length == 2 ? ((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F)
-                                         : 0x100;
-        if (IsControl(c))
-            AppendEscaped(out, c);
-        else
-            out.append(text.substr(at, length));
-        at += length;
-    }
     return out;
 }
 
@@ -181,7 +126,7 @@ AnsiString sgNoticeReason(const UnicodeString& Reason, const UnicodeString& Valu
 }
 
 AnsiString sgNoticeLine(const AnsiString& Text) {
-    return AnsiString(EscapeUtf8(Text.str(), sgNoticeLineLength));
+    return AnsiString(EscapeControls(Text.str(), sgNoticeLineLength));
 }
 
 void sgSayNoticesOnStandardError(const char* Program) {

@@ -47,6 +47,17 @@ TEST_F(SystemServices, AMessageBoxWithoutADisplayWritesToStandardErrorAndRefuses
     }
 }
 
+TEST_F(SystemServices, AMessageBoxWithoutADisplayCannotSteerTheTerminal) {
+    // A message may name what came from a file or an archive: its control characters are
+    // written escaped, its own lines and tabs as they are.
+    testing::internal::CaptureStderr();
+    MessageBox(nullptr, u"Cannot write \x1B]0;title\x07name\u009B2J\r\nThe next line\tend",
+               u"Title \x1B[2J", MB_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Title \\x1B[2J: Cannot write \\x1B]0;title\\x07name\\u009B2J\\x0D\n"
+              "The next line\tend\n");
+}
+
 TEST_F(SystemServices, ShowExceptionAddsAFullStopAndUsesTheTitle) {
     Application->SetTitle(u"Installer");
     struct Case {
