@@ -25,6 +25,24 @@ def bars_bound_to_text(bars, text):
     return "".join(parts)
 
 
+def scroll_bars_scene(width, height, bars):
+    """A scene of scroll bars 240 x 20 at x = 20 on a light grey root of width x height. Each bar
+    is (name, y, Max, Value, the name of the bar it is bound to or None, ViewportSize or None)."""
+    parts = ["object Root: TsgRectangle\n  Width = %d.0\n  Height = %d.0\n"
+             "  Fill.Color = '#FFF0F0F0'\n  Stroke.Style = sgBrushNone\n" % (width, height)]
+    for name, y, most, value, bound_to, viewport in bars:
+        parts.append("  object %s: TsgScrollBar\n    Position.Point = '(20,%d)'\n"
+                     "    Width = 240.0\n    Height = 20.0\n    Max = %d.0\n" % (name, y, most))
+        if viewport is not None:
+            parts.append("    ViewportSize = %d.0\n" % viewport)
+        parts.append("    Value = %d.0\n" % value)
+        if bound_to:
+            parts.append("    BindingSource = %s\n" % bound_to)
+        parts.append("  end\n")
+    parts.append("end\n")
+    return "".join(parts)
+
+
 def run_offscreen(command, text=True):
     """Runs a tool on the offscreen video driver, with no display to fall back on; what it says
     comes back as text, or as the bytes it wrote when text is False."""

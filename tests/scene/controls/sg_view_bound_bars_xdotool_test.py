@@ -12,32 +12,18 @@ from PIL import Image
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
+from scene_tools import scroll_bars_scene  # noqa: E402
 
 SHOTS = xh.BINARY_DIR or tempfile.gettempdir()
 SA_Y, SB_Y, HALF_Y = 20, 60, 100
-SCENE = """object Root: TsgRectangle
-  Width = 280.0
-  Height = 140.0
-  Fill.Color = '#FFF0F0F0'
-  Stroke.Style = sgBrushNone
-%send
-"""
-BAR = """  object %s: TsgScrollBar
-    Position.Point = '(20,%d)'
-    Width = 240.0
-    Height = 20.0
-    Max = %d.0
-    Value = 50.0
-%s  end
-"""
 # The columns of a bar between its arrow buttons, where its thumb may stand.
 THUMB_XS = range(34, 247)
 
 
 def scene():
-    return SCENE % "".join([BAR % ("SA", SA_Y, 100, "    BindingSource = SB\n"),
-                            BAR % ("SB", SB_Y, 50, "    BindingSource = SA\n"),
-                            BAR % ("Half", HALF_Y, 100, "")])
+    return scroll_bars_scene(280, 140, [("SA", SA_Y, 100, 50, "SB", None),
+                                        ("SB", SB_Y, 50, 50, "SA", None),
+                                        ("Half", HALF_Y, 100, 50, None, None)])
 
 
 @unittest.skipIf(xh.missing(xh.SG_VIEW), xh.missing(xh.SG_VIEW))

@@ -12,28 +12,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import designer_windows as dw  # noqa: E402
+from scene_tools import scroll_bars_scene  # noqa: E402
 
 xh = dw.xh
 
-# Three scroll bars of 240 x 20 at (20,20), (20,80) and (20,140) of a 320 x 200 root, each 0 to
-# 100 with a viewport of 10: Left and Right bound to each other at 40, and Ended, bound to
-# nothing, at 90, the end of the range, for the screen to compare with.
-SCENE = """object Root: TsgRectangle
-  Width = 320.0
-  Height = 200.0
-  Fill.Color = '#FFF0F0F0'
-  Stroke.Style = sgBrushNone
-%s%s%send
-"""
-BAR = """  object %s: TsgScrollBar
-    Position.Point = '(20,%d)'
-    Width = 240.0
-    Height = 20.0
-    Max = 100.0
-    ViewportSize = 10.0
-    Value = %s
-%s  end
-"""
 LEFT = (140, 30)
 ROOT = (290, 190)
 LEFT_Y, RIGHT_Y, ENDED_Y = 20, 80, 140
@@ -43,35 +25,17 @@ BAR_XS = range(24, 257, 2)
 BAR_DYS = range(3, 18, 2)
 NOTICE = ("sg_designer: Left and Right are bound round a ring whose controls cannot agree on a "
           "value; each keeps the one it holds")
-
-
-# Two bars bound to each other whose ranges overlap, each above an unbound bar of its range at
-# 50, for the screen to compare with: SA (0 to 100) and SB (0 to 50), with no viewport.
-OVERLAP_SCENE = """object Root: TsgRectangle
-  Width = 320.0
-  Height = 260.0
-  Fill.Color = '#FFF0F0F0'
-  Stroke.Style = sgBrushNone
-%send
-"""
-OVERLAP_BAR = """  object %s: TsgScrollBar
-    Position.Point = '(20,%d)'
-    Width = 240.0
-    Height = 20.0
-    Max = %d.0
-    Value = %d.0
-%s  end
-"""
 SA_Y, SB_Y, HALF_Y, FULL_Y = 20, 80, 140, 200
 OVERLAP_ROOT = (290, 250)
 
 
 def overlap_scene(sa_value):
-    return OVERLAP_SCENE % "".join([
-        OVERLAP_BAR % ("SA", SA_Y, 100, sa_value, "    BindingSource = SB\n"),
-        OVERLAP_BAR % ("SB", SB_Y, 50, 50, "    BindingSource = SA\n"),
-        OVERLAP_BAR % ("Half", HALF_Y, 100, 50, ""),
-        OVERLAP_BAR % ("Full", FULL_Y, 50, 50, "")])
+    # Two bars bound to each other whose ranges overlap, each above an unbound bar of its range at
+    # 50, for the screen to compare with: SA (0 to 100) and SB (0 to 50), with no viewport.
+    return scroll_bars_scene(320, 260, [("SA", SA_Y, 100, sa_value, "SB", None),
+                                        ("SB", SB_Y, 50, 50, "SA", None),
+                                        ("Half", HALF_Y, 100, 50, None, None),
+                                        ("Full", FULL_Y, 50, 50, None, None)])
 
 
 def bar(pixel, top):
@@ -79,9 +43,12 @@ def bar(pixel, top):
 
 
 def scene():
-    return SCENE % (BAR % ("Left", LEFT_Y, "40.0", "    BindingSource = Right\n"),
-                    BAR % ("Right", RIGHT_Y, "40.0", "    BindingSource = Left\n"),
-                    BAR % ("Ended", ENDED_Y, "90.0", ""))
+    # Three scroll bars of 240 x 20 at (20,20), (20,80) and (20,140) of a 320 x 200 root, each
+    # 0 to 100 with a viewport of 10: Left and Right bound to each other at 40, and Ended, bound
+    # to nothing, at 90, the end of the range, for the screen to compare with.
+    return scroll_bars_scene(320, 200, [("Left", LEFT_Y, 100, 40, "Right", 10),
+                                        ("Right", RIGHT_Y, 100, 40, "Left", 10),
+                                        ("Ended", ENDED_Y, 100, 90, None, 10)])
 
 
 def block(text, name):
