@@ -34,6 +34,11 @@ function(dbi_module folder)
             endif()
         endforeach()
         dbi_unity(${name} ${DBI_UNITY_BATCH})
+        # What the fuzz targets link carries the coverage libFuzzer steers by; the tests and
+        # tools linked from the same libraries run without the fuzzer (the counters cost little).
+        if(DBI_FUZZ)
+            target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
