@@ -63,6 +63,9 @@ TEST(ControlEscapes, AByteThatBeginsNoCharacterIsShownAsItsValue) {
     for (const auto& c : cases)
         EXPECT_EQ(EscapeControls(c.Text), c.Shown) << c.Shown;
     EXPECT_EQ(EscapeControls("a\nb\tc\r\x1B", std::string_view::npos, true), "a\nb\tc\\x0D\\x1B");
+    // A view that ends inside a character: what lies past its end is not read.
+    const std::string euro = "a\xE2\x82\xAC";
+    EXPECT_EQ(EscapeControls(std::string_view(euro).substr(0, 3)), "a\\xE2\\x82");
 }
 
 TEST(ControlEscapes, TheCutKeepsCharactersAndEscapesWhole) {

@@ -8,10 +8,10 @@ DEL and no U+0080 to U+009F; the notices and the refusal show those characters e
 \\u009B), and a backslash of the value itself doubled, so that it cannot pass for an escape.
 
 A class name of bytes that are no UTF-8 characters (a surrogate, an overlong ESC) is shown a byte
-at a time (\\xED) or as the reader replaced it, and what each tool writes is UTF-8 throughout. Bars with names of 240
-characters and more bound to a text box of as long a name, whose text is C1 controls and
-backslashes, say notices longer than a line: each is cut, at a different place in the escapes
-of its quotes, and never inside one."""
+at a time (\\xED) or as the reader replaced it, and what each tool writes is UTF-8 throughout.
+Bars with names of 240 characters and more, bound to a text box of as long a name whose text is
+C1 controls and backslashes, say notices longer than a line: each is cut, at a different place in
+the escapes of its quotes, and never inside one."""
 import os
 import re
 import sys
