@@ -1,7 +1,8 @@
 // What a notice quotes of a value: the start of it, cut whole characters at a time, with "..."
 // after it when the value goes on, and its control characters escaped; a reason that quotes the
-// value whole quotes that start; a line said on standard error cannot steer a terminal; and the
-// closing line of a tool counts each notice it left out once.
+// value whole quotes that start; a line said on standard error cannot steer a terminal, and its
+// cut keeps the escapes of its quotes whole; and the closing line of a tool counts each notice it
+// left out once, however long a start notices share, and never says more were left out than were.
 #include "scene/core/Sg_scene_notice.h"
 
 #include <gtest/gtest.h>
