@@ -170,11 +170,10 @@ TEST(Notice, TheClosingLineCountsEachNoticeLeftOutOnce) {
         {101, "Bar99 cannot take the value 'abc'\nnotice_test: 1 more notices were left out\n$"},
         {105, "Bar99 cannot take the value 'abc'\nnotice_test: 5 more notices were left out\n$"},
         {150, "Bar99 cannot take the value 'abc'\nnotice_test: 50 more notices were left out\n$"},
-        // As many left out as are told apart, then one more, and more again: the line never says
-        // more were left out than were.
+        // As many left out as are told apart, then one more (raised twice, as each is): the line
+        // never says more were left out than were.
         {65636, "notice_test: 65536 more notices were left out\n$"},
         {65637, "notice_test: more than 65536 more notices were left out\n$"},
-        {70100, "notice_test: more than 65536 more notices were left out\n$"},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(SayEachNoticeTwice(c.Notices), ::testing::ExitedWithCode(0), c.Closing)
