@@ -9,9 +9,9 @@ DEL and no U+0080 to U+009F; the notices and the refusal show those characters e
 
 A class name of bytes that are no UTF-8 characters (a surrogate, an overlong ESC) is shown a byte
 at a time (\\xED) or as the reader replaced it, and what each tool writes is UTF-8 throughout.
-Bars with names of 240 characters and more, bound to a text box of as long a name whose text is
-C1 controls and backslashes, say notices longer than a line: each is cut, at a different place in
-the escapes of its quotes, and never inside one."""
+Beside the bar, bars with names of 240 characters and more, bound to a text box of as long a name
+whose text is C1 controls and backslashes, say notices longer than a line: each is cut, at a
+different place in the escapes of its quotes, and never inside one."""
 import os
 import re
 import sys
@@ -24,6 +24,24 @@ from scene_tools import (TOOLS, SCENE_TOOLS, run_offscreen, sanitizer_reports,  
 # In the scene's text: #27 is ESC, #7 BEL, #155 U+009B.
 HOSTILE_TEXT = "#27']0;title'#7#27'[2J'#27'[31m'#155'2J \\x1B'"
 HOSTILE_SHOWN = r"\x1B]0;title\x07\x1B[2J\x1B[31m\u009B2J \\x1B"
+
+# Beside them, bars with names of 240 characters and more bound to a text box of as long a name
+# whose text is C1 controls (#133 is U+0085), with backslashes where the cuts fall.
+C1_TEXT = "#133" * 28 + "#155'\\'" * 4 + "#133" * 12
+LONG_SOURCE = "Source" + "s" * 249
+LONG_BARS = ["Bar%02d" % i + "b" * (237 + i) for i in range(14)]
+LONG_NAMED = """  object %s: TsgTextBox
+    Width = 180
+    Height = 22
+    Text = %s
+  end
+%s""" % (LONG_SOURCE, C1_TEXT, "".join("""  object %s: TsgScrollBar
+    Width = 180
+    Height = 16
+    Max = 100
+    BindingSource = %s
+  end
+""" % (bar, LONG_SOURCE) for bar in LONG_BARS))
 
 BOUND = """object Root: TsgPreviewShape
   Width = 200
@@ -41,8 +59,8 @@ BOUND = """object Root: TsgPreviewShape
     Value = 30
     BindingSource = Source
   end
-end
-""" % HOSTILE_TEXT
+%send
+""" % (HOSTILE_TEXT, LONG_NAMED)
 
 STYLE_NAME = "#27'[2J'#7"
 SELF_STYLE = """object Root: TsgPreviewShape
@@ -81,28 +99,6 @@ end
 
 # Bytes that begin no UTF-8 character: a surrogate (U+D800) and an overlong ESC.
 BAD_UTF8_CLASS = b"Tsg\xed\xa0\x80\xc0\x9bZ"
-
-# In the scene's text: #133 is U+0085, #155 U+009B; backslashes among them where the cuts fall.
-C1_TEXT = "#133" * 28 + "#155'\\'" * 4 + "#133" * 12
-LONG_SOURCE = "Source" + "s" * 249
-LONG_BARS = ["Bar%02d" % i + "b" * (237 + i) for i in range(14)]
-LONG_NAMES = """object Root: TsgPreviewShape
-  Width = 200
-  Height = 60
-  object %s: TsgTextBox
-    Width = 180
-    Height = 22
-    Text = %s
-  end
-%s
-end
-""" % (LONG_SOURCE, C1_TEXT, "".join("""  object %s: TsgScrollBar
-    Width = 180
-    Height = 16
-    Max = 100
-    BindingSource = %s
-  end
-""" % (bar, LONG_SOURCE) for bar in LONG_BARS))
 
 RAW = re.compile(rb"[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]")
 
@@ -170,8 +166,6 @@ def main():
             # The reader takes the overlong form for two bytes it cannot read (U+FFFD each).
             ("a class name of no UTF-8", bad_utf8_class, 1,
              "Class Tsg\\xED\\xA0\\x80\ufffd\ufffdZ not found"),
-            ("bars of long names", write("long.txt", LONG_NAMES.encode()), 0,
-             "%s cannot take the value '" % LONG_BARS[0]),
         ]
         for title, path, code, shown in cases:
             for tool in SCENE_TOOLS:
@@ -194,7 +188,7 @@ def main():
                         result.stderr[max(0, raw.start() - 80):raw.end() + 40]))
                 if shown not in said:
                     failed.append("%s of %s: no %r in %r" % (tool, title, shown, said[:2000]))
-                if path.endswith("long.txt"):
+                if path.endswith("bound.txt"):
                     failed += cut_failures(tool, said)
     if failed:
         sys.exit("\n".join(failed))
