@@ -1,5 +1,10 @@
 #include "platform/rtl/ControlEscapes.h"
 
+namespace {
+
+// The length of the UTF-8 character that begins at `at`, or 0 when the byte there begins none:
+// a byte that cannot lead, a sequence cut short, an overlong form, a surrogate (U+D800 to
+// U+DFFF) or a value past U+10FFFF.
 size_t Utf8CharacterLength(std::string_view text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
@@ -30,6 +35,8 @@ size_t Utf8CharacterLength(std::string_view text, size_t at) {
             return 0;
     return length;
 }
+
+} // namespace
 
 std::string EscapeControls(std::string_view text, size_t characters, bool keepLineBreaks) {
     std::string out;

@@ -53,11 +53,6 @@ constexpr size_t EscapeLengthAt(std::basic_string_view<TChar> text, size_t at) {
     return 0;
 }
 
-// The length of the UTF-8 character that begins at `at`, or 0 when the byte there begins none:
-// a byte that cannot lead, a sequence cut short, an overlong form, a surrogate (U+D800 to
-// U+DFFF) or a value past U+10FFFF.
-size_t Utf8CharacterLength(std::string_view text, size_t at);
-
 // UTF-8 text with its control characters escaped, and each byte that begins no UTF-8 character
 // shown as \xHH (what follows it read from the next byte on); line breaks (and tabs) stay as
 // they are when `keepLineBreaks`. At most `characters` characters of the text are kept, then
