@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace std::string_literals;
@@ -198,9 +200,11 @@ TEST(ControlEscapes, RandomBytesComeOutAsCleanUtf8CutOnlyBetweenEscapesAsTheMode
         cases.push_back(std::move(c));
     }
     // The same cases through a model that reads the bytes with Python's own strict decoder.
-    const std::string folder = testing::TempDir();
-    const std::string in = folder + "control_escapes_model_in.txt";
-    const std::string out = folder + "control_escapes_model_out.txt";
+    // Files of this process alone: another build's tests may run beside it.
+    const std::string folder =
+        testing::TempDir() + "control_escapes_model_" + std::to_string(getpid());
+    const std::string in = folder + "_in.txt";
+    const std::string out = folder + "_out.txt";
     {
         std::ofstream f(in);
         for (const Case& c : cases)
