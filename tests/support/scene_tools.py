@@ -11,16 +11,17 @@ TOOLS = os.path.join(os.environ["DBI_BINARY_DIR"], "tools")
 SCENE_TOOLS = ("sg_render", "sg_view", "sg_designer")
 
 
-def bars_bound_to_text(bars, text):
-    """A scene of a text box holding text and `bars` scroll bars bound to it, one over the other.
-    The text is written between single quotes as it stands."""
+def bars_bound_to_text(bars, text, name="Bar"):
+    """A scene of a text box holding text and `bars` scroll bars bound to it, one over the other,
+    named `name` followed by their number. The text is written between single quotes as it
+    stands."""
     parts = ["object Root: TsgPreviewShape\n  Width = 200\n  Height = 60\n",
              "  object Source: TsgTextBox\n    Width = 180\n    Height = 22\n"
              "    Text = '%s'\n  end\n" % text]
     for i in range(bars):
-        parts.append("  object Bar%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
+        parts.append("  object %s%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
                      "    Width = 180\n    Height = 16\n    Max = 100\n    Value = 30\n"
-                     "    BindingSource = Source\n  end\n" % i)
+                     "    BindingSource = Source\n  end\n" % (name, i))
     parts.append("end\n")
     return "".join(parts)
 
