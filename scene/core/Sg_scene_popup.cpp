@@ -404,7 +404,7 @@ void TsgPopup::ClosePopup() {
         if (FKeyHolder && TWindowRegistry::Contains(FKeyHolder) &&
             FKeyHolder->KeyForm() == FPopupForm)
             FKeyHolder->SetKeyForm(TWindowRegistry::Contains(FKeyHolderBefore) ? FKeyHolderBefore
-                                                                                : nullptr);
+                                                                               : nullptr);
         FKeyHolder = FKeyHolderBefore = nullptr;
         if (FPopupForm) {
             FPopupForm->SetPopup(nullptr);

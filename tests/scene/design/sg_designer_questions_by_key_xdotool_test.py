@@ -146,6 +146,26 @@ class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         self.assertFalse(os.path.exists(saved))
 
+    def keys_behind_the_notice(self, seen):
+        """The structure's window, clicked while the notice is open, has the keyboard: its rows
+        answer the arrow keys, but its Ctrl+S saves nothing behind the notice. The design window
+        takes the keyboard back after."""
+        structure = self.tool.wait_window("^Structure$")
+        self.xdotool("windowfocus", "--sync", structure)
+        self.xdotool("mousemove", "--window", structure, "60", "8")
+        self.tool.wait_idle()
+        self.xdotool("click", "1")
+        self.tool.wait_idle()
+        after = len(self.tool.out)
+        self.key("ctrl+s", "Down")
+        # A save behind the notice would say so before the row moves (and take the arrow).
+        self.tool.wait_line(lambda line: line == "select Rectangle2" or
+                            line.startswith("save failed "), after)
+        self.tool.wait_idle()
+        self.assertEqual(len(self.lines(seen, "save failed ")), 1, self.tool.said())
+        self.assertEqual(len(self.messages()), 1)
+        self.xdotool("windowfocus", "--sync", self.design)
+
     def test_a_failed_save_is_closed_by_key_and_never_stacked(self):
         # A file where the folder of the saved scene should be: no one may write there, root
         # included.
@@ -161,6 +181,8 @@ class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
             self.tool.wait_line(lambda line: line.startswith("save failed "), seen)
             shown, box = self.shows(before, "sg_designer_questions_save_failed_%s.png" % name,
                                     "save failed", "could not be saved")
+            if answer == "Return":
+                self.keys_behind_the_notice(seen)
             # Two more Ctrl+S at the notice neither save again nor stack notices.
             after = len(self.tool.out)
             self.answer_by_key(shown, box, after, "ctrl+s", "ctrl+s", answer,
