@@ -97,8 +97,9 @@ class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
             self.assertEqual(behind, [], "a key acted behind the message")
             if self.tool.process.poll() is not None:
                 break
-            self.assertLess(time.monotonic(), deadline,
-                            "the message did not close on %s\n%s" % (keys, self.tool.said()))
+            if time.monotonic() > deadline:
+                self.fail("the message did not close on %s\n%s" % (" ".join(keys),
+                                                                  self.tool.said()))
             time.sleep(0.05)
         self.tool.wait_idle()
         if self.tool.process.poll() is None:
