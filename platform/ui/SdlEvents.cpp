@@ -133,11 +133,6 @@ TForm* FormOfSdlWindow(uint32_t windowId) {
     return TWindowRegistry::Contains(form) ? form : nullptr;
 }
 
-TForm* KeyboardFocusForm() {
-    const Uint32 id = FocusNow();
-    return id ? FormOfSdlWindow(id) : nullptr;
-}
-
 TWinControl* DeepestChildAt(TWinControl* window, TPoint p) {
     const auto& children = window->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {

@@ -30,7 +30,5 @@ void ForgetLastPress();
 
 // The live form behind an SDL window, or nullptr.
 TForm* FormOfSdlWindow(uint32_t windowId);
-// The form whose window holds the keyboard, or nullptr when none of ours does.
-TForm* KeyboardFocusForm();
 // The deepest showing child of `window` at `p` (in `window`'s client coordinates), or `window`.
 TWinControl* DeepestChildAt(TWinControl* window, TPoint p);

@@ -11,7 +11,6 @@
 
 #include "platform/ui/Activation.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/SdlEvents.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <algorithm>
