@@ -105,9 +105,8 @@ class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
         if self.tool.process.poll() is None:
             self.assertEqual(self.messages(), [], "another message opened behind the keys")
             # The screen no longer shows the message where it stood.
-            _, rows = self.wait_frame("sg_designer_questions_answered.png",
-                                      lambda frame: xwd_changed(shown, frame, box) >
-                                      self.MESSAGE_CHANGES)
+            self.wait_frame("sg_designer_questions_answered.png",
+                            lambda frame: xwd_changed(shown, frame, box) > self.MESSAGE_CHANGES)
             self.assertGreater(xwd_changed(shown, self.frame(), box), self.MESSAGE_CHANGES)
         behind = [line for start in never for line in self.lines(seen, start)]
         self.assertEqual(behind, [], "a key acted behind the message")
