@@ -31,7 +31,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,16 @@ protected:
     virtual void OnStepTaken() {}
 
 private:
+    // What a file keeps from its making to its removal, whatever it is renamed to, and what a
+    // file made later at the same inode number does not share: its birth time (0 where the file
+    // system keeps none), the time its content was last written (both in nanoseconds) and its
+    // size.
+    struct TFileStamp {
+        uint64_t born = 0;
+        uint64_t written = 0;
+        uint64_t size = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
     // One step of putting the database in place, as the plan saves it and as the run's journal
     // keeps it once taken. Paths are relative: `target` to the database folder, `item` (the
     // archive's name of the file) to the staging and the backup folder.
@@ -88,6 +100,9 @@ private:
         std::string item;
         uint64_t placed = 0;   // the new file's inode, as staged
         uint64_t replaced = 0; // the inode of the file it replaces
+        // What tells the new file from one given its inode number after it is gone: absent
+        // from the plans of earlier versions, whose files are then never taken for the run's.
+        std::optional<TFileStamp> placedStamp;
     };
     enum class TUndo { Done, Refused };
     // The folder below `base` that the previous step worked in, kept open for the next one: the
@@ -117,8 +132,20 @@ private:
     bool SavePlan();
     bool Take(const TStep& step, TFolderCache& targets, TFolderCache& staged);
     TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
+    // Whether the file `name` in `parent` is provably the one `step` put there: the same inode
+    // on the database folder's device, with the stamp the new file had when it was staged.
+    bool IsPlaced(const TStep& step, const win::FolderHandle& parent,
+                  const std::string& name) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);
+    // The inode and stamp of the regular file `name` in `folder` (a link is not followed);
+    // false, with errno set, when there is none.
+    static bool StampOf(const win::FolderHandle& folder, const std::string& name, uint64_t& inode,
+                        TFileStamp& stamp);
+    // The plan's field for the new file of `step`, and back: its inode and stamp apart by ':',
+    // or the inode alone as earlier versions wrote it.
+    static std::string PlacedField(const TStep& step);
+    static bool ReadPlaced(std::string_view field, TStep& step);
     // The record of the plan `text` that starts at `at`, which it moves past; false when it is
     // not one a run writes.
     static bool ReadStep(const std::string& text, size_t& at, TStep& step);
