@@ -6,8 +6,8 @@
 // refusing each whose file is no longer its own; the next start follows what it left. Whatever
 // happens, nothing outside the database folder changes, the folder an earlier start set aside is
 // untouched, and every file of the user's (the folder's own, the other program's, and every file
-// a run replaced) still stands somewhere in the folder as it was, at its place or in a backup
-// set aside, unless the other program itself removed it or renamed something over it.
+// a failed run replaced) still stands somewhere in the folder as it was, at its place or in a
+// backup set aside, unless the other program itself removed it or renamed something over it.
 #include "ScratchDatabaseFolder.h"
 
 #include "installer/engine/Database_staging.h"
@@ -26,9 +26,9 @@ namespace {
 
 // What the run unpacks: a file replacing the user's first, a new folder, a read-only file that
 // keeps its content, files replaced and added in a sub-folder, a file added last.
-const std::map<std::string, std::string> kStaged = {
-    {"a.txt", "new a"},     {"new/d.txt", "new d"}, {"ro.txt", "new ro"},
-    {"sub/b.txt", "new b"}, {"sub/c.txt", "new c"}, {"z.txt", "new z"}};
+const std::map<std::string, std::string> kStaged = {{"a.txt", "new a"},     {"new/d.txt", "new d"},
+                                                    {"ro.txt", "new ro"},   {"sub/b.txt", "new b"},
+                                                    {"sub/c.txt", "new c"}, {"z.txt", "new z"}};
 // The names the other program reaches for.
 const char* const kNames[] = {"a.txt",     "new",       "new/d.txt", "ro.txt",  "sub",
                               "sub/b.txt", "sub/c.txt", "z.txt",     "MyEmpty", "link"};
@@ -51,8 +51,25 @@ public:
         : scratch_(scratch), script_(script), size_(size) {
         for (const std::string& content : Contents(scratch.Database()))
             mustSurvive_.insert(content);
+        // A file the run's plan replaces (the run makes its plan before its first step): one
+        // at a staged name that the platform lets go, a read-only one keeping its content.
+        for (const auto& [name, content] : kStaged) {
+            struct stat info {};
+            const fs::path place = scratch.Database() / name;
+            if (::lstat(place.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                (info.st_mode & S_IWUSR) != 0)
+                replaced_.insert(ReadBytes(place));
+        }
     }
-    const std::set<std::string>& MustSurvive() const { return mustSurvive_; }
+    // What must stand somewhere in the folder after the run and the next start: on a success,
+    // the files the run replaced are gone, as the new ones took their places.
+    std::set<std::string> MustSurvive(bool installed) const {
+        std::set<std::string> contents = mustSurvive_;
+        if (installed)
+            for (const std::string& content : replaced_)
+                contents.erase(content);
+        return contents;
+    }
 
     // What it does after the step `step`, to the database folder or the run's staging folder.
     void Act(size_t step, const fs::path& staging) {
@@ -116,6 +133,7 @@ private:
     const uint8_t* script_;
     size_t size_;
     std::set<std::string> mustSurvive_;
+    std::set<std::string> replaced_;
 };
 
 class StagingWithOtherProgram : public TDatabaseStaging {
@@ -140,12 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scratch.Reset();
     const Snapshot outside = Take(scratch.Outside());
     OtherProgram other(scratch, data, size);
+    bool installed = false;
     {
         StagingWithOtherProgram run(scratch, other);
         Check(run.Prepare(), "the staging folder could not be made");
         for (const auto& [name, content] : kStaged)
             WriteBytes(fs::path(run.StagingFolder()) / name, content);
-        run.Commit();
+        installed = run.Commit();
     }
     {
         TDatabaseStaging next(scratch.Database().string());
@@ -154,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
     Check(scratch.SetAsideUntouched(), "a folder an earlier start set aside was touched");
     const std::multiset<std::string> now = Contents(scratch.Database());
-    for (const std::string& content : other.MustSurvive())
+    for (const std::string& content : other.MustSurvive(installed))
         if (now.count(content) == 0) {
             std::fprintf(stderr, "lost: \"%s\"\n", content.c_str());
             Check(false, "a file of the user's was lost");

@@ -509,8 +509,7 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
         } else {
             step.item = relative;
             TFileStamp stamp;
-            if (StampOf(staged.Below(FolderPart(relative)), NamePart(relative), step.placed,
-                        stamp))
+            if (StampOf(staged.Below(FolderPart(relative)), NamePart(relative), step.placed, stamp))
                 step.placedStamp = stamp;
             if (planned != plannedFiles_.end()) {
                 step.kind = kReplaceFile;

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -169,21 +169,20 @@ int RunWithNameTaken(const fs::path& folder, const std::string& name) {
 
 // Saves `bytes` at `file` as an editor may, by removing it and making a new one, and keeps
 // making new files beside it until the file system hands out the inode `inode` the removed file
-// had (as ext4 does at once), which then takes the name. False when it never does.
+// had (as ext4 does at once), which then takes the name. False when it never does (the last file
+// made takes the name then).
 bool SaveAgainAtTheSameInode(const fs::path& file, const std::string& bytes, uint64_t inode) {
     fs::remove(file);
-    std::vector<fs::path> others;
-    bool same = false;
-    for (int attempt = 0; attempt < 256 && !same; ++attempt) {
-        const fs::path made = file.parent_path() / ("saving-" + std::to_string(attempt));
-        WriteTree(made.parent_path(), {{made.filename().string(), bytes}});
-        same = Inode(made) == inode;
-        if (same)
-            fs::rename(made, file);
-        else
-            others.push_back(made);
+    std::vector<fs::path> made;
+    for (int attempt = 0; attempt < 256 && (made.empty() || Inode(made.back()) != inode);
+         ++attempt) {
+        made.push_back(file.parent_path() / ("saving-" + std::to_string(attempt)));
+        WriteTree(file.parent_path(), {{made.back().filename().string(), bytes}});
     }
-    for (const fs::path& other : others)
+    const bool same = Inode(made.back()) == inode;
+    fs::rename(made.back(), file);
+    made.pop_back();
+    for (const fs::path& other : made)
         fs::remove(other);
     return same;
 }
