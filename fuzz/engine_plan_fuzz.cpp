@@ -41,12 +41,12 @@ uint64_t Inode(const fs::path& path) {
 }
 
 // The entry's inode with its stamp, as a run writes a new file it places into its plan; "" when
-// it is no regular file.
+// it is a folder or there is none.
 std::string Stamped(const fs::path& path) {
     struct statx facts {};
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &facts) != 0 ||
-        !S_ISREG(facts.stx_mode))
+        S_ISDIR(facts.stx_mode))
         return std::string();
     const auto nanoseconds = [](const struct statx_timestamp& time) {
         return static_cast<uint64_t>(time.tv_sec) * 1000000000u + time.tv_nsec;

@@ -362,8 +362,8 @@ bool TDatabaseStaging::StampOf(const win::FolderHandle& folder, const std::strin
     if (::statx(folder.Native(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &facts) != 0)
         return false;
-    if (!S_ISREG(facts.stx_mode)) {
-        errno = EINVAL;
+    if (S_ISDIR(facts.stx_mode)) {
+        errno = EISDIR;
         return false;
     }
     // Times before 1970 wrap around as unsigned numbers; they are only ever compared.
@@ -505,7 +505,7 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
         const auto planned = plannedFiles_.find(step.target);
         if (isFolder) {
             step.kind = facts.exists || planned != plannedFiles_.end() ? 0 : kMakeFolder;
-            plannedFiles_.emplace(step.target, 0);
+            plannedFiles_.emplace(step.target, TPlaced());
         } else {
             step.item = relative;
             TFileStamp stamp;
@@ -513,16 +513,21 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
                 step.placedStamp = stamp;
             if (planned != plannedFiles_.end()) {
                 step.kind = kReplaceFile;
-                step.replaced = planned->second;
+                step.replaced = planned->second.inode;
+                step.replacedStamp = planned->second.stamp;
             } else if (!facts.exists) {
                 step.kind = kAddFile;
             } else if (!(facts.regular && facts.readOnly)) {
                 // A file the platform would refuse to delete keeps its content.
                 step.kind = kReplaceFile;
+                uint64_t inode = 0;
+                TFileStamp there;
+                if (StampOf(parent, NamePart(step.target), inode, there) && inode == facts.inode)
+                    step.replacedStamp = there;
                 step.replaced = facts.inode;
             }
             if (step.kind != 0)
-                plannedFiles_[step.target] = step.placed;
+                plannedFiles_[step.target] = TPlaced{step.placed, step.placedStamp};
         }
         plan_.push_back(std::move(step));
     }
@@ -566,9 +571,14 @@ bool TDatabaseStaging::Take(const TStep& step, TFolderCache& targets, TFolderCac
         journal_.push_back(step);
         return true;
     }
-    // The file replaced must be the one the plan saw: anything put there since stays.
+    // The file replaced must be the one the plan saw: anything put there since stays, a file
+    // given the same inode number after that one was removed included.
     const win::EntryFacts old = parent.FactsOf(leaf);
-    if (!old.exists || old.folder || old.inode != step.replaced)
+    uint64_t inode = 0;
+    TFileStamp stamp;
+    if (!old.exists || old.folder || old.inode != step.replaced || !step.replacedStamp ||
+        !StampOf(parent, leaf, inode, stamp) || inode != step.replaced ||
+        stamp != *step.replacedStamp)
         return Fail(step.target, old.folder ? EISDIR : EBUSY);
     const win::FolderHandle saved = backup_.OpenBelow(FolderPart(step.item), true);
     if (!saved.Valid())

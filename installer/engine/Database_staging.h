@@ -103,6 +103,15 @@ private:
         // What tells the new file from one given its inode number after it is gone: absent
         // from the plans of earlier versions, whose files are then never taken for the run's.
         std::optional<TFileStamp> placedStamp;
+        // The stamp of the file it replaces as the plan saw it, which that file must still bear
+        // when the step is taken (kept by the run only, not in the plan).
+        std::optional<TFileStamp> replacedStamp;
+    };
+    // What stands at a place of the plan once its step is taken: a new file's inode and stamp,
+    // or a folder (inode 0).
+    struct TPlaced {
+        uint64_t inode = 0;
+        std::optional<TFileStamp> stamp;
     };
     enum class TUndo { Done, Refused };
     // The folder below `base` that the previous step worked in, kept open for the next one: the
@@ -138,8 +147,8 @@ private:
                   const std::string& name) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);
-    // The inode and stamp of the regular file `name` in `folder` (a link is not followed);
-    // false, with errno set, when there is none.
+    // The inode and stamp of the entry `name` in `folder`, a file or a link (which is not
+    // followed); false, with errno set, when there is none or it is a folder.
     static bool StampOf(const win::FolderHandle& folder, const std::string& name, uint64_t& inode,
                         TFileStamp& stamp);
     // The plan's field for the new file of `step`, and back: its inode and stamp apart by ':',
@@ -178,10 +187,10 @@ private:
     std::vector<TStep> journal_;
     // Per resolved folder: its entries' folded names, each with the least of the names that fold
     // to it; the resolved path of every folder of the archive; every place the plan puts
-    // something, with the new file's inode (0 for a folder).
+    // something, with what stands there once its step is taken.
     std::map<std::string, std::map<std::u16string, std::string>> listings_;
     std::map<std::string, std::string> resolvedFolders_;
-    std::map<std::string, uint64_t> plannedFiles_;
+    std::map<std::string, TPlaced> plannedFiles_;
     std::vector<std::string> setAside_;
     std::string failedPath_;
     int error_ = 0;

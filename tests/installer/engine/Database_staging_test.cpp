@@ -691,3 +691,29 @@ TEST(DatabaseStagingTest, AnUndoRefusedAtTheRunsFirstStepKeepsTheOldFile) {
     expected["new"] = "someone's new";
     EXPECT_EQ(ReadTree(root.Folder()), expected);
 }
+
+// The user saves their own sub/b.txt between the run's plan and its step, and the file system
+// gives the new file the inode number of the one the plan saw: the run does not take it for that
+// one. It fails without moving it, and undoes its other steps.
+TEST(DatabaseStagingTest, AFileSavedAtTheInodeOfTheOneToBeReplacedIsNotReplaced) {
+    bool same = false;
+    for (int attempt = 0; attempt < 8 && !same; ++attempt) {
+        const Root root;
+        const fs::path file = root.Folder() / "sub/b.txt";
+        StagingStoppedAfter run(root.Folder().string(), 1, [&] {
+            same = SaveAgainAtTheSameInode(file, "the user's b", Inode(file));
+        });
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), kStaged);
+        const bool committed = run.Commit();
+        if (!same)
+            continue;
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(run.Error(), EBUSY);
+        Tree expected = kOld;
+        expected["sub/b.txt"] = "the user's b";
+        EXPECT_EQ(ReadTree(root.Folder()), expected);
+    }
+    if (!same)
+        GTEST_SKIP() << "the file system never handed the inode number out again";
+}
