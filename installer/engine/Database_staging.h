@@ -14,7 +14,10 @@
 // from it before anything else, so the folder holds the old database whole again. A plan names
 // the very backup folder its run made for it (by its inode), so one found in any other folder of
 // that name (copied, or unpacked there by an older installer from a crafted archive) is never
-// followed.
+// followed. A file at a name is taken for one the run put there only when it bears the new file's
+// inode with its birth and write times and size (a file the user saves after a kill may be given
+// the inode number the run's file had): any other file there is someone's and stays, and a step
+// whose file is someone's now leaves its backup, old file within, set aside for the user.
 //
 // A run holds a lock on its staging and backup folders for its life, so another run starting
 // meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.
