@@ -179,6 +179,19 @@ bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
                        [](const auto& entry) { return entry.second || entry.first == kPlanName; });
 }
 
+// The files a backup folder holds besides its plan, relative to it; a folder that cannot be
+// read is named as held, as what it holds cannot be told.
+std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
+    std::vector<std::pair<std::string, bool>> entries;
+    std::vector<std::string> files;
+    if (!backup.Valid() || !Walk(backup, std::string(), entries))
+        files.push_back(".");
+    for (const auto& [relative, isFolder] : entries)
+        if (!isFolder && relative != kPlanName)
+            files.push_back(relative);
+    return files;
+}
+
 } // namespace
 
 bool TDatabaseStaging::IsWorkingName(const std::string& name) {
@@ -219,7 +232,7 @@ TDatabaseStaging::~TDatabaseStaging() {
     ownfolders::Forget(rootPath_ + "/" + stagingName_);
     root_.RemoveTree(stagingName_);
     // A backup whose files could not all be put back is left, with its plan, for the next run.
-    if (!backupName_.empty() && (error_ == 0 || journal_.empty()))
+    if (!backupName_.empty() && (error_ == 0 || (journal_.empty() && undone_.folder.empty())))
         root_.RemoveTree(backupName_);
 }
 
@@ -251,11 +264,23 @@ bool TDatabaseStaging::Prepare() {
         // A backup folder without a plan is from a run that had moved nothing yet, or had
         // finished. One whose plan was followed to its end goes only when that brought back
         // every file it held: a file its plan does not account for stays, set aside with it.
-        if (staged || !leftover.FactsOf(kPlanName).exists ||
-            (UndoKilledRun(name) == TUndo::Done && HoldsOnlyItsPlan(leftover)))
+        if (staged || !leftover.FactsOf(kPlanName).exists) {
             root_.RemoveTree(name);
-        else
-            SetAsideBackup(name);
+            continue;
+        }
+        TKept kept;
+        kept.followed = UndoKilledRun(name) == TUndo::Done;
+        if (kept.followed && HoldsOnlyItsPlan(leftover)) {
+            root_.RemoveTree(name);
+            continue;
+        }
+        kept.files = FilesHeld(leftover);
+        kept.folder = SetAsideBackup(name);
+        kept.setAside = !kept.folder.empty();
+        // One that cannot be moved stays where it is, plan and all, for the next run.
+        if (!kept.setAside)
+            kept.folder = rootPath_ + "/" + name;
+        keptByEndedRuns_.push_back(std::move(kept));
     }
     stagingName_ = MakeOwnFolder(root_, kStagingPrefix, staging_);
     if (stagingName_.empty())
@@ -320,17 +345,18 @@ bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step
            ReadNumber(fields[3], step.placed) && ReadNumber(fields[4], step.replaced);
 }
 
-void TDatabaseStaging::SetAsideBackup(const std::string& name) {
+std::string TDatabaseStaging::SetAsideBackup(const std::string& name) {
     // Its old files stay whole under a name no run reads again, for the user to look at.
     for (int attempt = 0; attempt < 64; ++attempt) {
         const std::string aside = RandomName(kRefusedPrefix);
         if (root_.Move(name, root_, aside)) {
             setAside_.push_back(folder_ + "/" + aside);
-            return;
+            return setAside_.back();
         }
         if (errno != EEXIST)
-            return;
+            break;
     }
+    return std::string();
 }
 
 bool TDatabaseStaging::Fail(const std::string& relative, int error) {
@@ -617,6 +643,14 @@ void TDatabaseStaging::Undo() {
     for (auto step = journal_.rbegin(); step != journal_.rend(); ++step)
         if (UndoStep(*step, backup_) != TUndo::Done)
             restored = false;
-    if (restored)
+    // Whatever the steps answered, a file still in the backup is not back: the backup is then
+    // kept, with its plan, for the next run into the folder to put it back.
+    std::vector<std::string> held = FilesHeld(backup_);
+    if (restored && held.empty()) {
         journal_.clear();
+        return;
+    }
+    undone_.folder = rootPath_ + "/" + backupName_;
+    undone_.followed = restored;
+    undone_.files = std::move(held);
 }

@@ -1,34 +1,24 @@
-// A preloaded library that makes one file-system call of a program fail on purpose, so a test
-// can walk a failure through every step of a run without filling a disk at the right moment.
-//
-// Calls are counted by kind, from the start of the process:
-//   write   write, pwrite, pwrite64, writev (to regular files only)
-//   fsync   fsync, fdatasync
-//   rename  rename, renameat, renameat2
-//   link    link, linkat
-//   unlink  unlink, unlinkat (folders removed through unlinkat included)
-// Set by the environment:
-//   DBI_FAIL_CALL   the kind to fail
-//   DBI_FAIL_AT     which call of that kind fails, from 1
-//   DBI_FAIL_ERRNO  the error it fails with: ENOSPC, EIO or EEXIST (or a number); EIO when unset
-//   DBI_FAIL_ONWARD "1": that call and every later one of its kind fail, as on a disk that stays
-//                   full; else only that one
-//   DBI_FAIL_COUNTS a file that gets, when the process ends, one line "<kind> <count>" per kind
-// A failed call does nothing and answers -1 with the error set. Child processes inherit the
-// settings and count their own calls.
+// Failing file-system calls on purpose: see FailingCalls.h.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-enum Kind { kWrite, kFsync, kRename, kLink, kUnlink, kKinds };
+#include "FailingCalls.h"
+
+enum Kind {
+    kWrite = kDbiWrite,
+    kFsync = kDbiFsync,
+    kRename = kDbiRename,
+    kLink = kDbiLink,
+    kUnlink = kDbiUnlink,
+    kKinds = kDbiCallKinds
+};
 static const char* const kKindNames[kKinds] = {"write", "fsync", "rename", "link", "unlink"};
 
 static unsigned long counts[kKinds];
@@ -37,40 +27,21 @@ static unsigned long failAt = 0;
 static int failErrno = EIO;
 static int failOnward = 0;
 
-__attribute__((constructor)) static void ReadSettings(void) {
-    const char* kind = getenv("DBI_FAIL_CALL");
-    const char* at = getenv("DBI_FAIL_AT");
-    const char* error = getenv("DBI_FAIL_ERRNO");
-    const char* onward = getenv("DBI_FAIL_ONWARD");
-    for (int k = 0; kind && k < kKinds; ++k)
-        if (strcmp(kind, kKindNames[k]) == 0)
-            failKind = k;
-    if (at)
-        failAt = strtoul(at, NULL, 10);
-    if (error) {
-        if (strcmp(error, "ENOSPC") == 0)
-            failErrno = ENOSPC;
-        else if (strcmp(error, "EIO") == 0)
-            failErrno = EIO;
-        else if (strcmp(error, "EEXIST") == 0)
-            failErrno = EEXIST;
-        else if (atoi(error) > 0)
-            failErrno = atoi(error);
-    }
-    failOnward = onward && strcmp(onward, "1") == 0;
+const char* DbiCallKindName(int kind) {
+    return kind >= 0 && kind < kKinds ? kKindNames[kind] : "";
 }
 
-__attribute__((destructor)) static void WriteCounts(void) {
-    const char* path = getenv("DBI_FAIL_COUNTS");
-    if (!path)
-        return;
-    // The counts are written with calls this library does not count.
-    FILE* file = fopen(path, "w");
-    if (!file)
-        return;
+void DbiFailCall(int kind, unsigned long at, int error, int onward) {
     for (int k = 0; k < kKinds; ++k)
-        fprintf(file, "%s %lu\n", kKindNames[k], __atomic_load_n(&counts[k], __ATOMIC_RELAXED));
-    fclose(file);
+        __atomic_store_n(&counts[k], 0, __ATOMIC_RELAXED);
+    failKind = kind;
+    failAt = at;
+    failErrno = error;
+    failOnward = onward;
+}
+
+unsigned long DbiCallCount(int kind) {
+    return kind >= 0 && kind < kKinds ? __atomic_load_n(&counts[kind], __ATOMIC_RELAXED) : 0;
 }
 
 // Counts a call of the kind; nonzero when it is to fail, with errno set.
@@ -165,6 +136,11 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 
 int unlink(const char* path) {
     REAL(unlink);
+    return Fails(kUnlink) ? -1 : real(path);
+}
+
+int rmdir(const char* path) {
+    REAL(rmdir);
     return Fails(kUnlink) ? -1 : real(path);
 }
 
