@@ -54,5 +54,7 @@ UnicodeString EndedRunLine(const TKeptFolder& kept) {
     return u"An installation that had ended before its time could not be undone to its end: the "
            u"earlier files it had not put back, and any other files its backup folder held, are "
            u"kept in the folder " +
-           kept.folder + u": " + KeptFilesText(kept.files) + FolderFate(kept);
+           kept.folder +
+           (kept.files.empty() ? UnicodeString() : u": " + KeptFilesText(kept.files)) +
+           FolderFate(kept);
 }
