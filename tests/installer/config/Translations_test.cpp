@@ -119,7 +119,7 @@ TEST_F(TranslationResource, EverySectionHoldsEveryTextWithTheEnglishPlaceholders
     TStringList english = Section(u"LANG1");
     for (const char16_t* code : codes) {
         TStringList texts = Section(code);
-        for (int n = 0; n <= 330; ++n) {
+        for (int n = 0; n <= 333; ++n) {
             if (n == 54) {
                 EXPECT_EQ(texts[n].IsEmpty(), UnicodeString(code) != u"LANG0") << n;
                 continue;
