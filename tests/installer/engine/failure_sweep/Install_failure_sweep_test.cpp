@@ -9,7 +9,10 @@
 //
 // The engine is started once; each run is a child process forked from it, so a run costs the
 // installation alone. This program has the failing calls linked in (see tests/CMakeLists.txt),
-// which changes nothing until a run arms them.
+// which changes nothing until a run arms them. The sweep runs in the default build only: forked
+// from a process under the address sanitizer, a run costs five times as much (half a minute of
+// processor time in all), and the code it goes through is the engine tests' own, which run
+// there.
 #include "installer/engine/InstallTestSupport.h"
 #include "support/FailingCalls.h"
 
@@ -98,6 +101,11 @@ struct RunOutcome {
 class FailureSweep : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP()
+            << "in the default build only: forked under the sanitizer, a run costs five times "
+               "as much";
+#endif
         int n = 1;
         for (const SweptDatabase& database : kDatabases)
             rig_.bundle.AddPair(n++,
@@ -115,7 +123,9 @@ protected:
                                             nullptr, false));
     }
 
-    fs::path Program() const { return rig_.Path("program"); }
+    fs::path Program() const {
+        return rig_.Path("program");
+    }
 
     void PlantOldCopies() const {
         fs::remove_all(Program());
