@@ -26,32 +26,39 @@ static int failKind = -1;
 static unsigned long failAt = 0;
 static int failErrno = EIO;
 static int failOnward = 0;
+static int failPartial = 0;
 
 const char* DbiCallKindName(int kind) {
     return kind >= 0 && kind < kKinds ? kKindNames[kind] : "";
 }
 
-void DbiFailCall(int kind, unsigned long at, int error, int onward) {
+void DbiFailCall(int kind, unsigned long at, int error, int onward, int partial) {
     for (int k = 0; k < kKinds; ++k)
         __atomic_store_n(&counts[k], 0, __ATOMIC_RELAXED);
     failKind = kind;
     failAt = at;
     failErrno = error;
     failOnward = onward;
+    failPartial = partial;
 }
 
 unsigned long DbiCallCount(int kind) {
     return kind >= 0 && kind < kKinds ? __atomic_load_n(&counts[kind], __ATOMIC_RELAXED) : 0;
 }
 
-// Counts a call of the kind; nonzero when it is to fail, with errno set.
+// Counts a call of the kind; nonzero when it is to fail, with errno set: 2 when it is the write
+// that is to write part of its bytes.
 static int Fails(enum Kind kind) {
     const unsigned long n = __atomic_add_fetch(&counts[kind], 1, __ATOMIC_RELAXED);
     if ((int)kind != failKind || failAt == 0 || n < failAt || (n > failAt && !failOnward))
         return 0;
     errno = failErrno;
-    return 1;
+    return n == failAt && failPartial ? 2 : 1;
 }
+
+// What a write the failure reached answers: -1, or, for the one that writes part of its bytes,
+// what writing that part answered.
+#define FAILED_WRITE(fails, size, write_part) ((fails) == 2 && (size) > 0 ? (write_part) : -1)
 
 static int IsRegularFile(int fd) {
     struct stat info;
@@ -73,22 +80,25 @@ static void* Next(const char* name) {
 
 ssize_t write(int fd, const void* buffer, size_t size) {
     REAL(write);
-    if (IsRegularFile(fd) && Fails(kWrite))
-        return -1;
+    const int fails = IsRegularFile(fd) ? Fails(kWrite) : 0;
+    if (fails)
+        return FAILED_WRITE(fails, size, real(fd, buffer, (size + 1) / 2));
     return real(fd, buffer, size);
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
     REAL(pwrite);
-    if (IsRegularFile(fd) && Fails(kWrite))
-        return -1;
+    const int fails = IsRegularFile(fd) ? Fails(kWrite) : 0;
+    if (fails)
+        return FAILED_WRITE(fails, size, real(fd, buffer, (size + 1) / 2, at));
     return real(fd, buffer, size, at);
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t at) {
     REAL(pwrite64);
-    if (IsRegularFile(fd) && Fails(kWrite))
-        return -1;
+    const int fails = IsRegularFile(fd) ? Fails(kWrite) : 0;
+    if (fails)
+        return FAILED_WRITE(fails, size, real(fd, buffer, (size + 1) / 2, at));
     return real(fd, buffer, size, at);
 }
 

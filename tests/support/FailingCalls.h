@@ -22,8 +22,10 @@ enum DbiCallKind { kDbiWrite, kDbiFsync, kDbiRename, kDbiLink, kDbiUnlink, kDbiC
 const char* DbiCallKindName(int kind);
 // Counts every kind from 0 again and arms the failure: the `at`-th call of `kind` from now (from
 // 1) fails with `error`, and with `onward` every later one too, as on a disk that stays full.
+// With `partial`, the failing write first writes half of its bytes (at least one) and answers
+// that count, as a write does that fills the disk; the next call fails only with `onward`.
 // A kind of -1 or an `at` of 0 fails nothing.
-void DbiFailCall(int kind, unsigned long at, int error, int onward);
+void DbiFailCall(int kind, unsigned long at, int error, int onward, int partial);
 // The calls of the kind since the last arming (or the start).
 unsigned long DbiCallCount(int kind);
 

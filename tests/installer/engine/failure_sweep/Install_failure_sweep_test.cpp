@@ -1,11 +1,11 @@
 // Every file-system call of an installation made to fail in turn: the engine installs a small
 // catalogue over older copies of its databases while the k-th write, fsync, rename, link or
 // unlink fails (tests/support/FailingCalls.h), for every k, with a full disk's, an I/O error's
-// or a taken name's errno, once or from then on. After each run, and again after the next
-// start's undo of what the run left, each database is wholly its old or wholly its new copy,
-// every file of the user's is where it was, an old file is at its place or in the folder a
-// line of the log names, and what the run answered and logged is true: a success only with
-// every new copy in place, "the earlier files are back" only when they are.
+// or a taken name's errno, once or from then on (a write also after writing half its bytes). After
+// each run, and again after the next start's undo of what the run left, each database is wholly its
+// old or wholly its new copy, every file of the user's is where it was, an old file is at its place
+// or in the folder a line of the log names, and what the run answered and logged is true: a success
+// only with every new copy in place, "the earlier files are back" only when they are.
 //
 // The engine is started once; each run is a child process forked from it, so a run costs the
 // installation alone. This program has the failing calls linked in (see tests/CMakeLists.txt),
@@ -136,7 +136,7 @@ protected:
     // The installation page's work in a child process with the failure armed, as the wizard
     // does it: the extraction, and the installation and the compatibility pass only after it
     // succeeded. `counts` gets how many calls of each kind the run made.
-    RunOutcome Install(int kind, unsigned long at, int error, bool onward,
+    RunOutcome Install(int kind, unsigned long at, int error, bool onward, bool partial,
                        unsigned long (*counts)[kDbiCallKinds] = nullptr) {
         PlantOldCopies();
         int channel[2];
@@ -147,7 +147,7 @@ protected:
             TDoDbInstallThings& engine = rig_.Engine();
             const std::string program = Program().string();
             const size_t logged = rig_.InstallLog().size();
-            DbiFailCall(kind, at, error, onward ? 1 : 0);
+            DbiFailCall(kind, at, error, onward ? 1 : 0, partial ? 1 : 0);
             bool succeeded =
                 engine.ExtractArchives(nullptr, nullptr, nullptr) &&
                 engine.InstallDatabases(UnicodeString(program), nullptr, nullptr, nullptr, false) &&
@@ -155,7 +155,7 @@ protected:
             std::string report;
             for (int k = 0; k < kDbiCallKinds; ++k)
                 report += std::to_string(DbiCallCount(k)) + " ";
-            DbiFailCall(-1, 0, 0, 0);
+            DbiFailCall(-1, 0, 0, 0, 0);
             report += succeeded ? "ok\n" : "failed\n";
             const std::vector<std::string> log = rig_.InstallLog();
             for (size_t line = logged; line < log.size(); ++line)
@@ -278,23 +278,35 @@ protected:
 
 TEST_F(FailureSweep, EveryCallOfAnInstallationFailingInTurnLeavesEachDatabaseWholeAndSaysSo) {
     unsigned long calls[kDbiCallKinds] = {};
-    const RunOutcome undisturbed = Install(-1, 0, 0, false, &calls);
+    const RunOutcome undisturbed = Install(-1, 0, 0, false, false, &calls);
     ASSERT_TRUE(undisturbed.succeeded) << undisturbed.log;
     Check(undisturbed);
     const int errors[] = {ENOSPC, EIO, EEXIST};
+    // Once, as a passing fault; from then on, as a disk that stays full; and, for a write, the
+    // write that fills the disk with half of its bytes, every later one failing.
+    const struct {
+        bool onward;
+        bool partial;
+        const char* said;
+    } modes[] = {{false, false, ""},
+                 {true, false, " from then on"},
+                 {true, true, " after writing half its bytes, and from then on"}};
     int runs = 0;
     for (int kind = 0; kind < kDbiCallKinds; ++kind)
-        for (const bool onward : {false, true})
+        for (const auto& mode : modes) {
+            if (mode.partial && kind != kDbiWrite)
+                continue;
             for (unsigned long k = 1; k <= calls[kind]; ++k) {
-                const int error = errors[(k + (onward ? 1 : 0)) % 3];
+                const int error = errors[(k + (mode.onward ? 1 : 0)) % 3];
                 SCOPED_TRACE(std::string(DbiCallKindName(kind)) + " " + std::to_string(k) + " of " +
                              std::to_string(calls[kind]) + " fails with " + std::strerror(error) +
-                             (onward ? " from then on" : ""));
-                Check(Install(kind, k, error, onward));
+                             mode.said);
+                Check(Install(kind, k, error, mode.onward, mode.partial));
                 ++runs;
                 if (HasFailure())
                     return;
             }
+        }
     std::printf("%d runs; calls of an installation:", runs);
     for (int kind = 0; kind < kDbiCallKinds; ++kind)
         std::printf(" %s %lu", DbiCallKindName(kind), calls[kind]);
