@@ -19,7 +19,8 @@ import page_pictures as pages  # noqa: E402
 import wizard_walk as walk  # noqa: E402
 
 PROGRAM, SHOTS = walk.TESTED_PROGRAM, walk.TESTED_SHOTS
-TIMEOUT = 120  # seconds for a page to show or the installation to end: generous, for a loaded machine
+# Seconds for a page to show or the installation to end: generous, for a loaded machine.
+TIMEOUT = 120
 
 # The final page's message, and below it the text of the folders kept (wizard client
 # coordinates).
