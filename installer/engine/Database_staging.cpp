@@ -350,7 +350,8 @@ std::string TDatabaseStaging::SetAsideBackup(const std::string& name) {
     for (int attempt = 0; attempt < 64; ++attempt) {
         const std::string aside = RandomName(kRefusedPrefix);
         if (root_.Move(name, root_, aside)) {
-            setAside_.push_back(folder_ + "/" + aside);
+            // Beside the database folder when it is replaced whole, in it otherwise.
+            setAside_.push_back(rootPath_ + "/" + aside);
             return setAside_.back();
         }
         if (errno != EEXIST)

@@ -224,3 +224,17 @@ TEST(KeptFoldersEngineTest, TheEngineLogsAndKeepsEachFolderSetAside) {
                                         nullptr, false));
     EXPECT_TRUE(engine.KeptFolders().empty());
 }
+
+// A database folder replaced whole has its working folders beside it: an ended run's backup met
+// there is named where it was set aside, beside the database folder, not in it.
+TEST_F(KeptFoldersTest, ABackupSetAsideBesideAFolderReplacedWholeIsNamedWhereItIs) {
+    const fs::path backup = Folder() / ".dbi-backup-left";
+    WriteTree(backup, {{"plan", "damaged"}, {"a.txt", "an earlier a"}});
+    TDatabaseStaging run((Folder() / "DB03FULL").string(), true);
+    ASSERT_TRUE(run.Prepare());
+    ASSERT_EQ(run.KeptByEndedRuns().size(), 1u);
+    const std::string folder = run.KeptByEndedRuns()[0].folder;
+    ASSERT_EQ(run.SetAside(), std::vector<std::string>{folder});
+    EXPECT_EQ(fs::path(folder).parent_path(), Folder());
+    EXPECT_EQ(ReadBytes(fs::path(folder) / "a.txt"), "an earlier a");
+}
