@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -12,6 +13,8 @@
 #include "FailingCalls.h"
 
 enum Kind {
+    kCreate = kDbiCreate,
+    kMkdir = kDbiMkdir,
     kWrite = kDbiWrite,
     kFsync = kDbiFsync,
     kRename = kDbiRename,
@@ -19,7 +22,8 @@ enum Kind {
     kUnlink = kDbiUnlink,
     kKinds = kDbiCallKinds
 };
-static const char* const kKindNames[kKinds] = {"write", "fsync", "rename", "link", "unlink"};
+static const char* const kKindNames[kKinds] = {"write",  "fsync",  "rename", "link",
+                                               "unlink", "create", "mkdir"};
 
 static unsigned long counts[kKinds];
 static int failKind = -1;
@@ -157,4 +161,58 @@ int rmdir(const char* path) {
 int unlinkat(int folder, const char* path, int flags) {
     REAL(unlinkat);
     return Fails(kUnlink) ? -1 : real(folder, path, flags);
+}
+
+// Whether an opening with these flags may make a file.
+static int MayCreate(int flags) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// The mode argument of an opening that may make a file.
+#define MODE_ARGUMENT(flags, mode)                                                                 \
+    do {                                                                                           \
+        if (MayCreate(flags)) {                                                                    \
+            va_list rest;                                                                          \
+            va_start(rest, flags);                                                                 \
+            mode = va_arg(rest, mode_t);                                                           \
+            va_end(rest);                                                                          \
+        }                                                                                          \
+    } while (0)
+
+int open(const char* path, int flags, ...) {
+    REAL(open);
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode);
+    return MayCreate(flags) && Fails(kCreate) ? -1 : real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    REAL(open64);
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode);
+    return MayCreate(flags) && Fails(kCreate) ? -1 : real(path, flags, mode);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+    REAL(openat);
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode);
+    return MayCreate(flags) && Fails(kCreate) ? -1 : real(folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+    REAL(openat64);
+    mode_t mode = 0;
+    MODE_ARGUMENT(flags, mode);
+    return MayCreate(flags) && Fails(kCreate) ? -1 : real(folder, path, flags, mode);
+}
+
+int mkdir(const char* path, mode_t mode) {
+    REAL(mkdir);
+    return Fails(kMkdir) ? -1 : real(path, mode);
+}
+
+int mkdirat(int folder, const char* path, mode_t mode) {
+    REAL(mkdirat);
+    return Fails(kMkdir) ? -1 : real(folder, path, mode);
 }

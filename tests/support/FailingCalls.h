@@ -10,13 +10,24 @@
 //   rename  rename, renameat, renameat2
 //   link    link, linkat
 //   unlink  unlink, unlinkat (folders removed through unlinkat included), rmdir
+//   create  open, openat when they may make a file (O_CREAT or O_TMPFILE)
+//   mkdir   mkdir, mkdirat
 #pragma once
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-enum DbiCallKind { kDbiWrite, kDbiFsync, kDbiRename, kDbiLink, kDbiUnlink, kDbiCallKinds };
+enum DbiCallKind {
+    kDbiWrite,
+    kDbiFsync,
+    kDbiRename,
+    kDbiLink,
+    kDbiUnlink,
+    kDbiCreate,
+    kDbiMkdir,
+    kDbiCallKinds
+};
 
 // The kind's name as above.
 const char* DbiCallKindName(int kind);

@@ -1,11 +1,12 @@
 // Every file-system call of an installation made to fail in turn: the engine installs a small
-// catalogue over older copies of its databases while the k-th write, fsync, rename, link or
-// unlink fails (tests/support/FailingCalls.h), for every k, with a full disk's, an I/O error's
-// or a taken name's errno, once or from then on (a write also after writing half its bytes). After
-// each run, and again after the next start's undo of what the run left, each database is wholly its
-// old or wholly its new copy, every file of the user's is where it was, an old file is at its place
-// or in the folder a line of the log names, and what the run answered and logged is true: a success
-// only with every new copy in place, "the earlier files are back" only when they are.
+// catalogue over older copies of its databases while the k-th write, fsync, rename, link,
+// unlink, file creation or folder creation fails (tests/support/FailingCalls.h), for every k,
+// with a full disk's, an I/O error's or a taken name's errno, once or from then on (a write also
+// after writing half its bytes). After each run, and again after the next start's undo of what
+// the run left, each database is wholly its old or wholly its new copy, every file of the user's
+// is where it was, an old file is at its place or in the folder a line of the log names, and
+// what the run answered and logged is true: a success only with every new copy in place, "the
+// earlier files are back" only when they are.
 //
 // The engine is started once; each run is a child process forked from it, so a run costs the
 // installation alone. This program has the failing calls linked in (see tests/CMakeLists.txt),
