@@ -183,6 +183,19 @@ bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
                        [](const auto& entry) { return entry.second || entry.first == kPlanName; });
 }
 
+// The files a backup folder holds besides its plan, relative to it; a folder that cannot be
+// read is named as held, as what it holds cannot be told.
+std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
+    std::vector<std::pair<std::string, bool>> entries;
+    std::vector<std::string> files;
+    if (!backup.Valid() || !Walk(backup, std::string(), entries))
+        files.push_back(".");
+    for (const auto& [relative, isFolder] : entries)
+        if (!isFolder && relative != kPlanName)
+            files.push_back(relative);
+    return files;
+}
+
 } // namespace
 
 bool TDatabaseStaging::IsWorkingName(const std::string& name) {
@@ -224,7 +237,8 @@ TDatabaseStaging::~TDatabaseStaging() {
     root_.RemoveTree(stagingName_);
     // A backup whose files could not all be put back is left, with its plan, for the next run,
     // and so is one that still holds a file whatever the undo said of it.
-    if (!backupName_.empty() && (error_ == 0 || journal_.empty()) && HoldsOnlyItsPlan(backup_))
+    if (!backupName_.empty() && (error_ == 0 || (journal_.empty() && undone_.folder.empty())) &&
+        HoldsOnlyItsPlan(backup_))
         root_.RemoveTree(backupName_);
 }
 
@@ -256,11 +270,23 @@ bool TDatabaseStaging::Prepare() {
         // A backup folder without a plan is from a run that had moved nothing yet, or had
         // finished. One whose plan was followed to its end goes only when that brought back
         // every file it held: a file its plan does not account for stays, set aside with it.
-        if (staged || !leftover.FactsOf(kPlanName).exists ||
-            (UndoKilledRun(name) == TUndo::Done && HoldsOnlyItsPlan(leftover)))
+        if (staged || !leftover.FactsOf(kPlanName).exists) {
             root_.RemoveTree(name);
-        else
-            SetAsideBackup(name);
+            continue;
+        }
+        TKept kept;
+        kept.followed = UndoKilledRun(name) == TUndo::Done;
+        if (kept.followed && HoldsOnlyItsPlan(leftover)) {
+            root_.RemoveTree(name);
+            continue;
+        }
+        kept.files = FilesHeld(leftover);
+        kept.folder = SetAsideBackup(name);
+        kept.setAside = !kept.folder.empty();
+        // One that cannot be moved stays where it is, plan and all, for the next run.
+        if (!kept.setAside)
+            kept.folder = rootPath_ + "/" + name;
+        keptByEndedRuns_.push_back(std::move(kept));
     }
     stagingName_ = MakeOwnFolder(root_, kStagingPrefix, staging_);
     if (stagingName_.empty())
@@ -385,17 +411,19 @@ bool TDatabaseStaging::IsPlaced(const TStep& step, const win::FolderHandle& pare
            stamp == *step.placedStamp && parent.FactsOf(name).device == root_.Facts().device;
 }
 
-void TDatabaseStaging::SetAsideBackup(const std::string& name) {
+std::string TDatabaseStaging::SetAsideBackup(const std::string& name) {
     // Its old files stay whole under a name no run reads again, for the user to look at.
     for (int attempt = 0; attempt < 64; ++attempt) {
         const std::string aside = RandomName(kRefusedPrefix);
         if (root_.Move(name, root_, aside)) {
-            setAside_.push_back(folder_ + "/" + aside);
-            return;
+            // Beside the database folder when it is replaced whole, in it otherwise.
+            setAside_.push_back(rootPath_ + "/" + aside);
+            return setAside_.back();
         }
         if (errno != EEXIST)
-            return;
+            break;
     }
+    return std::string();
 }
 
 bool TDatabaseStaging::Fail(const std::string& relative, int error) {
@@ -697,6 +725,14 @@ void TDatabaseStaging::Undo() {
     for (auto step = journal_.rbegin(); step != journal_.rend(); ++step)
         if (UndoStep(*step, backup_) != TUndo::Done)
             restored = false;
-    if (restored)
+    // Whatever the steps answered, a file still in the backup is not back: the backup is then
+    // kept, with its plan, for the next run into the folder to put it back.
+    std::vector<std::string> held = FilesHeld(backup_);
+    if (restored && held.empty()) {
         journal_.clear();
+        return;
+    }
+    undone_.folder = rootPath_ + "/" + backupName_;
+    undone_.followed = restored;
+    undone_.files = std::move(held);
 }

@@ -74,9 +74,28 @@ public:
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
     // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
-    // step that what is on disk does not bear out: their new paths, in the database folder.
-    // No run reads them again.
+    // step that what is on disk does not bear out, or as they held files their plan does not
+    // name: their new paths, in the database folder. No run reads them again.
     const std::vector<std::string>& SetAside() const { return setAside_; }
+
+    // A backup folder that still holds files once a run's steps were undone, and where it is.
+    struct TKept {
+        // Its path: set aside under a name no run reads again, or (`setAside` off) the run's
+        // own backup folder, left with its plan, so the next run into the folder puts its files
+        // back. Empty when nothing is kept.
+        std::string folder;
+        bool setAside = false;
+        // Whether every step of the run could be undone (a kept folder then holds only files
+        // its plan does not name).
+        bool followed = true;
+        // The files it holds (its plan aside), relative to it: a file of the database is kept
+        // at the path it has in the database folder.
+        std::vector<std::string> files;
+    };
+    // What the undo of a failed Commit did: every earlier file is back when it keeps no folder.
+    const TKept& Undone() const { return undone_; }
+    // The backup folders of ended runs that Prepare undid but could not clear, in the order met.
+    const std::vector<TKept>& KeptByEndedRuns() const { return keptByEndedRuns_; }
 
 protected:
     // Called after each step of Commit is taken and written down; lets a test end the process
@@ -165,7 +184,8 @@ private:
     // it was found in; `at` is moved past that record.
     static bool ReadOwner(const std::string& text, size_t& at, const std::string& name,
                           const win::FolderHandle& backup);
-    void SetAsideBackup(const std::string& name);
+    // Moves the backup folder `name` under a name no run reads again; its new path, or "".
+    std::string SetAsideBackup(const std::string& name);
     // The relative path in the database folder that `relative` names, matched whatever its case
     // as win::ResolvePath matches it; each folder is listed once per commit.
     std::string Resolve(const std::string& relative);
@@ -195,6 +215,8 @@ private:
     std::map<std::string, std::string> resolvedFolders_;
     std::map<std::string, TPlaced> plannedFiles_;
     std::vector<std::string> setAside_;
+    TKept undone_;
+    std::vector<TKept> keptByEndedRuns_;
     std::string failedPath_;
     int error_ = 0;
     bool anotherRunAtWork_ = false;

@@ -477,9 +477,8 @@ TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
         engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
     bool logged = false;
     for (const std::string& line : rig.InstallLog())
-        logged |=
-            line.find("set aside with the files it held: " + (program / "dodatki/Duza").string() +
-                      "/.dbi-refused-") != std::string::npos;
+        logged |= line.find("kept in the folder " + (program / "dodatki/Duza").string() +
+                            "/.dbi-refused-") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
