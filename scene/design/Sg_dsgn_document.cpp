@@ -22,19 +22,6 @@
 
 namespace {
 
-// The stream's root class, read from the binary form without moving its position.
-AnsiString RootClassName(TStream& Binary) {
-    const int64_t start = Binary.Position();
-    TReader reader(Binary);
-    reader.ReadSignature();
-    uint8_t flags;
-    int childPos;
-    reader.ReadPrefix(flags, childPos);
-    AnsiString name = reader.ReadStr();
-    Binary.SetPosition(start);
-    return name;
-}
-
 // Root's name for an adopted object: its own unless another object of the root has it.
 AnsiString FreeName(TComponent* Root, TComponent* Object) {
     const AnsiString name = Object->Name();
@@ -179,7 +166,7 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
     TMemoryStream binary;
     sgSceneBinary(Stream, binary);
 
-    const AnsiString className = RootClassName(binary);
+    const AnsiString className = sgRootClassName(binary);
     const TClassInfo* info = GetClass(className);
     if (!info || !info->CreateComponent)
         throw EClassNotFound(AnsiString("Class ") + className + " not found");
