@@ -1,11 +1,12 @@
 """The designer tool's own windows stay styled whatever the scene holds, in real windows under
-Xvfb driven through xdotool: on the ring of 10,000 scroll bars, whose styles fill all that one
-scene's controls may bring, choosing the last bar in the structure's window leaves that window
-showing its rows, named, and the inspector its rows below Resource, the edited Value's label
+Xvfb driven through xdotool: on the ring of 10,000 scroll bars, whose style copies reach the most
+that one scene's controls may bring, choosing the last bar in the structure's window leaves that
+window showing its rows, named, and the inspector its rows below Resource, the Value's label
 among them. Read back from the screen (tesseract).
 
-The designer takes seconds to read the ring in the default build and minutes in the sanitizer
-build, on a busy machine more: the test runs in the default build only."""
+Only a scene of that many styled controls reaches that most (a smaller one may bring more with
+each control it shows), and the designer takes seconds to read it in the default build and
+minutes in the sanitizer build: the test runs in the default build only."""
 import os
 import re
 import sys
@@ -64,8 +65,9 @@ class OwnWindowsStayStyled(dw.DesignerWindowsCase):
         # The last row, far below what the window shows: End selects it and scrolls to it.
         self.xdotool("windowfocus", "--sync", structure)
         self.click(structure, 60, 8)
+        self.assertEqual(self.wait_for(lambda line: line.startswith("select ")), "select Root")
         self.xdotool("key", "End")
-        self.assertEqual(self.wait_for(lambda line: line.startswith("select Ring")),
+        self.assertEqual(self.wait_for(lambda line: line.startswith("select ")),
                          "select " + LAST)
         self.xdotool("windowfocus", "--sync", inspector)
         self.assertEqual(self.select_row(inspector, "Value"), "inspect Value = " + VALUE)
