@@ -382,17 +382,37 @@ void DropNames(TsgObject* Node) {
         DropNames(Node->GetChild(i));
 }
 
-// The window and the scene filling it, before the tree is read; the window is sized once it is.
+// Reads the scene whole, so that a refused scene is refused with the reader's reason; without
+// --size the root's size decides the window's. The tree read is the one shown: read once, with
+// the references between its objects (the controls bound to each other) as the file names them.
+// What the scene enables (an animation) waits for the window's scene, where ShowTree starts it.
+std::unique_ptr<TsgObject> ReadSceneAndTakeItsSize(TMemoryStream& text, TViewOptions& o) {
+    std::unique_ptr<TsgObject> tree;
+    {
+        TsgAnimationStartsHeld held;
+        tree = sgReadVisualTree(text, o.sceneFile);
+    }
+    DropNames(tree.get());
+    if (o.width == 0) {
+        o.width = std::max(1, sgRootSide(tree->Visual()->Width()));
+        o.height = std::max(1, sgRootSide(tree->Visual()->Height()));
+    }
+    return tree;
+}
+
+// The window and the scene filling it, before the tree is loaded.
 std::unique_ptr<TViewScene> MakeViewWindow(const TViewOptions& o, TForm*& form) {
     Application->CreateForm(form);
     form->SetCaption(UnicodeString(u"sg_view - ") + UnicodeString::FromUtf8(o.sceneFile));
     form->SetBorderStyle(bsSingle);
     form->SetPosition(poScreenCenter);
+    form->SetClientSize(o.width, o.height);
 
     auto scene = std::make_unique<TViewScene>(nullptr);
     scene->ScreenshotFile = o.screenshot;
     scene->SetTransparency(o.transparent);
     scene->SetParent(form);
+    scene->SetBounds(0, 0, o.width, o.height);
     if (o.background) {
         TsgBrush fill(sgBrushSolid, o.backgroundColor);
         scene->SetFill(&fill);
@@ -400,31 +420,20 @@ std::unique_ptr<TViewScene> MakeViewWindow(const TViewOptions& o, TForm*& form) 
     return scene;
 }
 
-// Reads the scene whole into the window's scene, as a window loading it would: what the scene
-// enables (an animation) plays there in time. A refused scene is refused with the reader's
-// reason. The tree read is the one shown: read once, with the references between its objects
-// (the controls bound to each other) as the file names them. Without --size the root's size
-// decides the window's.
-TsgObject* ReadTreeIntoWindow(TMemoryStream& text, TViewOptions& o, TForm& form,
-                              TViewScene& scene) {
-    TsgObject* root = sgReadVisualTreeInto(text, o.sceneFile, scene);
-    DropNames(root);
-    if (o.width == 0) {
-        o.width = std::max(1, sgRootSide(root->Visual()->Width()));
-        o.height = std::max(1, sgRootSide(root->Visual()->Height()));
-    }
-    form.SetClientSize(o.width, o.height);
-    scene.SetBounds(0, 0, o.width, o.height);
-    return root;
-}
-
-// Fills the lists of the tree in the scene, lays it out and watches its events as asked.
-void ShowTree(TViewScene& scene, TsgObject* root, const TViewOptions& o,
+// Puts the tree into the scene, fills its lists, lays it out, starts what it enables, as a
+// window loading it would, and watches its events as asked.
+void ShowTree(TViewScene& scene, std::unique_ptr<TsgObject> tree, const TViewOptions& o,
               std::vector<std::unique_ptr<TEventPrinter>>& printers) {
+    TsgObject* root = tree.get();
+    {
+        TsgUpdateSuppression suppressed(&scene, false);
+        scene.AddObject(tree.release());
+    }
     scene.RealignRoot();
     if (o.listItems > 0)
         FillLists(root->Visual(), static_cast<int>(o.listItems));
     LayOutTree(root->Visual());
+    sgStartEnabledAnimations(root);
     if (o.printEvents)
         WatchTree(root->Visual(), "root", printers, true);
     RaiseVisibleTriggers(root->Visual());
@@ -471,11 +480,11 @@ int main(int argc, char** argv) {
 
         TMemoryStream text;
         text.LoadFromFile(UnicodeString::FromUtf8(options.sceneFile));
+        std::unique_ptr<TsgObject> tree = ReadSceneAndTakeItsSize(text, options);
         TForm* form = nullptr;
         std::unique_ptr<TViewScene> scene = MakeViewWindow(options, form);
-        TsgObject* root = ReadTreeIntoWindow(text, options, *form, *scene);
         std::vector<std::unique_ptr<TEventPrinter>> printers;
-        ShowTree(*scene, root, options, printers);
+        ShowTree(*scene, std::move(tree), options, printers);
         TViewTimers timers(*scene, options);
 
         form->Show();

@@ -1,6 +1,7 @@
 #include "scene/design/Sg_dsgn_document.h"
 
 #include "scene/controls/Sg_scaledlayout.h"
+#include "scene/core/Sg_ani_base.h"
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_object.h"
 #include "scene/design/Sg_scene_file.h"
@@ -21,6 +22,19 @@
 #include <unordered_set>
 
 namespace {
+
+// The stream's root class, read from the binary form without moving its position.
+AnsiString RootClassName(TStream& Binary) {
+    const int64_t start = Binary.Position();
+    TReader reader(Binary);
+    reader.ReadSignature();
+    uint8_t flags;
+    int childPos;
+    reader.ReadPrefix(flags, childPos);
+    AnsiString name = reader.ReadStr();
+    Binary.SetPosition(start);
+    return name;
+}
 
 // Root's name for an adopted object: its own unless another object of the root has it.
 AnsiString FreeName(TComponent* Root, TComponent* Object) {
@@ -166,7 +180,7 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
     TMemoryStream binary;
     sgSceneBinary(Stream, binary);
 
-    const AnsiString className = sgRootClassName(binary);
+    const AnsiString className = RootClassName(binary);
     const TClassInfo* info = GetClass(className);
     if (!info || !info->CreateComponent)
         throw EClassNotFound(AnsiString("Class ") + className + " not found");
@@ -190,7 +204,12 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
         handlers[{component, event.c_str()}] = handler;
         return true;
     };
-    reader.ReadRootComponent(root);
+    {
+        // The tree goes into the design scene, which starts no animation: each stays as the
+        // file has it, neither started nor moved to its end, for a save to keep.
+        TsgAnimationStartsHeld held;
+        reader.ReadRootComponent(root);
+    }
     instance.release();
     for (auto& [key, handler] : handlers) {
         key.first->FreeNotification(this);

@@ -1,6 +1,5 @@
 #include "scene/design/Sg_scene_file.h"
 
-#include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_notice.h"
 #include "scene/core/Sg_scene_object.h"
 
@@ -8,18 +7,6 @@
 #include "platform/classes/Reader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/MemoryStream.h"
-
-AnsiString sgRootClassName(TStream& Binary) {
-    const int64_t start = Binary.Position();
-    TReader reader(Binary);
-    reader.ReadSignature();
-    uint8_t flags;
-    int childPos;
-    reader.ReadPrefix(flags, childPos);
-    AnsiString name = reader.ReadStr();
-    Binary.SetPosition(start);
-    return name;
-}
 
 void sgSceneBinary(TStream& Stream, TMemoryStream& Binary) {
     if (TestStreamFormat(Stream) == sofText)
@@ -68,29 +55,4 @@ std::unique_ptr<TsgObject> sgReadVisualTree(TStream& Stream, const AnsiString& F
         throw EReadError(FileName + ": the root " + tree->ClassName() + " is no visual object");
     tree.release();
     return std::unique_ptr<TsgObject>(root);
-}
-
-TsgObject* sgReadVisualTreeInto(TStream& Stream, const AnsiString& FileName,
-                                TsgCustomScene& Scene) {
-    TMemoryStream binary;
-    sgSceneBinary(Stream, binary);
-    const AnsiString className = sgRootClassName(binary);
-    const TClassInfo* info = GetClass(className);
-    if (!info || !info->CreateComponent)
-        throw EClassNotFound(AnsiString("Class ") + className + " not found");
-    std::unique_ptr<TComponent> instance(info->CreateComponent(nullptr));
-    auto* root = dynamic_cast<TsgObject*>(instance.get());
-    if (!root || !root->Visual())
-        throw EReadError(FileName + ": the root " + className + " is no visual object");
-    // The scene is drawn whole once the tree is in: nothing of it is drawn while it is read.
-    TsgUpdateSuppression suppressed(&Scene, false);
-    Scene.AddObject(root);
-    try {
-        sgReadSceneFile(binary, root);
-    } catch (...) {
-        Scene.RemoveObject(root);
-        throw;
-    }
-    instance.release();
-    return root;
 }

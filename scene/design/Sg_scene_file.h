@@ -13,13 +13,8 @@ class TComponent;
 class TMemoryStream;
 class TPersistent;
 class TReader;
-class TsgCustomScene;
 class TsgObject;
 class TStream;
-
-// The class the stream names for its root, read from the binary form without moving its
-// position.
-AnsiString sgRootClassName(TStream& Binary);
 
 // The binary form of the scene at Stream's position, into Binary (a text form is converted),
 // Binary's position at its start.
@@ -44,9 +39,3 @@ AnsiString sgReferenceNotFoundText(TComponent* Component, TPersistent* Instance,
 // The tree Stream holds, read as sgReadSceneFile reads it, owned by nobody, its position
 // restored for a later read. Raises EReadError naming FileName when its root is no visual object.
 std::unique_ptr<TsgObject> sgReadVisualTree(TStream& Stream, const AnsiString& FileName);
-
-// The tree Stream holds, read as sgReadVisualTree reads it into a new root that stands in Scene
-// while it is read, as a window loading the scene would have it: what the tree starts as it is
-// loaded (an enabled animation) starts in the scene and runs in time. Answers the root, which
-// the scene holds. Raises as sgReadVisualTree does, the scene then left without the root.
-TsgObject* sgReadVisualTreeInto(TStream& Stream, const AnsiString& FileName, TsgCustomScene& Scene);
