@@ -68,9 +68,10 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
             place = dict(line.split("=", 1) for line in shell.split())
             x0, y0 = int(place["X"]), int(place["Y"])
             # Every reading of the screen until both bars end (or the time is up): the widths
-            # each showed, in order, once the window shows a bar at all.
+            # each showed, in order, once the window shows a bar at all. On a busy machine the
+            # screen may trail the tool by far more than the animations last.
             seen = {name: [] for name, _ in BARS}
-            deadline = time.monotonic() + xh.SCREEN_TIMEOUT + DELAY + DURATION
+            deadline = time.monotonic() + xh.WINDOW_TIMEOUT
             while time.monotonic() < deadline:
                 pixel = xwd_pixels(self.frame())[2]
                 widths = [width(pixel, x0, y0, row) for row in range(len(BARS))]
