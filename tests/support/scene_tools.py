@@ -44,6 +44,28 @@ def scroll_bars_scene(width, height, bars):
     return "".join(parts)
 
 
+def bar_bound_to(cls, name, low, high, source, top, visible=True):
+    """A bar of class cls 150 x 16 at (4, top), of the range low to high at low, bound to the
+    object named source."""
+    return ("  object %s: %s\n    Position.Point = '(4,%d)'\n    Width = 150\n    Height = 16\n"
+            "%s    Min = %d\n    Max = %d\n    Value = %d\n    BindingSource = %s\n  end\n") % (
+                name, cls, top, "" if visible else "    Visible = False\n", low, high, low,
+                source)
+
+
+def ring_of_bars_apart(bars):
+    """A ring of `bars` scroll bars Ring0, Ring1, ..., each bound to the one before it (Ring0 to
+    the last), ranges alternating 0 to 100 and 200 to 300, so that no two neighbours agree. The
+    first two bars are shown; the rest of the ring is there but hidden, so that the tools style
+    ten thousand bars no more than a scene of two."""
+    text = "object Root: TsgPreviewShape\n  Width = 320\n  Height = 48\n"
+    for i in range(bars):
+        text += bar_bound_to("TsgScrollBar", "Ring%d" % i, 200 if i % 2 else 0,
+                             300 if i % 2 else 100, "Ring%d" % ((i + bars - 1) % bars),
+                             4 + 20 * min(i, 1), i < 2)
+    return text + "end\n"
+
+
 def run_offscreen(command, text=True):
     """Runs a tool on the offscreen video driver, with no display to fall back on; what it says
     comes back as text, or as the bytes it wrote when text is False."""
