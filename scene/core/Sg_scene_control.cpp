@@ -311,6 +311,9 @@ struct TPendingPasses {
     TPass Current;
     // One notice per walk through the queue, however many passes would say the same.
     bool Noticed = false;
+    // A stream's bindings are being settled: the settling names a ring that cannot agree once
+    // its values have gone round it.
+    bool Settling = false;
     // What the control that set the current pass going held before the pass handed it a value.
     TsgVariant OriginHeld;
 };
@@ -395,7 +398,8 @@ void TsgControl::PassData(TsgControl* Bound) {
         TsgControl* bound = pending.Current.Bound;
         // Back at the control that set it going, a value that control cannot hold shows a ring
         // that cannot agree. A stream being read is looked over once it is in.
-        const bool back = bound == pending.Current.Origin && !bound->Loading();
+        const bool back =
+            bound == pending.Current.Origin && !bound->Loading() && !pending.Settling;
         const TsgVariant offered = back ? source->GetData() : TsgVariant();
         if (bound == pending.Current.Origin)
             pending.OriginHeld = bound->GetData();
@@ -423,6 +427,12 @@ void TsgControl::StopRounds(TsgControl* Origin) {
 // once. A ring has no first control: it takes its values as its bindings would have handed them
 // (SettleReadRing), and a ring whose members cannot agree is named.
 void TsgControl::SettleReadBindings() {
+    struct TSettling {
+        bool& Settling;
+        const bool Was = Settling;
+        ~TSettling() { Settling = Was; }
+    } settling{PendingPasses().Settling};
+    settling.Settling = true;
     static uint64_t walks = 0;
     const uint64_t walk = ++walks;
     TsgControl* top = this;
