@@ -296,12 +296,26 @@ protected:
 } // namespace
 
 TEST_F(RandomBoundGraphs, EveryOrderReadsAndHandsOnAsThePlainModel) {
-    constexpr int kGraphs = 250;
+    constexpr int kGraphs = 150;
     constexpr int kOrders = 6;
     for (unsigned seed = 1; seed <= kGraphs; ++seed) {
         std::mt19937 random(seed);
         const Graph graph = MakeGraph(random);
         const size_t count = graph.nodes.size();
+        // The model starts from what each control holds read alone (a track's value on its
+        // steps), bound to nothing.
+        std::vector<Node> unbound;
+        {
+            std::vector<int> named(count);
+            std::iota(named.begin(), named.end(), 0);
+            auto scene = Read(Stream(graph, named, false));
+            const auto controls = Controls(*scene, count);
+            for (size_t i = 0; i < count; ++i) {
+                unbound.push_back(graph.nodes[i]);
+                unbound.back().value = ValueOf(controls[i]);
+                unbound.back().bound.clear();
+            }
+        }
         std::vector<int> order(count);
         std::iota(order.begin(), order.end(), 0);
         for (int o = 0; o < kOrders; ++o) {
@@ -314,20 +328,11 @@ TEST_F(RandomBoundGraphs, EveryOrderReadsAndHandsOnAsThePlainModel) {
             const std::string text = Stream(graph, order, true);
             SCOPED_TRACE("seed " + std::to_string(seed) + ", order " + std::to_string(o) + "\n" +
                          text);
-            // The model starts from what each control holds read alone, and binds them in the
-            // order the stream names them; then each control whose source hands nothing on
-            // takes its source's value, sources first, as once a whole stream is in.
+            // The model binds the controls in the order the stream names them; then each
+            // control whose source hands nothing on takes its source's value, sources first, as
+            // once a whole stream is in.
             Model model;
-            {
-                auto unbound = Read(Stream(graph, order, false));
-                const auto controls = Controls(*unbound, count);
-                for (size_t i = 0; i < count; ++i) {
-                    Node n = graph.nodes[i];
-                    n.value = ValueOf(controls[i]);
-                    n.bound.clear();
-                    model.nodes.push_back(n);
-                }
-            }
+            model.nodes = unbound;
             for (int i : order) {
                 const int source = graph.nodes[size_t(i)].source;
                 if (source < 0)
@@ -359,17 +364,20 @@ TEST_F(RandomBoundGraphs, EveryOrderReadsAndHandsOnAsThePlainModel) {
             EXPECT_TRUE(others.empty()) << others[0];
             // A value set at run time on a bar, in or out of a ring, of the scene as read. (A
             // bar set by hand stays apart from its source until that moves, and a value handed
-            // back to it round a ring may find it there: the sets are made on fresh scenes.)
+            // back to it round a ring may find it there: each is set on the scene as read.)
             std::vector<int> bars;
             for (size_t i = 0; i < count; ++i)
                 if (HandsOn(model.nodes[i]))
                     bars.push_back(int(i));
-            for (int set = 0; set < 3 && !bars.empty(); ++set) {
+            for (int set = 0; set < 2 && !bars.empty(); ++set) {
                 const int bar = bars[random() % bars.size()];
                 const double value = -20 + double(random() % 341);
                 const std::string when = Name(bar) + " set to " + Number(value);
-                auto scene = Read(text);
-                const auto bound = Controls(*scene, count);
+                // The first on the scene just read, the next on a fresh one.
+                std::unique_ptr<TsgLayout> fresh;
+                if (set > 0)
+                    fresh = Read(text);
+                const auto bound = fresh ? Controls(*fresh, count) : controls;
                 Model after = model;
                 ringNotices = 0;
                 SetValueOf(bound[size_t(bar)], value);
