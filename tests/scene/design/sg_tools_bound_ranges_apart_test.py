@@ -3,7 +3,9 @@
 (200 to 300) that is bound back to it, for two scroll bars, two track bars and a scroll bar with
 a track bar; and a ring of 10,000 such bars. Each of the three scene tools reads each scene and
 ends by itself with exit code 0 and no report of a fault, says on standard error one notice
-naming each pair, and one naming two bars of the ring; the pairs are drawn."""
+naming each pair, and one naming two bars of the ring; the pairs are drawn. A ring bound against
+the order the file names its bars (each bound to the one after it) is named once as well; what
+reading either ring costs is the benchmarks' (sg_bound_shapes_bench, sg_designer_ring_bench)."""
 import os
 import re
 import sys
@@ -15,6 +17,8 @@ from scene_tools import (each_tool_on, exit_failure, picture_failure,  # noqa: E
 PAIRS = [("TsgScrollBar", "TsgScrollBar"), ("TsgTrackBar", "TsgTrackBar"),
          ("TsgScrollBar", "TsgTrackBar")]
 RING = 10000
+# Each bar bound to the one after it: as many as show that the ring is named once.
+RING_AGAINST_THE_FILE = 1000
 
 
 def bar(cls, name, low, high, source, top, visible=True):
@@ -32,13 +36,14 @@ def pairs_scene():
     return text + "end\n"
 
 
-def ring_scene():
-    # The first two bars are shown; the rest of the ring is there but hidden, so that the tools
-    # style ten thousand bars no more than a scene of two.
+def ring_scene(size, step):
+    """A ring of size bars, each bound to the one step after it in the file (-1: the one before).
+    The first two bars are shown; the rest of the ring is there but hidden, so that the tools
+    style ten thousand bars no more than a scene of two."""
     text = "object Root: TsgPreviewShape\n  Width = 320\n  Height = 48\n"
-    for i in range(RING):
+    for i in range(size):
         text += bar("TsgScrollBar", "Ring%d" % i, 200 if i % 2 else 0, 300 if i % 2 else 100,
-                    "Ring%d" % ((i + RING - 1) % RING), 4 + 20 * min(i, 1), i < 2)
+                    "Ring%d" % ((i + size + step) % size), 4 + 20 * min(i, 1), i < 2)
     return text + "end\n"
 
 
@@ -61,16 +66,19 @@ def main():
         problem = picture_failure(tool, result, png, "bars")
         if problem:
             failed.append(problem)
-    for tool, result, png in each_tool_on(ring_scene(), "ring_apart.txt"):
-        if result.returncode != 0 or sanitizer_reports(result.stderr):
-            failed.append(exit_failure(tool, result))
-            continue
-        named = [line for line in result.stderr.splitlines()
-                 if line.startswith(tool + ":") and "cannot agree" in line
-                 and len(re.findall(r"\bRing\d+\b", line)) == 2]
-        if len(named) != 1:
-            failed.append("%s: no single notice naming two bars of the ring: %s"
-                          % (tool, result.stderr[:2000]))
+    for size, step in ((RING, -1), (RING_AGAINST_THE_FILE, 1)):
+        for tool, result, png in each_tool_on(ring_scene(size, step), "ring_apart.txt"):
+            if result.returncode != 0 or sanitizer_reports(result.stderr):
+                failed.append(exit_failure(tool, result))
+                continue
+            named = [line for line in result.stderr.splitlines()
+                     if line.startswith(tool + ":") and "cannot agree" in line
+                     and len(re.findall(r"\bRing\d+\b", line)) == 2]
+            if len(named) != 1:
+                failed.append("%s: no single notice naming two bars of the ring of %d, each "
+                              "bound to the one %s it: %s"
+                              % (tool, size, "after" if step > 0 else "before",
+                                 result.stderr[:2000]))
     if failed:
         sys.exit("\n".join(failed))
     print("the tools read bars bound with ranges apart, end and name them")
