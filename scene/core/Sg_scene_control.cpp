@@ -398,8 +398,7 @@ void TsgControl::PassData(TsgControl* Bound) {
         TsgControl* bound = pending.Current.Bound;
         // Back at the control that set it going, a value that control cannot hold shows a ring
         // that cannot agree. A stream being read is looked over once it is in.
-        const bool back =
-            bound == pending.Current.Origin && !bound->Loading() && !pending.Settling;
+        const bool back = bound == pending.Current.Origin && !bound->Loading() && !pending.Settling;
         const TsgVariant offered = back ? source->GetData() : TsgVariant();
         if (bound == pending.Current.Origin)
             pending.OriginHeld = bound->GetData();
