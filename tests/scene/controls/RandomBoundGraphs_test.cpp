@@ -141,8 +141,9 @@ struct Graph {
     int rings = 0;
 };
 
-// Up to two rings of two to four bars, then bars, progress bars and check boxes bound to what is
-// already there or to nothing; check boxes are bound to bars and nothing is bound to them.
+// Up to two rings of two to four bars, often with a chain of bars off them, then bars, progress
+// bars and check boxes bound to what is already there or to nothing; check boxes are bound to
+// bars and nothing is bound to them.
 Graph MakeGraph(std::mt19937& Random) {
     auto pick = [&](int Count) {
         return static_cast<int>(Random() % static_cast<unsigned>(Count));
@@ -180,6 +181,18 @@ Graph MakeGraph(std::mt19937& Random) {
         for (int i = 0; i < length; ++i)
             bind(members[static_cast<size_t>(i)],
                  members[static_cast<size_t>((i + length - 1) % length)]);
+        // Often a chain of bars off one of them, longer than the ring's rounds are, of a range
+        // wide enough to show each value handed down it.
+        if (pick(3) != 0) {
+            int source = members[static_cast<size_t>(pick(length))];
+            for (int i = 2 + pick(4); i > 0; --i) {
+                const int n = add(Kind::Scroll);
+                g.nodes.back().min = -50;
+                g.nodes.back().max = 350;
+                bind(n, source);
+                source = n;
+            }
+        }
     }
     g.rings = rings;
     const int rest = 1 + pick(8);
@@ -190,9 +203,11 @@ Graph MakeGraph(std::mt19937& Random) {
             if (g.nodes[static_cast<size_t>(s)].kind != Kind::Check)
                 sources.push_back(s);
         const int n = add(kind);
-        // Mostly bound; a control bound to nothing starts a chain of its own.
+        // Mostly bound, half the time to the control made last, which draws chains; a control
+        // bound to nothing starts a chain of its own.
         if (!sources.empty() && pick(5) != 0)
-            bind(n, sources[static_cast<size_t>(pick(static_cast<int>(sources.size())))]);
+            bind(n, pick(2) ? sources.back()
+                            : sources[static_cast<size_t>(pick(static_cast<int>(sources.size())))]);
     }
     return g;
 }
@@ -365,13 +380,20 @@ TEST_F(RandomBoundGraphs, EveryOrderReadsAndHandsOnAsThePlainModel) {
             // A value set at run time on a bar, in or out of a ring, of the scene as read. (A
             // bar set by hand stays apart from its source until that moves, and a value handed
             // back to it round a ring may find it there: each is set on the scene as read.)
-            std::vector<int> bars;
+            // The first is set on a ring's bar where there is a ring.
+            std::vector<int> bars, ringBars;
             for (size_t i = 0; i < count; ++i)
-                if (HandsOn(model.nodes[i]))
+                if (HandsOn(model.nodes[i])) {
                     bars.push_back(int(i));
+                    if (model.nodes[i].ring >= 0)
+                        ringBars.push_back(int(i));
+                }
             for (int set = 0; set < 2 && !bars.empty(); ++set) {
-                const int bar = bars[random() % bars.size()];
-                const double value = -20 + double(random() % 341);
+                const std::vector<int>& from = set == 0 && !ringBars.empty() ? ringBars : bars;
+                const int bar = from[random() % from.size()];
+                // Mostly a value within the bar's range, which moves it.
+                const Node& n = model.nodes[size_t(bar)];
+                const double value = n.min - 20 + double(random() % unsigned(n.max - n.min + 41));
                 const std::string when = Name(bar) + " set to " + Number(value);
                 // The first on the scene just read, the next on a fresh one.
                 std::unique_ptr<TsgLayout> fresh;
