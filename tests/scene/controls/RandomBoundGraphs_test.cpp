@@ -1,10 +1,12 @@
 // Random graphs of bound scroll bars, track bars, progress bars and check boxes: rings whose
 // ranges can and cannot agree, chains and fans bound to them, ranges clamped and tracks snapped
 // to their frequency, each read from a stream in many orders and then given values at run time.
-// A plain model of the bindings, written here apart from the controls, hands every value on
-// again and again until nothing moves any more, with no early stop and no settling walk; the
-// controls must end at the model's values. And whatever the rounds of a ring that cannot agree
-// end, every control outside such a ring holds its source's value.
+// A plain model of the bindings, written here apart from the controls, binds them one after
+// another as the stream names them and hands every value on at once, again and again until
+// nothing moves any more, with no early stop (a ring that cannot agree goes on handing the same
+// values round until many more rounds than any ring needs); the controls must end at the
+// model's values. And whatever ends the rounds of a ring that cannot agree, every control
+// outside such a ring holds its source's value, and each such ring read is named once.
 #include "scene/controls/Sg_controls_checks.h"
 #include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_scrollbar.h"
