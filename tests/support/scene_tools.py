@@ -53,15 +53,16 @@ def bar_bound_to(cls, name, low, high, source, top, visible=True):
                 source)
 
 
-def ring_of_bars_apart(bars):
+def ring_of_bars_apart(bars, step=-1):
     """A ring of `bars` scroll bars Ring0, Ring1, ..., each bound to the one before it (Ring0 to
-    the last), ranges alternating 0 to 100 and 200 to 300, so that no two neighbours agree. The
-    first two bars are shown; the rest of the ring is there but hidden, so that the tools style
-    ten thousand bars no more than a scene of two."""
+    the last), or with step 1 to the one after it, against the file's order; ranges alternating 0
+    to 100 and 200 to 300, so that no two neighbours agree. The first two bars are shown; the rest
+    of the ring is there but hidden, so that the tools style ten thousand bars no more than a
+    scene of two."""
     text = "object Root: TsgPreviewShape\n  Width = 320\n  Height = 48\n"
     for i in range(bars):
         text += bar_bound_to("TsgScrollBar", "Ring%d" % i, 200 if i % 2 else 0,
-                             300 if i % 2 else 100, "Ring%d" % ((i + bars - 1) % bars),
+                             300 if i % 2 else 100, "Ring%d" % ((i + bars + step) % bars),
                              4 + 20 * min(i, 1), i < 2)
     return text + "end\n"
 

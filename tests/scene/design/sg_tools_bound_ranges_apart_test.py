@@ -3,7 +3,9 @@
 (200 to 300) that is bound back to it, for two scroll bars, two track bars and a scroll bar with
 a track bar; and a ring of 10,000 such bars. Each of the three scene tools reads each scene and
 ends by itself with exit code 0 and no report of a fault, says on standard error one notice
-naming each pair, and one naming two bars of the ring; the pairs are drawn."""
+naming each pair, and one naming two bars of the ring; the pairs are drawn. A ring bound against
+the order the file names its bars (each bound to the one after it) is named once as well; what
+reading either ring costs is the benchmarks' (sg_bound_shapes_bench, sg_designer_ring_bench)."""
 import os
 import re
 import sys
@@ -15,6 +17,8 @@ from scene_tools import (bar_bound_to, each_tool_on, exit_failure,  # noqa: E402
 PAIRS = [("TsgScrollBar", "TsgScrollBar"), ("TsgTrackBar", "TsgTrackBar"),
          ("TsgScrollBar", "TsgTrackBar")]
 RING = 10000
+# Each bar bound to the one after it: as many as show that the ring is named once.
+RING_AGAINST_THE_FILE = 1000
 
 
 def pairs_scene():
@@ -44,16 +48,19 @@ def main():
         problem = picture_failure(tool, result, png, "bars")
         if problem:
             failed.append(problem)
-    for tool, result, png in each_tool_on(ring_of_bars_apart(RING), "ring_apart.txt"):
-        if result.returncode != 0 or sanitizer_reports(result.stderr):
-            failed.append(exit_failure(tool, result))
-            continue
-        named = [line for line in result.stderr.splitlines()
-                 if line.startswith(tool + ":") and "cannot agree" in line
-                 and len(re.findall(r"\bRing\d+\b", line)) == 2]
-        if len(named) != 1:
-            failed.append("%s: no single notice naming two bars of the ring: %s"
-                          % (tool, result.stderr[:2000]))
+    for size, step in ((RING, -1), (RING_AGAINST_THE_FILE, 1)):
+        for tool, result, png in each_tool_on(ring_of_bars_apart(size, step), "ring_apart.txt"):
+            if result.returncode != 0 or sanitizer_reports(result.stderr):
+                failed.append(exit_failure(tool, result))
+                continue
+            named = [line for line in result.stderr.splitlines()
+                     if line.startswith(tool + ":") and "cannot agree" in line
+                     and len(re.findall(r"\bRing\d+\b", line)) == 2]
+            if len(named) != 1:
+                failed.append("%s: no single notice naming two bars of the ring of %d, each "
+                              "bound to the one %s it: %s"
+                              % (tool, size, "after" if step > 0 else "before",
+                                 result.stderr[:2000]))
     if failed:
         sys.exit("\n".join(failed))
     print("the tools read bars bound with ranges apart, end and name them")
