@@ -104,20 +104,6 @@ void KilledRun(const fs::path& folder, int steps) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-uint64_t Inode(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_ino) : 0;
-}
-
-std::string PlanRecord(char kind, const std::string& target, const std::string& item,
-                       uint64_t placed, uint64_t replaced) {
-    std::string record;
-    for (const std::string& field :
-         {std::string(1, kind), target, item, std::to_string(placed), std::to_string(replaced)})
-        record += field + std::string(1, '\0');
-    return record;
-}
-
 // The record a run puts first in its plan: the backup folder it made, by name and inode.
 std::string OwnerRecord(const fs::path& backup) {
     return PlanRecord('b', backup.filename().string(), "", Inode(backup), 0);

@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace installtest;
@@ -140,46 +139,31 @@ protected:
     RunOutcome Install(int kind, unsigned long at, int error, bool onward, bool partial,
                        unsigned long (*counts)[kDbiCallKinds] = nullptr) {
         PlantOldCopies();
-        int channel[2];
-        EXPECT_EQ(::pipe(channel), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(channel[0]);
-            TDoDbInstallThings& engine = rig_.Engine();
-            const std::string program = Program().string();
-            const size_t logged = rig_.InstallLog().size();
-            DbiFailCall(kind, at, error, onward ? 1 : 0, partial ? 1 : 0);
-            bool succeeded =
-                engine.ExtractArchives(nullptr, nullptr, nullptr) &&
-                engine.InstallDatabases(UnicodeString(program), nullptr, nullptr, nullptr, false) &&
-                engine.RunCompatibilityPass(UnicodeString(program));
-            std::string report;
-            for (int k = 0; k < kDbiCallKinds; ++k)
-                report += std::to_string(DbiCallCount(k)) + " ";
-            DbiFailCall(-1, 0, 0, 0, 0);
-            report += succeeded ? "ok\n" : "failed\n";
-            const std::vector<std::string> log = rig_.InstallLog();
-            for (size_t line = logged; line < log.size(); ++line)
-                report += log[line] + "\n";
-            for (size_t done = 0; done < report.size();) {
-                const ssize_t wrote =
-                    ::write(channel[1], report.data() + done, report.size() - done);
-                if (wrote <= 0)
-                    break;
-                done += static_cast<size_t>(wrote);
-            }
-            // Without exit handlers: the parent's scratch folders and blocks must survive.
-            ::_exit(0);
-        }
-        ::close(channel[1]);
-        std::string text;
-        char chunk[4096];
-        for (ssize_t got; (got = ::read(channel[0], chunk, sizeof chunk)) > 0;)
-            text.append(chunk, static_cast<size_t>(got));
-        ::close(channel[0]);
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+        // The child ends without exit handlers: the parent's scratch folders and blocks must
+        // survive.
+        int status = -1;
+        const std::string text = testsupport::InChild(
+            [&] {
+                TDoDbInstallThings& engine = rig_.Engine();
+                const std::string program = Program().string();
+                const size_t logged = rig_.InstallLog().size();
+                DbiFailCall(kind, at, error, onward ? 1 : 0, partial ? 1 : 0);
+                bool succeeded = engine.ExtractArchives(nullptr, nullptr, nullptr) &&
+                                 engine.InstallDatabases(UnicodeString(program), nullptr, nullptr,
+                                                         nullptr, false) &&
+                                 engine.RunCompatibilityPass(UnicodeString(program));
+                std::string report;
+                for (int k = 0; k < kDbiCallKinds; ++k)
+                    report += std::to_string(DbiCallCount(k)) + " ";
+                DbiFailCall(-1, 0, 0, 0, 0);
+                report += succeeded ? "ok\n" : "failed\n";
+                const std::vector<std::string> log = rig_.InstallLog();
+                for (size_t line = logged; line < log.size(); ++line)
+                    report += log[line] + "\n";
+                return report;
+            },
+            &status);
+        EXPECT_EQ(status, 0) << text;
         RunOutcome outcome;
         std::istringstream lines(text);
         for (int k = 0; k < kDbiCallKinds; ++k) {
