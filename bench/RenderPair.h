@@ -1,5 +1,6 @@
-// Two scenes drawn by sg_render from their files, each in a fresh process as a user starts the
-// tool, round after round with the sides taking turns at going first. The processor time of
+// Two scenes drawn by a scene tool (sg_render unless told) from their files, each in a fresh
+// process as a user starts the tool, round after round with the sides taking turns at going
+// first. The processor time of
 // each process is the goal's measure (a shared machine's other work shows less in it than in
 // the wall time, which is printed beside it).
 #pragma once
@@ -11,7 +12,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -34,14 +37,19 @@ struct RenderPair {
     std::string ratioName;
     // The most the measured side's processor time may be, over the reference's.
     double goal = 1.0;
-    // Whether sg_render's standard error is thrown away (a scene full of notices).
+    // Whether the tool's standard error is thrown away (a scene full of notices).
     bool quiet = false;
+    // The tool, in the build tree's tools, and what follows the scene's file on its command line,
+    // kPicture standing for the picture it is to write.
+    std::string tool = "sg_render";
+    std::vector<std::string> arguments = {kPicture};
+    static constexpr const char* kPicture = "{picture}";
 };
 
 // Runs the pair; the exit code of the benchmark: 0 when the goal is met, 1 when it is missed,
 // 2 when a side could not be run.
 inline int RunRenderPair(const RenderPair& pair, int rounds) {
-    const std::string tool = (BuildTree() / "tools" / "sg_render").string();
+    const std::string tool = (BuildTree() / "tools" / pair.tool).string();
     // The scenes go to a folder of this run's own, so nothing another user put in /tmp is read
     // or written through.
     char folder[] = "/tmp/render-pair-XXXXXX";
@@ -52,10 +60,11 @@ inline int RunRenderPair(const RenderPair& pair, int rounds) {
     const std::string measuredFile = std::string(folder) + "/measured.txt";
     const std::string referenceFile = std::string(folder) + "/reference.txt";
     const std::string picture = std::string(folder) + "/scene.png";
+    // The scenes, the picture and whatever the tool writes beside it (the designer's second
+    // window) go with the folder.
     const auto cleanUp = [&] {
-        for (const std::string& file : {measuredFile, referenceFile, picture})
-            std::remove(file.c_str());
-        rmdir(folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     };
     for (const auto& [file, side] :
          {std::pair{measuredFile, &pair.measured}, std::pair{referenceFile, &pair.reference}}) {
@@ -68,8 +77,10 @@ inline int RunRenderPair(const RenderPair& pair, int rounds) {
     bool ran = true;
     std::vector<double> wallMeasured, wallReference, wallRatios;
     auto side = [&](const std::string& file, std::vector<double>& wall) {
-        const ChildRun run =
-            RunProgram({tool, file, picture}, nullptr, pair.quiet ? "/dev/null" : nullptr);
+        std::vector<std::string> command{tool, file};
+        for (const std::string& argument : pair.arguments)
+            command.push_back(argument == RenderPair::kPicture ? picture : argument);
+        const ChildRun run = RunProgram(command, "/dev/null", pair.quiet ? "/dev/null" : nullptr);
         ran = ran && run.ok;
         wall.push_back(run.milliseconds);
         return run.ok ? run.cpuSeconds * 1000 : 1.0;

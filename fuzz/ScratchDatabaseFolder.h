@@ -1,7 +1,8 @@
 // What the installation fuzz targets share: a scratch database folder made afresh for every
 // input, beside a folder outside it that nothing may change, and a snapshot of a folder that
 // never follows a link. The database folder holds the user's files, a read-only file, an empty
-// folder, a sub-folder and a link leading to the outside folder.
+// folder, a sub-folder, a link leading to the outside folder and a folder an earlier start set
+// aside, which no later start may touch.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,7 @@ public:
     fs::path Root() const { return root_; }
     fs::path Database() const { return root_ / "db"; }
     fs::path Outside() const { return root_ / "outside"; }
+    fs::path SetAside() const { return Database() / ".dbi-refused-00000000000a"; }
 
     // Both folders made afresh.
     void Reset() const {
@@ -98,10 +100,19 @@ public:
         ::chmod((Database() / "ro.txt").c_str(), 0444);
         fs::create_directory(Database() / "MyEmpty");
         fs::create_directory_symlink(Outside(), Database() / "link");
+        WriteBytes(SetAside() / "plan", "set aside plan");
+        WriteBytes(SetAside() / "a.txt", "set aside a");
+        setAside_ = Take(SetAside());
+    }
+
+    // Whether the folder an earlier start set aside stands as Reset left it.
+    bool SetAsideUntouched() const {
+        return fs::is_directory(fs::symlink_status(SetAside())) && Take(SetAside()) == setAside_;
     }
 
 private:
     fs::path root_;
+    mutable Snapshot setAside_;
 };
 
 } // namespace fuzzscratch

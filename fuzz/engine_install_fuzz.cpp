@@ -5,9 +5,10 @@
 // leaves every item the archive lists at its name (matched whatever its case, as the installer
 // matches names) with the listed size and checksum and the mode the installer gives what it
 // makes (read and write for everyone a file, and search for a folder, less what the process's
-// umask takes away), keeps the read-only file's content, leaves every entry of the folder the
-// archive does not name as it was, adds no entry the archive does not name, and leaves no
-// working folder behind.
+// umask takes away; so has every folder made on an item's way), keeps the read-only file's
+// content, leaves every entry of the folder the archive does not name as it was, adds no entry
+// the archive does not name, and leaves no working folder behind. The folder an earlier start set
+// aside stays untouched whatever the run's end.
 #include "ScratchDatabaseFolder.h"
 #include "SevenZipInput.h"
 
@@ -159,8 +160,17 @@ void CheckInstalled(const TListing& listing, const Snapshot& before, const Snaps
         named.insert(folded);
     }
     std::multimap<std::u16string, const std::string*> standing;
-    for (const auto& [name, facts] : after)
-        standing.emplace(win::FoldCase(name), &facts);
+    for (const auto& [name, facts] : after) {
+        const std::u16string folded = win::FoldCase(name);
+        standing.emplace(folded, &facts);
+        // A folder on an item's way that is no item of its own: made by the installer, or there
+        // before under the same umask.
+        const auto mode = static_cast<mode_t>(std::stoul(facts));
+        if (named.count(folded) != 0 && itemsAt.count(folded) == 0)
+            Check(S_ISDIR(mode) && (mode & 07777) == (0777 & ~Umask()),
+                  "a folder on an item's way does not have the mode the installer gives a folder "
+                  "after a success");
+    }
     const std::u16string readOnly = win::FoldCase("ro.txt");
     for (const auto& [name, items] : itemsAt) {
         if (name == readOnly)
@@ -224,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             staging.Commit();
     }
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
+    Check(scratch.SetAsideUntouched(), "a folder an earlier start set aside was touched");
     Check(std::is_sorted(mainBar.values.begin(), mainBar.values.end()), "the main bar moved back");
     const Snapshot after = Take(scratch.Database());
     if (!installed) {
@@ -232,8 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The archive may name "link" as a file of its own, which then takes the link's place.
     Check(after.at("ro.txt") == before.at("ro.txt"), "the read-only file changed");
+    const std::string setAside = scratch.SetAside().filename().string();
     for (const auto& [name, facts] : after)
-        Check(!TDatabaseStaging::IsWorkingName(fs::path(name).filename().string()),
+        Check(fs::path(name).begin()->string() == setAside ||
+                  !TDatabaseStaging::IsWorkingName(fs::path(name).filename().string()),
               "a working folder's name was left in the database folder");
     CheckInstalled(listing, before, after);
     return 0;

@@ -8,11 +8,15 @@
 // stands, which no run's own folder bears out (unless it happens to hold the record that binds it
 // there); with an even one the record that binds a plan to its folder is put in front, and every
 // number field of the records below 16 is read as the index of an entry of the scratch whose
-// inode it then names, so the steps can match the disk. A plan not bound to its folder, or whose
-// records cannot be read whole, is refused before any of it is followed: the folder must then stay
-// as it was outside the working folders. Whatever becomes of a plan (refused, followed, or
-// followed until a step is refused), no file of its backup is lost: each still stands somewhere
-// in the folder as it was, put back at its place or kept in a backup set aside.
+// inode it then names, so the steps can match the disk; such a number followed by 's' names the
+// entry's inode with its stamp (birth and write times and size), as a run records the new files
+// it places. A plan not bound to its folder, or whose records cannot be read whole, is refused
+// before any of it is followed: the folder must then stay as it was outside the working folders.
+// Whatever becomes of a plan (refused, followed, or followed until a step is refused), no file of
+// its backup is lost: each still stands somewhere in the folder as it was, put back at its place
+// or kept in a backup set aside; every file of the folder that no step names as its run's own
+// (at its name, by its inode and stamp) stays as it was; and the folder an earlier start set
+// aside is untouched.
 #include "ScratchDatabaseFolder.h"
 
 #include "installer/engine/Database_staging.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +40,22 @@ uint64_t Inode(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_ino) : 0;
 }
 
+// The entry's inode with its stamp, as a run writes a new file it places into its plan; "" when
+// it is a folder or there is none.
+std::string Stamped(const fs::path& path) {
+    struct statx facts {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &facts) != 0 ||
+        S_ISDIR(facts.stx_mode))
+        return std::string();
+    const auto nanoseconds = [](const struct statx_timestamp& time) {
+        return static_cast<uint64_t>(time.tv_sec) * 1000000000u + time.tv_nsec;
+    };
+    const uint64_t born = (facts.stx_mask & STATX_BTIME) != 0 ? nanoseconds(facts.stx_btime) : 0;
+    return std::to_string(facts.stx_ino) + ":" + std::to_string(born) + ":" +
+           std::to_string(nanoseconds(facts.stx_mtime)) + ":" + std::to_string(facts.stx_size);
+}
+
 // The records of `text` with their small number fields made into the inodes of `entries`.
 std::string WithInodes(const std::string& text, const std::vector<fs::path>& entries) {
     std::string out;
@@ -45,10 +66,14 @@ std::string WithInodes(const std::string& text, const std::vector<fs::path>& ent
         if (last)
             end = text.size();
         std::string value = text.substr(at, end - at);
-        const bool number = field % 5 >= 3 && !value.empty() && value.size() <= 2 &&
-                            value.find_first_not_of("0123456789") == std::string::npos;
-        if (number && std::stoul(value) < entries.size())
-            value = std::to_string(Inode(entries[std::stoul(value)]));
+        const bool stamped = !value.empty() && value.back() == 's';
+        const std::string digits = stamped ? value.substr(0, value.size() - 1) : value;
+        const bool number = field % 5 >= 3 && !digits.empty() && digits.size() <= 2 &&
+                            digits.find_first_not_of("0123456789") == std::string::npos;
+        if (number && std::stoul(digits) < entries.size()) {
+            const fs::path& entry = entries[std::stoul(digits)];
+            value = stamped ? Stamped(entry) : std::to_string(Inode(entry));
+        }
         out += value;
         if (last)
             break;
@@ -80,6 +105,28 @@ bool AllStillThere(const Snapshot& files, const Snapshot& shot) {
         if (!S_ISDIR(static_cast<mode_t>(std::stoul(facts))) && there.count(facts) == 0)
             return false;
     return true;
+}
+
+// The places of the database folder whose file a step of `plan` names as its run's own: a file
+// added or replaced there, named by the stamp the file standing there has.
+std::set<std::string> NamedAsOwn(const std::string& plan, const fs::path& database) {
+    std::set<std::string> own;
+    std::string fields[5];
+    size_t field = 0;
+    for (size_t at = 0; at < plan.size();) {
+        const size_t end = plan.find('\0', at);
+        if (end == std::string::npos)
+            break;
+        fields[field] = plan.substr(at, end - at);
+        at = end + 1;
+        if (++field < 5)
+            continue;
+        field = 0;
+        const std::string stamp = Stamped(database / fields[1]);
+        if ((fields[0] == "n" || fields[0] == "r") && !stamp.empty() && fields[3] == stamp)
+            own.insert(fields[1]);
+    }
+    return own;
 }
 
 // The snapshot without what lies in the installer's working folders.
@@ -130,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The files the plan's run set aside, the plan itself not among them.
     const Snapshot backupFiles = Take(backup);
     WriteBytes(backup / "plan", plan);
+    const std::set<std::string> own = NamedAsOwn(plan, scratch.Database());
 
     const Snapshot outside = Take(scratch.Outside());
     const Snapshot database = Take(scratch.Database());
@@ -146,6 +194,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (refused)
         Check(WithoutWorkingFolders(now) == WithoutWorkingFolders(database),
               "a plan its run did not write there was followed");
+    Check(scratch.SetAsideUntouched(), "a folder an earlier start set aside was touched");
+    for (const auto& [name, facts] : WithoutWorkingFolders(database)) {
+        if (S_ISDIR(static_cast<mode_t>(std::stoul(facts))) || own.count(name) != 0)
+            continue;
+        const auto after = now.find(name);
+        Check(after != now.end() && after->second == facts,
+              "a file no step names as its run's own changed");
+    }
     Check(AllStillThere(backupFiles, now), "a file of a plan's backup was lost");
     // Folders may go or be set aside; a file or link is one the folder held.
     for (const auto& [name, facts] : now)

@@ -323,6 +323,14 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
         std::fprintf(stderr, "engine_tool: the decoder library could not be placed\n");
         return 2;
     }
+    // The installer stops at start-up on an empty catalogue; installing nothing is no success.
+    size_t carried = 0;
+    for (const auto& entries : engine.GetCatalogue())
+        carried += entries.second.size();
+    if (carried == 0) {
+        std::fprintf(stderr, "engine_tool: the catalogue is empty: nothing can be installed\n");
+        return 2;
+    }
     bool legacy = !engine.IsTargetVersionNew(target) && engine.IsTargetVersionLegacy(target);
     if (!layout.empty())
         legacy = layout == "legacy";

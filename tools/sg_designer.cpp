@@ -20,7 +20,9 @@
 // atomic save; a failed save is shown in the inspector's window. F12 writes the scene's buffer as
 // PNG to --screenshot (and the inspector's beside it, the name ending in "-properties"). Escape in
 // the design window or closing it ends the tool; with unsaved edits it first asks whether to save
-// them (Yes saves, No discards, Cancel goes on editing). Escape in the inspector's and the
+// them (Yes saves, No discards, Cancel goes on editing). A question or a notice takes the keys of
+// the window it was asked from until it is answered (Return gives the default answer, Escape
+// cancels), and no key saves or asks again behind it. Escape in the inspector's and the
 // structure's windows belongs to their editors and drop-downs: it closes the one it is in and never
 // ends the tool. Selections, deletions, modifications, saves and questions are reported on standard
 // output, one line each ("select <name>", "delete <name>", "modified", "saved <file>", "save failed
@@ -193,6 +195,8 @@ public:
     bool SaveFailed = false;
     TToolDesigner* Designer = nullptr;
     TsgDesignDocument Document;
+    // A question or a notice of the tool is open: the keys of a window behind it (one the
+    // user clicked meanwhile) neither save nor ask again.
     bool Asking = false;
 
     // The inspector's scene, whose buffer F12 writes beside the design scene's.
@@ -233,10 +237,12 @@ public:
             const std::string reason = AnsiString(e.Message()).c_str();
             Report("save failed " + reason);
             std::fprintf(stderr, "sg_designer: %s\n", sgNoticeLine(reason).c_str());
+            Asking = true;
             MessagePopup(u"Save failed",
                          UnicodeString(u"The scene could not be saved to ") +
                              UnicodeString::FromUtf8(SaveFile) + u":\n" + e.Message(),
                          sgMessageError, sgButtons({sgButtonOK}), InspectorScene);
+            Asking = false;
             return false;
         }
         SaveFailed = false;
@@ -250,7 +256,6 @@ public:
     bool MayQuit() {
         if (!Designer || !Designer->IsModified)
             return true;
-        // The keys that answer the question pass this window too: they must not ask again.
         if (Asking)
             return false;
         Asking = true;
@@ -283,12 +288,14 @@ public:
 
     // The tool's keys, in the design window and in the inspector's.
     bool ToolKey(uint16_t key, TShiftState shift) {
-        if (key == VK_F1 + 11)
+        if (key == VK_F1 + 11) {
             SaveScreenshot();
-        else if (key == 'S' && shift.Contains(ssCtrl))
-            Save();
-        else
+        } else if (key == 'S' && shift.Contains(ssCtrl)) {
+            if (!Asking)
+                Save();
+        } else {
             return false;
+        }
         return true;
     }
 

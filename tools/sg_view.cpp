@@ -385,8 +385,13 @@ void DropNames(TsgObject* Node) {
 // Reads the scene whole, so that a refused scene is refused with the reader's reason; without
 // --size the root's size decides the window's. The tree read is the one shown: read once, with
 // the references between its objects (the controls bound to each other) as the file names them.
+// What the scene enables (an animation) waits for the window's scene, where ShowTree starts it.
 std::unique_ptr<TsgObject> ReadSceneAndTakeItsSize(TMemoryStream& text, TViewOptions& o) {
-    std::unique_ptr<TsgObject> tree = sgReadVisualTree(text, o.sceneFile);
+    std::unique_ptr<TsgObject> tree;
+    {
+        TsgAnimationStartsHeld held;
+        tree = sgReadVisualTree(text, o.sceneFile);
+    }
     DropNames(tree.get());
     if (o.width == 0) {
         o.width = std::max(1, sgRootSide(tree->Visual()->Width()));
@@ -415,7 +420,8 @@ std::unique_ptr<TViewScene> MakeViewWindow(const TViewOptions& o, TForm*& form) 
     return scene;
 }
 
-// Puts the tree into the scene, fills its lists, lays it out and watches its events as asked.
+// Puts the tree into the scene, fills its lists, lays it out, starts what it enables, as a
+// window loading it would, and watches its events as asked.
 void ShowTree(TViewScene& scene, std::unique_ptr<TsgObject> tree, const TViewOptions& o,
               std::vector<std::unique_ptr<TEventPrinter>>& printers) {
     TsgObject* root = tree.get();
@@ -427,6 +433,7 @@ void ShowTree(TViewScene& scene, std::unique_ptr<TsgObject> tree, const TViewOpt
     if (o.listItems > 0)
         FillLists(root->Visual(), static_cast<int>(o.listItems));
     LayOutTree(root->Visual());
+    sgStartEnabledAnimations(root);
     if (o.printEvents)
         WatchTree(root->Visual(), "root", printers, true);
     RaiseVisibleTriggers(root->Visual());

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <random>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -27,9 +29,11 @@ constexpr const char* kPlanName = "plan";
 constexpr uint64_t kPlanLimit = 16 * 1024 * 1024;
 
 // The plan is a list of records of five fields: the kind, the place in the database folder, the
-// item's own name (its place in the staging and the backup folder), the inode the new file has
-// in the staging folder and the inode of the file it replaces. Every field ends with a NUL, as
-// item names may hold any other byte.
+// item's own name (its place in the staging and the backup folder), the new file as staged (its
+// inode, birth and write times and size, apart by ':') and the inode of the file it replaces.
+// Every field ends with a NUL, as item names may hold any other byte. (Earlier versions wrote
+// the new file's inode alone, which a file made later may share: a file such a plan names is
+// never taken for its run's.)
 enum TPlanKind : char { kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
 constexpr size_t kPlanFields = 5;
 // The plan's first record names the backup folder the run made and wrote it in: its name, an
@@ -179,6 +183,19 @@ bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
                        [](const auto& entry) { return entry.second || entry.first == kPlanName; });
 }
 
+// The files a backup folder holds besides its plan, relative to it; a folder that cannot be
+// read is named as held, as what it holds cannot be told.
+std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
+    std::vector<std::pair<std::string, bool>> entries;
+    std::vector<std::string> files;
+    if (!backup.Valid() || !Walk(backup, std::string(), entries))
+        files.push_back(".");
+    for (const auto& [relative, isFolder] : entries)
+        if (!isFolder && relative != kPlanName)
+            files.push_back(relative);
+    return files;
+}
+
 } // namespace
 
 bool TDatabaseStaging::IsWorkingName(const std::string& name) {
@@ -218,8 +235,10 @@ TDatabaseStaging::~TDatabaseStaging() {
         return;
     ownfolders::Forget(rootPath_ + "/" + stagingName_);
     root_.RemoveTree(stagingName_);
-    // A backup whose files could not all be put back is left, with its plan, for the next run.
-    if (!backupName_.empty() && (error_ == 0 || journal_.empty()))
+    // A backup whose files could not all be put back is left, with its plan, for the next run,
+    // and so is one that still holds a file whatever the undo said of it.
+    if (!backupName_.empty() && (error_ == 0 || (journal_.empty() && undone_.folder.empty())) &&
+        HoldsOnlyItsPlan(backup_))
         root_.RemoveTree(backupName_);
 }
 
@@ -251,11 +270,23 @@ bool TDatabaseStaging::Prepare() {
         // A backup folder without a plan is from a run that had moved nothing yet, or had
         // finished. One whose plan was followed to its end goes only when that brought back
         // every file it held: a file its plan does not account for stays, set aside with it.
-        if (staged || !leftover.FactsOf(kPlanName).exists ||
-            (UndoKilledRun(name) == TUndo::Done && HoldsOnlyItsPlan(leftover)))
+        if (staged || !leftover.FactsOf(kPlanName).exists) {
             root_.RemoveTree(name);
-        else
-            SetAsideBackup(name);
+            continue;
+        }
+        TKept kept;
+        kept.followed = UndoKilledRun(name) == TUndo::Done;
+        if (kept.followed && HoldsOnlyItsPlan(leftover)) {
+            root_.RemoveTree(name);
+            continue;
+        }
+        kept.files = FilesHeld(leftover);
+        kept.folder = SetAsideBackup(name);
+        kept.setAside = !kept.folder.empty();
+        // One that cannot be moved stays where it is, plan and all, for the next run.
+        if (!kept.setAside)
+            kept.folder = rootPath_ + "/" + name;
+        keptByEndedRuns_.push_back(std::move(kept));
     }
     stagingName_ = MakeOwnFolder(root_, kStagingPrefix, staging_);
     if (stagingName_.empty())
@@ -317,20 +348,82 @@ bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step
            !HasWorkingName(step.target) &&
            (!file ||
             (IsInside(step.item) && win::FoldCase(step.item) == win::FoldCase(step.target))) &&
-           ReadNumber(fields[3], step.placed) && ReadNumber(fields[4], step.replaced);
+           ReadPlaced(fields[3], step) && ReadNumber(fields[4], step.replaced);
 }
 
-void TDatabaseStaging::SetAsideBackup(const std::string& name) {
+std::string TDatabaseStaging::PlacedField(const TStep& step) {
+    std::string field = std::to_string(step.placed);
+    if (step.placedStamp)
+        for (const uint64_t part :
+             {step.placedStamp->born, step.placedStamp->written, step.placedStamp->size})
+            field += ':' + std::to_string(part);
+    return field;
+}
+
+bool TDatabaseStaging::ReadPlaced(std::string_view field, TStep& step) {
+    step.placedStamp.reset();
+    const size_t colon = field.find(':');
+    if (!ReadNumber(field.substr(0, colon), step.placed))
+        return false;
+    if (colon == std::string_view::npos)
+        return true;
+    uint64_t parts[3] = {};
+    for (size_t at = colon + 1, part = 0; part < 3; ++part) {
+        const size_t end = part < 2 ? field.find(':', at) : field.size();
+        if (end == std::string_view::npos || !ReadNumber(field.substr(at, end - at), parts[part]))
+            return false;
+        at = end + 1;
+    }
+    step.placedStamp = TFileStamp{parts[0], parts[1], parts[2]};
+    return true;
+}
+
+bool TDatabaseStaging::StampOf(const win::FolderHandle& folder, const std::string& name,
+                               uint64_t& inode, TFileStamp& stamp) {
+    struct statx facts {};
+    if (!folder.Valid() || name.empty() || name.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return false;
+    }
+    if (::statx(folder.Native(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &facts) != 0)
+        return false;
+    if (S_ISDIR(facts.stx_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    // Times before 1970 wrap around as unsigned numbers; they are only ever compared.
+    const auto nanoseconds = [](const struct statx_timestamp& time) {
+        return static_cast<uint64_t>(time.tv_sec) * 1000000000u + time.tv_nsec;
+    };
+    inode = facts.stx_ino;
+    stamp.born = (facts.stx_mask & STATX_BTIME) != 0 ? nanoseconds(facts.stx_btime) : 0;
+    stamp.written = nanoseconds(facts.stx_mtime);
+    stamp.size = facts.stx_size;
+    return true;
+}
+
+bool TDatabaseStaging::IsPlaced(const TStep& step, const win::FolderHandle& parent,
+                                const std::string& name) const {
+    uint64_t inode = 0;
+    TFileStamp stamp;
+    return step.placedStamp && StampOf(parent, name, inode, stamp) && inode == step.placed &&
+           stamp == *step.placedStamp && parent.FactsOf(name).device == root_.Facts().device;
+}
+
+std::string TDatabaseStaging::SetAsideBackup(const std::string& name) {
     // Its old files stay whole under a name no run reads again, for the user to look at.
     for (int attempt = 0; attempt < 64; ++attempt) {
         const std::string aside = RandomName(kRefusedPrefix);
         if (root_.Move(name, root_, aside)) {
-            setAside_.push_back(folder_ + "/" + aside);
-            return;
+            // Beside the database folder when it is replaced whole, in it otherwise.
+            setAside_.push_back(rootPath_ + "/" + aside);
+            return setAside_.back();
         }
         if (errno != EEXIST)
-            return;
+            break;
     }
+    return std::string();
 }
 
 bool TDatabaseStaging::Fail(const std::string& relative, int error) {
@@ -440,22 +533,29 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
         const auto planned = plannedFiles_.find(step.target);
         if (isFolder) {
             step.kind = facts.exists || planned != plannedFiles_.end() ? 0 : kMakeFolder;
-            plannedFiles_.emplace(step.target, 0);
+            plannedFiles_.emplace(step.target, TPlaced());
         } else {
             step.item = relative;
-            step.placed = staged.Below(FolderPart(relative)).FactsOf(NamePart(relative)).inode;
+            TFileStamp stamp;
+            if (StampOf(staged.Below(FolderPart(relative)), NamePart(relative), step.placed, stamp))
+                step.placedStamp = stamp;
             if (planned != plannedFiles_.end()) {
                 step.kind = kReplaceFile;
-                step.replaced = planned->second;
+                step.replaced = planned->second.inode;
+                step.replacedStamp = planned->second.stamp;
             } else if (!facts.exists) {
                 step.kind = kAddFile;
             } else if (!(facts.regular && facts.readOnly)) {
                 // A file the platform would refuse to delete keeps its content.
                 step.kind = kReplaceFile;
+                uint64_t inode = 0;
+                TFileStamp there;
+                if (StampOf(parent, NamePart(step.target), inode, there) && inode == facts.inode)
+                    step.replacedStamp = there;
                 step.replaced = facts.inode;
             }
             if (step.kind != 0)
-                plannedFiles_[step.target] = step.placed;
+                plannedFiles_[step.target] = TPlaced{step.placed, step.placedStamp};
         }
         plan_.push_back(std::move(step));
     }
@@ -472,8 +572,8 @@ bool TDatabaseStaging::SavePlan() {
                      std::to_string(backup_.Facts().inode), "0"});
     for (const TStep& step : plan_)
         if (step.kind != 0)
-            AddRecord(text, {std::string(1, step.kind), step.target, step.item,
-                             std::to_string(step.placed), std::to_string(step.replaced)});
+            AddRecord(text, {std::string(1, step.kind), step.target, step.item, PlacedField(step),
+                             std::to_string(step.replaced)});
     if (!WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size()))
         return Fail(backupName_ + "/" + kPlanName, errno);
     return true;
@@ -499,21 +599,30 @@ bool TDatabaseStaging::Take(const TStep& step, TFolderCache& targets, TFolderCac
         journal_.push_back(step);
         return true;
     }
-    // The file replaced must be the one the plan saw: anything put there since stays.
+    // The file replaced must be the one the plan saw: anything put there since stays, a file
+    // given the same inode number after that one was removed included.
     const win::EntryFacts old = parent.FactsOf(leaf);
-    if (!old.exists || old.folder || old.inode != step.replaced)
+    uint64_t inode = 0;
+    TFileStamp stamp;
+    if (!old.exists || old.folder || old.inode != step.replaced || !step.replacedStamp ||
+        !StampOf(parent, leaf, inode, stamp) || inode != step.replaced ||
+        stamp != *step.replacedStamp)
         return Fail(step.target, old.folder ? EISDIR : EBUSY);
     const win::FolderHandle saved = backup_.OpenBelow(FolderPart(step.item), true);
     if (!saved.Valid())
         return Fail(backupName_ + "/" + step.item, errno);
     if (!parent.Move(leaf, saved, NamePart(step.item)))
         return Fail(step.target, errno);
+    // The old file is in the backup from here: the step is written down before the new file
+    // moves in, so when its place is taken meanwhile and the old file cannot go back, the undo
+    // finds it there and keeps the backup that holds it.
+    journal_.push_back(step);
     if (!source.Move(NamePart(step.item), parent, leaf)) {
         const int error = errno;
-        saved.Move(NamePart(step.item), parent, leaf);
+        if (saved.Move(NamePart(step.item), parent, leaf))
+            journal_.pop_back();
         return Fail(step.target, error);
     }
-    journal_.push_back(step);
     return true;
 }
 
@@ -526,8 +635,7 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoStep(const TStep& step,
     if (!parent.Valid())
         return errno == ENOENT && step.kind != kReplaceFile ? TUndo::Done : TUndo::Refused;
     const win::EntryFacts found = parent.FactsOf(leaf);
-    const bool isNew = found.exists && !found.folder && found.inode == step.placed &&
-                       found.device == root_.Facts().device;
+    const bool isNew = found.exists && !found.folder && IsPlaced(step, parent, leaf);
     switch (step.kind) {
     case kMakeFolder:
         // Only when nothing else was put in it since.
@@ -617,6 +725,14 @@ void TDatabaseStaging::Undo() {
     for (auto step = journal_.rbegin(); step != journal_.rend(); ++step)
         if (UndoStep(*step, backup_) != TUndo::Done)
             restored = false;
-    if (restored)
+    // Whatever the steps answered, a file still in the backup is not back: the backup is then
+    // kept, with its plan, for the next run into the folder to put it back.
+    std::vector<std::string> held = FilesHeld(backup_);
+    if (restored && held.empty()) {
         journal_.clear();
+        return;
+    }
+    undone_.folder = rootPath_ + "/" + backupName_;
+    undone_.followed = restored;
+    undone_.files = std::move(held);
 }

@@ -14,7 +14,10 @@
 // from it before anything else, so the folder holds the old database whole again. A plan names
 // the very backup folder its run made for it (by its inode), so one found in any other folder of
 // that name (copied, or unpacked there by an older installer from a crafted archive) is never
-// followed.
+// followed. A file at a name is taken for one the run put there only when it bears the new file's
+// inode with its birth and write times and size (a file the user saves after a kill may be given
+// the inode number the run's file had): any other file there is someone's and stays, and a step
+// whose file is someone's now leaves its backup, old file within, set aside for the user.
 //
 // A run holds a lock on its staging and backup folders for its life, so another run starting
 // meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.
@@ -31,7 +34,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,9 +74,28 @@ public:
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
     // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
-    // step that what is on disk does not bear out: their new paths, in the database folder.
-    // No run reads them again.
+    // step that what is on disk does not bear out, or as they held files their plan does not
+    // name: their new paths, in the database folder. No run reads them again.
     const std::vector<std::string>& SetAside() const { return setAside_; }
+
+    // A backup folder that still holds files once a run's steps were undone, and where it is.
+    struct TKept {
+        // Its path: set aside under a name no run reads again, or (`setAside` off) the run's
+        // own backup folder, left with its plan, so the next run into the folder puts its files
+        // back. Empty when nothing is kept.
+        std::string folder;
+        bool setAside = false;
+        // Whether every step of the run could be undone (a kept folder then holds only files
+        // its plan does not name).
+        bool followed = true;
+        // The files it holds (its plan aside), relative to it: a file of the database is kept
+        // at the path it has in the database folder.
+        std::vector<std::string> files;
+    };
+    // What the undo of a failed Commit did: every earlier file is back when it keeps no folder.
+    const TKept& Undone() const { return undone_; }
+    // The backup folders of ended runs that Prepare undid but could not clear, in the order met.
+    const std::vector<TKept>& KeptByEndedRuns() const { return keptByEndedRuns_; }
 
 protected:
     // Called after each step of Commit is taken and written down; lets a test end the process
@@ -79,6 +103,16 @@ protected:
     virtual void OnStepTaken() {}
 
 private:
+    // What a file keeps from its making to its removal, whatever it is renamed to, and what a
+    // file made later at the same inode number does not share: its birth time (0 where the file
+    // system keeps none), the time its content was last written (both in nanoseconds) and its
+    // size.
+    struct TFileStamp {
+        uint64_t born = 0;
+        uint64_t written = 0;
+        uint64_t size = 0;
+        bool operator==(const TFileStamp&) const = default;
+    };
     // One step of putting the database in place, as the plan saves it and as the run's journal
     // keeps it once taken. Paths are relative: `target` to the database folder, `item` (the
     // archive's name of the file) to the staging and the backup folder.
@@ -88,6 +122,18 @@ private:
         std::string item;
         uint64_t placed = 0;   // the new file's inode, as staged
         uint64_t replaced = 0; // the inode of the file it replaces
+        // What tells the new file from one given its inode number after it is gone: absent
+        // from the plans of earlier versions, whose files are then never taken for the run's.
+        std::optional<TFileStamp> placedStamp;
+        // The stamp of the file it replaces as the plan saw it, which that file must still bear
+        // when the step is taken (kept by the run only, not in the plan).
+        std::optional<TFileStamp> replacedStamp;
+    };
+    // What stands at a place of the plan once its step is taken: a new file's inode and stamp,
+    // or a folder (inode 0).
+    struct TPlaced {
+        uint64_t inode = 0;
+        std::optional<TFileStamp> stamp;
     };
     enum class TUndo { Done, Refused };
     // The folder below `base` that the previous step worked in, kept open for the next one: the
@@ -117,8 +163,20 @@ private:
     bool SavePlan();
     bool Take(const TStep& step, TFolderCache& targets, TFolderCache& staged);
     TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
+    // Whether the file `name` in `parent` is provably the one `step` put there: the same inode
+    // on the database folder's device, with the stamp the new file had when it was staged.
+    bool IsPlaced(const TStep& step, const win::FolderHandle& parent,
+                  const std::string& name) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);
+    // The inode and stamp of the entry `name` in `folder`, a file or a link (which is not
+    // followed); false, with errno set, when there is none or it is a folder.
+    static bool StampOf(const win::FolderHandle& folder, const std::string& name, uint64_t& inode,
+                        TFileStamp& stamp);
+    // The plan's field for the new file of `step`, and back: its inode and stamp apart by ':',
+    // or the inode alone as earlier versions wrote it.
+    static std::string PlacedField(const TStep& step);
+    static bool ReadPlaced(std::string_view field, TStep& step);
     // The record of the plan `text` that starts at `at`, which it moves past; false when it is
     // not one a run writes.
     static bool ReadStep(const std::string& text, size_t& at, TStep& step);
@@ -126,7 +184,8 @@ private:
     // it was found in; `at` is moved past that record.
     static bool ReadOwner(const std::string& text, size_t& at, const std::string& name,
                           const win::FolderHandle& backup);
-    void SetAsideBackup(const std::string& name);
+    // Moves the backup folder `name` under a name no run reads again; its new path, or "".
+    std::string SetAsideBackup(const std::string& name);
     // The relative path in the database folder that `relative` names, matched whatever its case
     // as win::ResolvePath matches it; each folder is listed once per commit.
     std::string Resolve(const std::string& relative);
@@ -151,11 +210,13 @@ private:
     std::vector<TStep> journal_;
     // Per resolved folder: its entries' folded names, each with the least of the names that fold
     // to it; the resolved path of every folder of the archive; every place the plan puts
-    // something, with the new file's inode (0 for a folder).
+    // something, with what stands there once its step is taken.
     std::map<std::string, std::map<std::u16string, std::string>> listings_;
     std::map<std::string, std::string> resolvedFolders_;
-    std::map<std::string, uint64_t> plannedFiles_;
+    std::map<std::string, TPlaced> plannedFiles_;
     std::vector<std::string> setAside_;
+    TKept undone_;
+    std::vector<TKept> keptByEndedRuns_;
     std::string failedPath_;
     int error_ = 0;
     bool anotherRunAtWork_ = false;

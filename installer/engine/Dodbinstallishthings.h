@@ -132,9 +132,14 @@ public:
             lastFailure = failure;
     }
     void ClearFailure() { lastFailure = TInstallFailure{}; }
+    // The folders the last InstallDatabases left in the database folders with files that could
+    // not be put back, whether it succeeded or not: the user's earlier files, or files found
+    // in an ended installation's backup. Each InstallDatabases clears them.
+    const std::vector<TKeptFolder>& KeptFolders() const { return keptFolders; }
 
 private:
     TInstallFailure lastFailure;
+    std::vector<TKeptFolder> keptFolders;
 
     // False, logged and recorded as NotEnoughSpace, when the file system of `folder` has fewer
     // than `needed` bytes free; true when it has them or cannot tell.

@@ -3,6 +3,7 @@
 #include "installer/config/General_module.h"
 #include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
+#include "installer/engine/Kept_folders.h"
 #include "installer/engine/Step_bars.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileSystem.h"
@@ -292,10 +293,10 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
         return Refuse(u"Couldn't write into the dir: " + bare + u": " + reason,
                       FailureAt(TInstallFailureKind::FolderNotWritable, name, bare, reason));
     }
-    for (const std::string& aside : staging.SetAside())
-        InstallLog(u"A plan left by an ended installation could not be followed to its end; its "
-                   u"folder was set aside with the files it held: " +
-                   UnicodeString::FromUtf8(aside));
+    for (const TDatabaseStaging::TKept& ended : staging.KeptByEndedRuns()) {
+        keptFolders.push_back(KeptFolderOf(name, ended));
+        InstallLog(EndedRunLine(keptFolders.back()));
+    }
     const UnicodeString stagingFolder = UnicodeString::FromUtf8(staging.StagingFolder());
     // A failure in the staging folder is told of the place in the database's folder: that is
     // the folder the user knows.
@@ -336,8 +337,10 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
                           FailureAt(TInstallFailureKind::AnotherInstallationAtWork, name, bare));
         const UnicodeString path = UnicodeString::FromUtf8(staging.FailedPath());
         const UnicodeString reason = SysErrorMessage(staging.Error());
-        return Refuse(u"Couldn't put the file in place: " + path + u": " + reason +
-                          u"; the database's earlier files are back",
+        const bool allBack = staging.Undone().folder.empty();
+        if (!allBack)
+            keptFolders.push_back(KeptFolderOf(name, staging.Undone()));
+        return Refuse(CommitFailureLine(path, reason, allBack ? nullptr : &keptFolders.back()),
                       FailureAt(TInstallFailureKind::WriteFailed, name, path, reason));
     }
     return true;
@@ -417,6 +420,7 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
         MyFileOp& ops;
         ~TTemporaryRemoval() { ops.RemoveExtractionFolder(); }
     } removal{*fileOps};
+    keptFolders.clear();
     const int64_t required = GetRequiredDiskSpace();
     // Every database is unpacked whole beside its older copy before it replaces it.
     if (!EnoughSpaceIn(ExcludeTrailingPathDelimiter(target), required))

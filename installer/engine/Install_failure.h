@@ -8,6 +8,7 @@
 #include "platform/rtl/UnicodeString.h"
 
 #include <cstdint>
+#include <vector>
 
 enum class TInstallFailureKind {
     None,
@@ -51,3 +52,20 @@ inline TInstallFailure FailureAt(TInstallFailureKind kind, const UnicodeString& 
             .freeBytes = 0,
             .systemError = systemError};
 }
+
+// A folder an installation left in a database folder because files in it could not be put back
+// where they were: what it holds and what becomes of it, for the windows to tell the user.
+struct TKeptFolder {
+    UnicodeString database; // display name of the database whose folder holds it
+    UnicodeString folder;   // its full path
+    // The files it holds, relative to it; a file of the database is kept at the path it has in
+    // the database's folder.
+    std::vector<UnicodeString> files;
+    // The database's earlier files are all back; the folder holds only files the installation
+    // had not put there (found in its backup folder).
+    bool earlierFilesBack = false;
+    // The installation's own backup folder, left with its record of what it moved: the next
+    // installation into the database's folder puts the files back (else no installation reads
+    // the folder again and its files are the user's to take).
+    bool putBackByNextRun = false;
+};

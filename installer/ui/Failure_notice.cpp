@@ -1,5 +1,6 @@
 #include "installer/ui/Failure_notice.h"
 
+#include "installer/ui/Kept_folders_notice.h"
 #include "installer/ui/Start_failure.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/StringUtils.h"
@@ -83,11 +84,15 @@ UnicodeString MegabytesFree(uint64_t bytes) {
 }
 
 UnicodeString BuildFailureReport(bool extracting, const TInstallFailure& failure,
-                                 const UnicodeString& lastLogLine, const TTextLookup& text) {
+                                 const UnicodeString& lastLogLine, const TTextLookup& text,
+                                 const std::vector<TKeptFolder>& kept) {
     UnicodeString report = text(extracting ? kFailedPreparingText : kFailedInstallingText);
     report += u"\n\n";
     // The damaged archive's sentence names its database already.
     if (!failure.database.IsEmpty() && failure.kind != TInstallFailureKind::ArchiveDamaged)
         report += FormatTranslated(text(kDatabaseNotInstalledText), {failure.database}) + u"\n";
-    return report + Cause(failure, lastLogLine, text);
+    report += Cause(failure, lastLogLine, text);
+    if (!kept.empty())
+        report += u"\n\n" + KeptFoldersNotice(kept, text);
+    return report;
 }

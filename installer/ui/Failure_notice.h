@@ -11,6 +11,8 @@
 #include "installer/ui/Wizard_texts.h"
 #include "platform/rtl/UnicodeString.h"
 
+#include <vector>
+
 // Texts of the notice in the translation table.
 constexpr int kFailedPreparingText = 303;
 constexpr int kFailedInstallingText = 304;
@@ -32,9 +34,11 @@ constexpr int kFileTooLargeText = 324;
 
 // The notice: the sentence of the failed step (preparing the carried archives, or installing
 // them), the database that could not be installed when one is named and its cause is not
-// already about it, and the cause. `lastLogLine` is used only when `failure` is empty.
+// already about it, and the cause; then the folders the installation kept with files it could
+// not put back (Kept_folders_notice.h). `lastLogLine` is used only when `failure` is empty.
 UnicodeString BuildFailureReport(bool extracting, const TInstallFailure& failure,
-                                 const UnicodeString& lastLogLine, const TTextLookup& text);
+                                 const UnicodeString& lastLogLine, const TTextLookup& text,
+                                 const std::vector<TKeptFolder>& kept = {});
 
 // The system's reason in the user's language when it is one of the common ones (permission
 // denied, disk full, read-only disk, a file, folder or link standing where something else was to

@@ -86,6 +86,7 @@ DBI_PUBLISH(TFormMainDbInstall) {
     p.Field<&F::MainBaseImage5>("MainBaseImage5");
     p.Field<&F::MainBaseImage6>("MainBaseImage6");
     p.Field<&F::TextFinalMessage>("TextFinalMessage");
+    p.Field<&F::TextFinalKept>("TextFinalKept");
     p.Field<&F::ThankYouText>("ThankYouText");
     p.Field<&F::SiteText>("SiteText");
     p.Field<&F::LogoFinalImage>("LogoFinalImage");

@@ -108,6 +108,7 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     TsgImage* MainBaseImage5 = nullptr;
     TsgImage* MainBaseImage6 = nullptr;
     TsgText* TextFinalMessage = nullptr;
+    TsgText* TextFinalKept = nullptr;
     TsgText* ThankYouText = nullptr;
     TsgText* SiteText = nullptr;
     TsgImage* LogoFinalImage = nullptr;
@@ -186,6 +187,7 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     bool InstallDatabases(const UnicodeString& folder, bool legacy) override;
     bool RunCompatibilityPass(const UnicodeString& folder) override;
     void ReportFailure(TInstallStep step) override;
+    void TellKeptFolders() override;
     bool ConfirmCancel() override;
     void CloseWindow() override;
     void Exit(int code) override;

@@ -7,6 +7,7 @@
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/ui/Failure_notice.h"
 #include "installer/ui/Install_page.h"
+#include "installer/ui/Kept_folders_notice.h"
 #include "installer/ui/Message_form.h"
 #include "installer/ui/Wizard_texts.h"
 #include "platform/rtl/Paths.h"
@@ -127,9 +128,18 @@ void TFormMainDbInstall::ReportFailure(TInstallStep step) {
     UnicodeString lastLogLine;
     if (GeneralMod && GeneralMod->installLog && GeneralMod->installLog->Count() > 0)
         lastLogLine = GeneralMod->installLog->Strings(GeneralMod->installLog->Count() - 1);
-    const UnicodeString report =
-        BuildFailureReport(step == TInstallStep::Extract, engine_->LastFailure(), lastLogLine,
-                           [this](int number) { return Text(number); });
+    const UnicodeString report = BuildFailureReport(
+        step == TInstallStep::Extract, engine_->LastFailure(), lastLogLine,
+        [this](int number) { return Text(number); }, engine_->KeptFolders());
     if (FormMessage)
         FormMessage->Info(report, Text(kNoticeTitleText));
+}
+
+void TFormMainDbInstall::TellKeptFolders() {
+    const UnicodeString notice =
+        KeptFoldersNotice(engine_->KeptFolders(), [this](int number) { return Text(number); });
+    if (!TextFinalKept)
+        return;
+    TextFinalKept->SetText(notice);
+    TextFinalKept->SetVisible(!notice.IsEmpty());
 }

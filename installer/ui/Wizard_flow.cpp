@@ -82,6 +82,7 @@ void TWizardFlow::SetState(int state) {
         host_.SetButtonVisible(TWizardButton::Back, false);
         host_.SetTimer(TWizardTimer::Slides, false);
         Show(kStateFinal);
+        host_.TellKeptFolders();
         host_.SetButtonVisible(TWizardButton::Next, true);
         host_.SetCaption(TWizardButton::Next, host_.Text(kFinishText));
         host_.SetButtonVisible(TWizardButton::Cancel, false);

@@ -59,8 +59,12 @@ public:
     virtual bool InstallDatabases(const UnicodeString& folder, bool legacy) = 0;
     // False when the pass could not go through the installed folders (the engine says why).
     virtual bool RunCompatibilityPass(const UnicodeString& folder) = 0;
-    // Tells the user what failed, with what the engine logged.
+    // Tells the user what failed, with what the engine logged, and names the folders the
+    // installation kept with files it could not put back.
     virtual void ReportFailure(TInstallStep step) = 0;
+    // Names on the final page the folders the installation kept with files it could not put
+    // back; says nothing when it kept none.
+    virtual void TellKeptFolders() = 0;
 
     // Leaving.
     // The leave question; a yes ends the process (exit code 2) and does not return.

@@ -100,7 +100,8 @@ UnicodeString WelcomeLine(const TDatabaseEmbedded& entry, const TTextLookup& tex
     }
 }
 
-// The table writes its line breaks as a backslash and the letter n.
+} // namespace
+
 UnicodeString WithLineFeeds(const UnicodeString& text) {
     const std::u16string& raw = text.str();
     std::u16string out;
@@ -115,8 +116,6 @@ UnicodeString WithLineFeeds(const UnicodeString& text) {
     }
     return UnicodeString(std::move(out));
 }
-
-} // namespace
 
 TWelcomeContent BuildWelcomeContent(const TDatabaseEmbeddedVecAfterTypeMap& catalogue,
                                     const TTextLookup& text) {

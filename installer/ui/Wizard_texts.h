@@ -26,6 +26,9 @@ constexpr int kNoticeTitleText = 20;
 UnicodeString FormatTranslated(const UnicodeString& pattern,
                                std::initializer_list<UnicodeString> args);
 
+// The text with the table's line breaks (a backslash and the letter n) made line feeds.
+UnicodeString WithLineFeeds(const UnicodeString& text);
+
 // "dd.mm.yyyy", for example "05.11.2011".
 UnicodeString FormatDayMonthYear(const TDatabaseDate& date);
 

@@ -31,9 +31,33 @@ void AppendControlEscape(TString& out, char32_t c) {
     AppendHexEscape(out, c <= 0x7F ? "\\x" : "\\u00", static_cast<unsigned>(c));
 }
 
-// UTF-8 text with its control characters escaped, and a byte that begins no UTF-8 character
-// shown as \xHH; line breaks (and tabs) stay as they are when `keepLineBreaks`. At most
-// `characters` characters of the text are kept, then "..." when it goes on; an escape is never
-// split.
+// The length of the escape that begins at `at` (\\, \x1B or \u0085, as these functions write
+// them), or 0 when none does. Text made of quotes and lines escaped before holds such escapes; a
+// cut keeps each whole.
+template <class TChar>
+constexpr size_t EscapeLengthAt(std::basic_string_view<TChar> text, size_t at) {
+    const auto is = [&](size_t i, char c) { return i < text.size() && text[i] == TChar(c); };
+    const auto hex = [&](size_t i) {
+        return i < text.size() && ((text[i] >= TChar('0') && text[i] <= TChar('9')) ||
+                                   (text[i] >= TChar('A') && text[i] <= TChar('F')) ||
+                                   (text[i] >= TChar('a') && text[i] <= TChar('f')));
+    };
+    if (!is(at, '\\'))
+        return 0;
+    if (is(at + 1, '\\'))
+        return 2;
+    if (is(at + 1, 'x') && hex(at + 2) && hex(at + 3))
+        return 4;
+    if (is(at + 1, 'u') && is(at + 2, '0') && is(at + 3, '0') && hex(at + 4) && hex(at + 5))
+        return 6;
+    return 0;
+}
+
+// UTF-8 text with its control characters escaped, and each byte that begins no UTF-8 character
+// shown as \xHH (what follows it read from the next byte on); line breaks (and tabs) stay as
+// they are when `keepLineBreaks`. At most `characters` characters of the text are kept, then
+// "..." when it goes on: an escaped character counts as one, an escape the text already holds
+// (\x1B, \u0085, \\) as the characters it is written with. The cut never splits a character or
+// an escape.
 std::string EscapeControls(std::string_view text, size_t characters = std::string_view::npos,
                            bool keepLineBreaks = false);

@@ -1,7 +1,10 @@
 #include "platform/ui/Activation.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/SdlEvents.h"
 #include "platform/ui/WindowRegistry.h"
+
+#include <SDL.h>
 
 namespace {
 TForm* active = nullptr;
@@ -31,4 +34,9 @@ void SystemFocusLost(TForm* form) {
     // A popup is active while its owner has the system focus; both lose it together.
     if (current && (current == form || current->PopupWindow()))
         ActivateLogically(nullptr);
+}
+
+TForm* KeyboardFocusForm() {
+    SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardFocus() : nullptr;
+    return window ? FormOfSdlWindow(SDL_GetWindowID(window)) : nullptr;
 }

@@ -17,3 +17,6 @@ void ActivateLogically(TForm* form);
 void SetLogicalActiveForm(TForm* form);
 // The system focus left `form` for a window of another program or none.
 void SystemFocusLost(TForm* form);
+// The form whose window holds the system keyboard (where keys come from), nullptr when no window
+// of ours does.
+TForm* KeyboardFocusForm();

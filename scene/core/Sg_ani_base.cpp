@@ -1,9 +1,11 @@
 #include "scene/core/Sg_ani_base.h"
 
+#include "scene/core/Sg_scene_iscene.h"
 #include "scene/core/Sg_scene_visual.h"
 #include "scene/core/Sg_utils_easing.h"
 
 #include <cmath>
+#include <vector>
 
 DBI_PUBLISH(TsgAnimation) {
     using A = TsgAnimation;
@@ -45,10 +47,38 @@ bool TsgAnimation::ParentHidden() {
     return parent && !parent->Visible();
 }
 
+namespace {
+
+// The TsgAnimationStartsHeld alive.
+int StartsHeld = 0;
+
+} // namespace
+
+TsgAnimationStartsHeld::TsgAnimationStartsHeld() {
+    ++StartsHeld;
+}
+
+TsgAnimationStartsHeld::~TsgAnimationStartsHeld() {
+    --StartsHeld;
+}
+
+void sgStartEnabledAnimations(TsgObject* Root) {
+    // Listed first: a start changes properties, which may move objects in the tree.
+    std::vector<TsgObject*> all{Root};
+    Root->AddObjectsToList(all);
+    for (TsgObject* object : all) {
+        auto* animation = object->IsAnimation() ? static_cast<TsgAnimation*>(object) : nullptr;
+        IsgScene* scene = animation ? animation->Scene() : nullptr;
+        if (scene && !scene->GetDesignTime() && animation->Enabled() && !animation->Running())
+            animation->Start();
+    }
+}
+
 void TsgAnimation::Loaded() {
     TsgObject::Loaded();
-    if (!InDesignScene() && FEnabled)
-        Start();
+    if (!FEnabled || InDesignScene() || (StartsHeld > 0 && !Scene()))
+        return;
+    Start();
 }
 
 void TsgAnimation::SetEnabled(bool Value) {

@@ -147,3 +147,20 @@ private:
     bool FEnabled = false;
     bool FAutoReverse = false;
 };
+
+// While one lives, an enabled animation loaded outside every scene neither starts nor jumps to
+// its end: the tree read is to be put into a scene afterwards (a tool reads a file whole before
+// it shows it), where sgStartEnabledAnimations starts what the file enables, as the scene's own
+// load would have. A design scene starts nothing, so a designer keeps each animation as the file
+// has it.
+class TsgAnimationStartsHeld {
+public:
+    TsgAnimationStartsHeld();
+    ~TsgAnimationStartsHeld();
+    TsgAnimationStartsHeld(const TsgAnimationStartsHeld&) = delete;
+    TsgAnimationStartsHeld& operator=(const TsgAnimationStartsHeld&) = delete;
+};
+
+// Starts every animation of the tree under Root that is enabled, not running and in a scene
+// that is not at design time.
+void sgStartEnabledAnimations(TsgObject* Root);

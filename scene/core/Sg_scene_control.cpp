@@ -74,8 +74,9 @@ struct TsgControl::TBinding {
     bool Named = false;
     // The last walk up the sources that passed this control.
     uint64_t Walk = 0;
-    // When the control was last handed its source's value, counted in hand-ons.
-    uint64_t TakenAt = 0;
+    // When a stream bound the control, counted in the bindings streams made: of a ring the
+    // stream bound, the control bound last closed it.
+    uint64_t BoundAt = 0;
 };
 
 TsgControl::TsgControl(TComponent* AOwner) : TsgVisualObject(AOwner) {}
@@ -252,6 +253,10 @@ void TsgControl::SetBindingSource(TsgControl* Value) {
         return;
     Binding().Source.Set(Value);
     FBinding->Unsettled = Value && Loading();
+    if (FBinding->Unsettled) {
+        static uint64_t readBindings = 0;
+        FBinding->BoundAt = ++readBindings;
+    }
     if (Value)
         Value->AddBindingObject(this);
 }
@@ -306,8 +311,9 @@ struct TPendingPasses {
     TPass Current;
     // One notice per walk through the queue, however many passes would say the same.
     bool Noticed = false;
-    // Hand-ons made so far.
-    uint64_t Handed = 0;
+    // A stream's bindings are being settled: the settling names a ring that cannot agree once
+    // its values have gone round it.
+    bool Settling = false;
     // What the control that set the current pass going held before the pass handed it a value.
     TsgVariant OriginHeld;
 };
@@ -356,6 +362,11 @@ void TsgControl::ForgetPendingPasses() {
 }
 
 void TsgControl::PassData(TsgControl* Bound) {
+    // A control a stream bound takes its source's value once the whole stream is in
+    // (SettleReadBindings): handed one now, it would only hand it down the controls bound to it
+    // before, each new binding of the stream walking again the chain the last ones made.
+    if (Bound->FBinding && Bound->FBinding->Unsettled)
+        return;
     TPendingPasses& pending = PendingPasses();
     TPass pass{this, Bound, this, 0};
     if (pending.Draining && pending.Current.Bound == this && pending.Current.Origin) {
@@ -387,40 +398,40 @@ void TsgControl::PassData(TsgControl* Bound) {
         TsgControl* bound = pending.Current.Bound;
         // Back at the control that set it going, a value that control cannot hold shows a ring
         // that cannot agree. A stream being read is looked over once it is in.
-        const bool back = bound == pending.Current.Origin && !bound->Loading();
+        const bool back = bound == pending.Current.Origin && !bound->Loading() && !pending.Settling;
         const TsgVariant offered = back ? source->GetData() : TsgVariant();
         if (bound == pending.Current.Origin)
             pending.OriginHeld = bound->GetData();
-        if (bound->FBinding)
-            bound->FBinding->TakenAt = ++pending.Handed;
         source->HandDataTo(bound);
         if (back && pending.Current.Source && pending.Current.Bound && bound->GetData() != offered)
             NoticeRing(pending, CannotAgree(bound, source));
     }
 }
 
+// Only the ring's own repeats end here: the hand-ons of the same change still waiting, down the
+// chains and fans bound to the ring's controls, go on, each with the value its source holds.
 void TsgControl::StopRounds(TsgControl* Origin) {
-    TPendingPasses& pending = PendingPasses();
-    auto& passes = pending.Passes;
-    passes.erase(std::remove_if(passes.begin(), passes.end(),
-                                [Origin](const TPass& pass) { return pass.Origin == Origin; }),
-                 passes.end());
     TsgControl* source = Origin->BindingSource();
     if (Origin->FBinding)
         Origin->FBinding->Named = true;
     // What the ring holds when its hand-ons stop is what it keeps.
-    NoticeRing(pending, CannotAgree(Origin, source ? source : Origin));
+    NoticeRing(PendingPasses(), CannotAgree(Origin, source ? source : Origin));
 }
 
-// Settling what a stream bound. While the stream was read each new binding handed the source's
-// value to the new control alone, in the order the stream named them; a control that takes a
-// value without handing it on (a progress bar, a check box) then leaves the controls bound to it
-// with what it held before. So once the stream is in, each control it bound takes its source's
-// value again where the source took a value after it, sources before the controls bound to them:
-// a walk down from the first control whose value is given, each bound control once. A ring has
-// no first control: its members keep what the reading left them, and a ring whose members
-// disagree is named.
+// Settling what a stream bound. While the stream was read no control it bound was handed a
+// value: each would have handed it down the controls bound to it before, and a chain bound
+// against the order of the stream would have been walked again for every new link. Once the
+// stream is in, each control it bound takes its source's value, sources before the controls
+// bound to them: a walk down from the first control whose value is given, each bound control
+// once. A ring has no first control: it takes its values as its bindings would have handed them
+// (SettleReadRing), and a ring whose members cannot agree is named.
 void TsgControl::SettleReadBindings() {
+    struct TSettling {
+        bool& Settling;
+        const bool Was = Settling;
+        ~TSettling() { Settling = Was; }
+    } settling{PendingPasses().Settling};
+    settling.Settling = true;
     static uint64_t walks = 0;
     const uint64_t walk = ++walks;
     TsgControl* top = this;
@@ -438,28 +449,36 @@ void TsgControl::SettleReadBindings() {
     }
     top->FBinding->Unsettled = false;
     if (TsgControl* source = top->BindingSource())
-        source->PassDataWhenNewer(top);
+        source->PassData(top);
     HandDownFrom({top});
 }
 
-// A control handed its source's value after the source last took one holds it still: handed
-// again, it would only say again what it could not take.
-void TsgControl::PassDataWhenNewer(TsgControl* Bound) {
-    const uint64_t taken = FBinding ? FBinding->TakenAt : 0;
-    if (taken > Bound->FBinding->TakenAt || PendingPasses().Draining)
-        PassData(Bound);
-}
-
+// The control whose binding closed the ring kept its own value while the stream was read: down
+// from it each member takes its source's value in turn, and then the closing binding hands it
+// the value that comes back, and on round the ring until the ring agrees or its hand-ons stop.
 void TsgControl::SettleReadRing(TsgControl* Member) {
+    // Each member after the one it takes its value from.
     std::vector<TsgControl*> ring;
-    bool named = false;
+    size_t closing = 0;
     TsgControl* c = Member;
     do {
+        if (ring.empty() || c->FBinding->BoundAt > ring[closing]->FBinding->BoundAt)
+            closing = ring.size();
         ring.push_back(c);
-        c->FBinding->Unsettled = false;
-        named = named || c->FBinding->Named;
         c = c->BindingSource();
     } while (c != Member);
+    const size_t n = ring.size();
+    for (size_t step = 1; step < n; ++step) {
+        TsgControl* r = ring[(closing + n - step) % n];
+        r->FBinding->Unsettled = false;
+        r->BindingSource()->PassData(r);
+    }
+    TsgControl* first = ring[closing];
+    first->FBinding->Unsettled = false;
+    first->BindingSource()->PassData(first);
+    bool named = false;
+    for (TsgControl* r : ring)
+        named = named || r->FBinding->Named;
     if (!named)
         for (TsgControl* r : ring) {
             TsgControl* source = r->BindingSource();
@@ -480,7 +499,7 @@ void TsgControl::HandDownFrom(std::vector<TsgControl*> Settled) {
             if (!bound->FBinding || !bound->FBinding->Unsettled)
                 continue;
             bound->FBinding->Unsettled = false;
-            c->PassDataWhenNewer(bound);
+            c->PassData(bound);
             Settled.push_back(bound);
         }
     }

@@ -11,8 +11,9 @@
 // is a link of its own (a bound control's link to its source, the source's link to each control
 // in its list), so two controls bound to each other, or a ring of them, may go in any order.
 // Hand-ons that keep coming back round a ring stop after a few rounds, and a ring whose controls
-// cannot agree on a value is named in a notice. Once a stream is read, every control it bound
-// holds its source's value, whatever stands between them; a ring keeps what the reading left it.
+// cannot agree on a value is named in a notice; the chains and fans bound to the ring still take
+// their sources' values. Once a stream is read, every control it bound holds its source's value,
+// whatever stands between them, at a cost of one hand-on per binding whatever their order.
 #pragma once
 
 #include "scene/core/Sg_scene_visual.h"
@@ -99,15 +100,14 @@ private:
     void HandDataTo(TsgControl* Bound);
     // Drops the hand-ons still waiting from or to this control, which is going.
     void ForgetPendingPasses();
-    // Drops the hand-ons that keep coming back round a ring to Origin, and says so once.
+    // Ends the hand-ons that keep coming back round a ring to Origin, and says so once; the
+    // others of the same change go on.
     static void StopRounds(TsgControl* Origin);
     // Once a stream is in: this control, and every control the stream bound that it reaches
     // through its sources or its bound controls, takes its source's value, sources first.
     void SettleReadBindings();
-    // Hands this control's data to Bound, unless Bound was handed it since this control last
-    // took a value.
-    void PassDataWhenNewer(TsgControl* Bound);
-    // The same for a ring the stream bound, Member one of it: the ring keeps its values.
+    // The same for a ring the stream bound, Member one of it: its values go round it from the
+    // control whose binding closed it.
     static void SettleReadRing(TsgControl* Member);
     // Hands each control in Settled to the controls the stream bound to it, and on down.
     static void HandDownFrom(std::vector<TsgControl*> Settled);

@@ -3,7 +3,6 @@
 #include "platform/rtl/ControlEscapes.h"
 #include "platform/win/DebugOutput.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,9 +18,10 @@ TsgNoticeHandler& CurrentHandler() {
     return *handler;
 }
 
-// The notices left out past the first sgNoticesSaid are told apart by a hash of their text, so
-// that one raised again is not counted again: this many at most are kept. Past that, each one
-// left out counts as it comes.
+// The notices left out past the first sgNoticesSaid are told apart by a hash of their whole
+// text, so that one raised again is not counted again: this many at most are kept. A notice whose
+// hash is not kept once they are all taken differs from every one kept, but may be one that came
+// before: the closing line then says that more than this many were left out.
 constexpr size_t kLeftOutKept = 65536;
 
 // What a tool has said on standard error: kept for the program's life, as the summary line is
@@ -30,7 +30,8 @@ struct TSaidOnStandardError {
     std::string Program;
     std::set<std::string> Said;
     std::unordered_set<size_t> LeftOutSeen;
-    uint64_t LeftOut = 0;
+    // Whether a notice came whose hash is not kept, all being taken.
+    bool MoreLeftOut = false;
     bool SummaryAtExit = false;
 };
 
@@ -46,22 +47,32 @@ void WriteLine(const std::string& line) {
 
 void SayHowManyWereLeftOut() {
     const TSaidOnStandardError& said = SaidOnStandardError();
-    if (said.LeftOut > 0)
-        WriteLine(said.Program + ": " + std::to_string(said.LeftOut) +
-                  " more notices were left out\n");
+    if (!said.LeftOutSeen.empty())
+        WriteLine(said.Program + ": " + (said.MoreLeftOut ? "more than " : "") +
+                  std::to_string(said.LeftOutSeen.size()) + " more notices were left out\n");
 }
 
 // The first `characters` characters of the text (a character of two UTF-16 units kept whole),
 // control characters escaped and, for a quoted value, each backslash doubled, so that what
-// looks like an escape in the value cannot pass for one. `cut` says whether the text goes on.
+// looks like an escape in the value cannot pass for one. Text that is no value (a reason with
+// values quoted in it) keeps its backslashes, and an escape it holds counts as the characters it
+// is written with and is kept whole. `cut` says whether the text goes on.
 std::u16string EscapeUtf16(std::u16string_view text, size_t characters, bool backslashes,
                            bool& cut) {
     std::u16string out;
-    size_t at = 0;
-    for (size_t counted = 0; at < text.size(); ++counted) {
-        if (counted == characters) {
+    size_t counted = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t escape = backslashes ? 0 : EscapeLengthAt(text, at);
+        const size_t width = escape > 0 ? escape : 1;
+        if (characters - counted < width) {
             cut = true;
             return out;
+        }
+        counted += width;
+        if (escape > 0) {
+            out.append(text.substr(at, escape));
+            at += escape;
+            continue;
         }
         const char16_t c = text[at];
         const bool pair = c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() &&
@@ -148,7 +159,8 @@ void sgSayNoticesOnStandardError(const char* Program) {
                 return;
             if (state.LeftOutSeen.size() < kLeftOutKept)
                 state.LeftOutSeen.insert(hash);
-            ++state.LeftOut;
+            else
+                state.MoreLeftOut = true;
             return;
         }
         WriteLine(state.Program + ": " + reason + "\n");

@@ -18,8 +18,8 @@ void sgNotice(const AnsiString& Reason);
 // What is kept and written stays small whatever a scene holds: only the first sgNoticesSaid
 // distinct reasons are written (and kept, to say each once), and at the program's end one line
 // says how many distinct later notices were left out, each counted once however often it came
-// (told apart by a hash of each, kept for the first 65,536 of them; later ones count as they
-// come).
+// (told apart by a hash of each whole reason, kept for the first 65,536 of them). The line never
+// says more than were left out: past those it says "more than 65536".
 void sgSayNoticesOnStandardError(const char* Program);
 
 inline constexpr size_t sgNoticeQuoteLength = 40;
@@ -34,9 +34,10 @@ inline constexpr size_t sgNoticesSaid = 100;
 AnsiString sgNoticeQuote(const UnicodeString& Text);
 // A reason given for a value (an exception's message, which may quote the value whole), with
 // the value quoted as sgNoticeQuote quotes it, any other control character escaped, and the
-// whole cut to sgNoticeLineLength characters.
+// whole cut to sgNoticeLineLength characters, never inside an escape of the quote.
 AnsiString sgNoticeReason(const UnicodeString& Reason, const UnicodeString& Value);
 // Text said on a line of its own (a notice, a reason a tool gives for refusing a scene): cut to
 // sgNoticeLineLength characters with "..." after, control characters escaped as sgNoticeQuote
-// escapes them and a byte that begins no UTF-8 character shown as \xHH; backslashes stay.
+// escapes them and a byte that begins no UTF-8 character shown as \xHH; backslashes stay. The
+// cut splits neither a character nor an escape, those of a quote in the text included.
 AnsiString sgNoticeLine(const AnsiString& Text);

@@ -400,6 +400,11 @@ void TsgPopup::ClosePopup() {
         if (LogicalActiveForm() == FPopupForm)
             SetLogicalActiveForm(FKeyOwner);
         FKeyOwner = nullptr;
+        if (FKeyHolder && TWindowRegistry::Contains(FKeyHolder) &&
+            FKeyHolder->KeyForm() == FPopupForm)
+            FKeyHolder->SetKeyForm(TWindowRegistry::Contains(FKeyHolderBefore) ? FKeyHolderBefore
+                                                                               : nullptr);
+        FKeyHolder = FKeyHolderBefore = nullptr;
         if (FPopupForm) {
             FPopupForm->SetPopup(nullptr);
             // The close may come from inside the popup scene's own input handling; the window
@@ -448,7 +453,10 @@ TModalResult TsgPopup::PopupModal() {
         return mrNone;
     }
     FStaysOpen = true;
+    // The keyboard's window is read before the popup's scene takes the focus of its own.
+    TForm* asking = KeyboardFocusForm();
     Popup();
+    TakeKeysOf(asking);
     FModalResult = mrNone;
     FModal = true;
     while (FModal && FModalResult == mrNone) {
@@ -472,6 +480,18 @@ TModalResult TsgPopup::PopupModal() {
     FModal = false;
     ClosePopup();
     return FModalResult;
+}
+
+void TsgPopup::TakeKeysOf(TForm* Asking) {
+    // Keys reach a popup window from its owner form already. A question asked from another
+    // window (a key there, a click) is answered there too, however the windows stand: its keys
+    // go to the question, never to the window behind it.
+    if (!FPopupForm || !Asking || Asking == FKeyOwner || Asking == FPopupForm ||
+        !TWindowRegistry::Contains(Asking))
+        return;
+    FKeyHolder = Asking;
+    FKeyHolderBefore = Asking->KeyForm();
+    Asking->SetKeyForm(FPopupForm);
 }
 
 void TsgPopup::Paint() {

@@ -121,6 +121,9 @@ private:
     void WaitClosingAnimations(TsgObject* AObject);
     void DragTimerTick(TObject*);
     TsgCustomScene* HomeScene();
+    // A modal popup takes the keys of `Asking` (the form holding the keyboard as it opened)
+    // until it closes, also when its window belongs to another form.
+    void TakeKeysOf(TForm* Asking);
 
     TsgObject* FSaveParent = nullptr;
     TComponentLink<TsgCustomScene> FSaveScene{this};
@@ -128,6 +131,9 @@ private:
     TsgPopupForm* FPopupForm = nullptr;
     TsgScene* FPopupScene = nullptr;
     TForm* FKeyOwner = nullptr;
+    // The form whose keys a modal popup took, and where that form's keys went before.
+    TForm* FKeyHolder = nullptr;
+    TForm* FKeyHolderBefore = nullptr;
     bool FIsOpen = false;
     bool FStaysOpen = false;
     TsgPlacement FPlacement = sgPlacementBottom;

@@ -43,10 +43,16 @@ TsgObject* Search(TsgObject* Root, const UnicodeString& Name) {
 // makes a few hundred; a sheet whose styles each hold two controls wearing the next one would
 // otherwise double its copies at every style.
 constexpr size_t kMaxObjectsPerStyle = 20000;
-// At most this many objects of style copies live at once in the process: a scene of a few
-// hundred controls each wearing a style just under the cap above would still fill the memory.
+// At most this many objects of style copies live at once for the controls of one scene (all
+// controls outside every scene count as one): a scene of a few hundred controls each wearing a
+// style just under the cap above would still fill the memory. Each scene has a share of its
+// own, so a scene that fills its share leaves the program's other windows (a tool's own
+// windows beside the scene it shows, a message) styled.
 constexpr size_t kMaxLiveStyleObjects = 250000;
-// Below that, what lives is bounded by what the scenes show on their own: every control that
+// However many scenes there are, the copies of all of them together stay under this: a scene
+// that fills its share leaves as much again to the others.
+constexpr size_t kMaxLiveStyleObjectsInProcess = 2 * kMaxLiveStyleObjects;
+// Below that, what lives is bounded by what the scene shows on its own: every control that
 // stands in no style copy (one the program or a scene's text made) may bring this many style
 // objects on average, above a floor that any ordinary window stays under. A small text holding
 // a few controls that wear a chain of doubling styles then costs tens of megabytes, not the
@@ -54,11 +60,35 @@ constexpr size_t kMaxLiveStyleObjects = 250000;
 constexpr size_t kLiveStyleObjectsFloor = 20000;
 constexpr size_t kStyleObjectsPerWearer = 100;
 size_t LiveStyleObjects = 0;
-size_t OutermostWearers = 0;
 
-size_t LiveStyleObjectsCap() {
+// What the style copies of one scene's controls hold.
+struct TStyleShare {
+    size_t Live = 0;    // objects of the copies counted here
+    size_t Wearers = 0; // controls standing in no style copy, counted here
+};
+
+// The shares by scene, nullptr for the controls outside every scene. A share is kept while it
+// counts anything; the scene is only compared, never reached through it.
+std::unordered_map<const IsgScene*, TStyleShare>& StyleShares() {
+    static auto* shares = new std::unordered_map<const IsgScene*, TStyleShare>();
+    return *shares;
+}
+
+size_t LiveStyleObjectsCap(const TStyleShare& Share) {
     return std::min(kMaxLiveStyleObjects,
-                    std::max(kLiveStyleObjectsFloor, kStyleObjectsPerWearer * OutermostWearers));
+                    std::max(kLiveStyleObjectsFloor, kStyleObjectsPerWearer * Share.Wearers));
+}
+
+// Takes Live objects and, with Wearer, a wearer out of the share of Scene.
+void TakeFromShare(const IsgScene* Scene, size_t Live, bool Wearer) {
+    auto it = StyleShares().find(Scene);
+    if (it == StyleShares().end())
+        return;
+    it->second.Live -= Live;
+    if (Wearer)
+        --it->second.Wearers;
+    if (it->second.Live == 0 && it->second.Wearers == 0)
+        StyleShares().erase(it);
 }
 
 struct TStyleSource {
@@ -66,10 +96,13 @@ struct TStyleSource {
     // For a control standing in no style copy: the objects made for its style so far, nested
     // copies included (copies since freed stay counted until a recount).
     size_t Made = 0;
-    // The objects of the control's own copy, counted in LiveStyleObjects while it lives.
+    // The objects of the control's own copy, counted in LiveStyleObjects and in the share of
+    // OwnIn while it lives.
     size_t Own = 0;
-    // Counted in OutermostWearers while it lives.
+    const IsgScene* OwnIn = nullptr;
+    // Counted among the wearers of the share of WearerIn while it lives.
     bool Outermost = false;
+    const IsgScene* WearerIn = nullptr;
 };
 
 // Which sheet object each control's style clone was copied from.
@@ -187,22 +220,36 @@ TsgObject* CloneStyle(TsgControl* C, TsgObject* Source, bool FromSheet = true) {
                  "the controls past that stay unstyled");
         return nullptr;
     }
+    // Counted in the share of the scene C is in now, whichever it was counted in before.
+    const IsgScene* scene = C->Scene();
     TStyleSource& own = StyleSources()[C];
-    if (!above.Outermost && !own.Outermost) {
+    if (!above.Outermost && (!own.Outermost || own.WearerIn != scene)) {
+        if (own.Outermost)
+            TakeFromShare(own.WearerIn, 0, true);
         own.Outermost = true;
-        ++OutermostWearers;
+        own.WearerIn = scene;
+        ++StyleShares()[scene].Wearers;
     }
+    TStyleShare& share = StyleShares()[scene];
     // The copy C wears now goes with this one.
-    const size_t live = LiveStyleObjects - own.Own;
-    if (live + made > LiveStyleObjectsCap()) {
+    const size_t live = share.Live - (own.OwnIn == scene ? own.Own : 0);
+    const size_t inProcess = LiveStyleObjects - own.Own;
+    if (live + made > LiveStyleObjectsCap(share) ||
+        inProcess + made > kMaxLiveStyleObjectsInProcess) {
         sgNotice(AnsiString("The copy of the style ") + Quoted(Source) +
                  " would pass what the scene's controls may bring" + Unstyled(C));
+        if (share.Live == 0 && share.Wearers == 0)
+            StyleShares().erase(scene);
         return nullptr;
     }
+    if (own.OwnIn != scene)
+        TakeFromShare(own.OwnIn, own.Own, false);
+    share.Live = live + made;
     own.Source = Source;
     own.Made = made;
     own.Own = made;
-    LiveStyleObjects = live + made;
+    own.OwnIn = scene;
+    LiveStyleObjects = inProcess + made;
     // A style found among the scene's objects may change as they are painted: it is written
     // anew each time.
     if (FromSheet && StyleCopies().Scopes > 0)
@@ -217,8 +264,9 @@ void sgForgetStyleSource(TsgControl* C) {
     if (it == StyleSources().end())
         return;
     LiveStyleObjects -= it->second.Own;
+    TakeFromShare(it->second.OwnIn, it->second.Own, false);
     if (it->second.Outermost)
-        --OutermostWearers;
+        TakeFromShare(it->second.WearerIn, 0, true);
     StyleSources().erase(it);
 }
 

@@ -1,6 +1,7 @@
 #include "scene/design/Sg_dsgn_document.h"
 
 #include "scene/controls/Sg_scaledlayout.h"
+#include "scene/core/Sg_ani_base.h"
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_object.h"
 #include "scene/design/Sg_scene_file.h"
@@ -203,7 +204,12 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
         handlers[{component, event.c_str()}] = handler;
         return true;
     };
-    reader.ReadRootComponent(root);
+    {
+        // The tree goes into the design scene, which starts no animation: each stays as the
+        // file has it, neither started nor moved to its end, for a save to keep.
+        TsgAnimationStartsHeld held;
+        reader.ReadRootComponent(root);
+    }
     instance.release();
     for (auto& [key, handler] : handlers) {
         key.first->FreeNotification(this);

@@ -11,16 +11,17 @@ TOOLS = os.path.join(os.environ["DBI_BINARY_DIR"], "tools")
 SCENE_TOOLS = ("sg_render", "sg_view", "sg_designer")
 
 
-def bars_bound_to_text(bars, text):
-    """A scene of a text box holding text and `bars` scroll bars bound to it, one over the other.
-    The text is written between single quotes as it stands."""
+def bars_bound_to_text(bars, text, name="Bar"):
+    """A scene of a text box holding text and `bars` scroll bars bound to it, one over the other,
+    named `name` followed by their number. The text is written between single quotes as it
+    stands."""
     parts = ["object Root: TsgPreviewShape\n  Width = 200\n  Height = 60\n",
              "  object Source: TsgTextBox\n    Width = 180\n    Height = 22\n"
              "    Text = '%s'\n  end\n" % text]
     for i in range(bars):
-        parts.append("  object Bar%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
+        parts.append("  object %s%d: TsgScrollBar\n    Position.Point = '(4,30)'\n"
                      "    Width = 180\n    Height = 16\n    Max = 100\n    Value = 30\n"
-                     "    BindingSource = Source\n  end\n" % i)
+                     "    BindingSource = Source\n  end\n" % (name, i))
     parts.append("end\n")
     return "".join(parts)
 
@@ -41,6 +42,29 @@ def scroll_bars_scene(width, height, bars):
         parts.append("  end\n")
     parts.append("end\n")
     return "".join(parts)
+
+
+def bar_bound_to(cls, name, low, high, source, top, visible=True):
+    """A bar of class cls 150 x 16 at (4, top), of the range low to high at low, bound to the
+    object named source."""
+    return ("  object %s: %s\n    Position.Point = '(4,%d)'\n    Width = 150\n    Height = 16\n"
+            "%s    Min = %d\n    Max = %d\n    Value = %d\n    BindingSource = %s\n  end\n") % (
+                name, cls, top, "" if visible else "    Visible = False\n", low, high, low,
+                source)
+
+
+def ring_of_bars_apart(bars, step=-1):
+    """A ring of `bars` scroll bars Ring0, Ring1, ..., each bound to the one before it (Ring0 to
+    the last), or with step 1 to the one after it, against the file's order; ranges alternating 0
+    to 100 and 200 to 300, so that no two neighbours agree. The first two bars are shown; the rest
+    of the ring is there but hidden, so that the tools style ten thousand bars no more than a
+    scene of two."""
+    text = "object Root: TsgPreviewShape\n  Width = 320\n  Height = 48\n"
+    for i in range(bars):
+        text += bar_bound_to("TsgScrollBar", "Ring%d" % i, 200 if i % 2 else 0,
+                             300 if i % 2 else 100, "Ring%d" % ((i + bars + step) % bars),
+                             4 + 20 * min(i, 1), i < 2)
+    return text + "end\n"
 
 
 def run_offscreen(command, text=True):

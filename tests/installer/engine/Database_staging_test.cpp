@@ -9,13 +9,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace installtest;
 
@@ -102,23 +105,73 @@ void KilledRun(const fs::path& folder, int steps) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-uint64_t Inode(const fs::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_ino) : 0;
-}
-
-std::string PlanRecord(char kind, const std::string& target, const std::string& item,
-                       uint64_t placed, uint64_t replaced) {
-    std::string record;
-    for (const std::string& field :
-         {std::string(1, kind), target, item, std::to_string(placed), std::to_string(replaced)})
-        record += field + std::string(1, '\0');
-    return record;
-}
-
 // The record a run puts first in its plan: the backup folder it made, by name and inode.
 std::string OwnerRecord(const fs::path& backup) {
     return PlanRecord('b', backup.filename().string(), "", Inode(backup), 0);
+}
+
+// Where a file holding `bytes` stands below `root`, working folders included ("" when none).
+fs::path WhereBytesAre(const fs::path& root, const std::string& bytes) {
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && ReadBytes(entry.path()) == bytes)
+            return entry.path();
+    return {};
+}
+
+// Runs this very test again in a child process with the name taker preloaded, taking `name`
+// at the second move onto it that replaces nothing, and `folder` in DBI_TAKE_FOLDER; the
+// child's exit status.
+int RunWithNameTaken(const fs::path& folder, const std::string& name) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
+            environment.emplace_back(*variable);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    // The preloaded library comes before the sanitizer's runtime, which is then told not to mind.
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                          ":verify_asan_link_order=0");
+    environment.push_back(std::string("LD_PRELOAD=") + DBI_NAME_TAKER_SHIM);
+    environment.push_back("DBI_TAKE_NAME=" + name);
+    environment.push_back("DBI_TAKE_AT=2");
+    environment.push_back("DBI_TAKE_FOLDER=" + folder.string());
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::vector<char*> argv = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Saves `bytes` at `file` as an editor may, by removing it and making a new one, and keeps
+// making new files beside it until the file system hands out the inode `inode` the removed file
+// had (as ext4 does at once), which then takes the name. False when it never does (the last file
+// made takes the name then).
+bool SaveAgainAtTheSameInode(const fs::path& file, const std::string& bytes, uint64_t inode) {
+    fs::remove(file);
+    std::vector<fs::path> made;
+    for (int attempt = 0; attempt < 256 && (made.empty() || Inode(made.back()) != inode);
+         ++attempt) {
+        made.push_back(file.parent_path() / ("saving-" + std::to_string(attempt)));
+        WriteTree(file.parent_path(), {{made.back().filename().string(), bytes}});
+    }
+    const bool same = Inode(made.back()) == inode;
+    fs::rename(made.back(), file);
+    made.pop_back();
+    for (const fs::path& other : made)
+        fs::remove(other);
+    return same;
 }
 
 } // namespace
@@ -185,6 +238,14 @@ TEST(DatabaseStagingTest, ALeftoverPlanUndoesOnlyWhatItsRunPutThere) {
         {"a file to bring back that is the backup of another name", "other.txt",
          [](uint64_t mine, uint64_t planted) {
              return PlanRecord('r', "mine.txt", "other.txt", mine, planted);
+         }},
+        // Earlier versions named a new file by its inode alone, which a file made after it
+        // was removed may have: no such file is taken for the run's.
+        {"a file to remove named by its inode alone", "mine.txt",
+         [](uint64_t mine, uint64_t) { return PlanRecord('n', "mine.txt", "mine.txt", mine, 0); }},
+        {"a file to bring back over one named by its inode alone", "mine.txt",
+         [](uint64_t mine, uint64_t planted) {
+             return PlanRecord('r', "mine.txt", "mine.txt", mine, planted);
          }},
     };
     for (const Case& test : cases) {
@@ -403,9 +464,8 @@ TEST(DatabaseStagingTest, TheEngineLogsWhereAPlanWasSetAside) {
         engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
     bool logged = false;
     for (const std::string& line : rig.InstallLog())
-        logged |=
-            line.find("set aside with the files it held: " + (program / "dodatki/Duza").string() +
-                      "/.dbi-refused-") != std::string::npos;
+        logged |= line.find("kept in the folder " + (program / "dodatki/Duza").string() +
+                            "/.dbi-refused-") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -511,4 +571,135 @@ TEST(DatabaseStagingTest, APlanThatIsAPipeIsSetAsideWithoutWaiting) {
             EXPECT_TRUE(fs::is_fifo(fs::symlink_status(entry.path() / "plan")));
         }
     EXPECT_EQ(setAside, 1);
+}
+
+// Another program takes the name of a file being replaced between the two moves of its step
+// (the old file into the backup, the new one into its place), so neither the new file nor the
+// old one can go there. The run fails and undoes the rest, the other program's file stays, and
+// the old file stays in the backup, which the next start sets aside with it.
+TEST(DatabaseStagingTest, ANameTakenBetweenTheMovesOfAReplacedFileKeepsTheOldFile) {
+    if (const char* folder = std::getenv("DBI_TAKE_FOLDER")) {
+        // The run itself, in the child with the name taker preloaded.
+        TDatabaseStaging run(folder);
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), kStaged);
+        EXPECT_FALSE(run.Commit());
+        EXPECT_EQ(run.Error(), EEXIST);
+        return;
+    }
+    // The first step, and one after others were taken.
+    for (const std::string target : {"a.txt", "sub/b.txt"}) {
+        SCOPED_TRACE(target);
+        const Root root;
+        ASSERT_EQ(RunWithNameTaken(root.Folder(), fs::path(target).filename().string()), 0);
+        const std::string old = kOld.at(target);
+        EXPECT_EQ(ReadBytes(root.Folder() / target), "taken meanwhile");
+        EXPECT_FALSE(WhereBytesAre(root.Folder(), old).empty()) << "the old file is lost";
+        std::vector<std::string> aside;
+        {
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+            aside = next.SetAside();
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(fs::path(aside[0]) / target), old);
+        Tree expected = kOld;
+        expected[target] = "taken meanwhile";
+        EXPECT_EQ(ReadTree(root.Folder()), expected);
+    }
+}
+
+// A run killed once it had replaced a.txt; the user then saves their own a.txt, which the file
+// system gives the inode number the run's file had. The next start takes it for the user's:
+// it stays, and the old a.txt the backup holds is set aside with it.
+TEST(DatabaseStagingTest, AFileTheUserSavedAtTheInodeOfAKilledRunsFileIsKept) {
+    const Root root;
+    KilledRun(root.Folder(), 1);
+    const fs::path placed = root.Folder() / "a.txt";
+    ASSERT_EQ(ReadBytes(placed), "new a");
+    const uint64_t inode = Inode(placed);
+    if (!SaveAgainAtTheSameInode(placed, "the user's a", inode)) {
+        // A file system that never hands an inode number out again: the plan is made to name
+        // the user's file by its inode instead, with the stamp of the run's.
+        fs::path backup;
+        for (const auto& entry : fs::directory_iterator(root.Folder()))
+            if (entry.path().filename().string().starts_with(".dbi-backup-"))
+                backup = entry.path();
+        ASSERT_FALSE(backup.empty());
+        std::string plan = ReadBytes(backup / "plan");
+        const std::string was = '\0' + std::to_string(inode) + ':';
+        const size_t at = plan.find(was);
+        ASSERT_NE(at, std::string::npos);
+        plan.replace(at, was.size(), '\0' + std::to_string(Inode(placed)) + ':');
+        fs::remove(backup / "plan");
+        WriteTree(backup, {{"plan", plan}});
+        std::printf("the inode number was not handed out again: the plan names the new file\n");
+    }
+    std::vector<std::string> aside;
+    {
+        TDatabaseStaging next(root.Folder().string());
+        ASSERT_TRUE(next.Prepare());
+        aside = next.SetAside();
+    }
+    EXPECT_EQ(ReadBytes(placed), "the user's a");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(fs::path(aside[0]) / "a.txt"), "old a");
+}
+
+// The run's own undo when the file it put in place first is no longer its own (another was
+// renamed over it) and a later step fails: that step's undo is refused, so the old file stays in
+// the backup, which the next start sets aside; the file renamed over it stays too.
+TEST(DatabaseStagingTest, AnUndoRefusedAtTheRunsFirstStepKeepsTheOldFile) {
+    const Root root;
+    {
+        StagingStoppedAfter run(root.Folder().string(), 1, [&] {
+            WriteTree(root.Folder(), {{"renamed.tmp", "renamed over"}});
+            fs::rename(root.Folder() / "renamed.tmp", root.Folder() / "a.txt");
+            // The next step makes the folder "new".
+            WriteTree(root.Folder(), {{"new", "someone's new"}});
+        });
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), kStaged);
+        EXPECT_FALSE(run.Commit());
+        EXPECT_EQ(run.Error(), EEXIST);
+    }
+    EXPECT_FALSE(WhereBytesAre(root.Folder(), "old a").empty()) << "the old a.txt is lost";
+    std::vector<std::string> aside;
+    {
+        TDatabaseStaging next(root.Folder().string());
+        ASSERT_TRUE(next.Prepare());
+        aside = next.SetAside();
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(fs::path(aside[0]) / "a.txt"), "old a");
+    Tree expected = kOld;
+    expected["a.txt"] = "renamed over";
+    expected["new"] = "someone's new";
+    EXPECT_EQ(ReadTree(root.Folder()), expected);
+}
+
+// The user saves their own sub/b.txt between the run's plan and its step, and the file system
+// gives the new file the inode number of the one the plan saw: the run does not take it for that
+// one. It fails without moving it, and undoes its other steps.
+TEST(DatabaseStagingTest, AFileSavedAtTheInodeOfTheOneToBeReplacedIsNotReplaced) {
+    bool same = false;
+    for (int attempt = 0; attempt < 8 && !same; ++attempt) {
+        const Root root;
+        const fs::path file = root.Folder() / "sub/b.txt";
+        StagingStoppedAfter run(root.Folder().string(), 1, [&] {
+            same = SaveAgainAtTheSameInode(file, "the user's b", Inode(file));
+        });
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), kStaged);
+        const bool committed = run.Commit();
+        if (!same)
+            continue;
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(run.Error(), EBUSY);
+        Tree expected = kOld;
+        expected["sub/b.txt"] = "the user's b";
+        EXPECT_EQ(ReadTree(root.Folder()), expected);
+    }
+    if (!same)
+        GTEST_SKIP() << "the file system never handed the inode number out again";
 }

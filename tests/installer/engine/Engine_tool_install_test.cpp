@@ -130,6 +130,30 @@ TEST_F(ToolInstallFailureTest, AFailedStepPrintsTheFactsTheEngineRecorded) {
     EXPECT_EQ(ReadBytes(program / "Plytki"), "the user's own file");
 }
 
+// Carrying no database, the tool installs nothing and says so, as the installer stops at start-up.
+TEST_F(ToolInstallFailureTest, AnEmptyCatalogueIsNoInstallation) {
+    EngineMachine machine;
+    const fs::path program = machine.Path("program");
+    WriteTree(program, {{"Plytki/mine.txt", "the user's own file"}});
+    // The sample catalogue's resources without its database pairs.
+    std::string resources;
+    std::istringstream lines(ReadBytes(Catalogue().folder / "pack/catalogue.manifest"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("DB", 0) != 0)
+            resources += line + "\n";
+    const ScratchFolder folder;
+    folder.Write("no-databases.manifest", resources);
+    const CommandOutput run = CaptureCommand(
+        Quote(EngineToolPath().string()) + " --blocks " + kToolUpdateBlock + " " +
+        kToolInstallBlock + " --manifest " + Quote(folder / "no-databases.manifest") +
+        " --manifest " + Quote(Catalogue().folder / "texts.manifest") + " install " +
+        Quote(program.string()) + " 2>&1");
+    EXPECT_EQ(run.exitCode, 2) << run.text;
+    EXPECT_NE(run.text.find("the catalogue is empty"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("install: ok"), std::string::npos) << run.text;
+    EXPECT_TRUE(ReadTree(program) == Tree({{"Plytki/mine.txt", "the user's own file"}}));
+}
+
 using ToolProgressTest = EngineToolFixture<::testing::Test>;
 
 // The percent the tool prints of the main bar is the share the bar draws: it never prints less

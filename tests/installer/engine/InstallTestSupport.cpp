@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace installtest {
@@ -105,6 +106,20 @@ int64_t TreeSize(const Tree& tree) {
 
 std::string SizedIni(const std::string& info, const std::string& install, const Tree& files) {
     return DatabaseIni(info, install + "TARGETSIZE=" + std::to_string(TreeSize(files)) + "\r\n");
+}
+
+uint64_t Inode(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_ino) : 0;
+}
+
+std::string PlanRecord(char kind, const std::string& target, const std::string& item,
+                       uint64_t placed, uint64_t replaced) {
+    std::string record;
+    for (const std::string& field :
+         {std::string(1, kind), target, item, std::to_string(placed), std::to_string(replaced)})
+        record += field + std::string(1, '\0');
+    return record;
 }
 
 std::string StoredArchiveOfSize(size_t size) {

@@ -58,6 +58,13 @@ std::string IncompressibleBytes(std::mt19937_64& random, size_t size);
 // what the header leaves.
 std::string StoredArchiveOfSize(size_t size);
 
+// The inode number of the entry at `path` (a link's own), 0 when there is none.
+uint64_t Inode(const fs::path& path);
+// One step of a staging plan as a run writes it: kind, target, item, the inode number of the file
+// the run placed and of the one it replaced, each field ended by a NUL.
+std::string PlanRecord(char kind, const std::string& target, const std::string& item,
+                       uint64_t placed, uint64_t replaced);
+
 // An engine over a bundle of its own, with the configuration module published as GeneralMod
 // and the package's decoder library.
 class EngineRig {

@@ -48,16 +48,24 @@ Tree OldFiles() {
 }
 
 // A bar that takes its time to draw while an archive is unpacked (its range is then 0..1), as
-// a busy window would: every published step stays visible long enough to be caught.
+// a busy window would. Once the progress block shows the percent the kill waits for, it draws
+// no more: the installation stands still there until it is killed, however late the killer
+// comes on a busy machine.
 class SlowBar : public TsgProgressBar {
 public:
-    SlowBar() : TsgProgressBar(nullptr) {}
+    explicit SlowBar(int holdAtPercent) : TsgProgressBar(nullptr), holdAt_(holdAtPercent) {}
 
 protected:
     void Realign() override {
-        if (Max() == 1.0f)
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        if (Max() != 1.0f)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        while (BlockPercent() >= holdAt_ && BlockTotal() > 0)
+            ::pause();
     }
+
+private:
+    int holdAt_;
 };
 
 class InstallKillTest : public ::testing::TestWithParam<int> {};
@@ -81,7 +89,7 @@ TEST_P(InstallKillTest, EveryFileIsTheOldOneOrTheWholeNewOne) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        SlowBar mainBar, subBar;
+        SlowBar mainBar(killAtPercent), subBar(killAtPercent);
         engine.ExtractArchives(&mainBar, &subBar, nullptr);
         const bool installed = engine.InstallDatabases(UnicodeString(program.string()), &mainBar,
                                                        &subBar, nullptr, false);

@@ -5,6 +5,8 @@
 // translation table, and nothing of the title picture cut by the edge of the title bar.
 #include "WizardTestSupport.h"
 
+#include "installer/ui/Kept_folders_notice.h"
+
 #include "installer/ui/Window_classes.h"
 
 #include "platform/classes/ClassInfo.h"
@@ -197,6 +199,38 @@ TEST_F(CarriedWizardLayout, EveryPageTextFitsItsBoxInEveryLanguage) {
         }
         for (const char* name : conditional)
             Part(name)->SetVisible(false);
+    }
+}
+
+// The final page's text of a folder kept fits its box in every language, for each of its texts,
+// with a database's name and a folder's path of usual lengths.
+TEST_F(CarriedWizardLayout, TheTextOfAFolderKeptFitsTheFinalPageInEveryLanguage) {
+    TKeptFolder kept;
+    kept.database = u"Probne Dodatki";
+    kept.folder = u"/home/somebody/programs/CAD Lumora PRO/dodatki/ProbneDodatki/"
+                  u".dbi-refused-0123456789ab";
+    const struct {
+        bool earlierFilesBack;
+        bool putBackByNextRun;
+    } kinds[] = {{false, true}, {false, false}, {true, false}};
+    for (int id : kLanguageIds) {
+        SCOPED_TRACE("language " + std::to_string(id));
+        StartIn(id);
+        auto* text = dynamic_cast<TsgText*>(Part("TextFinalKept"));
+        ASSERT_NE(text, nullptr);
+        for (const auto& kind : kinds) {
+            kept.earlierFilesBack = kind.earlierFilesBack;
+            kept.putBackByNextRun = kind.putBackByNextRun;
+            const UnicodeString notice =
+                KeptFoldersNotice({kept}, [](int n) { return GetTranslatedText(GeneralMod, n); });
+            TsgCanvas* canvas = text->Canvas();
+            ASSERT_NE(canvas, nullptr);
+            canvas->Font()->Assign(text->Font());
+            TsgRect need{0, 0, text->Width(), 10000};
+            canvas->MeasureText(need, need, notice, text->WordWrap(), sgTextAlignNear,
+                                sgTextAlignNear);
+            EXPECT_LE(need.Bottom - need.Top, text->Height() + 0.5f) << notice.ToUtf8();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/win/Resources.h"
 #include "platform/win/SharedMemory.h"
 #include "scene/controls/Sg_tabcontrol.h"
+#include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_scene_visual.h"
 
 #include <gtest/gtest.h>

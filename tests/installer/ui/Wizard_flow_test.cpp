@@ -105,6 +105,7 @@ public:
     void ReportFailure(TInstallStep step) override {
         Note(step == TInstallStep::Extract ? "failed extract" : "failed install");
     }
+    void TellKeptFolders() override { Note("kept folders"); }
     bool ConfirmCancel() override {
         Note("confirm cancel");
         return false;
@@ -147,10 +148,11 @@ TEST_F(WizardFlow, TheHappyRoadEntersEachStateInOrder) {
     flow.NextClicked();
     // The installation page is shown before the first step that takes time.
     EXPECT_EQ(Take(),
-              (Lines{"check present", "hide Back",      "page 4",    "hide Next",  "Cancel=22",
-                     "slide",         "start slides",   "legacy?",   "free space", "start disk",
-                     "extract",       "install legacy", "stop disk", "compat",     "hide Back",
-                     "stop slides",   "page 5",         "show Next", "Next=25",    "hide Cancel"}));
+              (Lines{"check present", "hide Back",      "page 4",       "hide Next",  "Cancel=22",
+                     "slide",         "start slides",   "legacy?",      "free space", "start disk",
+                     "extract",       "install legacy", "stop disk",    "compat",     "hide Back",
+                     "stop slides",   "page 5",         "kept folders", "show Next",  "Next=25",
+                     "hide Cancel"}));
     EXPECT_EQ(flow.State(), kStateFinal);
     flow.NextClicked();
     EXPECT_EQ(Take(), (Lines{"close"}));
@@ -263,6 +265,7 @@ TEST_F(WizardFlow, AFailedStepIsReportedAndEndsWithCode3) {
         EXPECT_EQ(failing.Saw("install legacy"), c.installed);
         EXPECT_EQ(failing.Saw("compat"), c.passRun);
         EXPECT_FALSE(failing.Saw("page 5")) << "no page claims success";
+        EXPECT_FALSE(failing.Saw("kept folders")) << "the failure notice names them";
         EXPECT_TRUE(failing.Saw("stop disk"));
         EXPECT_EQ(failing.exitCode, kExitFailed);
     }

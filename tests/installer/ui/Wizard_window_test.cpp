@@ -6,6 +6,7 @@
 
 #include "installer/engine/Dodbinstallishthings.h"
 #include "installer/ui/Failure_notice.h"
+#include "installer/ui/Kept_folders_notice.h"
 #include "installer/ui/Welcome_lines.h"
 #include "installer/ui/Wizard_states.h"
 #include "platform/rtl/Paths.h"
@@ -519,6 +520,7 @@ TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows
     EXPECT_FALSE(wizard->ImageMainTimer->Enabled());
     EXPECT_FALSE(wizard->TimerDiskSpaceInfo->Enabled());
     EXPECT_FALSE(wizard->TextInstallDiskSpaceInfo->Text().IsEmpty());
+    EXPECT_FALSE(wizard->TextFinalKept->Visible()) << "nothing was kept";
     EXPECT_FLOAT_EQ(wizard->ProgressBarInstallMainProcess->Value(),
                     wizard->ProgressBarInstallMainProcess->Max());
     const std::vector<std::string> files = FilesBelow(installed[plLumora]);
@@ -532,6 +534,61 @@ TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows
     ClickOn(wizard->ButtonMkay);
     EXPECT_EQ(exits, std::vector<int>{kExitFinished});
     EXPECT_EQ(shown.size(), 1u);
+}
+
+// An ended installation's backup in the tiles folder, which the next one cannot follow and
+// sets aside. Answers the tiles folder.
+std::string PlantAnUnfollowableBackup(const std::string& program) {
+    const std::string tiles =
+        ExcludeTrailingPathDelimiter(
+            GeneralMod->GetDatabaseFolder(UnicodeString(program + "/"), dtTiles))
+            .ToUtf8();
+    fs::create_directories(fs::path(tiles) / ".dbi-backup-left");
+    std::ofstream(fs::path(tiles) / ".dbi-backup-left/plan") << "damaged";
+    std::ofstream(fs::path(tiles) / ".dbi-backup-left/kafle.txt") << "an earlier file";
+    return tiles;
+}
+
+// The folder set aside is named on the final page of a run that succeeded, with its database;
+// a run that kept nothing shows no such text.
+TEST_F(WizardInstall, TheFinalPageNamesAFolderSetAside) {
+    Install(plLumora, "lm");
+    const std::string tiles = PlantAnUnfollowableBackup(installed[plLumora]);
+    WalkToInstall();
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    ASSERT_EQ(ShownPage(), kStateFinal);
+    const std::vector<TKeptFolder>& kept = wizard->Engine()->KeptFolders();
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string folder = kept[0].folder.ToUtf8();
+    EXPECT_EQ(fs::path(folder).parent_path(), fs::path(tiles));
+    EXPECT_EQ(testsupport::ReadFile(fs::path(folder) / "kafle.txt"), "an earlier file");
+    ASSERT_TRUE(wizard->TextFinalKept->Visible());
+    const std::string text = wizard->TextFinalKept->Text().ToUtf8();
+    EXPECT_EQ(text, KeptFoldersNotice(kept, [](int n) {
+                        return GetTranslatedText(GeneralMod, n);
+                    }).ToUtf8());
+    EXPECT_NE(text.find("\n" + folder + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(kept[0].database.ToUtf8()), std::string::npos) << text;
+}
+
+// A failure after a folder was set aside names it in the notice too.
+TEST_F(WizardInstall, TheFailureNoticeNamesAFolderSetAside) {
+    Install(plLumora, "lm");
+    const std::string tiles = PlantAnUnfollowableBackup(installed[plLumora]);
+    const std::string walls =
+        ExcludeTrailingPathDelimiter(
+            GeneralMod->GetDatabaseFolder(UnicodeString(installed[plLumora] + "/"), dtWalls))
+            .ToUtf8();
+    fs::create_directories(fs::path(walls).parent_path());
+    std::ofstream(walls) << "in the way";
+    answers = {"ok"};
+    WalkToInstall();
+    EXPECT_EQ(exits, std::vector<int>{kExitFailed});
+    ASSERT_EQ(shown.size(), 1u);
+    const std::vector<TKeptFolder>& kept = wizard->Engine()->KeptFolders();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(shown[0].find(kept[0].folder.ToUtf8()), std::string::npos) << shown[0];
+    EXPECT_FALSE(wizard->TextFinalKept->Visible());
 }
 
 TEST_F(WizardInstall, AFailedInstallationSaysWhatFailedAndEndsWithCode3) {

@@ -199,3 +199,60 @@ TEST_F(BoundRangesThatCannotAgree, TwoPartnersWhoseRangesOverlapAgree) {
         }
     }
 }
+
+// Controls bound to a pair that cannot agree, which are no part of it, take their source's
+// value whatever ends the pair's hand-ons: a chain C to G hanging off A (A 0 to 100 and B 200 to
+// 300 bound to each other), C named first, with A set to 80; and a bar L bound to the second of
+// two tracks stepped by 7 and by 10, read from a stream and with the first track set to 63.
+TEST_F(BoundRangesThatCannotAgree, ControlsBoundToAPairThatCannotAgreeTakeItsValue) {
+    const std::string chain =
+        BarAt("TsgScrollBar", "C", 0, 300, 0, "A") + BarAt("TsgScrollBar", "D", 0, 300, 0, "C") +
+        BarAt("TsgScrollBar", "E", 0, 300, 0, "D") + BarAt("TsgScrollBar", "F", 0, 300, 0, "E") +
+        BarAt("TsgScrollBar", "G", 0, 300, 0, "F");
+    const auto stepped = [](const std::string& Name, int Frequency, const std::string& Source) {
+        return "  object " + Name + ": TsgTrackBar\n    Min = 0\n    Max = 100\n    Value = 0\n" +
+               "    Frequency = " + std::to_string(Frequency) + "\n    BindingSource = " + Source +
+               "\n  end\n";
+    };
+    const struct {
+        const char* Name;
+        std::string Body;
+        // The control set at run time, and the value.
+        const char* Set;
+        float Value;
+        // The controls outside the pair, and their source.
+        std::vector<std::string> Outside;
+        const char* Source;
+    } scenes[] = {
+        {"a chain off a pair of ranges apart",
+         chain + Bar("TsgScrollBar", "A", 0, 100, "B") + Bar("TsgScrollBar", "B", 200, 300, "A"),
+         "A",
+         80,
+         {"C", "D", "E", "F", "G"},
+         "A"},
+        {"a bar bound to a pair of steps apart",
+         stepped("A", 7, "B") + stepped("B", 10, "A") + BarAt("TsgScrollBar", "L", 0, 100, 0, "B"),
+         "A",
+         63,
+         {"L"},
+         "B"},
+    };
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.Name);
+        auto root = std::make_unique<TsgLayout>(nullptr);
+        ReadInto("object Root: TsgLayout\n" + scene.Body + "end\n", root.get());
+        const auto named = [&](const std::string& Name) {
+            return static_cast<TsgControl*>(root->FindComponent(AnsiString(Name)));
+        };
+        for (const bool set : {false, true}) {
+            SCOPED_TRACE(set ? "set at run time" : "as read");
+            notices.clear();
+            if (set)
+                SetValueOf(named(scene.Set), scene.Value);
+            const float source = ValueOf(named(scene.Source));
+            for (const std::string& name : scene.Outside)
+                EXPECT_EQ(ValueOf(named(name)), source) << name;
+            EXPECT_LE(notices.size(), 1u);
+        }
+    }
+}

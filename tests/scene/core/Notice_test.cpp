@@ -1,11 +1,13 @@
 // What a notice quotes of a value: the start of it, cut whole characters at a time, with "..."
 // after it when the value goes on, and its control characters escaped; a reason that quotes the
-// value whole quotes that start; a line said on standard error cannot steer a terminal; and the
-// closing line of a tool counts each notice it left out once.
+// value whole quotes that start; a line said on standard error cannot steer a terminal, and its
+// cut keeps the escapes of its quotes whole; and the closing line of a tool counts each notice it
+// left out once, however long a start notices share, and never says more were left out than were.
 #include "scene/core/Sg_scene_notice.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +86,8 @@ TEST(Notice, ALineCannotSteerATerminalAndStaysALine) {
          "2J \x9B"
          "2J \xFF \xC3",
          "\\u009B2J \\x9B2J \\xFF \\xC3"},
+        // A class name of a binary stream: a surrogate and an overlong NUL are no characters.
+        {"Class Tsg\xED\xA0\x80\xC0\x80 not found", "Class Tsg\\xED\\xA0\\x80\\xC0\\x80 not found"},
         {std::string(2000, 'x'), std::string(sgNoticeLineLength, 'x') + "..."},
         // An escape is never split by the cut.
         {std::string(sgNoticeLineLength - 1, 'x') + "\x1B\x1B",
@@ -99,14 +103,59 @@ TEST(Notice, ALineCannotSteerATerminalAndStaysALine) {
     EXPECT_EQ(said, "A \\x1B[2J notice");
 }
 
+// Whether the text is made of whole escapes and characters that are no backslash.
+bool EscapesWhole(const std::string& Text) {
+    const auto hex = [&](size_t at) { return at < Text.size() && std::isxdigit(Text[at]); };
+    for (size_t at = 0; at < Text.size();) {
+        if (Text[at] != '\\')
+            ++at;
+        else if (Text.compare(at, 2, "\\\\") == 0)
+            at += 2;
+        else if (Text.compare(at, 2, "\\x") == 0 && hex(at + 2) && hex(at + 3))
+            at += 4;
+        else if (Text.compare(at, 4, "\\u00") == 0 && hex(at + 4) && hex(at + 5))
+            at += 6;
+        else
+            return false;
+    }
+    return true;
+}
+
+TEST(Notice, TheCutOfALineKeepsTheEscapesOfItsQuotesWhole) {
+    // A value of C1 controls and backslashes, quoted as escapes six and two characters long,
+    // with the cut falling at each place in them.
+    std::u16string value;
+    for (int i = 0; i < 30; ++i)
+        value += u"\u0085\\\u009B";
+    const std::string quote = sgNoticeQuote(UnicodeString(value)).str();
+    for (size_t before = 960; before <= 1000; ++before) {
+        SCOPED_TRACE(before);
+        const std::string reason =
+            sgNoticeReason(UnicodeString(std::u16string(before, u'r') + u"'" + value +
+                                         u"' is not a valid floating point value"),
+                           UnicodeString(value))
+                .str();
+        const std::string line =
+            sgNoticeLine(AnsiString(std::string(before, 'n') + "'" + quote + "'")).str();
+        for (const std::string& cut : {reason, line}) {
+            ASSERT_TRUE(cut.ends_with("...")) << cut;
+            const std::string kept = cut.substr(0, cut.size() - 3);
+            EXPECT_TRUE(EscapesWhole(kept)) << kept.substr(before - 10);
+            // Cut no sooner than an escape that does not fit asks.
+            EXPECT_LE(kept.size(), sgNoticeLineLength);
+            EXPECT_GT(kept.size(), sgNoticeLineLength - 6);
+        }
+    }
+}
+
 // The notices of a scene read twice, as the scene tools read it (to check it and take its size,
 // then into the window): each distinct notice raised twice, the first hundred said, and the
 // closing line counting each of the others once, neither more nor fewer.
-void SayEachNoticeTwice(int Notices) {
+void SayEachNoticeTwice(int Notices, const std::string& Name = "Bar") {
     sgSayNoticesOnStandardError("notice_test");
     for (int reading = 0; reading < 2; ++reading)
         for (int i = 0; i < Notices; ++i)
-            sgNotice(AnsiString("Bar" + std::to_string(i) + " cannot take the value 'abc'"));
+            sgNotice(AnsiString(Name + std::to_string(i) + " cannot take the value 'abc'"));
     std::exit(0);
 }
 
@@ -121,10 +170,18 @@ TEST(Notice, TheClosingLineCountsEachNoticeLeftOutOnce) {
         {101, "Bar99 cannot take the value 'abc'\nnotice_test: 1 more notices were left out\n$"},
         {105, "Bar99 cannot take the value 'abc'\nnotice_test: 5 more notices were left out\n$"},
         {150, "Bar99 cannot take the value 'abc'\nnotice_test: 50 more notices were left out\n$"},
+        // As many left out as are told apart, then one more (raised twice, as each is): the line
+        // never says more were left out than were.
+        {65636, "notice_test: 65536 more notices were left out\n$"},
+        {65637, "notice_test: more than 65536 more notices were left out\n$"},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(SayEachNoticeTwice(c.Notices), ::testing::ExitedWithCode(0), c.Closing)
             << c.Notices << " notices";
+    // Notices that differ only past a long start are told apart.
+    const std::string name = "Bar" + std::string(600, 'x');
+    EXPECT_EXIT(SayEachNoticeTwice(150, name), ::testing::ExitedWithCode(0),
+                "x99 cannot take the value 'abc'\nnotice_test: 50 more notices were left out\n$");
     GTEST_FLAG_SET(death_test_style, style);
 }
 

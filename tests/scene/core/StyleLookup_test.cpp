@@ -568,6 +568,35 @@ TEST_F(StyleLookup, WhatAllStylesMakeFollowsTheControlsShown) {
     }
 }
 
+// Each scene has its own share of the style copies alive at once: once the controls of one
+// scene fill theirs, its next control stays unstyled, while a control of another scene (a
+// tool's own window beside the scene it shows) still wears its style.
+TEST_F(StyleLookup, EachSceneHasItsOwnShareOfStyleCopies) {
+    // "big" fills nearly the whole share of a scene of few controls; "medium" no longer fits
+    // beside it.
+    std::string sheet = "object TsgVisualObject\n";
+    for (const auto& [name, parts] : {std::pair{"big", 19990}, std::pair{"medium", 100}}) {
+        sheet += std::string("  object TsgVisualObject\n    ResourceName = '") + name + "'\n";
+        for (int i = 0; i < parts; ++i)
+            sheet += "    object TsgVisualObject\n    end\n";
+        sheet += "  end\n";
+    }
+    TStringStream text{AnsiString(sheet + "end\n")};
+    DefaultStyles = CreateObjectFromStream(nullptr, text);
+    ASSERT_NE(DefaultStyles, nullptr);
+    TsgOffscreenScene shown(nullptr, 40, 20), tool(nullptr, 40, 20);
+    auto wear = [](TsgOffscreenScene& scene, const char16_t* style) {
+        auto* control = new TsgLookupButton(&scene);
+        scene.AddObject(control);
+        control->SetBounds(0, 0, 40, 20);
+        control->SetResource(style);
+        return control;
+    };
+    EXPECT_NE(wear(shown, u"big")->StyleClone(), nullptr);
+    EXPECT_EQ(wear(shown, u"medium")->StyleClone(), nullptr) << "past the scene's share";
+    EXPECT_NE(wear(tool, u"medium")->StyleClone(), nullptr) << "another scene's share";
+}
+
 TEST(ControlNames, ClassStyleNameDropsThePrefix) {
     EXPECT_EQ(TsgControl::StyleNameOf(TsgLookupButton::StaticClassInfo()), u"LookupButtonstyle");
     EXPECT_EQ(TsgControl::StyleNameOf(TsgBackground::StaticClassInfo()), u"Backgroundstyle");

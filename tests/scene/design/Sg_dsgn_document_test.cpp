@@ -6,6 +6,7 @@
 #include "scene/controls/Sg_controls_scrollbar.h"
 #include "scene/controls/Sg_scaledlayout.h"
 #include "scene/controls/Sg_tabcontrol.h"
+#include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_notice.h"
@@ -218,6 +219,34 @@ TEST_F(DesignedSceneDocument, OpenThenSaveGivesTheSameScene) {
         EXPECT_EQ(std::string(binaryText.DataString().c_str()), ReadFile(saved));
     }
     EXPECT_EQ(designer.NamesAsked, 0);
+}
+
+// An animation the file enables is opened as the file has it, neither started nor moved to
+// its end (the design scene starts nothing), and saved so: still enabled, what it animates at
+// the value the file gives, with a delay as without.
+TEST_F(DesignedSceneDocument, AnEnabledAnimationIsOpenedAndSavedAsTheFileHasIt) {
+    for (const char* delay : {"", "      Delay = 0.5\n"}) {
+        SCOPED_TRACE(*delay ? "with a delay" : "without a delay");
+        scene->DeleteChildren();
+        TsgObject* root = Open(std::string("object Root: TsgPreviewShape\n  Width = 320\n"
+                                           "  Height = 48\n  object Bar: TsgPreviewShape\n"
+                                           "    Width = 40\n    Height = 20\n"
+                                           "    object Grow: TsgFloatAnimation\n") +
+                               delay +
+                               "      Duration = 5\n      Enabled = True\n"
+                               "      StartValue = 40\n      StopValue = 300\n"
+                               "      PropertyName = 'Width'\n    end\n  end\nend\n");
+        auto* bar = static_cast<TsgVisualObject*>(root->GetChild(0));
+        auto* grow = static_cast<TsgAnimation*>(bar->GetChild(0));
+        EXPECT_EQ(bar->Width(), 40);
+        EXPECT_TRUE(grow->Enabled());
+        EXPECT_FALSE(grow->Running());
+        const std::string saved = work / "animated.txt";
+        ASSERT_NO_THROW(document.Save(root, saved, false));
+        const std::string text = ReadFile(saved);
+        EXPECT_NE(text.find("    Width = 40.0\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("      Enabled = True\n"), std::string::npos) << text;
+    }
 }
 
 // Pictures whose rows are damaged, one hidden and one in a style a button wears, are shown and

@@ -3,42 +3,29 @@
 (200 to 300) that is bound back to it, for two scroll bars, two track bars and a scroll bar with
 a track bar; and a ring of 10,000 such bars. Each of the three scene tools reads each scene and
 ends by itself with exit code 0 and no report of a fault, says on standard error one notice
-naming each pair, and one naming two bars of the ring; the pairs are drawn."""
+naming each pair, and one naming two bars of the ring; the pairs are drawn. A ring bound against
+the order the file names its bars (each bound to the one after it) is named once as well; what
+reading either ring costs is the benchmarks' (sg_bound_shapes_bench, sg_designer_ring_bench)."""
 import os
 import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from scene_tools import (each_tool_on, exit_failure, picture_failure,  # noqa: E402
-                         sanitizer_reports)
+from scene_tools import (bar_bound_to, each_tool_on, exit_failure,  # noqa: E402
+                         picture_failure, ring_of_bars_apart, sanitizer_reports)
 
 PAIRS = [("TsgScrollBar", "TsgScrollBar"), ("TsgTrackBar", "TsgTrackBar"),
          ("TsgScrollBar", "TsgTrackBar")]
 RING = 10000
-
-
-def bar(cls, name, low, high, source, top, visible=True):
-    return ("  object %s: %s\n    Position.Point = '(4,%d)'\n    Width = 150\n    Height = 16\n"
-            "%s    Min = %d\n    Max = %d\n    Value = %d\n    BindingSource = %s\n  end\n") % (
-                name, cls, top, "" if visible else "    Visible = False\n", low, high, low,
-                source)
+# Each bar bound to the one after it: as many as show that the ring is named once.
+RING_AGAINST_THE_FILE = 1000
 
 
 def pairs_scene():
     text = "object Root: TsgPreviewShape\n  Width = 320\n  Height = %d\n" % (48 * len(PAIRS) + 8)
     for n, (low_cls, high_cls) in enumerate(PAIRS):
-        text += bar(low_cls, "Low%d" % n, 0, 100, "High%d" % n, 4 + 48 * n)
-        text += bar(high_cls, "High%d" % n, 200, 300, "Low%d" % n, 24 + 48 * n)
-    return text + "end\n"
-
-
-def ring_scene():
-    # The first two bars are shown; the rest of the ring is there but hidden, so that the tools
-    # style ten thousand bars no more than a scene of two.
-    text = "object Root: TsgPreviewShape\n  Width = 320\n  Height = 48\n"
-    for i in range(RING):
-        text += bar("TsgScrollBar", "Ring%d" % i, 200 if i % 2 else 0, 300 if i % 2 else 100,
-                    "Ring%d" % ((i + RING - 1) % RING), 4 + 20 * min(i, 1), i < 2)
+        text += bar_bound_to(low_cls, "Low%d" % n, 0, 100, "High%d" % n, 4 + 48 * n)
+        text += bar_bound_to(high_cls, "High%d" % n, 200, 300, "Low%d" % n, 24 + 48 * n)
     return text + "end\n"
 
 
@@ -61,16 +48,19 @@ def main():
         problem = picture_failure(tool, result, png, "bars")
         if problem:
             failed.append(problem)
-    for tool, result, png in each_tool_on(ring_scene(), "ring_apart.txt"):
-        if result.returncode != 0 or sanitizer_reports(result.stderr):
-            failed.append(exit_failure(tool, result))
-            continue
-        named = [line for line in result.stderr.splitlines()
-                 if line.startswith(tool + ":") and "cannot agree" in line
-                 and len(re.findall(r"\bRing\d+\b", line)) == 2]
-        if len(named) != 1:
-            failed.append("%s: no single notice naming two bars of the ring: %s"
-                          % (tool, result.stderr[:2000]))
+    for size, step in ((RING, -1), (RING_AGAINST_THE_FILE, 1)):
+        for tool, result, png in each_tool_on(ring_of_bars_apart(size, step), "ring_apart.txt"):
+            if result.returncode != 0 or sanitizer_reports(result.stderr):
+                failed.append(exit_failure(tool, result))
+                continue
+            named = [line for line in result.stderr.splitlines()
+                     if line.startswith(tool + ":") and "cannot agree" in line
+                     and len(re.findall(r"\bRing\d+\b", line)) == 2]
+            if len(named) != 1:
+                failed.append("%s: no single notice naming two bars of the ring of %d, each "
+                              "bound to the one %s it: %s"
+                              % (tool, size, "after" if step > 0 else "before",
+                                 result.stderr[:2000]))
     if failed:
         sys.exit("\n".join(failed))
     print("the tools read bars bound with ranges apart, end and name them")

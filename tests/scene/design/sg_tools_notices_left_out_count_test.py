@@ -3,7 +3,8 @@
 says it cannot take the value. sg_render, sg_view and sg_designer each say the first hundred
 notices and close with one line that counts the others exactly, each once, although each tool
 reads the scene twice (once to check it and take its size, once to show it): a count too high
-fails here as well as one too low."""
+fails here as well as one too low. The 150 bars are also named with a long start they share, so
+that notices which differ only past it are told apart."""
 import os
 import re
 import sys
@@ -14,15 +15,17 @@ from scene_tools import (SCENE_TOOLS, bars_bound_to_text, run_offscreen,  # noqa
                          sanitizer_reports, tool_command)
 
 SAID = 100
+# Bar names of 236 characters or fewer that differ only in their last few.
+LONG_NAME = "Bar" + "x" * 230
 
 
 def main():
     failed = []
     with tempfile.TemporaryDirectory() as folder:
-        for bars in (101, 105, 150):
-            path = os.path.join(folder, "bars%d.txt" % bars)
+        for bars, name in ((101, "Bar"), (105, "Bar"), (150, "Bar"), (150, LONG_NAME)):
+            path = os.path.join(folder, "bars%d_%d.txt" % (bars, len(name)))
             with open(path, "w") as f:
-                f.write(bars_bound_to_text(bars, "no number"))
+                f.write(bars_bound_to_text(bars, "no number", name))
             for tool in SCENE_TOOLS:
                 result = run_offscreen(tool_command(
                     tool, path, os.path.join(folder, "out.png"), screenshot=False))
@@ -34,7 +37,8 @@ def main():
                 own = [line for line in result.stderr.splitlines()
                        if line.startswith(tool + ": ")]
                 notices = [line for line in own if re.fullmatch(
-                    tool + r": Bar\d+ cannot take the value 'no number' of Source, .*", line)]
+                    tool + ": " + name + r"\d+ cannot take the value 'no number' of Source, .*",
+                    line)]
                 closing = re.fullmatch(tool + r": (\d+) more notices were left out",
                                        own[-1]) if own else None
                 if len(notices) != SAID or len(set(notices)) != SAID:
@@ -44,8 +48,8 @@ def main():
                     failed.append("%s, %d bars: the tool said %d lines, the last %r"
                                   % (tool, bars, len(own), own[-1:] and own[-1]))
                 elif int(closing.group(1)) != bars - SAID:
-                    failed.append("%s, %d bars: %s, where %d were"
-                                  % (tool, bars, own[-1], bars - SAID))
+                    failed.append("%s, %d bars named %s...: %s, where %d were"
+                                  % (tool, bars, name[:8], own[-1], bars - SAID))
     if failed:
         sys.exit("\n".join(failed))
     print("each tool counts the notices it left out exactly")

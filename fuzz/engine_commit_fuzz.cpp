@@ -1,0 +1,182 @@
+// A run putting its files into the scratch database folder while another program changes the
+// folder between its steps, then the next run's start-up. Byte i of the input is what the other
+// program does after step i: nothing, rename a file of its own over a name, remove what stands at
+// a name, create a file of its own where a name is free, make a folder there, or take a staged
+// file or folder away from the run (its step then fails). A run that fails undoes its steps,
+// refusing each whose file is no longer its own; the next start follows what it left. Whatever
+// happens, nothing outside the database folder changes, the folder an earlier start set aside is
+// untouched, and every file of the user's (the folder's own, the other program's, and every file
+// a failed run replaced) still stands somewhere in the folder as it was, at its place or in a
+// backup set aside, unless the other program itself removed it or renamed something over it.
+#include "ScratchDatabaseFolder.h"
+
+#include "installer/engine/Database_staging.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+using namespace fuzzscratch;
+
+namespace {
+
+// What the run unpacks: a file replacing the user's first, a new folder, a read-only file that
+// keeps its content, files replaced and added in a sub-folder, a file added last.
+const std::map<std::string, std::string> kStaged = {{"a.txt", "new a"},     {"new/d.txt", "new d"},
+                                                    {"ro.txt", "new ro"},   {"sub/b.txt", "new b"},
+                                                    {"sub/c.txt", "new c"}, {"z.txt", "new z"}};
+// The names the other program reaches for.
+const char* const kNames[] = {"a.txt",     "new",       "new/d.txt", "ro.txt",  "sub",
+                              "sub/b.txt", "sub/c.txt", "z.txt",     "MyEmpty", "link"};
+constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
+enum TAction { kNothing, kRenameOver, kRemove, kCreate, kMakeFolder, kTakeStaged, kActions };
+
+// The contents of the regular files below `root`, links not followed.
+std::multiset<std::string> Contents(const fs::path& root) {
+    std::multiset<std::string> contents;
+    for (const auto& [name, facts] : Take(root))
+        if (S_ISREG(static_cast<mode_t>(std::stoul(facts))))
+            contents.insert(facts.substr(facts.find(':') + 1));
+    return contents;
+}
+
+// The user's files: contents that must survive, less what the other program destroys itself.
+class OtherProgram {
+public:
+    OtherProgram(const Scratch& scratch, const uint8_t* script, size_t size)
+        : scratch_(scratch), script_(script), size_(size) {
+        for (const std::string& content : Contents(scratch.Database()))
+            mustSurvive_.insert(content);
+        // A file the run's plan replaces (the run makes its plan before its first step): one
+        // at a staged name that the platform lets go, a read-only one keeping its content.
+        for (const auto& [name, content] : kStaged) {
+            struct stat info {};
+            const fs::path place = scratch.Database() / name;
+            if (::lstat(place.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                (info.st_mode & S_IWUSR) != 0)
+                replaced_.insert(ReadBytes(place));
+        }
+    }
+    // What must stand somewhere in the folder after the run and the next start: on a success,
+    // the files the run replaced are gone, as the new ones took their places.
+    std::set<std::string> MustSurvive(bool installed) const {
+        std::set<std::string> contents = mustSurvive_;
+        if (installed)
+            for (const std::string& content : replaced_)
+                contents.erase(content);
+        return contents;
+    }
+
+    // What it does after the step `step`, to the database folder or the run's staging folder.
+    void Act(size_t step, const fs::path& staging) {
+        if (step >= size_)
+            return;
+        const uint8_t byte = script_[step];
+        const fs::path place = scratch_.Database() / kNames[byte / kActions % kNameCount];
+        const std::string own = "other " + std::to_string(step);
+        switch (byte % kActions) {
+        case kRenameOver: {
+            const fs::path made = scratch_.Root() / "made";
+            WriteBytes(made, own);
+            const std::string was = RegularContent(place);
+            if (::rename(made.c_str(), place.c_str()) == 0) {
+                mustSurvive_.erase(was);
+                mustSurvive_.insert(own);
+            } else {
+                ::unlink(made.c_str());
+            }
+            break;
+        }
+        case kRemove: {
+            const std::string was = RegularContent(place);
+            if (::unlink(place.c_str()) == 0 || ::rmdir(place.c_str()) == 0)
+                mustSurvive_.erase(was);
+            break;
+        }
+        case kCreate: {
+            const int file = ::open(place.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (file >= 0) {
+                const bool written =
+                    ::write(file, own.data(), own.size()) == static_cast<ssize_t>(own.size());
+                ::close(file);
+                if (written)
+                    mustSurvive_.insert(own);
+            }
+            break;
+        }
+        case kMakeFolder:
+            ::mkdir(place.c_str(), 0755);
+            break;
+        case kTakeStaged: {
+            std::error_code error;
+            fs::remove_all(staging / kNames[byte / kActions % kNameCount], error);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+private:
+    static std::string RegularContent(const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::string();
+        return ReadBytes(path);
+    }
+
+    const Scratch& scratch_;
+    const uint8_t* script_;
+    size_t size_;
+    std::set<std::string> mustSurvive_;
+    std::set<std::string> replaced_;
+};
+
+class StagingWithOtherProgram : public TDatabaseStaging {
+public:
+    StagingWithOtherProgram(const Scratch& scratch, OtherProgram& other)
+        : TDatabaseStaging(scratch.Database().string()), other_(other) {}
+
+protected:
+    void OnStepTaken() override { other_.Act(steps_++, StagingFolder()); }
+
+private:
+    OtherProgram& other_;
+    size_t steps_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || size > 64)
+        return 0;
+    static const Scratch scratch;
+    scratch.Reset();
+    const Snapshot outside = Take(scratch.Outside());
+    OtherProgram other(scratch, data, size);
+    bool installed = false;
+    {
+        StagingWithOtherProgram run(scratch, other);
+        Check(run.Prepare(), "the staging folder could not be made");
+        for (const auto& [name, content] : kStaged)
+            WriteBytes(fs::path(run.StagingFolder()) / name, content);
+        installed = run.Commit();
+    }
+    {
+        TDatabaseStaging next(scratch.Database().string());
+        Check(next.Prepare(), "the next start could not make its staging folder");
+    }
+    Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
+    Check(scratch.SetAsideUntouched(), "a folder an earlier start set aside was touched");
+    const std::multiset<std::string> now = Contents(scratch.Database());
+    for (const std::string& content : other.MustSurvive(installed))
+        if (now.count(content) == 0) {
+            std::fprintf(stderr, "lost: \"%s\"\n", content.c_str());
+            Check(false, "a file of the user's was lost");
+        }
+    return 0;
+}
