@@ -34,6 +34,14 @@ function(dbi_module folder)
             endif()
         endforeach()
         dbi_unity(${name} ${DBI_UNITY_BATCH})
+        # What the fuzz targets link carries the coverage libFuzzer steers by; the tests and
+        # tools linked from the same libraries run without the fuzzer. The counters and the
+        # comparison hooks cost a computing loop of the libraries about a third more time, a
+        # tool's start and drawing (mostly system libraries) nothing to see; a third tree
+        # compiled for the fuzz targets alone cost more than the whole sanitizer test run.
+        if(DBI_FUZZ)
+            target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")

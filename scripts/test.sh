@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the default, sanitizer and fuzz builds, and runs every test:
-# the unit tests in the default and the sanitizer build, each fuzz target briefly.
+# Installs what is needed, builds the default and the sanitizer build, and runs every test: the
+# unit tests in both, and each fuzz target briefly, which the sanitizer build (clang) carries.
 # Exits non-zero when anything fails; ends with one summary line over all runs.
 # Every phase prints how long it took, so a slow step shows in every log.
 #
 # The tests wait more than they compute (windows, timers, processes), so a build's tests run
 # while the next build compiles; each build's test output is printed whole once its run ends.
+# The `fuzz` preset builds the fuzz targets alone, for fuzzing longer; no test needs it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -77,7 +78,7 @@ collect() {
 }
 
 previous=""
-for preset in default asan fuzz; do
+for preset in default asan; do
     built=0
     build "$preset" && built=1
     [ -z "$previous" ] || collect "$previous"

@@ -2,7 +2,8 @@
 // objects) into a PNG through the toolkit's canvas, headless.
 //
 //   sg_render <scene.txt> <out.png> [--sheet FILE] [--size WxH] [--background #AARRGGBB]
-//   sg_render --style NAME <out.png> [--sheet FILE] [--size WxH] [--background #AARRGGBB]
+//   sg_render --style NAME <out.png> [NAME <out.png>]... [--sheet FILE] [--size WxH]
+//             [--background #AARRGGBB]
 //
 // The root object's class must be a visual object known to the toolkit (TsgPreviewShape draws
 // the canvas primitives: rectangles, ellipses, lines, paths, text and pictures); below it any of
@@ -16,6 +17,9 @@
 // sheet is FILE (text or binary form) or else the one the tool carries (the resource
 // "defaultsgstyle", as the installer's). The size defaults to the style's
 // design size. A named brush of the sheet is rendered as a swatch it fills (64 x 64 by default).
+// Several styles may be named, each with its picture: the sheet is read once and each style is
+// rendered on a scene of its own, as a run for it alone would; one that cannot be rendered is
+// said on standard error and the others are still rendered.
 // The picture shows the scene as a program shows it once its state has settled: animations the
 // scene starts (a check box's tick fading in) are painted at their end, looping ones where they
 // stand. The picture is written whole or not at all. Exit code 0 on success, 1 on bad input (a
@@ -51,14 +55,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: sg_render <scene.txt> <out.png> [--sheet FILE] [--size WxH]"
-                         " [--background #AARRGGBB]\n"
-                         "       sg_render --style NAME <out.png> [--sheet FILE] [--size WxH]"
-                         " [--background #AARRGGBB]\n");
+    std::fprintf(stderr,
+                 "usage: sg_render <scene.txt> <out.png> [--sheet FILE] [--size WxH]"
+                 " [--background #AARRGGBB]\n"
+                 "       sg_render --style NAME <out.png> [NAME <out.png>]... [--sheet FILE]"
+                 " [--size WxH] [--background #AARRGGBB]\n");
     return 2;
 }
 
@@ -114,13 +121,15 @@ void CheckSize(int width, int height) {
 // The side of a brush's swatch when no size is given.
 constexpr int kSwatchSide = 64;
 
-int RenderStyle(const char* name, const char* out, const char* sheet, int width, int height,
-                TsgColor background) {
+void LoadStyles(const char* sheet) {
     if (sheet)
         LoadSheetFile(sheet);
     else if (!LoadDefaultStyles())
         throw EReadError("No default style sheet: this build of the tool carries none; give "
                          "--sheet");
+}
+
+int RenderStyle(const char* name, const char* out, int width, int height, TsgColor background) {
     const UnicodeString styleName = UnicodeString::FromUtf8(name);
     TsgObject* style = DefaultStyles->FindResource(styleName);
     if (!style)
@@ -168,7 +177,15 @@ int main(int argc, char** argv) {
     const bool styleMode = std::strcmp(argv[1], "--style") == 0;
     if (styleMode && argc < 4)
         return Usage();
-    const int first = styleMode ? 4 : 3;
+    // The styles named, each with its picture: pairs up to the first option.
+    std::vector<std::pair<const char*, const char*>> styles;
+    int first = 3;
+    if (styleMode) {
+        for (first = 2; first + 1 < argc && std::strncmp(argv[first], "--", 2) != 0; first += 2)
+            styles.emplace_back(argv[first], argv[first + 1]);
+        if (styles.empty() || (first < argc && std::strncmp(argv[first], "--", 2) != 0))
+            return Usage();
+    }
     const char* sheet = nullptr;
     int width = 0, height = 0;
     TsgColor background = 0xFFFFFFFF;
@@ -187,8 +204,19 @@ int main(int argc, char** argv) {
     try {
         sgSayNoticesOnStandardError("sg_render");
         RegisterSgDesignLibrary();
-        if (styleMode)
-            return RenderStyle(argv[2], argv[3], sheet, width, height, background);
+        if (styleMode) {
+            LoadStyles(sheet);
+            int code = 0;
+            for (const auto& [name, out] : styles) {
+                try {
+                    code = std::max(code, RenderStyle(name, out, width, height, background));
+                } catch (const Exception& e) {
+                    std::fprintf(stderr, "sg_render: %s\n", sgNoticeLine(e.what()).c_str());
+                    code = 1;
+                }
+            }
+            return code;
+        }
 
         if (sheet)
             LoadSheetFile(sheet);

@@ -3,6 +3,7 @@
 #include "DwxFixtures.h"
 #include "DwxTestSupport.h"
 #include "installer/dwx/Klasadwx.h"
+#include "support/AddressSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -297,14 +298,14 @@ TEST(DwxMalformed, FacesOfAMeshWithoutPointsAreRefusedBeforeAnythingIsSetAside) 
     ExpectRefused(dwx, file);
     EXPECT_EQ(dwx.lastProblem, "mesh 0 has 20000000 faces but no points");
     std::string reason;
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(DBI_ADDRESS_SANITIZER)
     EXPECT_EQ(LoadUnderMemoryLimit(file, 64, reason), 0) << reason;
     EXPECT_EQ(reason, "mesh 0 has 20000000 faces but no points");
 #endif
     std::filesystem::remove(file);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(DBI_ADDRESS_SANITIZER)
 TEST(DwxMalformed, ModelLargerThanTheMemoryIsRefusedNotFatal) {
     // Well formed, and 1.36 GB as a model: under a limit of 256 MB the load declines.
     const auto file = SparseMeshFile("huge_model.dwx", 1, 20000000);

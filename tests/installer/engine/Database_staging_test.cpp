@@ -3,6 +3,7 @@
 // in place) never carries a change outside the database folder, and a leftover plan undoes only
 // what its run put there.
 #include "InstallTestSupport.h"
+#include "support/AddressSanitizer.h"
 
 #include "installer/engine/Database_staging.h"
 
@@ -415,7 +416,7 @@ TEST(DatabaseStagingTest, AnArchiveCarryingAPlanIsRefusedAndTheNextRunKeepsTheUs
 // A plan far larger than any run writes is set aside without being read: the run's memory stays
 // within what a plan of its own would take.
 TEST(DatabaseStagingTest, APlanFarLargerThanARunWritesIsSetAsideUnread) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(DBI_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
     const Root root;

@@ -275,7 +275,8 @@ TEST(InstallProgress, TheUnpackingStartsNoLowerThanTheCopiesLeftTheBarAtEverySiz
         const int64_t scale = StepScale(target, kUnpackFifths);
         StartStepOnBars(&mainBar, &subBar, scale, CopiesShare(scale));
         const float start = mainBar.drawn;
-        const auto pair = [&] {
+        // Named in the capture: clang 14 captures no structured binding by default.
+        const auto pair = [&, archive = archive, target = target] {
             return (std::ostringstream() << std::setprecision(9) << archive << "/" << target << ": "
                                          << left << " then " << start)
                 .str();

@@ -372,7 +372,7 @@ TEST(Collection, ItemsAreOwnedOrderedAndAssigned) {
     EXPECT_EQ(w.Items.Count(), 1);
     w.Items.Clear();
     EXPECT_EQ(w.Items.Count(), 0);
-    EXPECT_THROW(TCollection(TTestFont::StaticClassInfo()), EInvalidArgument);
+    EXPECT_THROW(TCollection{TTestFont::StaticClassInfo()}, EInvalidArgument);
 }
 
 } // namespace

@@ -32,19 +32,25 @@ def main():
     env.pop("DISPLAY", None)
     failed = []
     with tempfile.TemporaryDirectory() as folder:
+        # One run renders them all, each on a scene of its own: a run per style would spend
+        # most of its time starting the tool and reading the sheet.
+        command = [SG_RENDER, "--style"]
+        for name in names:
+            command += [name, os.path.join(folder, name + ".png")]
+        result = subprocess.run(command + ["--sheet", SHEET], capture_output=True, text=True,
+                                env=env, timeout=600)
         for name in names:
             out = os.path.join(folder, name + ".png")
-            result = subprocess.run([SG_RENDER, "--style", name, out, "--sheet", SHEET],
-                                    capture_output=True, text=True, env=env, timeout=120)
-            if result.returncode != 0 or not os.path.exists(out):
-                failed.append("%s: exit %d %s" % (name, result.returncode, result.stderr.strip()))
+            if not os.path.exists(out):
+                failed.append(name + ": no picture")
                 continue
             with open(out, "rb") as f:
                 if f.read(8) != b"\x89PNG\r\n\x1a\n":
                     failed.append(name + ": no PNG written")
-    if failed:
-        sys.exit("%d of %d styles did not render:\n%s" % (len(failed), len(names),
-                                                          "\n".join(failed)))
+    if failed or result.returncode != 0:
+        sys.exit("%d of %d styles did not render (exit %d):\n%s\n%s"
+                 % (len(failed), len(names), result.returncode, "\n".join(failed),
+                    result.stderr.strip()))
     print("%d styles rendered" % len(names))
 
 

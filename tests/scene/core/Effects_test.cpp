@@ -1,6 +1,7 @@
 // Effects: the areas they cover, their clamped settings, triggers, the repaint when one is
 // switched, what each does to an object's picture, and an effect painted through the scene.
 #include "CanvasTestSupport.h"
+#include "support/AddressSanitizer.h"
 
 #include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_bitmap.h"
@@ -368,7 +369,7 @@ TEST_F(EffectsInScene, EveryKindKeepsItsPictureUntilTheObjectOrTheEffectChanges)
 }
 
 // The address sanitizer's shadow memory needs far more address space than any cap leaves.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(DBI_ADDRESS_SANITIZER)
 // An effect picture within the bound that the memory still cannot hold is left out: the scene
 // is painted without it, and the program goes on. The child runs with its address space capped
 // a little above what it uses, below what the reflection's 9004 x 9004 picture needs.

@@ -37,7 +37,9 @@ TEST(Easing, EveryCurveRunsFromZeroToOneInEveryDirection) {
         for (TsgAnimationType type : {sgAnimationIn, sgAnimationOut, sgAnimationInOut}) {
             EXPECT_NEAR(curve(0, 0, 1, 2, type), 0, 1e-3);
             EXPECT_NEAR(curve(2, 0, 1, 2, type), 1, 1e-3);
-            EXPECT_EQ(curve(1, 0, 1, 2, static_cast<TsgAnimationType>(7)), 0);
+            // A value no enumerator names, within what the type can hold (0 to 3: a value past
+            // that is undefined, and the sanitizer build stops on it).
+            EXPECT_EQ(curve(1, 0, 1, 2, static_cast<TsgAnimationType>(3)), 0);
         }
     EXPECT_DOUBLE_EQ(sgInterpolateLinear(1, 10, 20, 4), 15);
 }

@@ -97,7 +97,7 @@ class MessagePopupOnARealDisplay(xh.XvfbTestCase):
         self.assertTrue(150 < yes_x < 650 and 100 < yes_y < 250, places)
 
         self.xdotool("mousemove", str(no_x), str(no_y))
-        time.sleep(0.3)
+        self.demo.wait_idle()
         self.xdotool("click", "1")
         self.assertEqual(self.line(), "result 7")
         self.assertEqual(self.line(), "closed")

@@ -81,10 +81,22 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         rows = self.screen(name, lambda pixel: shows(lambda x, y: pixel(x0 + x, y0 + y)))
         return lambda x, y: rows[y0 + y][x0 + x]
 
+    def wait_keyboard(self, window):
+        """Waits until the window holds the keyboard. With no window manager a click gives it
+        once its button is let go, which a busy tool may come to after it has said what the
+        press chose: a key sent before would still go to the window that held the keyboard."""
+        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+        while self.xdotool("getwindowfocus", check=False).strip() != window:
+            if time.monotonic() > deadline:
+                self.fail("the clicked window %s does not take the keyboard\n%s"
+                          % (window, self.tool.said()))
+            time.sleep(0.05)
+
     def select_row(self, inspector, name):
         """Selects the inspector's row of the property name, from the first row down."""
         self.click(inspector, 60, 8)
         row = self.wait_for(lambda line: line.startswith("inspect "))
+        self.wait_keyboard(inspector)
         for _ in range(80):
             if row.startswith("inspect %s =" % name):
                 return row

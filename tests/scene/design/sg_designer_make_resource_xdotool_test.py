@@ -38,19 +38,24 @@ class MakeResource(dw.DesignerWindowsCase):
         self.xdotool("windowfocus", "--sync", window)
         return window
 
-    def words(self, window, name):
-        """The words the input window shows above its buttons; its picture is kept as name."""
+    def words(self, window, name, expected):
+        """The words the input window shows above its buttons, once they hold `expected` (or
+        once the time is up, for the check to say what they are); its picture is kept as name."""
         from PIL import ImageGrab
-        self.tool.wait_idle()
-        time.sleep(0.2)
         geometry = self.xdotool("getwindowgeometry", window)
         x0, y0 = (int(v) for v in geometry.split("Position: ")[1].split()[0].split(","))
-        shot = ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
         keep = os.environ.get("DBI_DESIGNER_KEEPS_SCREENSHOTS") or self.work
         os.makedirs(keep, exist_ok=True)
-        shot.save(os.path.join(keep, name))
-        return xh.read_words(shot.crop((x0 + WORDS[0], y0 + WORDS[1], x0 + WORDS[2],
-                                        y0 + WORDS[3])))
+        deadline = time.monotonic() + xh.SCREEN_TIMEOUT
+        while True:
+            self.tool.wait_idle()
+            shot = ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
+            shot.save(os.path.join(keep, name))
+            words = xh.read_words(shot.crop((x0 + WORDS[0], y0 + WORDS[1], x0 + WORDS[2],
+                                             y0 + WORDS[3])))
+            if expected in words or time.monotonic() > deadline:
+                return words
+            time.sleep(0.1)
 
     def enter(self, window, text):
         self.click(window, 150, 46)
@@ -80,7 +85,7 @@ class MakeResource(dw.DesignerWindowsCase):
                 self.enter(window, text)
                 # Still open, saying why.
                 self.assertEqual(self.tool.wait_window("New TsgBrushObject"), window)
-                self.assertIn(reason, self.words(window, "make-resource-%s.png" % text))
+                self.assertIn(reason, self.words(window, "make-resource-%s.png" % text, reason))
                 self.click(window, *CANCEL)
                 self.tool.wait_windows(lambda count: count == 4, what="the input window closing")
         # Nothing was made: saving writes the scene as it was read.

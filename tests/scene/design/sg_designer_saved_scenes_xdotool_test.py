@@ -146,6 +146,17 @@ def png_blocks(path):
 class SavedScenesWork(xh.XvfbTestCase):
     SCREEN = "1280x900x24"
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # A scene saved with no edit is saved alike each time: the tests that look at the same
+        # save (the installer windows' trees, the tab control's scene) share the one made first,
+        # kept here by (scene, its text, options) with the design window's geometry and what
+        # the tool said.
+        cls.saves = {}
+        cls.saves_folder = tempfile.mkdtemp(prefix="sg_designer_saves")
+        cls.addClassCleanup(shutil.rmtree, cls.saves_folder, True)
+
     def setUp(self):
         super().setUp()
         self.work = tempfile.mkdtemp(prefix="sg_designer_saved")
@@ -158,21 +169,35 @@ class SavedScenesWork(xh.XvfbTestCase):
         the event handlers of the installer)."""
         trees = []
         for layout in ("TFORMMAINDBINSTALL.txt", "TFORMMESSAGE.txt"):
-            tree = os.path.join(self.work, "tree-" + layout)
+            tree = os.path.join(self.saves_folder, "tree-" + layout)
             with open(tree, "w") as f:
                 f.write(with_texts(scene_tree(os.path.join(LAYOUTS, layout))))
             trees.append(tree)
         return trees
 
     def open_and_save(self, scene, saved, *extra, window_size=None):
-        """Opens the scene in the designer, saves it with no edit and ends the tool; checks the
-        design window's size on the way when one is given."""
+        """Opens the scene in the designer, saves it with no edit to saved and ends the tool;
+        checks the design window's size on the way when one is given. Answers what the tool
+        said."""
+        with open(scene, "rb") as f:
+            key = (scene, f.read(), extra, os.path.splitext(saved)[1])
+        if key not in self.saves:
+            made = os.path.join(self.saves_folder, "save-%d%s" % (len(self.saves),
+                                                                  os.path.splitext(saved)[1]))
+            self.saves[key] = self.save_with_no_edit(scene, made, *extra)
+        made, geometry, said = self.saves[key]
+        if window_size:
+            self.assertIn("Geometry: %dx%d" % window_size, geometry)
+        shutil.copyfile(made, saved)
+        return said
+
+    def save_with_no_edit(self, scene, saved, *extra):
+        """(saved, the design window's geometry, what the tool said) of the designer opening
+        the scene, saving it with no edit to saved and ending."""
         tool = self.launch(DESIGNER, scene, "--save", saved, *extra,
                            "--exit-after", str(xh.EXIT_AFTER_MS))
         design = tool.wait_window("sg_designer")
-        if window_size:
-            geometry = self.xdotool("getwindowgeometry", design)
-            self.assertIn("Geometry: %dx%d" % window_size, geometry)
+        geometry = self.xdotool("getwindowgeometry", design)
         tool.wait_window("Properties")
         tool.wait_idle()
         self.xdotool("windowfocus", "--sync", design)
@@ -182,7 +207,7 @@ class SavedScenesWork(xh.XvfbTestCase):
         self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
         self.assertEqual(tool.finish(), 0, tool.said())
-        return tool
+        return saved, geometry, tool.said()
 
     def test_every_scene_keeps_its_objects(self):
         sources = [os.path.join(SCENES, name) for name in sorted(os.listdir(SCENES))
@@ -210,9 +235,9 @@ class SavedScenesWork(xh.XvfbTestCase):
                     "    Position.Point = '(40,0)'\n    Width = 40\n    Height = 20\n  end\n"
                     "end\n" % (hidden.hex().upper(), in_style.hex().upper()))
         saved = os.path.join(self.work, "saved-pictures.txt")
-        tool = self.open_and_save(source, saved)
+        said = self.open_and_save(source, saved)
         self.assertEqual(png_blocks(saved), [hidden.hex().upper(), in_style.hex().upper()])
-        self.assertIn("A picture of the scene cannot be read (damaged", tool.said())
+        self.assertIn("A picture of the scene cannot be read (damaged", said)
 
     def test_a_popup_menu_of_the_scene_is_saved(self):
         source = os.path.join(self.work, "menu.txt")

@@ -15,6 +15,7 @@
 // processor time in all), and the code it goes through is the engine tests' own, which run
 // there.
 #include "installer/engine/InstallTestSupport.h"
+#include "support/AddressSanitizer.h"
 #include "support/FailingCalls.h"
 
 #include "installer/engine/Database_staging.h"
@@ -101,7 +102,7 @@ struct RunOutcome {
 class FailureSweep : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(DBI_ADDRESS_SANITIZER)
         GTEST_SKIP()
             << "in the default build only: forked under the sanitizer, a run costs five times "
                "as much";
