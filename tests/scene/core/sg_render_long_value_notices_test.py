@@ -15,13 +15,9 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from scene_tools import TOOLS, bars_bound_to_text, sanitizer_reports  # noqa: E402
-from xvfb_harness import sanitized_build  # noqa: E402
 
-# The sanitizer build reads a tenth of the bars: every bar takes the same steps (read, bound,
-# refused, said or counted), which the sanitizers check as well on 2,000 bars as on 20,000, and a
-# tenth still passes the notices the tool says by far; what only the full count shows (the
-# memory and the time the notices take as they add up) the default build checks.
-BARS = 2000 if sanitized_build() else 20000
+# A bar refuses the text at the cost of its start, so the sanitizer build reads them all too.
+BARS = 20000
 TEXT_LENGTH = 200000
 START = "Long text "
 # Far more than a hundred short notices and the summary take, far less than one long one.
