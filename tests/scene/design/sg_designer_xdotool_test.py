@@ -177,7 +177,10 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         # end.
         self.xdotool("mousemove", "--window", editor, "355", "103")
         self.tool.wait_idle()
+        said = len(self.tool.out)
         self.xdotool("click", "1")
+        # The move down is an edit of the scene: the editor closes only once it is made.
+        self.tool.wait_line("modified", said)
         self.tool.wait_idle()
         self.xdotool("mousemove", "--window", editor, "388", "11")
         self.tool.wait_idle()
