@@ -70,6 +70,9 @@ collect() {
         total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
         passed=$((passed + total - bad))
         failed=$((failed + bad))
+        # ctest's list of failed tests, kept for the end, where a log's tail shows it
+        sed -n '/The following tests FAILED:/,/^$/p' "$logs/$preset.log" |
+            sed "s/^/$preset: /" >>"$logs/failed-tests"
     elif grep -q 'No tests were found' "$logs/$preset.log"; then
         :
     else
@@ -91,5 +94,6 @@ done
 [ -z "$previous" ] || collect "$previous"
 
 phase_time "all phases" "$begin"
+[ ! -s "$logs/failed-tests" ] || cat "$logs/failed-tests"
 echo "all: $passed passed, $failed failed"
 exit $status
