@@ -198,6 +198,17 @@ public:
     // A question or a notice of the tool is open: the keys of a window behind it (one the
     // user clicked meanwhile) neither save nor ask again.
     bool Asking = false;
+    // Holds Asking for as long as a question is open, however the question ends.
+    class TAskingNow {
+    public:
+        explicit TAskingNow(bool& Flag) : Flag_(Flag) { Flag_ = true; }
+        ~TAskingNow() { Flag_ = false; }
+        TAskingNow(const TAskingNow&) = delete;
+        TAskingNow& operator=(const TAskingNow&) = delete;
+
+    private:
+        bool& Flag_;
+    };
 
     // The inspector's scene, whose buffer F12 writes beside the design scene's.
     TsgScene* InspectorScene = nullptr;
@@ -237,12 +248,11 @@ public:
             const std::string reason = AnsiString(e.Message()).c_str();
             Report("save failed " + reason);
             std::fprintf(stderr, "sg_designer: %s\n", sgNoticeLine(reason).c_str());
-            Asking = true;
+            const TAskingNow asking(Asking);
             MessagePopup(u"Save failed",
                          UnicodeString(u"The scene could not be saved to ") +
                              UnicodeString::FromUtf8(SaveFile) + u":\n" + e.Message(),
                          sgMessageError, sgButtons({sgButtonOK}), InspectorScene);
-            Asking = false;
             return false;
         }
         SaveFailed = false;
@@ -258,15 +268,17 @@ public:
             return true;
         if (Asking)
             return false;
-        Asking = true;
         Report("ask save");
-        const int answer =
-            MessagePopup(u"Unsaved changes",
-                         u"The scene has changes that are not saved. Save them before "
-                         u"closing?",
-                         sgMessageConfirmation,
-                         sgButtons({sgButtonYes, sgButtonNo, sgButtonCancel}), InspectorScene);
-        Asking = false;
+        int answer;
+        {
+            const TAskingNow asking(Asking);
+            answer = MessagePopup(u"Unsaved changes",
+                                  u"The scene has changes that are not saved. Save them before "
+                                  u"closing?",
+                                  sgMessageConfirmation,
+                                  sgButtons({sgButtonYes, sgButtonNo, sgButtonCancel}),
+                                  InspectorScene);
+        }
         switch (answer) {
         case mrYes:
             return Save();
