@@ -208,6 +208,12 @@ class MessageWindowSteps:
         self.tool.wait_idle()
 
 
+def headers(path):
+    """The "object Name: Class" lines of a text-form scene, in order."""
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip().startswith("object ")]
+
+
 def picture(rows, box):
     """The PIL picture of the box (left, top, right, bottom) of the screen's rows."""
     from PIL import Image

@@ -11,18 +11,12 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
-from designer_windows import MessageWindowSteps  # noqa: E402
+from designer_windows import MessageWindowSteps, headers  # noqa: E402
 from x11_requests import close_window  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
 SAMPLE = os.path.join(xh.SOURCE_DIR, "tools/scenes/sample.txt")
 SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/design/data/designer_scene.txt")
-
-
-def headers(path):
-    """The "object Name: Class" lines of a text-form scene, in order."""
-    with open(path) as f:
-        return [line.strip() for line in f if line.strip().startswith("object ")]
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))

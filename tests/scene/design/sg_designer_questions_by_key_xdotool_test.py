@@ -23,12 +23,6 @@ SCENE = dw.SCENE
 BOX = (70, 60)
 
 
-def headers(path):
-    """The "object Name: Class" lines of a text-form scene, in order."""
-    with open(path) as f:
-        return [line.strip() for line in f if line.strip().startswith("object ")]
-
-
 @unittest.skipIf(xh.missing(DESIGNER, tools=xh.TOOLS + ("tesseract",)),
                  xh.missing(DESIGNER, tools=xh.TOOLS + ("tesseract",)))
 class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
@@ -135,7 +129,8 @@ class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
         self.answer_by_key(shown, box, seen, "Return")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         self.assertEqual(self.lines(seen, "saved "), ["saved " + saved])
-        self.assertEqual(headers(saved), ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
+        self.assertEqual(dw.headers(saved),
+                         ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
 
     def test_no_is_reached_by_tab_and_discards(self):
         saved = os.path.join(self.work, "scene.txt")
@@ -201,7 +196,8 @@ class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
         self.key("Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
         self.assertEqual(self.lines(seen, "ask save"), [])
-        self.assertEqual(headers(saved), ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
+        self.assertEqual(dw.headers(saved),
+                         ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
 
 
 if __name__ == "__main__":
