@@ -272,12 +272,12 @@ public:
         int answer;
         {
             const TAskingNow asking(Asking);
-            answer = MessagePopup(u"Unsaved changes",
-                                  u"The scene has changes that are not saved. Save them before "
-                                  u"closing?",
-                                  sgMessageConfirmation,
-                                  sgButtons({sgButtonYes, sgButtonNo, sgButtonCancel}),
-                                  InspectorScene);
+            answer =
+                MessagePopup(u"Unsaved changes",
+                             u"The scene has changes that are not saved. Save them before "
+                             u"closing?",
+                             sgMessageConfirmation,
+                             sgButtons({sgButtonYes, sgButtonNo, sgButtonCancel}), InspectorScene);
         }
         switch (answer) {
         case mrYes:
