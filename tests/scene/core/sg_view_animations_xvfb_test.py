@@ -15,9 +15,13 @@ from xwd_screen import xwd_pixels  # noqa: E402
 
 LEFT, ROW, HEIGHT = 10, 40, 30
 START, STOP = 40, 300
-# Long enough that a busy machine, whose frames come seconds apart, still shows each bar on its
-# way; the delayed bar waits a while first.
-DURATION, DELAY = 5, 2
+# Long enough that a busy machine, whose first frame may come seconds after the tool started its
+# animations and whose frames may come seconds apart, still shows each bar on its way and the
+# delayed bar waiting.
+DURATION, DELAY = 8, 5
+# How far the undelayed bar's width may run ahead of the time the same frame shows: the frame is
+# read after it was drawn, never before.
+LEEWAY = 1.0
 BARS = [("Grows", 0), ("GrowsAfterADelay", DELAY)]
 
 
@@ -71,11 +75,13 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
             # each showed, in order, once the window shows a bar at all. On a busy machine the
             # screen may trail the tool by far more than the animations last.
             seen = {name: [] for name, _ in BARS}
+            frames = []
             deadline = time.monotonic() + xh.WINDOW_TIMEOUT
             while time.monotonic() < deadline:
                 pixel = xwd_pixels(self.frame())[2]
                 widths = [width(pixel, x0, y0, row) for row in range(len(BARS))]
                 if all(widths):
+                    frames.append(widths)
                     for (name, _), w in zip(BARS, widths):
                         seen[name].append(w)
                     if all(abs(w - STOP) <= 1 for w in widths):
@@ -83,7 +89,7 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
                 time.sleep(0.02)
             self.xdotool("key", "Escape")
             self.assertEqual(view.finish(), 0, view.said())
-        for name, delay in BARS:
+        for name, _ in BARS:
             widths = seen[name]
             said = "%s was seen at %s" % (name, sorted(set(widths)))
             self.assertTrue(widths, name + " was never seen")
@@ -91,9 +97,18 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
                             said + ": never on its way")
             self.assertEqual(widths, sorted(widths), said + ": not growing")
             self.assertLessEqual(abs(widths[-1] - STOP), 1, said + ": not at its end")
-            if delay:
-                self.assertLessEqual(abs(widths[0] - START), 1,
-                                     said + ": its start not shown while it waits")
+        # The undelayed bar is a clock: its width in a frame tells how long the animations had
+        # run when that frame was drawn. While that is less than the delay, the delayed bar is at
+        # its start; it never runs ahead of the undelayed one.
+        elapsed = [(grows - START) / (STOP - START) * DURATION for grows, _ in frames]
+        waiting = [delayed for (grows, delayed), t in zip(frames, elapsed)
+                   if grows < STOP - 1 and t < DELAY - LEEWAY]
+        said = "frames (Grows, GrowsAfterADelay): %s" % frames
+        self.assertTrue(waiting, said + ": no frame drawn while the delayed bar waits")
+        self.assertTrue(all(abs(w - START) <= 1 for w in waiting),
+                        said + ": the delayed bar moved while it waits")
+        self.assertTrue(all(delayed <= grows + 1 for grows, delayed in frames),
+                        said + ": the delayed bar ran ahead")
 
 
 if __name__ == "__main__":
