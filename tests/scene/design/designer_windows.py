@@ -208,6 +208,21 @@ class MessageWindowSteps:
         self.tool.wait_idle()
 
 
+class ToolWithMessagesCase(MessageWindowSteps, xh.XvfbTestCase):
+    """The tool's three windows side by side and its messages over the inspector's, with a
+    scratch folder for each test (named from WORK_PREFIX) that goes when the test ends."""
+    SCREEN = "1280x800x24"
+    FBDIR = True
+    maxDiff = None
+    WORK_PREFIX = "sg_designer"
+
+    def setUp(self):
+        super().setUp()
+        self.tool = None
+        self.work = tempfile.mkdtemp(prefix=self.WORK_PREFIX)
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+
 def headers(path):
     """The "object Name: Class" lines of a text-form scene, in order."""
     with open(path) as f:

@@ -4,14 +4,12 @@ Delete on the root leaves the scene whole; Escape with unsaved edits asks first 
 editing, Yes saves), and so does closing the window (No discards); a failed save is shown in
 the window and a later good save clears it."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import xvfb_harness as xh  # noqa: E402
-from designer_windows import MessageWindowSteps, headers  # noqa: E402
+from designer_windows import ToolWithMessagesCase, headers  # noqa: E402
 from x11_requests import close_window  # noqa: E402
 
 DESIGNER = os.path.join(xh.BINARY_DIR, "tools", "sg_designer")
@@ -20,17 +18,8 @@ SCENE = os.path.join(xh.SOURCE_DIR, "tests/scene/design/data/designer_scene.txt"
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
-class DesignerKeepsWork(MessageWindowSteps, xh.XvfbTestCase):
-    # Room for the three windows side by side and the messages over the inspector's.
-    SCREEN = "1280x800x24"
-    FBDIR = True
-    maxDiff = None
-
-    def setUp(self):
-        super().setUp()
-        self.tool = None
-        self.work = tempfile.mkdtemp(prefix="sg_designer_keeps")
-        self.addCleanup(shutil.rmtree, self.work, True)
+class DesignerKeepsWork(ToolWithMessagesCase):
+    WORK_PREFIX = "sg_designer_keeps"
 
     def start(self, scene, *extra):
         self.tool = self.launch(DESIGNER, scene, *extra, "--exit-after", str(xh.EXIT_AFTER_MS))

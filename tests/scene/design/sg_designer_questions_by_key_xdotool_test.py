@@ -6,9 +6,7 @@ go to the message until it closes, wherever the message is drawn. Escape cancels
 saves and ends the tool, OK closes the notice); Tab reaches No, which discards and ends. Ctrl+S
 while a message is open neither saves behind it nor opens another one."""
 import os
-import shutil
 import sys
-import tempfile
 import time
 import unittest
 
@@ -25,17 +23,8 @@ BOX = (70, 60)
 
 @unittest.skipIf(xh.missing(DESIGNER, tools=xh.TOOLS + ("tesseract",)),
                  xh.missing(DESIGNER, tools=xh.TOOLS + ("tesseract",)))
-class DesignerQuestionsByKey(dw.MessageWindowSteps, xh.XvfbTestCase):
-    # Room for the three windows side by side and the messages over the inspector's.
-    SCREEN = "1280x800x24"
-    FBDIR = True
-    maxDiff = None
-
-    def setUp(self):
-        super().setUp()
-        self.tool = None
-        self.work = tempfile.mkdtemp(prefix="sg_designer_questions")
-        self.addCleanup(shutil.rmtree, self.work, True)
+class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
+    WORK_PREFIX = "sg_designer_questions"
 
     def start(self, saved):
         """The tool on the scene, saving to `saved`, with the box deleted: an unsaved edit. The
