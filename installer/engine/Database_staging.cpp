@@ -175,14 +175,6 @@ bool Walk(const win::FolderHandle& folder, const std::string& prefix,
 
 // Whether the backup folder holds nothing but folders and its plan: once the plan's files are
 // all back at their places, nothing of the user's is left in it.
-bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
-    std::vector<std::pair<std::string, bool>> entries;
-    if (!Walk(backup, std::string(), entries))
-        return false;
-    return std::all_of(entries.begin(), entries.end(),
-                       [](const auto& entry) { return entry.second || entry.first == kPlanName; });
-}
-
 // The files a backup folder holds besides its plan, relative to it; a folder that cannot be
 // read is named as held, as what it holds cannot be told.
 std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
@@ -194,6 +186,10 @@ std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
         if (!isFolder && relative != kPlanName)
             files.push_back(relative);
     return files;
+}
+
+bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
+    return FilesHeld(backup).empty();
 }
 
 } // namespace
@@ -276,11 +272,11 @@ bool TDatabaseStaging::Prepare() {
         }
         TKept kept;
         kept.followed = UndoKilledRun(name) == TUndo::Done;
-        if (kept.followed && HoldsOnlyItsPlan(leftover)) {
+        kept.files = FilesHeld(leftover);
+        if (kept.followed && kept.files.empty()) {
             root_.RemoveTree(name);
             continue;
         }
-        kept.files = FilesHeld(leftover);
         kept.folder = SetAsideBackup(name);
         kept.setAside = !kept.folder.empty();
         // One that cannot be moved stays where it is, plan and all, for the next run.
@@ -404,11 +400,12 @@ bool TDatabaseStaging::StampOf(const win::FolderHandle& folder, const std::strin
 }
 
 bool TDatabaseStaging::IsPlaced(const TStep& step, const win::FolderHandle& parent,
-                                const std::string& name) const {
+                                const std::string& name, const win::EntryFacts& found) const {
     uint64_t inode = 0;
     TFileStamp stamp;
-    return step.placedStamp && StampOf(parent, name, inode, stamp) && inode == step.placed &&
-           stamp == *step.placedStamp && parent.FactsOf(name).device == root_.Facts().device;
+    return found.exists && !found.folder && found.device == root_.Facts().device &&
+           step.placedStamp && StampOf(parent, name, inode, stamp) && inode == step.placed &&
+           stamp == *step.placedStamp;
 }
 
 std::string TDatabaseStaging::SetAsideBackup(const std::string& name) {
@@ -635,7 +632,7 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoStep(const TStep& step,
     if (!parent.Valid())
         return errno == ENOENT && step.kind != kReplaceFile ? TUndo::Done : TUndo::Refused;
     const win::EntryFacts found = parent.FactsOf(leaf);
-    const bool isNew = found.exists && !found.folder && IsPlaced(step, parent, leaf);
+    const bool isNew = IsPlaced(step, parent, leaf, found);
     switch (step.kind) {
     case kMakeFolder:
         // Only when nothing else was put in it since.

@@ -163,10 +163,11 @@ private:
     bool SavePlan();
     bool Take(const TStep& step, TFolderCache& targets, TFolderCache& staged);
     TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
-    // Whether the file `name` in `parent` is provably the one `step` put there: the same inode
-    // on the database folder's device, with the stamp the new file had when it was staged.
-    bool IsPlaced(const TStep& step, const win::FolderHandle& parent,
-                  const std::string& name) const;
+    // Whether the file `name` in `parent`, whose facts are `found`, is provably the one `step`
+    // put there: the same inode on the database folder's device, with the stamp the new file had
+    // when it was staged.
+    bool IsPlaced(const TStep& step, const win::FolderHandle& parent, const std::string& name,
+                  const win::EntryFacts& found) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);
     // The inode and stamp of the entry `name` in `folder`, a file or a link (which is not
