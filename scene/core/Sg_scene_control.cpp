@@ -467,15 +467,13 @@ void TsgControl::SettleReadRing(TsgControl* Member) {
         ring.push_back(c);
         c = c->BindingSource();
     } while (c != Member);
+    // The closing control comes last, at step n.
     const size_t n = ring.size();
-    for (size_t step = 1; step < n; ++step) {
+    for (size_t step = 1; step <= n; ++step) {
         TsgControl* r = ring[(closing + n - step) % n];
         r->FBinding->Unsettled = false;
         r->BindingSource()->PassData(r);
     }
-    TsgControl* first = ring[closing];
-    first->FBinding->Unsettled = false;
-    first->BindingSource()->PassData(first);
     bool named = false;
     for (TsgControl* r : ring)
         named = named || r->FBinding->Named;
