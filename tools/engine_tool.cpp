@@ -24,7 +24,9 @@
 //                          printing a line whenever a bar's percent or the text changes, then
 //                          each step's result, the first failure the engine recorded (its
 //                          kind, database, path and the system's reason) and the installation
-//                          log; exit code 2 when a step failed
+//                          log, and each database: "installed" into its folder, or "not
+//                          installed" with why; exit code 2 when a step failed. Carrying no
+//                          database it refuses (exit code 2) before it writes anything
 //   drives                 the drive scan: the usable drives and the scan's log lines
 //
 // The resources come from DBI_RESOURCE_FILE or this program itself, unless --resources names a
@@ -309,6 +311,11 @@ protected:
     }
 };
 
+int RefuseEmptyCatalogue() {
+    std::fprintf(stderr, "engine_tool: the catalogue is empty: nothing can be installed\n");
+    return 2;
+}
+
 int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
     if (args.empty())
         return Usage("install needs FOLDER");
@@ -319,16 +326,13 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
             layout = args[i + 1];
     if (!layout.empty() && layout != "normal" && layout != "legacy")
         return Usage("--layout is normal or legacy");
+    // The installer stops at start-up on an empty catalogue; installing nothing is no success.
+    // (Carrying none, the tool refused before the engine was made; this is a catalogue whose
+    // INIs could not be copied out.)
+    if (engine.GetDatabaseCount() == 0)
+        return RefuseEmptyCatalogue();
     if (!engine.PrepareSystemLibraries()) {
         std::fprintf(stderr, "engine_tool: the decoder library could not be placed\n");
-        return 2;
-    }
-    // The installer stops at start-up on an empty catalogue; installing nothing is no success.
-    size_t carried = 0;
-    for (const auto& entries : engine.GetCatalogue())
-        carried += entries.second.size();
-    if (carried == 0) {
-        std::fprintf(stderr, "engine_tool: the catalogue is empty: nothing can be installed\n");
         return 2;
     }
     bool legacy = !engine.IsTargetVersionNew(target) && engine.IsTargetVersionLegacy(target);
@@ -349,10 +353,22 @@ int Install(TDoDbInstallThings& engine, const std::vector<std::string>& args) {
         std::printf("failure: %s", FailureLine(failure).c_str());
     for (int i = 0; i < GeneralMod->installLog->Count(); ++i)
         std::printf("log: %s\n", Utf8((*GeneralMod->installLog)[i]).c_str());
+    // Each database as the run left it: in place, or not and why.
+    const auto& outcomes = engine.DatabaseOutcomes();
     for (const auto& [type, entries] : engine.GetCatalogue())
-        for (const TDatabaseEmbedded& e : entries)
-            std::printf("installed %s %s into %s\n", TypeWord(type),
-                        Utf8(e.archiveResourceName).c_str(), Utf8(e.installedFolder).c_str());
+        for (const TDatabaseEmbedded& e : entries) {
+            const auto outcome = outcomes.find(e.archiveResourceName);
+            const std::string resource = Utf8(e.archiveResourceName);
+            if (outcome != outcomes.end() && outcome->second.installed)
+                std::printf("installed %s %s into %s\n", TypeWord(type), resource.c_str(),
+                            Utf8(e.installedFolder).c_str());
+            else if (outcome != outcomes.end() && outcome->second.failure)
+                std::printf("not installed %s %s: %s", TypeWord(type), resource.c_str(),
+                            FailureLine(outcome->second.failure).c_str());
+            else
+                std::printf("not installed %s %s: the installation stopped before it\n",
+                            TypeWord(type), resource.c_str());
+        }
     return installed && adapted ? 0 : 2;
 }
 
@@ -371,7 +387,6 @@ int Drives(TDoDbInstallThings& engine) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const TScratchUserHive scratchHive;
     std::vector<std::string> manifests;
     std::string bundle;
     std::vector<std::string> args;
@@ -403,6 +418,13 @@ int main(int argc, char** argv) {
     if (!manifests.empty())
         packedBundle = bundle;
     SetCommandLine(installerLine);
+    // The start-up writes the user's registry hive and the engine its temporary folder: with
+    // nothing to install, the tool refuses before either.
+    if (args[0] == "install" && !MyFileOp::CarriesCompleteDatabase()) {
+        RemovePackedBundle();
+        return RefuseEmptyCatalogue();
+    }
+    const TScratchUserHive scratchHive;
 
     int result = 1;
     try {

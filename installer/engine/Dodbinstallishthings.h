@@ -17,6 +17,7 @@
 #include "platform/rtl/UnicodeString.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -127,11 +128,32 @@ public:
     // The first failure of the last ExtractArchives / InstallDatabases / RunCompatibilityPass
     // run, or a failure of kind None when there was none. Each ExtractArchives clears it.
     const TInstallFailure& LastFailure() const { return lastFailure; }
+    // A failure met while a database is worked on is also that database's (see
+    // DatabaseOutcomes).
     void RecordFailure(const TInstallFailure& failure) {
         if (!lastFailure)
             lastFailure = failure;
+        if (!databaseAtWork.IsEmpty()) {
+            TDatabaseOutcome& outcome = databaseOutcomes[databaseAtWork];
+            if (!outcome.failure)
+                outcome.failure = failure;
+        }
     }
-    void ClearFailure() { lastFailure = TInstallFailure{}; }
+    void ClearFailure() {
+        lastFailure = TInstallFailure{};
+        databaseOutcomes.clear();
+    }
+    // What the last ExtractArchives and InstallDatabases did with each database they reached,
+    // by its archive resource name: whether it was put in place whole, and the first failure
+    // met for it (of kind None when none was recorded). A database the run never reached (it
+    // stopped before) has no outcome. Each ExtractArchives clears them.
+    struct TDatabaseOutcome {
+        bool installed = false;
+        TInstallFailure failure;
+    };
+    const std::map<UnicodeString, TDatabaseOutcome>& DatabaseOutcomes() const {
+        return databaseOutcomes;
+    }
     // The folders the last InstallDatabases left in the database folders with files that could
     // not be put back, whether it succeeded or not: the user's earlier files, or files found
     // in an ended installation's backup. Each InstallDatabases clears them.
@@ -139,6 +161,9 @@ public:
 
 private:
     TInstallFailure lastFailure;
+    std::map<UnicodeString, TDatabaseOutcome> databaseOutcomes;
+    // The archive resource name of the database being copied or unpacked; empty between them.
+    UnicodeString databaseAtWork;
     std::vector<TKeptFolder> keptFolders;
 
     // False, logged and recorded as NotEnoughSpace, when the file system of `folder` has fewer

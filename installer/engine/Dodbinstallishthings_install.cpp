@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -87,6 +88,18 @@ int64_t FreeBytesAt(const UnicodeString& folder) {
     }
     return space->freeBytesForCaller;
 }
+
+// Names the database a step works on, so that what fails is told of it too, and gives it an
+// outcome once it is reached; no database is named once the walk is over, however it ends.
+struct TDatabaseAtWork {
+    UnicodeString& name;
+    void Begin(const TDatabaseEmbedded& entry,
+               std::map<UnicodeString, TDoDbInstallThings::TDatabaseOutcome>& outcomes) const {
+        name = entry.archiveResourceName;
+        outcomes[name];
+    }
+    ~TDatabaseAtWork() { name = UnicodeString(); }
+};
 
 } // namespace
 
@@ -168,8 +181,10 @@ bool TDoDbInstallThings::ExtractArchives(TsgProgressBar* mainBar, TsgProgressBar
     bool allCopied = true;
     std::set<UnicodeString> usedPaths;
     int n = 1;
+    const TDatabaseAtWork atWork{databaseAtWork};
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
+            atWork.Begin(entry, databaseOutcomes);
             InstallLog(u"Extracting the archive for database: " + entry.databaseName);
             if (!IsCompleteEntry(entry))
                 return Refuse(u"The database (" + entry.databaseName + u") is not read correctly",
@@ -435,8 +450,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
     fileOps->WriteInstallTotals(scale, start, UnicodeString());
 
     bool allInstalled = true;
+    const TDatabaseAtWork atWork{databaseAtWork};
     for (auto& [type, entries] : catalogue)
         for (TDatabaseEmbedded& entry : entries) {
+            atWork.Begin(entry, databaseOutcomes);
             InstallLog(u"Installing the database: " + entry.databaseName);
             if (!IsCompleteEntry(entry) || entry.archivePath.IsEmpty())
                 return Refuse(u"The database (" + entry.databaseName +
@@ -446,8 +463,10 @@ bool TDoDbInstallThings::InstallDatabases(const UnicodeString& target, TsgProgre
             UnicodeString folder;
             if (!PrepareDatabaseFolder(target, entry, legacyLayout, folder))
                 return false;
-            allInstalled = InstallDatabase(entry, folder, mainBar, subBar, status, legacyLayout) &&
-                           allInstalled;
+            const bool installed =
+                InstallDatabase(entry, folder, mainBar, subBar, status, legacyLayout);
+            databaseOutcomes[entry.archiveResourceName].installed = installed;
+            allInstalled = installed && allInstalled;
         }
 
     fileOps->RemoveExtractionFolder();

@@ -12,6 +12,7 @@
 #include "platform/win/FolderHandle.h"
 #include "platform/win/FoldersPrivate.h"
 #include "platform/win/Processes.h"
+#include "platform/win/Resources.h"
 
 #include <cerrno>
 
@@ -34,6 +35,27 @@ TDatabaseEmbeddedVec MyFileOp::EnumerateEmbeddedDatabases() {
         list.push_back(entry);
     }
     return list;
+}
+
+// The pairs are walked as GetCatalogue walks them: an INI that cannot be read leaves the whole
+// catalogue empty, whatever came before it.
+bool MyFileOp::CarriesCompleteDatabase() {
+    bool complete = false;
+    for (int n = 1;; ++n) {
+        TDatabaseEmbedded entry;
+        entry.iniResourceName = Format(u"DB%02dINI", n);
+        entry.archiveResourceName = Format(u"DB%02dFULL", n);
+        const auto ini = win::FindResource(entry.iniResourceName.ToUtf8());
+        const auto archive = win::FindResource(entry.archiveResourceName.ToUtf8());
+        if (!ini || ini->empty() || !archive || archive->empty())
+            return complete;
+        // Read in memory, the INI has no copy: its resource stands for the copy's path.
+        entry.iniPath = entry.iniResourceName;
+        if (!ReadEmbeddedDatabaseIniBytes(
+                std::string_view(reinterpret_cast<const char*>(ini->data()), ini->size()), entry))
+            return false;
+        complete = complete || IsCompleteEntry(entry);
+    }
 }
 
 bool MyFileOp::ExtractDatabaseInis(TDatabaseEmbeddedVec& list) {

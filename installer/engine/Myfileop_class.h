@@ -22,11 +22,14 @@
 #include "platform/rtl/UnicodeString.h"
 #include "platform/win/FolderHandle.h"
 
+class TCustomIniFile;
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Exception;
@@ -86,6 +89,9 @@ public:
 
     // --- Database INI files -----------------------------------------------------------------
     bool ReadEmbeddedDatabaseIni(TDatabaseEmbedded& entry);
+    // The same values read from the INI's bytes where they lie; false, reading nothing, when
+    // they are more than a carried INI may be.
+    static bool ReadEmbeddedDatabaseIniBytes(std::string_view bytes, TDatabaseEmbedded& entry);
     bool ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record);
     // The file's last-write date (local); 0, 0, 0 when it does not exist.
     TDatabaseDate GetFileDate(const UnicodeString& path);
@@ -93,6 +99,9 @@ public:
     // --- Catalogue of carried databases -------------------------------------------------------
     TDatabaseEmbeddedVecAfterTypeMap GetCatalogue();
     TDatabaseEmbeddedVec EnumerateEmbeddedDatabases();
+    // Whether the resources carry a database the catalogue would take, read where they lie:
+    // nothing is written, so a caller can refuse an empty catalogue before it touches anything.
+    static bool CarriesCompleteDatabase();
     // This run's folder below the temporary folder, with a trailing delimiter: the one
     // MakeExtractionFolder made while it stands, else the name it tries first,
     // "cad_db_extraction_temp-<process id>"; empty when there is no temporary folder.
@@ -231,6 +240,7 @@ public:
     void* ownerWindow = nullptr;
 
 private:
+    static void ReadEmbeddedDatabaseValues(const TCustomIniFile& ini, TDatabaseEmbedded& entry);
     TInstallFailure lastExtractFailure;
     TInstallFailure lastCopyFailure;
     TInstallFailure lastArrangeFailure;

@@ -39,7 +39,20 @@ bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& entry) {
             return false;
         read = std::make_unique<TMemIniFile>(entry.iniPath);
     }
-    const TCustomIniFile& ini = *read;
+    ReadEmbeddedDatabaseValues(*read, entry);
+    return true;
+}
+
+bool MyFileOp::ReadEmbeddedDatabaseIniBytes(std::string_view bytes, TDatabaseEmbedded& entry) {
+    if (bytes.size() > kEmbeddedIniLimit)
+        return false;
+    TMemIniFile ini{UnicodeString()};
+    ini.SetBytes(bytes);
+    ReadEmbeddedDatabaseValues(ini, entry);
+    return true;
+}
+
+void MyFileOp::ReadEmbeddedDatabaseValues(const TCustomIniFile& ini, TDatabaseEmbedded& entry) {
     entry.databaseName = ini.ReadString(u"info", u"BAZA", entry.databaseName);
     entry.dateText = ini.ReadString(u"info", u"DATA", entry.dateText);
     const TDatabaseDate fromText = DatabaseDateFromText(entry.dateText);
@@ -64,7 +77,6 @@ bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& entry) {
     entry.formatFdb = ini.ValueExists(u"INSTALL", u"FORMATFDB")
                           ? ini.ReadBool(u"INSTALL", u"FORMATFDB", entry.formatFdb)
                           : false;
-    return true;
 }
 
 bool MyFileOp::ReadInstalledDatabaseIni(const UnicodeString& path, TDatabaseBase& record) {

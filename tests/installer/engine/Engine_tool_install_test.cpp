@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace installtest;
 
@@ -130,29 +133,150 @@ TEST_F(ToolInstallFailureTest, AFailedStepPrintsTheFactsTheEngineRecorded) {
     EXPECT_EQ(ReadBytes(program / "Plytki"), "the user's own file");
 }
 
-// Carrying no database, the tool installs nothing and says so, as the installer stops at start-up.
-TEST_F(ToolInstallFailureTest, AnEmptyCatalogueIsNoInstallation) {
+// Every path below a folder, folders included, with the contents of its files: what a run
+// that must write nothing is compared by.
+std::map<std::string, std::string> EverythingBelowFolder(const fs::path& root) {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        found[fs::relative(entry.path(), root).generic_string()] =
+            entry.is_directory() ? std::string("(folder)") : ReadBytes(entry.path());
+    return found;
+}
+
+// A catalogue the engine would take nothing from, as resources the tool is given.
+struct EmptyCatalogueCase {
+    const char* name;
+    // INI texts of the database pairs carried (each with a good archive); none for none.
+    std::vector<std::string> inis;
+};
+
+using ToolEmptyCatalogueTest = EngineToolFixture<::testing::TestWithParam<EmptyCatalogueCase>>;
+
+// Carrying no database the engine would take, the tool installs nothing and says so, as the
+// installer stops at start-up; and it refuses before it writes anything: no library in the
+// system folder, no value in the user's registry hive, no folder in the temporary folder, nothing
+// in the program.
+TEST_P(ToolEmptyCatalogueTest, RefusesBeforeItWritesAnything) {
     EngineMachine machine;
     const fs::path program = machine.Path("program");
     WriteTree(program, {{"Plytki/mine.txt", "the user's own file"}});
-    // The sample catalogue's resources without its database pairs.
-    std::string resources;
-    std::istringstream lines(ReadBytes(Catalogue().folder / "pack/catalogue.manifest"));
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("DB", 0) != 0)
-            resources += line + "\n";
-    const ScratchFolder folder;
-    folder.Write("no-databases.manifest", resources);
-    const CommandOutput run = CaptureCommand(
-        Quote(EngineToolPath().string()) + " --blocks " + kToolUpdateBlock + " " +
-        kToolInstallBlock + " --manifest " + Quote(folder / "no-databases.manifest") +
-        " --manifest " + Quote(Catalogue().folder / "texts.manifest") + " install " +
-        Quote(program.string()) + " 2>&1");
+    machine.Scratch().Write("user.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                        "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+                                        "\"Wallpaper\"=\"mine\"\r\n");
+    fs::create_directories(machine.SystemFolder());
+    ScopedBundle bundle;
+    int n = 0;
+    for (const std::string& ini : GetParam().inis)
+        bundle.AddPair(++n, ini, StoredArchiveOfSize(1000));
+    bundle.Add("LIB7Z", Bytes(ReadBytes(kDecoder))).Add("LIBB1", Bytes("runtime")).Install();
+    const auto before = EverythingBelowFolder(machine.Scratch().Path());
+
+    const CommandOutput run =
+        CaptureCommand(Quote(EngineToolPath().string()) + " --blocks " + kToolUpdateBlock + " " +
+                       kToolInstallBlock + " --resources " + Quote(bundle.Path()) + " install " +
+                       Quote(program.string()) + " 2>&1");
     EXPECT_EQ(run.exitCode, 2) << run.text;
-    EXPECT_NE(run.text.find("the catalogue is empty"), std::string::npos) << run.text;
-    EXPECT_EQ(run.text.find("install: ok"), std::string::npos) << run.text;
-    EXPECT_TRUE(ReadTree(program) == Tree({{"Plytki/mine.txt", "the user's own file"}}));
+    EXPECT_EQ(run.text, "engine_tool: the catalogue is empty: nothing can be installed\n");
+    EXPECT_EQ(EverythingBelowFolder(machine.Scratch().Path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogues, ToolEmptyCatalogueTest,
+    ::testing::Values(EmptyCatalogueCase{"NoDatabasePair", {}},
+                      // A type the installer does not know, and a tiles database without its brand.
+                      EmptyCatalogueCase{
+                          "NoCompleteDatabase",
+                          {DatabaseIni("BAZA=Krzesla\r\n", "TYPE=CHAIRS\r\nTARGETNAME=K\r\n"),
+                           DatabaseIni("BAZA=\r\n", "TYPE=TILES\r\nTARGETNAME=Kafle\r\n")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One carried database of the runs below: tiles or fittings, its archive whole or damaged.
+struct ToolCarriedDatabase {
+    bool tiles;
+    bool damaged = false;
+};
+
+// A run of the tool and the line it prints of each database, in the catalogue's order: the
+// whole line, or its start where the rest is the system's wording. "@PROGRAM@" stands for the
+// program folder.
+struct DatabaseLinesCase {
+    const char* name;
+    std::vector<ToolCarriedDatabase> carried;
+    Tree programBefore;
+    int exitCode;
+    std::vector<std::string> lines;
+};
+
+const std::vector<DatabaseLinesCase> kDatabaseLinesCases = {
+    {"EveryDatabaseGoesIn",
+     {{.tiles = false}, {.tiles = true}},
+     {},
+     0,
+     {"installed TILES DB02FULL into @PROGRAM@/Plytki/\n",
+      "installed INTERIOR DB01FULL into @PROGRAM@/dodatki/Meble/\n"}},
+    // The walk goes on past a database that cannot be unpacked.
+    {"ADamagedArchiveIsNotInstalled",
+     {{.tiles = true, .damaged = true}, {.tiles = false}},
+     {},
+     2,
+     {"not installed TILES DB01FULL: archive damaged; database \"Kafle\"; path ",
+      "installed INTERIOR DB02FULL into @PROGRAM@/dodatki/Meble/\n"}},
+    // The walk stops at a folder that cannot be made.
+    {"AFolderThatCannotBeMadeStopsTheWalk",
+     {{.tiles = true}, {.tiles = false}},
+     {{"Plytki", "the user's own file"}},
+     2,
+     {"not installed TILES DB01FULL: folder not writable; database \"Kafle\"; path "
+      "@PROGRAM@/Plytki; @NOTDIR@\n",
+      "not installed INTERIOR DB02FULL: the installation stopped before it\n"}},
+};
+
+using ToolDatabaseLinesTest = EngineToolFixture<::testing::TestWithParam<DatabaseLinesCase>>;
+
+// Each database is printed as the run left it: "installed" into its folder only when it went
+// in, else "not installed" with the failure met for it or with where the run stopped.
+TEST_P(ToolDatabaseLinesTest, EachDatabaseLineSaysWhatBecameOfIt) {
+    const DatabaseLinesCase& c = GetParam();
+    EngineMachine machine;
+    const fs::path program = machine.Path("program");
+    fs::create_directories(program);
+    WriteTree(program, c.programBefore);
+    const Tree tiles = {{"kafle.txt", "tiles"}, {"sub/wzor.dwx", "a drawing"}};
+    const Tree fittings = {{"meble.txt", "fittings"}};
+    ScopedBundle bundle;
+    int n = 0;
+    for (const ToolCarriedDatabase& database : c.carried) {
+        const Tree& files = database.tiles ? tiles : fittings;
+        const std::string archive = Pack7z(files);
+        bundle.AddPair(
+            ++n,
+            database.tiles
+                ? SizedIni("BAZA=Kafle\r\n", "TYPE=TILES\r\nTARGETNAME=Kafle\r\n", files)
+                : SizedIni("BAZA=Meble\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Meble\r\n", files),
+            database.damaged ? Damaged(archive) : archive);
+    }
+    bundle.Add("LIB7Z", Bytes(ReadBytes(kDecoder))).Add("LIBB1", Bytes("runtime")).Install();
+    const CommandOutput run =
+        CaptureCommand(Quote(EngineToolPath().string()) + " --blocks " + kToolUpdateBlock + " " +
+                       kToolInstallBlock + " --resources " + Quote(bundle.Path()) + " install " +
+                       Quote(program.string()) + " --layout normal");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.text;
+    std::vector<std::string> printed;
+    std::istringstream lines(run.text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("installed ", 0) == 0 || line.rfind("not installed ", 0) == 0)
+            printed.push_back(line + "\n");
+    ASSERT_EQ(printed.size(), c.lines.size()) << run.text;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const std::string expected = configtest::ReplaceAll(
+            configtest::ReplaceAll(c.lines[i], "@PROGRAM@", program.string()), "@NOTDIR@",
+            std::strerror(ENOTDIR));
+        EXPECT_EQ(printed[i].substr(0, expected.size()), expected) << run.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ToolDatabaseLinesTest, ::testing::ValuesIn(kDatabaseLinesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using ToolProgressTest = EngineToolFixture<::testing::Test>;
 
