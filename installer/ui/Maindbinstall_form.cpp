@@ -17,6 +17,7 @@
 #include "platform/ui/Timer.h"
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_progressbar.h"
+#include "scene/controls/Sg_scrollbox.h"
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/controls/Sg_textbox.h"
 #include "scene/controls/Sg_treeview.h"
@@ -85,7 +86,9 @@ DBI_PUBLISH(TFormMainDbInstall) {
     p.Field<&F::MainBaseImage4>("MainBaseImage4");
     p.Field<&F::MainBaseImage5>("MainBaseImage5");
     p.Field<&F::MainBaseImage6>("MainBaseImage6");
+    p.Field<&F::FinalImage>("FinalImage");
     p.Field<&F::TextFinalMessage>("TextFinalMessage");
+    p.Field<&F::ScrollBoxFinalKept>("ScrollBoxFinalKept");
     p.Field<&F::TextFinalKept>("TextFinalKept");
     p.Field<&F::ThankYouText>("ThankYouText");
     p.Field<&F::SiteText>("SiteText");

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "installer/engine/Database_records.h"
+#include "installer/engine/Install_failure.h"
 #include "installer/ui/Target_choice.h"
 #include "installer/ui/Wizard_flow.h"
 #include "platform/rtl/UnicodeString.h"
@@ -39,6 +40,7 @@ class TsgText;
 class TsgTextBox;
 class TsgTreeView;
 class TsgTreeViewItem;
+class TsgVertScrollBox;
 class TsgVisualObject;
 
 class TFormMainDbInstall : public TForm, public TWizardHost {
@@ -107,7 +109,9 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     TsgImage* MainBaseImage4 = nullptr;
     TsgImage* MainBaseImage5 = nullptr;
     TsgImage* MainBaseImage6 = nullptr;
+    TsgImage* FinalImage = nullptr;
     TsgText* TextFinalMessage = nullptr;
+    TsgVertScrollBox* ScrollBoxFinalKept = nullptr;
     TsgText* TextFinalKept = nullptr;
     TsgText* ThankYouText = nullptr;
     TsgText* SiteText = nullptr;
@@ -188,6 +192,9 @@ class TFormMainDbInstall : public TForm, public TWizardHost {
     bool RunCompatibilityPass(const UnicodeString& folder) override;
     void ReportFailure(TInstallStep step) override;
     void TellKeptFolders() override;
+    // The final page's text of the folders kept, laid out as the page shows it (nothing when
+    // none was kept).
+    void ShowKeptFolders(const std::vector<TKeptFolder>& kept);
     bool ConfirmCancel() override;
     void CloseWindow() override;
     void Exit(int code) override;

@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_progressbar.h"
+#include "scene/controls/Sg_scrollbox.h"
 #include "scene/core/Sg_objects.h"
 #include "scene/core/Sg_objects_text.h"
 
@@ -23,6 +24,9 @@ namespace {
 constexpr uint32_t kFootWarningColour = 0xFFC04040;
 constexpr uint32_t kFootQuietColour = 0xFF000000;
 constexpr int kCloseCadProgramText = 223;
+// The final page's picture when folders were kept: near the top of the page, and smaller.
+constexpr float kKeptFoldersPictureTop = 12;
+constexpr float kKeptFoldersPictureHeight = 64;
 
 } // namespace
 
@@ -136,10 +140,23 @@ void TFormMainDbInstall::ReportFailure(TInstallStep step) {
 }
 
 void TFormMainDbInstall::TellKeptFolders() {
+    ShowKeptFolders(engine_->KeptFolders());
+}
+
+void TFormMainDbInstall::ShowKeptFolders(const std::vector<TKeptFolder>& kept) {
     const UnicodeString notice =
-        KeptFoldersNotice(engine_->KeptFolders(), [this](int number) { return Text(number); });
-    if (!TextFinalKept)
+        KeptFoldersNotice(kept, [this](int number) { return Text(number); });
+    if (!TextFinalKept || !ScrollBoxFinalKept)
         return;
+    const bool shown = !notice.IsEmpty();
+    // The picture above gives its room to the folders, which are what the page has to say
+    // beyond its message; what still does not fit is scrolled to, never drawn over the links
+    // below.
+    if (shown && FinalImage) {
+        FinalImage->Padding()->SetTop(kKeptFoldersPictureTop);
+        FinalImage->SetHeight(kKeptFoldersPictureHeight);
+    }
+    ScrollBoxFinalKept->SetVisible(shown);
+    TextFinalKept->SetVisible(shown);
     TextFinalKept->SetText(notice);
-    TextFinalKept->SetVisible(!notice.IsEmpty());
 }

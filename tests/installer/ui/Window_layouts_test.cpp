@@ -15,6 +15,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiTestSupport.h"
 #include "scene/controls/Sg_controls.h"
+#include "scene/controls/Sg_scrollbox.h"
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/core/Sg_bitmap.h"
 #include "scene/core/Sg_objects.h"
@@ -202,34 +203,60 @@ TEST_F(CarriedWizardLayout, EveryPageTextFitsItsBoxInEveryLanguage) {
     }
 }
 
-// The final page's text of a folder kept fits its box in every language, for each of its texts,
-// with a database's name and a folder's path of usual lengths.
-TEST_F(CarriedWizardLayout, TheTextOfAFolderKeptFitsTheFinalPageInEveryLanguage) {
-    TKeptFolder kept;
-    kept.database = u"Probne Dodatki";
-    kept.folder = u"/home/somebody/programs/CAD Lumora PRO/dodatki/ProbneDodatki/"
-                  u".dbi-refused-0123456789ab";
-    const struct {
-        bool earlierFilesBack;
-        bool putBackByNextRun;
-    } kinds[] = {{false, true}, {false, false}, {true, false}};
+// The final page's folders kept, in every language, for each of their texts, with a database's
+// name and a folder's path of usual lengths: their box lies between the message and the site
+// link, so nothing is drawn over either; the text in it is as tall as all its lines; one
+// folder's text is seen whole, and the box scrolls to whatever of three folders' text it cannot
+// show.
+TEST_F(CarriedWizardLayout, TheFoldersKeptLieBetweenTheMessageAndTheLinksInEveryLanguage) {
+    std::vector<TKeptFolder> kept(3);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        kept[i].database = u"Probne Dodatki";
+        kept[i].folder = u"/home/somebody/programs/CAD Lumora PRO/dodatki/ProbneDodatki/"
+                         u".dbi-refused-0123456789ab";
+        // Each of the three texts: put back by the next run, set aside, found with a backup.
+        kept[i].putBackByNextRun = i == 0;
+        kept[i].earlierFilesBack = i == 2;
+    }
     for (int id : kLanguageIds) {
         SCOPED_TRACE("language " + std::to_string(id));
-        StartIn(id);
-        auto* text = dynamic_cast<TsgText*>(Part("TextFinalKept"));
-        ASSERT_NE(text, nullptr);
-        for (const auto& kind : kinds) {
-            kept.earlierFilesBack = kind.earlierFilesBack;
-            kept.putBackByNextRun = kind.putBackByNextRun;
-            const UnicodeString notice =
-                KeptFoldersNotice({kept}, [](int n) { return GetTranslatedText(GeneralMod, n); });
-            TsgCanvas* canvas = text->Canvas();
-            ASSERT_NE(canvas, nullptr);
-            canvas->Font()->Assign(text->Font());
-            TsgRect need{0, 0, text->Width(), 10000};
-            canvas->MeasureText(need, need, notice, text->WordWrap(), sgTextAlignNear,
-                                sgTextAlignNear);
-            EXPECT_LE(need.Bottom - need.Top, text->Height() + 0.5f) << notice.ToUtf8();
+        for (size_t count : {1u, 3u}) {
+            SCOPED_TRACE(std::to_string(count) + " folders");
+            StartIn(id);
+            for (size_t one = 0; one < (count == 1 ? kept.size() : 1); ++one) {
+                const std::vector<TKeptFolder> shown =
+                    count == 1 ? std::vector<TKeptFolder>{kept[one]} : kept;
+                wizard->ShowKeptFolders(shown);
+                wizard->TabControlMain->SetItemIndex(wizard->TabItem05Final->Index());
+                Run();
+                TsgVertScrollBox* box = wizard->ScrollBoxFinalKept;
+                TsgText* text = wizard->TextFinalKept;
+                ASSERT_TRUE(box && text && box->ContentLayout());
+                ASSERT_TRUE(box->Visible() && text->Visible());
+                const UnicodeString notice = KeptFoldersNotice(
+                    shown, [](int n) { return GetTranslatedText(GeneralMod, n); });
+                EXPECT_EQ(text->Text(), notice);
+                TsgCanvas* canvas = text->Canvas();
+                ASSERT_NE(canvas, nullptr);
+                canvas->Font()->Assign(text->Font());
+                TsgRect need{0, 0, text->Width(), 10000};
+                canvas->MeasureText(need, need, notice, text->WordWrap(), sgTextAlignNear,
+                                    sgTextAlignNear);
+                EXPECT_NEAR(text->Height(), need.Bottom - need.Top, 0.5f) << notice.ToUtf8();
+                const TsgRect viewport = box->ContentLayout()->AbsoluteRect();
+                EXPECT_LE(text->Width(), viewport.Right - viewport.Left + 0.5f);
+                const TsgRect place = box->AbsoluteRect();
+                EXPECT_GE(place.Top, wizard->TextFinalMessage->AbsoluteRect().Bottom);
+                EXPECT_LE(place.Bottom, wizard->SiteText->AbsoluteRect().Top);
+                EXPECT_LE(place.Bottom, wizard->ThankYouText->AbsoluteRect().Top);
+                EXPECT_LE(place.Bottom, wizard->LogoFinalImage->AbsoluteRect().Top);
+                const bool fits = need.Bottom - need.Top <= viewport.Bottom - viewport.Top + 0.5f;
+                if (count == 1) {
+                    EXPECT_TRUE(fits) << notice.ToUtf8();
+                }
+                ASSERT_NE(box->VScrollBar(), nullptr);
+                EXPECT_EQ(box->VScrollBar()->Enabled(), !fits) << notice.ToUtf8();
+            }
         }
     }
 }
