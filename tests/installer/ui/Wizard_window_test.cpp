@@ -16,6 +16,7 @@
 #include "platform/ui/Timer.h"
 #include "scene/controls/Sg_controls.h"
 #include "scene/controls/Sg_progressbar.h"
+#include "scene/controls/Sg_scrollbox.h"
 #include "scene/controls/Sg_tabcontrol.h"
 #include "scene/controls/Sg_textbox.h"
 #include "scene/controls/Sg_treeview.h"
@@ -521,6 +522,7 @@ TEST_F(WizardInstall, TheSampleCatalogueGoesIntoTheProgramAndTheFinalPageFollows
     EXPECT_FALSE(wizard->TimerDiskSpaceInfo->Enabled());
     EXPECT_FALSE(wizard->TextInstallDiskSpaceInfo->Text().IsEmpty());
     EXPECT_FALSE(wizard->TextFinalKept->Visible()) << "nothing was kept";
+    EXPECT_FALSE(wizard->ScrollBoxFinalKept->Visible()) << "nothing was kept";
     EXPECT_FLOAT_EQ(wizard->ProgressBarInstallMainProcess->Value(),
                     wizard->ProgressBarInstallMainProcess->Max());
     const std::vector<std::string> files = FilesBelow(installed[plLumora]);
@@ -563,6 +565,7 @@ TEST_F(WizardInstall, TheFinalPageNamesAFolderSetAside) {
     EXPECT_EQ(fs::path(folder).parent_path(), fs::path(tiles));
     EXPECT_EQ(testsupport::ReadFile(fs::path(folder) / "kafle.txt"), "an earlier file");
     ASSERT_TRUE(wizard->TextFinalKept->Visible());
+    ASSERT_TRUE(wizard->ScrollBoxFinalKept->Visible());
     const std::string text = wizard->TextFinalKept->Text().ToUtf8();
     EXPECT_EQ(text, KeptFoldersNotice(kept, [](int n) {
                         return GetTranslatedText(GeneralMod, n);
