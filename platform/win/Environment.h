@@ -22,16 +22,16 @@ inline constexpr const char* kDrives = "DBI_DRIVES";                  // drive l
 inline constexpr const char* kWindowsVersion = "DBI_WINDOWS_VERSION"; // reported version
 inline constexpr const char* kLanguageId = "DBI_LANGUAGE_ID";         // user language id
 inline constexpr const char* kTrace = "DBI_TRACE";                    // debugger output on
-// The input read and where the keyboard goes, traced on standard error (the window tests).
-inline constexpr const char* kTraceInput = "DBI_TRACE_INPUT";
-// Tests: the events read from the display are all translated before it is read again.
-inline constexpr const char* kInputInBatches = "DBI_TEST_INPUT_BATCHES";
-inline constexpr const char* kOpenCommand = "DBI_OPEN_COMMAND";   // opens web addresses
-inline constexpr const char* kPrintCommand = "DBI_PRINT_COMMAND"; // prints files
+inline constexpr const char* kOpenCommand = "DBI_OPEN_COMMAND";       // opens web addresses
+inline constexpr const char* kPrintCommand = "DBI_PRINT_COMMAND";     // prints files
 // Put before every shared-memory block's name, so that runs side by side keep their own blocks.
 inline constexpr const char* kSharedMemoryPrefix = "DBI_SHARED_MEMORY_PREFIX";
 // A process id: the process list holds only its descendants (a test's own programs).
 inline constexpr const char* kProcessAncestor = "DBI_PROCESS_ANCESTOR";
+// The input read and where the keyboard goes, traced on standard error (the window tests).
+inline constexpr const char* kTraceInput = "DBI_TRACE_INPUT";
+// Tests: the events read from the display are all translated before it is read again.
+inline constexpr const char* kInputInBatches = "DBI_TEST_INPUT_BATCHES";
 
 // The variable's value, or nothing when it is unset or empty.
 std::optional<std::string> Get(const char* name);

@@ -373,6 +373,23 @@ class Program:
                            % (what, window, timeout), self.keyboard_report)
             time.sleep(0.05)
 
+    def wait_pointer_over(self, window, what="the pointer over the window",
+                          timeout=WINDOW_TIMEOUT):
+        """Waits until the X server finds `window` under the pointer, as it does for a click. A
+        window shown need not take the pointer yet: with no compositing manager a window's
+        transparent pixels are cut out of its shape, and a popup that fades in is transparent
+        until it is first drawn, so a click there lands on the window below."""
+        deadline = time.monotonic() + timeout
+        while True:
+            place = dict(line.split("=", 1) for line in xdotool(
+                self.env, "getmouselocation", "--shell", check=False).split() if "=" in line)
+            if place.get("WINDOW") == window:
+                return
+            if time.monotonic() > deadline:
+                self._fail("%s: the pointer is over window %s, not %s"
+                           % (what, place.get("WINDOW"), window), self.keyboard_report)
+            time.sleep(0.05)
+
     def wait_idle(self, timeout=IDLE_TIMEOUT):
         """Waits until the program and the X server have dealt with the input sent so far
         (events are queued in order, but a slow program must not see two steps as one)."""
