@@ -9,8 +9,9 @@ X server have gone quiet (`Program.wait_idle`), so a slow build (the sanitizer o
 test slower. The programs trace the input they read (DBI_TRACE_INPUT): a wait for a window to
 take the keyboard, or for what a key does, that fails says which window the X server gives the
 keyboard to, which one the program took for it and the last input it read
-(`Program.keyboard_report`). The waits are bounded generously; only pauses that shape the input itself (a held
-button, two clicks that must not make a double click) remain as sleeps in the tests.
+(`Program.keyboard_report`). The waits are bounded generously; only pauses that shape the input
+itself (a held button, two clicks that must not make a double click) remain as sleeps in the
+tests.
 
 `Display` is the one place where a private screen is started and configured: the installer's
 window tests share one per class (`SharedDisplay`), the benchmarks hold one for their run, and
