@@ -4,6 +4,7 @@
 #include "platform/ui/Activation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CursorIdents.h"
+#include "platform/ui/KeyboardHolder.h"
 #include "platform/ui/SdlEvents.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WinComponent.h"
@@ -231,7 +232,9 @@ void TForm::SetVisible(bool value) {
         PlaceOnShow();
         TWinControl::SetVisible(true);
         if (window_) {
-            SDL_Window* focused = SDL_GetKeyboardFocus();
+            // As the display has it: SDL's answer may be older than a focus change asked for
+            // a click read together with the one that opens the popup.
+            SDL_Window* focused = popupWindow_ ? KeyboardHolderWindow() : nullptr;
             SDL_ShowWindow(window_);
             // Without a window manager the display hands the keyboard to every window that
             // shows; a popup leaves it with the window that had it, or that window would hear

@@ -5,16 +5,20 @@
 #include "platform/ui/FocusSettling.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/HintWindow.h"
+#include "platform/ui/InputTrace.h"
 #include "platform/ui/KeyMap.h"
+#include "platform/ui/KeyboardHolder.h"
 #include "platform/ui/PointerPosition.h"
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/X11DragTarget.h"
+#include "platform/win/Environment.h"
 
 #include <SDL.h>
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace {
 // The buttons held as of the event being translated (SDL's own state is that after the whole
@@ -55,11 +59,50 @@ int CountClicks(const SDL_MouseButtonEvent& e) {
     return count;
 }
 
-// The window holding the keyboard once every event read so far is counted, 0 when none of
-// ours does (pushed events leave it alone).
+// The window holding the keyboard now, 0 when none of ours does (pushed events leave it alone):
+// as the display has it after every request made so far, where it can be asked; else once
+// every event read so far is counted.
 Uint32 FocusNow() {
-    SDL_Window* now = SDL_GetKeyboardFocus();
+    SDL_Window* now = KeyboardHolderWindow();
     return now ? SDL_GetWindowID(now) : 0;
+}
+
+// For the trace: the display's name of the window (its X window id), 0 for none.
+std::string Named(SDL_Window* window) {
+    return std::to_string(window ? DisplayWindowId(window) : 0);
+}
+
+std::string NamedById(Uint32 windowId) {
+    return Named(windowId ? SDL_GetWindowFromID(windowId) : nullptr);
+}
+
+// For the trace: the window holding the keyboard as SDL has read it and as the display has it.
+std::string KeyboardSeen() {
+    std::string seen = "keyboard read " + Named(SDL_GetKeyboardFocus());
+    if (const TKeyboardHolder holder = DisplayKeyboardHolder(); holder.known)
+        seen += ", display " + std::to_string(holder.id);
+    return seen;
+}
+
+// Tests: the events read from the display are all translated before it is read again, as a
+// program too busy to keep up with its input reads them; the focus changes it asks for meanwhile
+// are then read only after the input read with them.
+bool InputInBatches() {
+    static const bool on = win::env::IsOn(win::env::kInputInBatches);
+    return on;
+}
+
+// Reads what the display has sent (in batches: only once the events read before are taken).
+void ReadDisplay() {
+    if (!InputInBatches() ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0)
+        SDL_PumpEvents();
+}
+
+bool NextEvent(SDL_Event& e) {
+    if (!InputInBatches())
+        return SDL_PollEvent(&e) == 1;
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
 // Without a window manager nothing gives a window the keyboard when it is pressed: the click
@@ -67,12 +110,17 @@ Uint32 FocusNow() {
 // a release outside the window would no longer come to it). A popup never takes the keyboard
 // (its owner keeps it, or would close the popup), nor does a window a question has disabled
 // meanwhile, nor one whose click opened a popup (moving the keyboard would close it again).
+// Whether the pressed window holds the keyboard is asked of the display: SDL's answer may be
+// older than a focus change asked for the click before, read together with this press.
 TForm* pressedWithoutKeyboard = nullptr;
 
 void NotePressWithoutKeyboard(TForm* form) {
     SDL_Window* window = form->PlatformWindow();
-    const bool holds = window && SDL_GetKeyboardFocus() == window;
-    pressedWithoutKeyboard = !holds && !form->PopupWindow() && !IsHeadless() ? form : nullptr;
+    pressedWithoutKeyboard = nullptr;
+    if (!window || form->PopupWindow() || IsHeadless())
+        return;
+    if (KeyboardHolderWindow() != window)
+        pressedWithoutKeyboard = form;
 }
 
 void GiveKeyboardToPressed() {
@@ -83,8 +131,11 @@ void GiveKeyboardToPressed() {
     if (TForm* active = LogicalActiveForm(); active && active->PopupWindow())
         return;
     SDL_Window* window = form->PlatformWindow();
-    if (window && SDL_GetKeyboardFocus() != window)
+    if (window && KeyboardHolderWindow() != window) {
         SDL_SetWindowInputFocus(window);
+        if (InputTraced())
+            TraceInput("keyboard given to window " + Named(window));
+    }
 }
 
 WPARAM ButtonFlag(Uint8 button) {
@@ -180,7 +231,7 @@ public:
         // Moves the display did report come in order; one made up here from where the pointer
         // is now would overtake them. Everything the display sent before the pointer was asked
         // for is read by the pump.
-        SDL_PumpEvents();
+        ReadDisplay();
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) > 0) {
             followed = screen;
             return;
@@ -242,6 +293,9 @@ public:
             buttonsHeld |= ButtonFlag(e.button);
         else
             buttonsHeld &= ~ButtonFlag(e.button);
+        if (InputTraced())
+            TraceInput(std::string(down ? "press " : "release ") + std::to_string(e.button) +
+                       " in window " + NamedById(e.windowID) + "; " + KeyboardSeen());
         if (!down && buttonsHeld == 0)
             GiveKeyboardToPressed();
         TPoint formPoint{e.x, e.y};
@@ -305,6 +359,9 @@ public:
     // True when a key press was posted.
     static bool Key(const SDL_KeyboardEvent& e) {
         keyMod = e.keysym.mod;
+        if (InputTraced() && e.type == SDL_KEYDOWN)
+            TraceInput(std::string("key ") + SDL_GetKeyName(e.keysym.sym) + " in window " +
+                       NamedById(e.windowID) + "; " + KeyboardSeen());
         TWinControl* target = KeyTarget(e.windowID);
         uint16_t vk = VirtualKeyOfSdlKey(e.keysym.sym);
         if (!target || vk == 0)
@@ -424,12 +481,18 @@ public:
                 Hover(form, nullptr);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (InputTraced())
+                TraceInput("window " + NamedById(e.windowID) + " gained the keyboard; " +
+                           KeyboardSeen());
             if (!focus.Gained(e.windowID, FocusNow()))
                 break;
             ActivateLogically(form);
             PostMessage(form, WM_ACTIVATE, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (InputTraced())
+                TraceInput("window " + NamedById(e.windowID) + " lost the keyboard; " +
+                           KeyboardSeen());
             if (!focus.Lost(e.windowID, FocusNow()))
                 break;
             keyMod = KMOD_NONE;
@@ -455,8 +518,10 @@ void PumpSdlEvents() {
     if (!VideoStarted())
         return;
     TSdlEventTranslator::FollowCapturedPointer();
+    if (InputInBatches())
+        ReadDisplay();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (NextEvent(e)) {
         switch (e.type) {
         case SDL_MOUSEMOTION:
             TSdlEventTranslator::Motion(e.motion);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Messages.h"
 
 #include <cstdint>
 

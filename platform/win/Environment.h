@@ -28,6 +28,10 @@ inline constexpr const char* kPrintCommand = "DBI_PRINT_COMMAND";     // prints 
 inline constexpr const char* kSharedMemoryPrefix = "DBI_SHARED_MEMORY_PREFIX";
 // A process id: the process list holds only its descendants (a test's own programs).
 inline constexpr const char* kProcessAncestor = "DBI_PROCESS_ANCESTOR";
+// The input read and where the keyboard goes, traced on standard error (the window tests).
+inline constexpr const char* kTraceInput = "DBI_TRACE_INPUT";
+// Tests: the events read from the display are all translated before it is read again.
+inline constexpr const char* kInputInBatches = "DBI_TEST_INPUT_BATCHES";
 
 // The variable's value, or nothing when it is unset or empty.
 std::optional<std::string> Get(const char* name);

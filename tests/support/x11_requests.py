@@ -1,6 +1,7 @@
 """Requests to a test's display that xdotool cannot make, sent through the X library by ctypes
 (no packages beyond Debian's python3): asking a window to close as a window manager's close
-button does, and leaving the keyboard with no window."""
+button does, leaving the keyboard with no window, and asking which window holds the keyboard
+(xdotool answers only for a window, not for none or the pointer's)."""
 import ctypes
 import ctypes.util
 
@@ -28,6 +29,8 @@ def on_display(display_name, request):
     xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                 ctypes.POINTER(XEvent)]
+    xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_int)]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = xlib.XOpenDisplay(display_name.encode())
     if not display:
@@ -43,6 +46,19 @@ def focus_to_nobody(display_name):
     nothing gives it on."""
     # None, RevertToNone, CurrentTime.
     on_display(display_name, lambda xlib, display: xlib.XSetInputFocus(display, 0, 0, 0))
+
+
+def input_focus(display_name):
+    """The window holding the keyboard as the server has it: "None", "PointerRoot" (the window
+    under the pointer) or the window's id in decimal, as xdotool writes it."""
+    answer = []
+
+    def request(xlib, display):
+        window, revert = ctypes.c_ulong(0), ctypes.c_int(0)
+        xlib.XGetInputFocus(display, ctypes.byref(window), ctypes.byref(revert))
+        answer.append(window.value)
+    on_display(display_name, request)
+    return {0: "None", 1: "PointerRoot"}.get(answer[0], str(answer[0]))
 
 
 def close_window(display_name, window):

@@ -6,8 +6,12 @@ line on threads and ended with the test. Nothing waits for a fixed time on the p
 are polled for (`Program.wait_window`, `Program.wait_windows`), output is polled for
 (`Program.wait_line`), and between two input steps the harness waits until the program and the
 X server have gone quiet (`Program.wait_idle`), so a slow build (the sanitizer one) only makes a
-test slower. The waits are bounded generously; only pauses that shape the input itself (a held
-button, two clicks that must not make a double click) remain as sleeps in the tests.
+test slower. The programs trace the input they read (DBI_TRACE_INPUT): a wait for a window to
+take the keyboard, or for what a key does, that fails says which window the X server gives the
+keyboard to, which one the program took for it and the last input it read
+(`Program.keyboard_report`). The waits are bounded generously; only pauses that shape the input
+itself (a held button, two clicks that must not make a double click) remain as sleeps in the
+tests.
 
 `Display` is the one place where a private screen is started and configured: the installer's
 window tests share one per class (`SharedDisplay`), the benchmarks hold one for their run, and
@@ -73,6 +77,8 @@ def on_display(env, name=None):
         shown["DISPLAY"] = name
     shown["DBI_VIDEO_DRIVER"] = "x11"
     shown.pop("SDL_VIDEODRIVER", None)
+    # What a failed wait for the keyboard shows of the program's side.
+    shown["DBI_TRACE_INPUT"] = "1"
     return shown
 
 
@@ -251,12 +257,37 @@ class Program:
         with self._changed:
             return "\n".join(self.out[-tail:] + ["-- stderr --"] + self.err[-tail:])
 
-    def _fail(self, what):
-        raise AssertionError("%s (exit %s)\n%s" % (what, self.process.poll(), self.said()))
+    def _fail(self, what, explain=None):
+        said = self.said()
+        if explain:
+            said += "\n" + explain()
+        raise AssertionError("%s (exit %s)\n%s" % (what, self.process.poll(), said))
 
-    def wait_line(self, predicate, start=0, stream="out", timeout=LINE_TIMEOUT, what=None):
+    def keyboard_report(self, tail=20):
+        """Where the keyboard is, for the failure of a wait for it: the window the X server gives
+        it to, the program's windows by name, and the program's last input as it traced it (each
+        press, release, key and focus event read, with the window it took for the keyboard's:
+        "read" as its events told it, "display" as the server answered it)."""
+        import x11_requests
+        try:
+            holder = x11_requests.input_focus(self.env["DISPLAY"])
+        except (AssertionError, OSError) as error:
+            holder = "unknown (%s)" % error
+        windows = ", ".join("%s %r" % (w, xdotool(self.env, "getwindowname", w,
+                                                  check=False).strip())
+                            for w in self.windows()) or "none"
+        with self._changed:
+            traced = [line for line in self.err if line.startswith("[input] ")][-tail:]
+        return "\n".join(["the X server gives the keyboard to: %s" % holder,
+                          "the program's windows shown: %s" % windows,
+                          "the program's last input (DBI_TRACE_INPUT):"] +
+                         (traced or ["(nothing traced)"]))
+
+    def wait_line(self, predicate, start=0, stream="out", timeout=LINE_TIMEOUT, what=None,
+                  explain=None):
         """Waits for a line of the stream ("out" or "err"), at index `start` or later, that
-        the predicate (or string) accepts; answers the index after it."""
+        the predicate (or string) accepts; answers the index after it. On failure the text
+        explain() answers is added (keyboard_report, for a line a key should bring)."""
         lines = self.out if stream == "out" else self.err
         test = predicate if callable(predicate) else (lambda line: line == predicate)
         deadline = time.monotonic() + timeout
@@ -269,7 +300,7 @@ class Program:
                 left = deadline - time.monotonic()
                 if left <= 0 or (self.process.poll() is not None and
                                  not any(r.is_alive() for r in self._readers)):
-                    self._fail("no line %s" % (what or repr(predicate)))
+                    self._fail("no line %s" % (what or repr(predicate)), explain)
                 self._changed.wait(min(left, 0.1))
 
     def tell(self, line=None):
@@ -328,6 +359,36 @@ class Program:
                 self._fail("the program cannot show windows on %s" % self.env.get("DISPLAY"))
             if time.monotonic() > deadline:
                 self._fail("no window %r within %d s" % (name, timeout))
+            time.sleep(0.05)
+
+    def wait_keyboard(self, window, what="the clicked window taking the keyboard",
+                      timeout=WINDOW_TIMEOUT):
+        """Waits until the X server gives the keyboard to the window. With no window manager a
+        click gives it once its button is let go, which a busy program may come to after it has
+        said what the press chose: a key sent before would still go to the window that held the
+        keyboard. A failure says what keyboard_report sees."""
+        deadline = time.monotonic() + timeout
+        while xdotool(self.env, "getwindowfocus", "-f", check=False).strip() != window:
+            if time.monotonic() > deadline:
+                self._fail("%s: window %s does not hold the keyboard within %d s"
+                           % (what, window, timeout), self.keyboard_report)
+            time.sleep(0.05)
+
+    def wait_pointer_over(self, window, what="the pointer over the window",
+                          timeout=WINDOW_TIMEOUT):
+        """Waits until the X server finds `window` under the pointer, as it does for a click. A
+        window shown need not take the pointer yet: with no compositing manager a window's
+        transparent pixels are cut out of its shape, and a popup that fades in is transparent
+        until it is first drawn, so a click there lands on the window below."""
+        deadline = time.monotonic() + timeout
+        while True:
+            place = dict(line.split("=", 1) for line in xdotool(
+                self.env, "getmouselocation", "--shell", check=False).split() if "=" in line)
+            if place.get("WINDOW") == window:
+                return
+            if time.monotonic() > deadline:
+                self._fail("%s: the pointer is over window %s, not %s"
+                           % (what, place.get("WINDOW"), window), self.keyboard_report)
             time.sleep(0.05)
 
     def wait_idle(self, timeout=IDLE_TIMEOUT):
@@ -459,7 +520,8 @@ class XvfbTestCase(unittest.TestCase):
         if shot:
             written = len(view.err)
             self.xdotool("key", "F12")
-            view.wait_line("sg_view: wrote " + shot, written, stream="err", what="F12 screenshot")
+            view.wait_line("sg_view: wrote " + shot, written, stream="err", what="F12 screenshot",
+                           explain=view.keyboard_report)
         view.wait_idle()
         self.xdotool("key", "Escape")
         code = view.finish()

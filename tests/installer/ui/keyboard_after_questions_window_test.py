@@ -137,8 +137,16 @@ class KeyboardAfterQuestions(walk.xh.SharedDisplay, unittest.TestCase):
                 return
             if time.monotonic() > deadline:
                 self.wizard.screenshot("keyboard-lost")
-                self.fail(f"{what}: the X focus is on {holder or 'no window'}, not on the "
-                          f"wizard ({window})\n{self.wizard.output()}")
+                # The wizard traces the input it read and the window it took for the
+                # keyboard's (DBI_TRACE_INPUT); the server tells a keyboard with no window from
+                # one that follows the pointer.
+                traced = [line for line in list(self.wizard.stderr_lines)
+                          if line.startswith("[input] ")][-20:]
+                server = x11.input_focus(self.wizard.env["DISPLAY"])
+                self.fail(f"{what}: the X focus is on {holder or 'no window'} (the server: "
+                          f"{server}), not on the wizard ({window})\n"
+                          f"the wizard's last input:\n" + "\n".join(traced) +
+                          f"\n{self.wizard.output()}")
             time.sleep(0.05)
 
     def answer(self, shows, name, what):

@@ -33,10 +33,13 @@ class LongListsInARealWindow(xh.XvfbTestCase):
             ("key", "End"),
             ("key", "Home"),
             ("mousemove", "--window", "WINDOW", "100", "150", "click", "5", "click", "5"),
-            # The combo box opens; its list lies under it, the third row is chosen.
+            # The combo box opens; its list lies under it, the third row is chosen once the list
+            # takes the pointer (it fades in from transparent, and lets clicks through till then).
             ("mousemove", "--window", "WINDOW", "300", "51", "click", "1"),
             lambda: self.view.wait_windows(lambda count: count == 2),
-            ("mousemove", "--window", "WINDOW", "300", "112", "click", "1"),
+            ("mousemove", "--window", "WINDOW", "300", "112"),
+            lambda: self.view.wait_pointer_over(self.popup(), "the pointer over the open list"),
+            ("click", "1"),
             lambda: self.view.wait_windows(lambda count: count == 1),
             ("key", "End"),
         ], "--list-items", str(ITEMS))
@@ -54,6 +57,11 @@ class LongListsInARealWindow(xh.XvfbTestCase):
         self.assertIn("root.1 wheel -120", lines[at:], text)
         at = after("root.2 change 2", at)
         after("root.2 change %d" % ITEMS, at)
+
+    def popup(self):
+        """The view's one window shown besides its own."""
+        main = self.view.wait_window("sg_view")
+        return [w for w in self.view.windows() if w != main][0]
 
     def one_row_selected(self):
         """The pixels in the selection colour lie within one row of 19 (the screen is kept as

@@ -82,15 +82,9 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         return lambda x, y: rows[y0 + y][x0 + x]
 
     def wait_keyboard(self, window):
-        """Waits until the window holds the keyboard. With no window manager a click gives it
-        once its button is let go, which a busy tool may come to after it has said what the
-        press chose: a key sent before would still go to the window that held the keyboard."""
-        deadline = time.monotonic() + xh.WINDOW_TIMEOUT
-        while self.xdotool("getwindowfocus", check=False).strip() != window:
-            if time.monotonic() > deadline:
-                self.fail("the clicked window %s does not take the keyboard\n%s"
-                          % (window, self.tool.said()))
-            time.sleep(0.05)
+        """Waits until the window holds the keyboard (Program.wait_keyboard: a failure says
+        where the keyboard is and what the tool read last)."""
+        self.tool.wait_keyboard(window)
 
     def select_row(self, inspector, name):
         """Selects the inspector's row of the property name, from the first row down."""
