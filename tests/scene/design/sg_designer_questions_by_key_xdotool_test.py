@@ -6,7 +6,7 @@ go to the message until it closes, wherever the message is drawn. Escape cancels
 saves and ends the tool, OK closes the notice); Tab reaches No, which discards and ends. Ctrl+S
 while a message is open neither saves behind it nor opens another one. The question asked while
 the inspector's drop-down is open (the window closed meanwhile) takes the keys all the same, and
-Ctrl+S saves from the structure's window as from the design window."""
+Ctrl+S saves from the structure's and the inspector's windows as from the design window."""
 import os
 import sys
 import time
@@ -265,26 +265,28 @@ class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
                 else:
                     self.assertFalse(os.path.exists(saved))
 
-    def test_ctrl_s_saves_from_the_structure_window(self):
-        saved = os.path.join(self.work, "scene.txt")
-        self.start(saved)
-        # The keyboard goes to the structure's window alone, with no click in it.
-        structure = self.tool.wait_window("^Structure$")
-        self.xdotool("windowfocus", "--sync", structure)
-        self.tool.wait_idle()
-        seen = len(self.tool.out)
-        self.key("ctrl+s")
-        self.tool.wait_line(lambda line: line.startswith("saved ") or
-                            line.startswith("save failed "), seen)
-        self.assertEqual(self.lines(seen, "saved "), ["saved " + saved])
-        self.assertEqual(dw.headers(saved),
-                         ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
-        # Saved: Escape in the design window ends the tool without asking.
-        self.xdotool("windowfocus", "--sync", self.design)
-        self.key("Escape")
-        self.assertEqual(self.tool.finish(), 0, self.tool.said())
-        self.assertEqual(self.lines(seen, "ask save"), [])
-
+    def test_ctrl_s_saves_from_the_side_windows(self):
+        for side in ("Structure", "Properties"):
+            with self.subTest(side):
+                saved = os.path.join(self.work, "scene-%s.txt" % side)
+                self.start(saved)
+                # The keyboard goes to the side window alone, with no click in it.
+                window = self.tool.wait_window("^%s$" % side)
+                self.xdotool("windowfocus", "--sync", window)
+                self.tool.wait_idle()
+                seen = len(self.tool.out)
+                self.key("ctrl+s")
+                self.tool.wait_line(lambda line: line.startswith("saved ") or
+                                    line.startswith("save failed "), seen,
+                                    what="saying Ctrl+S saved")
+                self.assertEqual(self.lines(seen, "saved "), ["saved " + saved])
+                self.assertEqual(dw.headers(saved),
+                                 ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
+                # Saved: Escape in the design window ends the tool without asking.
+                self.xdotool("windowfocus", "--sync", self.design)
+                self.key("Escape")
+                self.assertEqual(self.tool.finish(), 0, self.tool.said())
+                self.assertEqual(self.lines(seen, "ask save"), [])
 
 if __name__ == "__main__":
     unittest.main()
