@@ -196,7 +196,7 @@ class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
     def open_align_drop_down(self):
         """The other box selected, the inspector's Align row chosen by key and its drop-down
         opened with Space: the drop-down's menu is on the screen and the inspector's window
-        holds the keyboard. Answers the inspector's window."""
+        holds the keyboard. Answers the drop-down's window."""
         seen = len(self.tool.out)
         self.xdotool("mousemove", "--window", self.design, *map(str, OTHER_BOX))
         self.tool.wait_idle()
@@ -221,11 +221,12 @@ class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
             self.tool.wait_idle()
         else:
             self.fail("no Align row\n" + self.tool.said())
-        windows = len(self.tool.windows())
+        before = set(self.tool.windows())
         self.key("space")
-        self.tool.wait_windows(lambda count: count > windows, what="the Align drop-down")
+        shown = self.tool.wait_windows(lambda windows: set(windows) - before, by_name=True,
+                                       what="the Align drop-down")
         self.tool.wait_idle()
-        return inspector
+        return (set(shown) - before).pop()
 
     def test_a_question_over_an_open_drop_down_takes_the_keys(self):
         # Escape cancels (the tool goes on, nothing written); Return is Yes (saved, the tool
@@ -237,7 +238,7 @@ class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
             with self.subTest(name):
                 saved = os.path.join(self.work, "scene-%s.txt" % name)
                 self.start(saved)
-                self.open_align_drop_down()
+                drop_down = self.open_align_drop_down()
                 # The pointer off every window, where the question's words are not.
                 self.xdotool("mousemove", "0", "0")
                 self.tool.wait_idle()
@@ -245,6 +246,10 @@ class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
                 seen = len(self.tool.out)
                 close_window(self.env["DISPLAY"], self.design)
                 self.tool.wait_line("ask save", seen)
+                # The question takes the activation, which closes the drop-down: the question is
+                # looked for once the drop-down's window has gone.
+                self.tool.wait_windows(lambda windows: drop_down not in windows, by_name=True,
+                                       what="the drop-down closing")
                 shown, box = self.shows(before, "sg_designer_questions_drop_down_%s.png" % name,
                                         "unsaved changes", "save them")
                 self.answer_by_key(shown, box, seen, *keys, never=() if outcome else ("saved ",))
