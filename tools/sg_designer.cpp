@@ -324,7 +324,11 @@ protected:
 // design scene.
 class TSideScene : public TsgScene {
 public:
-    TSideScene(TComponent* AOwner, TDesignScene* ADesign) : TsgScene(AOwner), FDesign(ADesign) {}
+    TSideScene(TComponent* AOwner, TDesignScene* ADesign) : TsgScene(AOwner), FDesign(ADesign) {
+        // The window's one stop: its window focuses it when shown, so the window's keys reach
+        // it from the first, not from the first click in it on.
+        SetTabStop(true);
+    }
 
 protected:
     // Escape here belongs to the window's editors and drop-downs, never to the tool.

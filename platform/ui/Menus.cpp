@@ -216,8 +216,10 @@ void TPopupMenu::Popup(int X, int Y) {
     TForm* active = LogicalActiveForm();
     FOwnerForm = active && !dynamic_cast<TMenuWindow*>(active) ? active : nullptr;
     level->SetVisible(true);
-    if (FOwnerForm)
+    if (FOwnerForm) {
+        FOwnerKeyFormBefore = FOwnerForm->KeyForm();
         FOwnerForm->SetKeyForm(level);
+    }
     // Taken over quietly: telling the owner would close the popup the menu was opened from.
     SetLogicalActiveForm(level);
 }
@@ -245,9 +247,11 @@ void TPopupMenu::OpenSubmenu(TMenuWindow* From, TMenuItem* Item, bool SelectFirs
 }
 
 void TPopupMenu::CloseLevelsAfter(int Level) {
+    std::vector<TMenuWindow*> closed;
     while (static_cast<int>(FLevels.size()) > Level + 1) {
         TMenuWindow* window = FLevels.back();
         FLevels.pop_back();
+        closed.push_back(window);
         if (LogicalActiveForm() == window)
             SetLogicalActiveForm(FLevels.empty() ? FOwnerForm : FLevels.back());
         window->SetKeyForm(nullptr);
@@ -256,11 +260,18 @@ void TPopupMenu::CloseLevelsAfter(int Level) {
         window->Detach();
         window->Release();
     }
+    // The keys come back only from a level closed here: a window that took them from the menu's
+    // owner meanwhile (a question asked while the menu was open) keeps them.
     TForm* keyOwner = FLevels.empty() ? FOwnerForm : FLevels.back();
-    if (keyOwner && TWindowRegistry::Contains(keyOwner))
-        keyOwner->SetKeyForm(nullptr);
-    if (FLevels.empty())
+    if (keyOwner && TWindowRegistry::Contains(keyOwner) &&
+        std::find(closed.begin(), closed.end(), keyOwner->KeyForm()) != closed.end()) {
+        TForm* before = keyOwner == FOwnerForm ? FOwnerKeyFormBefore : nullptr;
+        keyOwner->SetKeyForm(before && TWindowRegistry::Contains(before) ? before : nullptr);
+    }
+    if (FLevels.empty()) {
         FOwnerForm = nullptr;
+        FOwnerKeyFormBefore = nullptr;
+    }
 }
 
 void TPopupMenu::CloseMenu() {

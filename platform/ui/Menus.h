@@ -141,8 +141,10 @@ private:
     TMenuItem* FItems;
     TComponentLink<TComponent> FPopupComponent{this};
     std::vector<TMenuWindow*> FLevels;
-    // The form that looked active when the menu opened; it hands its keys to the menu.
+    // The form that looked active when the menu opened; it hands its keys to the menu, and gets
+    // back the window that had them before when the menu closes, unless another took them since.
     TForm* FOwnerForm = nullptr;
+    TForm* FOwnerKeyFormBefore = nullptr;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

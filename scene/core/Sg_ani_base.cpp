@@ -42,6 +42,15 @@ bool TsgAnimation::InDesignScene() {
     return scene && scene->GetDesignTime();
 }
 
+bool TsgAnimation::ReadForDesign() {
+    // A scene placed on a form that is being designed is designed with it (Sg_scene_host.cpp);
+    // so is a tree read for that form: the tree goes into its design scene.
+    for (TComponent* c = this; c; c = c->Owner())
+        if (c->HasState(csDesigning))
+            return true;
+    return false;
+}
+
 bool TsgAnimation::ParentHidden() {
     TsgVisualObject* parent = Parent() ? Parent()->Visual() : nullptr;
     return parent && !parent->Visible();
@@ -76,7 +85,12 @@ void sgStartEnabledAnimations(TsgObject* Root) {
 
 void TsgAnimation::Loaded() {
     TsgObject::Loaded();
-    if (!FEnabled || InDesignScene() || (StartsHeld > 0 && !Scene()))
+    if (!FEnabled || InDesignScene())
+        return;
+    // Read outside every scene, to be put into one afterwards: a tool holding the starts shows
+    // the tree later, and a design scene (a paste, a file loaded under the selection, the file
+    // opened) starts nothing, so the animation stays as the text has it for a save to keep.
+    if (!Scene() && (StartsHeld > 0 || ReadForDesign()))
         return;
     Start();
 }

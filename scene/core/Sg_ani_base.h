@@ -124,6 +124,8 @@ class TsgAnimation : public TsgObject {
 
 protected:
     bool InDesignScene();
+    // The animation or one of its owners is at design time: a tree read for a design.
+    bool ReadForDesign();
     // The parent is a visual object that is hidden.
     bool ParentHidden();
 
@@ -151,8 +153,9 @@ private:
 // While one lives, an enabled animation loaded outside every scene neither starts nor jumps to
 // its end: the tree read is to be put into a scene afterwards (a tool reads a file whole before
 // it shows it), where sgStartEnabledAnimations starts what the file enables, as the scene's own
-// load would have. A design scene starts nothing, so a designer keeps each animation as the file
-// has it.
+// load would have. A tree read for a design (an owner of it at design time) is held so without
+// one, whichever way it is read: a design scene starts nothing, so a designer keeps each
+// animation as the file has it.
 class TsgAnimationStartsHeld {
 public:
     TsgAnimationStartsHeld();

@@ -1,7 +1,6 @@
 #include "scene/design/Sg_dsgn_document.h"
 
 #include "scene/controls/Sg_scaledlayout.h"
-#include "scene/core/Sg_ani_base.h"
 #include "scene/core/Sg_scene_host.h"
 #include "scene/core/Sg_scene_object.h"
 #include "scene/design/Sg_scene_file.h"
@@ -204,12 +203,9 @@ TsgObject* TsgDesignDocument::Open(TsgCustomScene* Scene, TStream& Stream) {
         handlers[{component, event.c_str()}] = handler;
         return true;
     };
-    {
-        // The tree goes into the design scene, which starts no animation: each stays as the
-        // file has it, neither started nor moved to its end, for a save to keep.
-        TsgAnimationStartsHeld held;
-        reader.ReadRootComponent(root);
-    }
+    // The tree is the design scene's owner's, so each animation stays as the file has it,
+    // neither started nor moved to its end, for a save to keep (TsgAnimation::Loaded).
+    reader.ReadRootComponent(root);
     instance.release();
     for (auto& [key, handler] : handlers) {
         key.first->FreeNotification(this);

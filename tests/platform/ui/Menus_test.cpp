@@ -1,6 +1,6 @@
 // Popup menus: where they open, how the pointer and the keys move through them, that a chosen
-// item runs once from the loop after the menu has closed, and what closes a menu without running
-// anything.
+// item runs once from the loop after the menu has closed, what closes a menu without running
+// anything, and that closing gives back only the keys the menu took.
 #include "platform/classes/ObjectText.h"
 #include "platform/classes/Reader.h"
 #include "platform/classes/Writer.h"
@@ -17,6 +17,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +412,85 @@ TEST_F(MenuWindowTest, APressOutsideOrLosingTheFocusCloses) {
     EXPECT_FALSE(menu->IsOpen());
     Run();
     EXPECT_TRUE(log.clicks.empty());
+}
+
+// A popup window that notes the keys it is handed.
+class TKeyTaker : public TForm {
+public:
+    TKeyTaker() { SetPopupWindow(true); }
+    std::vector<uint16_t> keys;
+
+protected:
+    void KeyDown(uint16_t& key, TShiftState) override { keys.push_back(key); }
+};
+
+// A window that took the owner's keys while the menu was open (a question asked meanwhile, which
+// takes the activation and so closes the menu) keeps them however the menu closes: the keys
+// typed at the owner go on reaching it. A menu closed with the keys still its own gives the
+// owner back the window that had them before it opened.
+TEST_F(MenuWindowTest, ClosingGivesBackOnlyTheKeysTheMenuTook) {
+    struct TWay {
+        const char* name;
+        // A submenu is open too when the keys are taken.
+        bool submenu;
+        std::function<void(TKeyTaker&)> close;
+    };
+    const TWay ways[] = {
+        {"the menu freed", false, [this](TKeyTaker&) { menu.reset(); }},
+        {"the taker activated", false, [](TKeyTaker& taker) { ActivateLogically(&taker); }},
+        {"the taker activated over a submenu", true,
+         [](TKeyTaker& taker) { ActivateLogically(&taker); }},
+        {"CloseMenu", false, [this](TKeyTaker&) { menu->CloseMenu(); }},
+        {"CloseMenu over a submenu", true, [this](TKeyTaker&) { menu->CloseMenu(); }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!menu) {
+            menu = std::make_unique<TPopupMenu>(nullptr);
+            for (const char16_t* caption : {u"Cut", u"More"})
+                Add(menu->Items(), caption);
+            Add(Item(u"More"), u"Left");
+        }
+        ActivateLogically(form.get());
+        TKeyTaker taker;
+        taker.SetBounds(120, 120, 80, 40);
+        taker.SetVisible(true);
+        Run();
+        menu->Popup(150, 160);
+        ASSERT_TRUE(menu->IsOpen());
+        if (way.submenu) {
+            const auto& rows = Level(0)->Rows();
+            const auto more = std::find(rows.begin(), rows.end(), Item(u"More"));
+            ASSERT_NE(more, rows.end());
+            Move(Level(0), RowCentre(Level(0), int(more - rows.begin())));
+            ASSERT_NE(Level(1), nullptr);
+        }
+        form->SetKeyForm(&taker);
+        way.close(taker);
+        EXPECT_FALSE(menu && menu->IsOpen());
+        EXPECT_EQ(form->KeyForm(), &taker);
+        Key(SDLK_ESCAPE);
+        EXPECT_EQ(taker.keys, std::vector<uint16_t>{VK_ESCAPE});
+        form->SetKeyForm(nullptr);
+        Run();
+    }
+    EXPECT_TRUE(log.clicks.empty());
+
+    // Opened while a window had the owner's keys, the menu gives them back to it.
+    ActivateLogically(form.get());
+    TKeyTaker taker;
+    taker.SetBounds(120, 120, 80, 40);
+    taker.SetVisible(true);
+    Run();
+    form->SetKeyForm(&taker);
+    menu->Popup(150, 160);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_EQ(form->KeyForm(), Level(0));
+    menu->CloseMenu();
+    EXPECT_EQ(form->KeyForm(), &taker);
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(taker.keys, std::vector<uint16_t>{VK_ESCAPE});
+    form->SetKeyForm(nullptr);
 }
 
 TEST_F(MenuWindowTest, FreeingTheMenuOrTheItemWhileOpenIsSafe) {

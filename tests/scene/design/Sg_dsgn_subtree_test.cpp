@@ -1,9 +1,11 @@
 // A part of a designed scene copied and pasted, or loaded from a file, keeps its links: a
 // reference to an object of the scene finds it again, a reference inside the part finds the
 // part's own object even where the scene has one of that name, and a reference to nothing is
-// left empty and said in the words opening a scene says it in.
+// left empty and said in the words opening a scene says it in. Every way of reading a tree into
+// the design keeps an animation the text enables as the text has it.
 #include "scene/controls/Sg_controls_scrollbar.h"
 #include "scene/controls/Sg_layout.h"
+#include "scene/core/Sg_ani.h"
 #include "scene/core/Sg_scene.h"
 #include "scene/core/Sg_scene_notice.h"
 #include "scene/design/Sg_dsgn_document.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,9 +111,9 @@ protected:
         DesignSceneHost::TearDown();
     }
 
-    void Reopen() {
+    void Reopen(const std::string& text = kScene) {
         scene->DeleteChildren();
-        TStringStream in{AnsiString(kScene)};
+        TStringStream in{AnsiString(text.c_str())};
         root = document.Open(scene.get(), in);
     }
     template <class T = TsgObject>
@@ -226,6 +229,90 @@ TEST_F(PastedLinks, AReferenceToNothingIsSaidAsOpeningSaysIt) {
         std::unique_ptr<TComponent> read(sgReadSceneFile(opened, nullptr));
         EXPECT_EQ(notices, std::vector<std::string>{said});
     }
+}
+
+// A bar 40 wide whose width an enabled animation takes to 300, with a delay or without.
+std::string AnimatedBar(bool Delay) {
+    return std::string("object Bar: TsgPreviewShape\n  Width = 40\n  Height = 20\n"
+                       "  object Grow: TsgFloatAnimation\n") +
+           (Delay ? "    Delay = 0.5\n" : "") +
+           "    Duration = 5\n    Enabled = True\n    StartValue = 40\n    StopValue = 300\n"
+           "    PropertyName = 'Width'\n  end\nend\n";
+}
+
+// The bar's lines moved in under a root, as a scene file holds them.
+std::string SceneWith(const std::string& Bar) {
+    std::string scene = "object Root: TsgVisualObject\n  Width = 400\n  Height = 300\n";
+    size_t from = 0;
+    for (size_t end; (end = Bar.find('\n', from)) != std::string::npos; from = end + 1)
+        scene += "  " + Bar.substr(from, end + 1 - from);
+    return scene + "end\n";
+}
+
+// However the designer reads a tree (the file opened, a paste of a copy made elsewhere or in the
+// design, a file loaded under the selection), an animation the text enables is neither started
+// nor moved to its end, as the design scene starts nothing: the bar keeps the width the text
+// gives and the animation stays enabled, in the design and in the saved file, with a delay as
+// without.
+TEST_F(PastedLinks, EveryWayOfReadingKeepsAnEnabledAnimationAsTheTextHasIt) {
+    testsupport::ScratchFolder work;
+    const std::string file = work / "bar.txt";
+    const std::string saved = work / "saved.txt";
+    const std::string empty = "object Root: TsgVisualObject\n  Width = 400\n  Height = 300\nend\n";
+    struct TWay {
+        const char* Name;
+        // Reads the bar's text into the design; answers the bar read.
+        std::function<TsgObject*(const std::string& Bar)> Read;
+    };
+    const TWay ways[] = {
+        {"open",
+         [&](const std::string& Bar) {
+             Reopen(SceneWith(Bar));
+             return root->GetChild(0);
+         }},
+        {"paste",
+         [&](const std::string& Bar) {
+             Reopen(empty);
+             TsgSceneDesign::DesignClipboard() = AnsiString(Bar.c_str());
+             return Paste();
+         }},
+        {"copy and paste",
+         [&](const std::string& Bar) {
+             Reopen(SceneWith(Bar));
+             Copy(Object("Bar"));
+             Delete(Object("Bar"));
+             return Paste();
+         }},
+        {"load under the selection",
+         [&](const std::string& Bar) {
+             Reopen(empty);
+             {
+                 std::ofstream out(file);
+                 out << Bar;
+             }
+             design->SetSelected(root->Visual());
+             design->LoadTreeFromFile(UnicodeString::FromUtf8(file));
+             return root->GetChild(root->ChildrenCount() - 1);
+         }},
+    };
+    for (const TWay& way : ways)
+        for (bool delay : {false, true}) {
+            SCOPED_TRACE(std::string(way.Name) + (delay ? ", with a delay" : ", without a delay"));
+            auto* bar = dynamic_cast<TsgVisualObject*>(way.Read(AnimatedBar(delay)));
+            ASSERT_NE(bar, nullptr);
+            ASSERT_EQ(bar->ChildrenCount(), 1);
+            auto* grow = dynamic_cast<TsgAnimation*>(bar->GetChild(0));
+            ASSERT_NE(grow, nullptr);
+            EXPECT_EQ(bar->Width(), 40);
+            EXPECT_TRUE(grow->Enabled());
+            EXPECT_FALSE(grow->Running());
+            ASSERT_NO_THROW(document.Save(root, saved, false));
+            const std::string text = testsupport::ReadFile(saved);
+            EXPECT_NE(text.find("    Width = 40.0\n"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Width = 300"), std::string::npos) << text;
+            EXPECT_NE(text.find("      Enabled = True\n"), std::string::npos) << text;
+        }
+    EXPECT_EQ(notices, std::vector<std::string>{});
 }
 
 } // namespace

@@ -4,7 +4,9 @@ are drawn over the inspector's window while the keyboard stays with the design w
 go to the message until it closes, wherever the message is drawn. Escape cancels the question
 (the tool goes on, the edit kept) and closes the notice; Return gives the default answer (Yes
 saves and ends the tool, OK closes the notice); Tab reaches No, which discards and ends. Ctrl+S
-while a message is open neither saves behind it nor opens another one."""
+while a message is open neither saves behind it nor opens another one. The question asked while
+the inspector's drop-down is open (the window closed meanwhile) takes the keys all the same, and
+Ctrl+S saves from the structure's and the inspector's windows as from the design window."""
 import os
 import sys
 import time
@@ -13,12 +15,15 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import designer_windows as dw  # noqa: E402
 import xvfb_harness as xh  # noqa: E402
+from x11_requests import close_window  # noqa: E402
 from xwd_screen import xwd_changed  # noqa: E402
 
 DESIGNER = dw.DESIGNER
 SCENE = dw.SCENE
 # The small box of the scene, where a click selects it in the design window.
 BOX = (70, 60)
+# The other box, which stays.
+OTHER_BOX = (240, 170)
 
 
 @unittest.skipIf(xh.missing(DESIGNER, tools=xh.TOOLS + ("tesseract",)),
@@ -188,6 +193,105 @@ class DesignerQuestionsByKey(dw.ToolWithMessagesCase):
         self.assertEqual(dw.headers(saved),
                          ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
 
+    def open_align_drop_down(self):
+        """The other box selected, the inspector's Align row chosen by key and its drop-down
+        opened with Space: the drop-down's menu is on the screen and the inspector's window
+        holds the keyboard. Answers the drop-down's window."""
+        seen = len(self.tool.out)
+        self.xdotool("mousemove", "--window", self.design, *map(str, OTHER_BOX))
+        self.tool.wait_idle()
+        self.xdotool("click", "1")
+        self.tool.wait_line("select Rectangle2", seen)
+        self.tool.wait_idle()
+        inspector = self.tool.wait_window("^Properties$")
+        self.xdotool("windowfocus", "--sync", inspector)
+        self.xdotool("mousemove", "--window", inspector, "60", "8")
+        self.tool.wait_idle()
+        seen = len(self.tool.out)
+        self.xdotool("click", "1")
+        self.tool.wait_line(lambda line: line.startswith("inspect "), seen)
+        self.tool.wait_idle()
+        for _ in range(80):
+            rows = self.lines(seen, "inspect ")
+            if rows and rows[-1].startswith("inspect Align ="):
+                break
+            seen = len(self.tool.out)
+            self.key("Down")
+            self.tool.wait_line(lambda line: line.startswith("inspect "), seen)
+            self.tool.wait_idle()
+        else:
+            self.fail("no Align row\n" + self.tool.said())
+        before = set(self.tool.windows())
+        self.key("space")
+        shown = self.tool.wait_windows(lambda windows: set(windows) - before, by_name=True,
+                                       what="the Align drop-down")
+        self.tool.wait_idle()
+        return (set(shown) - before).pop()
+
+    def test_a_question_over_an_open_drop_down_takes_the_keys(self):
+        # Escape cancels (the tool goes on, nothing written); Return is Yes (saved, the tool
+        # ends); the second Tab stop is No (discarded, the tool ends).
+        cases = (("escape", ("Escape",), None),
+                 ("return", ("Return",), "saved"),
+                 ("tab", ("Tab", "Tab", "space"), "discarded"))
+        for name, keys, outcome in cases:
+            with self.subTest(name):
+                saved = os.path.join(self.work, "scene-%s.txt" % name)
+                self.start(saved)
+                drop_down = self.open_align_drop_down()
+                # The pointer off every window, where the question's words are not.
+                self.xdotool("mousemove", "0", "0")
+                self.tool.wait_idle()
+                before = self.frame()
+                seen = len(self.tool.out)
+                close_window(self.env["DISPLAY"], self.design)
+                self.tool.wait_line("ask save", seen)
+                # The question takes the activation, which closes the drop-down: the question is
+                # looked for once the drop-down's window has gone.
+                self.tool.wait_windows(lambda windows: drop_down not in windows, by_name=True,
+                                       what="the drop-down closing")
+                shown, box = self.shows(before, "sg_designer_questions_drop_down_%s.png" % name,
+                                        "unsaved changes", "save them")
+                self.answer_by_key(shown, box, seen, *keys, never=() if outcome else ("saved ",))
+                if outcome is None:
+                    self.assertIsNone(self.tool.process.poll(), self.tool.said())
+                    self.assertFalse(os.path.exists(saved))
+                    self.assertEqual(self.lines(seen, "ask save"), ["ask save"])
+                    # The tool ends on a second close, the edit discarded by the question's No.
+                    seen = len(self.tool.out)
+                    close_window(self.env["DISPLAY"], self.design)
+                    self.tool.wait_line("ask save", seen)
+                    self.answer(3, 1)
+                self.assertEqual(self.tool.finish(), 0, self.tool.said())
+                if outcome == "saved":
+                    self.assertEqual(self.lines(seen, "saved "), ["saved " + saved])
+                    self.assertEqual(dw.headers(saved), ["object TsgRectangle",
+                                                         "object Rectangle2: TsgRectangle"])
+                else:
+                    self.assertFalse(os.path.exists(saved))
+
+    def test_ctrl_s_saves_from_the_side_windows(self):
+        for side in ("Structure", "Properties"):
+            with self.subTest(side):
+                saved = os.path.join(self.work, "scene-%s.txt" % side)
+                self.start(saved)
+                # The keyboard goes to the side window alone, with no click in it.
+                window = self.tool.wait_window("^%s$" % side)
+                self.xdotool("windowfocus", "--sync", window)
+                self.tool.wait_idle()
+                seen = len(self.tool.out)
+                self.key("ctrl+s")
+                self.tool.wait_line(lambda line: line.startswith("saved ") or
+                                    line.startswith("save failed "), seen,
+                                    what="saying Ctrl+S saved")
+                self.assertEqual(self.lines(seen, "saved "), ["saved " + saved])
+                self.assertEqual(dw.headers(saved),
+                                 ["object TsgRectangle", "object Rectangle2: TsgRectangle"])
+                # Saved: Escape in the design window ends the tool without asking.
+                self.xdotool("windowfocus", "--sync", self.design)
+                self.key("Escape")
+                self.assertEqual(self.tool.finish(), 0, self.tool.said())
+                self.assertEqual(self.lines(seen, "ask save"), [])
 
 if __name__ == "__main__":
     unittest.main()
