@@ -8,6 +8,9 @@
 // untouched, and every file of the user's (the folder's own, the other program's, and every file
 // a failed run replaced) still stands somewhere in the folder as it was, at its place or in a
 // backup set aside, unless the other program itself removed it or renamed something over it.
+// A run that answers success has placed every staged file at a name the other program left
+// alone, and the next start leaves it there; every folder a run or a start says it kept stands
+// once they are done, holding the files it is said to hold.
 #include "ScratchDatabaseFolder.h"
 
 #include "installer/engine/Database_staging.h"
@@ -19,6 +22,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace fuzzscratch;
 
@@ -71,6 +75,16 @@ public:
         return contents;
     }
 
+    // Whether it reached for `name` (a path in the database folder), for a folder on its way or
+    // for anything below it.
+    bool Touched(const std::string& name) const {
+        for (const std::string& touched : touched_)
+            if (touched == name || name.starts_with(touched + "/") ||
+                touched.starts_with(name + "/"))
+                return true;
+        return false;
+    }
+
     // What it does after the step `step`, to the database folder or the run's staging folder.
     void Act(size_t step, const fs::path& staging) {
         if (step >= size_)
@@ -78,6 +92,8 @@ public:
         const uint8_t byte = script_[step];
         const fs::path place = scratch_.Database() / kNames[byte / kActions % kNameCount];
         const std::string own = "other " + std::to_string(step);
+        if (byte % kActions != kNothing && byte % kActions != kTakeStaged)
+            touched_.insert(kNames[byte / kActions % kNameCount]);
         switch (byte % kActions) {
         case kRenameOver: {
             const fs::path made = scratch_.Root() / "made";
@@ -134,7 +150,37 @@ private:
     size_t size_;
     std::set<std::string> mustSurvive_;
     std::set<std::string> replaced_;
+    std::set<std::string> touched_;
 };
+
+// Every staged file a successful run put in place: at each name the other program left alone,
+// the new content (a read-only file keeps its own).
+void CheckPlaced(const Scratch& scratch, const OtherProgram& other, const char* what) {
+    for (const auto& [name, content] : kStaged) {
+        if (name == "ro.txt" || other.Touched(name))
+            continue;
+        struct stat info {};
+        const fs::path place = scratch.Database() / name;
+        Check(::lstat(place.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                  ReadBytes(place) == content,
+              what);
+    }
+}
+
+// A kept folder stands, holding every file it is said to hold, and, when the next run is to
+// follow it, its plan.
+void CheckKept(const TDatabaseStaging::TKept& kept, const char* what) {
+    if (kept.folder.empty())
+        return;
+    const fs::path folder = kept.folder;
+    Check(fs::is_directory(fs::symlink_status(folder)), what);
+    for (const std::string& file : kept.files) {
+        const fs::file_status status = fs::symlink_status(folder / file);
+        Check(fs::exists(status) && !fs::is_directory(status), what);
+    }
+    if (!kept.setAside)
+        Check(fs::is_regular_file(fs::symlink_status(folder / "plan")), what);
+}
 
 class StagingWithOtherProgram : public TDatabaseStaging {
 public:
@@ -159,17 +205,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Snapshot outside = Take(scratch.Outside());
     OtherProgram other(scratch, data, size);
     bool installed = false;
+    TDatabaseStaging::TKept undone;
     {
         StagingWithOtherProgram run(scratch, other);
         Check(run.Prepare(), "the staging folder could not be made");
         for (const auto& [name, content] : kStaged)
             WriteBytes(fs::path(run.StagingFolder()) / name, content);
         installed = run.Commit();
+        undone = run.Undone();
+        Check(installed || !undone.folder.empty() || undone.files.empty(),
+              "an undo named files without a folder");
     }
+    CheckKept(undone, "the folder a failed run said it kept is not as it said");
+    if (installed)
+        CheckPlaced(scratch, other, "a run that answered success did not place every file");
+    std::vector<TDatabaseStaging::TKept> ended;
     {
         TDatabaseStaging next(scratch.Database().string());
         Check(next.Prepare(), "the next start could not make its staging folder");
+        ended = next.KeptByEndedRuns();
     }
+    for (const TDatabaseStaging::TKept& kept : ended)
+        CheckKept(kept, "a folder the next start said it kept is not as it said");
+    if (installed)
+        CheckPlaced(scratch, other, "the next start undid a run that answered success");
     Check(Take(scratch.Outside()) == outside, "a file outside the database folder changed");
     Check(scratch.SetAsideUntouched(), "a folder an earlier start set aside was touched");
     const std::multiset<std::string> now = Contents(scratch.Database());

@@ -14,6 +14,7 @@
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -25,8 +26,10 @@ constexpr const char* kPlanName = "plan";
 // What a run may write as its plan: a record of two names and three short fields for each file
 // and folder of its database, a few hundred bytes at most for each of tens of thousands of
 // files. A run whose plan would be larger stops before it moves anything; a larger leftover plan
-// is not ours and is not read.
+// is not ours and is not read. The limit is of the plan's bytes as written, so it holds whatever
+// its records carry.
 constexpr uint64_t kPlanLimit = 16 * 1024 * 1024;
+uint64_t planLimit = kPlanLimit;
 
 // The plan is a list of records of five fields: the kind, the place in the database folder, the
 // item's own name (its place in the staging and the backup folder), the new file as staged (its
@@ -192,6 +195,15 @@ bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
     return FilesHeld(backup).empty();
 }
 
+// Writes the folder's changed entries to the disk, so a removal or a move outlives a power cut.
+// Where it cannot, the change stands all the same for every start until then.
+void Flush(const win::FolderHandle& folder) {
+    if (::fsync(folder.Native()) != 0 && errno != EINVAL)
+        OutputDebugStringA((std::string("staging: a folder's changes could not be flushed (") +
+                            std::strerror(errno) + ")")
+                               .c_str());
+}
+
 } // namespace
 
 bool TDatabaseStaging::IsWorkingName(const std::string& name) {
@@ -273,8 +285,10 @@ bool TDatabaseStaging::Prepare() {
         TKept kept;
         kept.followed = UndoKilledRun(name) == TUndo::Done;
         kept.files = FilesHeld(leftover);
+        // Either way the run was undone, which is told: its files are no longer in place.
         if (kept.followed && kept.files.empty()) {
             root_.RemoveTree(name);
+            keptByEndedRuns_.push_back(std::move(kept));
             continue;
         }
         kept.folder = SetAsideBackup(name);
@@ -299,7 +313,7 @@ TDatabaseStaging::TUndo TDatabaseStaging::UndoKilledRun(const std::string& name)
     std::string text;
     size_t first = 0;
     bool ok = backup.Valid() && backup.FactsOf(kPlanName).mine &&
-              backup.ReadRegularFile(kPlanName, kPlanLimit, text) &&
+              backup.ReadRegularFile(kPlanName, PlanLimit(), text) &&
               ReadOwner(text, first, name, backup);
     // Every record is checked before any is followed; the steps are then read again, last first,
     // from where each record starts, so the plan is held once.
@@ -559,6 +573,14 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
     return true;
 }
 
+uint64_t TDatabaseStaging::PlanLimit() {
+    return planLimit;
+}
+
+void TDatabaseStaging::LimitPlansTo(uint64_t bytes) {
+    planLimit = bytes != 0 ? bytes : kPlanLimit;
+}
+
 bool TDatabaseStaging::SavePlan() {
     if ((backupName_ = MakeOwnFolder(root_, kBackupPrefix, backup_)).empty())
         return Fail(std::string(), errno);
@@ -571,6 +593,12 @@ bool TDatabaseStaging::SavePlan() {
         if (step.kind != 0)
             AddRecord(text, {std::string(1, step.kind), step.target, step.item, PlacedField(step),
                              std::to_string(step.replaced)});
+    // A plan the next start would not read could not undo a killed run: such a run moves
+    // nothing.
+    if (text.size() > PlanLimit()) {
+        planTooLarge_ = true;
+        return Fail(std::string(), EFBIG);
+    }
     if (!WriteFileAtomicallyAt(backup_.Native(), kPlanName, text.data(), text.size()))
         return Fail(backupName_ + "/" + kPlanName, errno);
     return true;
@@ -696,12 +724,40 @@ bool TDatabaseStaging::Commit() {
         }
         OnStepTaken();
     }
+    if (!Finish()) {
+        Undo();
+        return false;
+    }
     journal_.clear();
-    // Without its plan the backup is known to be of a finished run, whenever it goes.
-    backup_.RemoveFile(kPlanName);
-    root_.RemoveTree(backupName_);
     backupName_.clear();
     return true;
+}
+
+bool TDatabaseStaging::Finish() {
+    // Without its plan the backup is known to be of a finished run, whenever it goes.
+    if (backup_.RemoveFile(kPlanName) || errno == ENOENT) {
+        Flush(backup_);
+        root_.RemoveTree(backupName_);
+        return true;
+    }
+    // A plan that cannot be removed (a disk that refuses removals, a plan made undeletable)
+    // may still be moved: under a staging folder's name the backup is one a start removes
+    // whole, never reading its plan.
+    const int error = errno;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::string finished = RandomName(kStagingPrefix);
+        if (root_.Move(backupName_, root_, finished)) {
+            Flush(root_);
+            root_.RemoveTree(finished);
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    // Left as it is, the plan would have the next start put the earlier files back: the run
+    // has not finished, and its steps are undone now.
+    planLeft_ = true;
+    return Fail(backupName_ + "/" + kPlanName, error);
 }
 
 bool TDatabaseStaging::ReplaceWhole() {
@@ -723,9 +779,12 @@ void TDatabaseStaging::Undo() {
         if (UndoStep(*step, backup_) != TUndo::Done)
             restored = false;
     // Whatever the steps answered, a file still in the backup is not back: the backup is then
-    // kept, with its plan, for the next run into the folder to put it back.
+    // kept, with its plan, for the next run into the folder to put it back. One that holds no
+    // file means every earlier file is back (a step refused only its own new file or folder,
+    // whose place holds another's now, which stays): it holds only its plan and goes with the
+    // run.
     std::vector<std::string> held = FilesHeld(backup_);
-    if (restored && held.empty()) {
+    if (held.empty()) {
         journal_.clear();
         return;
     }

@@ -68,9 +68,24 @@ public:
     // Puts every staged file in place; on failure undoes every step and answers false, with the
     // file concerned and the errno in FailedPath and Error. A link standing where a folder of the
     // database is expected fails it with ELOOP. When another run is putting its files into the
-    // folder, nothing is moved and the answer is false with AnotherRunAtWork set.
+    // folder, nothing is moved and the answer is false with AnotherRunAtWork set; when its plan
+    // would be larger than PlanLimit, nothing is moved and the answer is false with
+    // PlanTooLarge set (Error EFBIG, FailedPath the database folder). A run is finished, and
+    // true answered, only once nothing of it is left that a start would follow: when its plan
+    // can be neither removed nor moved out of a start's way, its steps are undone and it fails
+    // at the plan.
     bool Commit();
     bool AnotherRunAtWork() const { return anotherRunAtWork_; }
+    bool PlanTooLarge() const { return planTooLarge_; }
+    // Whether the run failed at its end, as its plan (FailedPath) could be neither removed nor
+    // moved out of a start's way.
+    bool PlanLeft() const { return planLeft_; }
+    // The most bytes a run writes as its plan and a start reads of one: 16 MiB. One limit serves
+    // both, so every plan a run writes is read whole by the next start.
+    static uint64_t PlanLimit();
+    // For tests: `bytes` in place of 16 MiB for every later run and start of the process (0
+    // gives 16 MiB again).
+    static void LimitPlansTo(uint64_t bytes);
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
     // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
@@ -92,9 +107,12 @@ public:
         // at the path it has in the database folder.
         std::vector<std::string> files;
     };
-    // What the undo of a failed Commit did: every earlier file is back when it keeps no folder.
+    // What the undo of a failed Commit did: every earlier file is back when it keeps no folder
+    // (none is left in the backup); a kept folder names the files it holds.
     const TKept& Undone() const { return undone_; }
-    // The backup folders of ended runs that Prepare undid but could not clear, in the order met.
+    // The ended runs whose plans Prepare followed, in the order met: each with the folder that
+    // keeps what could not be cleared, or with none (`folder` empty) when the run was undone to
+    // its end and nothing of it is left.
     const std::vector<TKept>& KeptByEndedRuns() const { return keptByEndedRuns_; }
 
 protected:
@@ -193,6 +211,9 @@ private:
     // Notes a name this run puts into a folder.
     void Added(const std::string& target);
     bool Fail(const std::string& relative, int error);
+    // Leaves nothing of the finished run that a start would follow; false (the run failed at its
+    // plan) when the plan can be neither removed nor moved out of a start's way.
+    bool Finish();
     void Undo();
     bool ReplaceWhole();
 
@@ -221,4 +242,6 @@ private:
     std::string failedPath_;
     int error_ = 0;
     bool anotherRunAtWork_ = false;
+    bool planTooLarge_ = false;
+    bool planLeft_ = false;
 };

@@ -156,7 +156,8 @@ public:
     }
     // The folders the last InstallDatabases left in the database folders with files that could
     // not be put back, whether it succeeded or not: the user's earlier files, or files found
-    // in an ended installation's backup. Each InstallDatabases clears them.
+    // in an ended installation's backup; and, without a folder, each ended installation it
+    // undid to its end. Each InstallDatabases clears them.
     const std::vector<TKeptFolder>& KeptFolders() const { return keptFolders; }
 
 private:

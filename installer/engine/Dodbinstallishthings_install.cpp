@@ -350,12 +350,20 @@ bool TDoDbInstallThings::UnpackIntoPlace(const TDatabaseEmbedded& entry,
             return Refuse(u"Another installation is at work in the dir: " + bare +
                               u"; the database's earlier files stay",
                           FailureAt(TInstallFailureKind::AnotherInstallationAtWork, name, bare));
+        if (staging.PlanTooLarge())
+            return Refuse(
+                u"Couldn't put the database in place: " + bare +
+                    u": its record of the files to put in place would be larger than " +
+                    UnicodeString(std::to_string(TDatabaseStaging::PlanLimit())) +
+                    u" bytes; nothing was put in place, the database's earlier files stay",
+                FailureAt(TInstallFailureKind::WriteFailed, name, bare, SysErrorMessage(EFBIG)));
         const UnicodeString path = UnicodeString::FromUtf8(staging.FailedPath());
         const UnicodeString reason = SysErrorMessage(staging.Error());
         const bool allBack = staging.Undone().folder.empty();
         if (!allBack)
             keptFolders.push_back(KeptFolderOf(name, staging.Undone()));
-        return Refuse(CommitFailureLine(path, reason, allBack ? nullptr : &keptFolders.back()),
+        return Refuse(CommitFailureLine(path, reason, allBack ? nullptr : &keptFolders.back(),
+                                        staging.PlanLeft()),
                       FailureAt(TInstallFailureKind::WriteFailed, name, path, reason));
     }
     return true;

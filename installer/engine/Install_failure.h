@@ -54,10 +54,11 @@ inline TInstallFailure FailureAt(TInstallFailureKind kind, const UnicodeString& 
 }
 
 // A folder an installation left in a database folder because files in it could not be put back
-// where they were: what it holds and what becomes of it, for the windows to tell the user.
+// where they were: what it holds and what becomes of it, for the windows to tell the user. One
+// without a folder tells of an ended installation that was undone to its end, nothing kept.
 struct TKeptFolder {
     UnicodeString database; // display name of the database whose folder holds it
-    UnicodeString folder;   // its full path
+    UnicodeString folder;   // its full path; empty when nothing was kept
     // The files it holds, relative to it; a file of the database is kept at the path it has in
     // the database's folder.
     std::vector<UnicodeString> files;

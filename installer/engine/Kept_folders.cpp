@@ -24,7 +24,7 @@ TKeptFolder KeptFolderOf(const UnicodeString& database, const TDatabaseStaging::
     for (const std::string& file : kept.files)
         folder.files.push_back(UnicodeString::FromUtf8(file));
     folder.earlierFilesBack = kept.followed;
-    folder.putBackByNextRun = !kept.setAside;
+    folder.putBackByNextRun = !kept.folder.empty() && !kept.setAside;
     return folder;
 }
 
@@ -38,8 +38,11 @@ UnicodeString KeptFilesText(const std::vector<UnicodeString>& files) {
 }
 
 UnicodeString CommitFailureLine(const UnicodeString& path, const UnicodeString& reason,
-                                const TKeptFolder* kept) {
-    const UnicodeString failed = u"Couldn't put the file in place: " + path + u": " + reason;
+                                const TKeptFolder* kept, bool atItsEnd) {
+    const UnicodeString failed =
+        (atItsEnd ? u"Couldn't remove the installation's record of its steps: "
+                  : u"Couldn't put the file in place: ") +
+        path + u": " + reason;
     if (!kept)
         return failed + u"; the database's earlier files are back";
     return failed + u"; not every earlier file of the database is back: " +
@@ -47,6 +50,19 @@ UnicodeString CommitFailureLine(const UnicodeString& path, const UnicodeString& 
 }
 
 UnicodeString EndedRunLine(const TKeptFolder& kept) {
+    if (kept.folder.IsEmpty())
+        return u"An installation that had ended before its time was undone and the database's "
+               u"earlier files are back";
+    // Its backup folder holds nothing but its record of what it did.
+    if (!kept.earlierFilesBack && kept.files.empty())
+        return u"An installation that had ended before its time could not be undone to its end: "
+               u"files it had added may remain in the database's folder; none of the database's "
+               u"earlier files was left in its backup folder, which holds only its record of what "
+               u"it did, kept in the folder " +
+               kept.folder +
+               (kept.putBackByNextRun ? u"; the next installation into the database's folder "
+                                        u"follows that record again"
+                                      : u"; no installation reads that folder again: delete it");
     if (kept.earlierFilesBack)
         return u"An installation that had ended before its time was undone and the database's "
                u"earlier files are back; its backup folder also held files it had not put there: " +
@@ -54,7 +70,5 @@ UnicodeString EndedRunLine(const TKeptFolder& kept) {
     return u"An installation that had ended before its time could not be undone to its end: the "
            u"earlier files it had not put back, and any other files its backup folder held, are "
            u"kept in the folder " +
-           kept.folder +
-           (kept.files.empty() ? UnicodeString() : u": " + KeptFilesText(kept.files)) +
-           FolderFate(kept);
+           kept.folder + u": " + KeptFilesText(kept.files) + FolderFate(kept);
 }

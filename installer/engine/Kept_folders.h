@@ -17,9 +17,11 @@ TKeptFolder KeptFolderOf(const UnicodeString& database, const TDatabaseStaging::
 UnicodeString KeptFilesText(const std::vector<UnicodeString>& files);
 
 // The log line of a commit that failed at `path` for `reason`: the earlier files are back, or
-// (with `kept`) which are not and where they are.
+// (with `kept`) which are not and where they are. With `atItsEnd` the files were all in place
+// and `path` is the commit's record, which could not be cleared away.
 UnicodeString CommitFailureLine(const UnicodeString& path, const UnicodeString& reason,
-                                const TKeptFolder* kept);
+                                const TKeptFolder* kept, bool atItsEnd = false);
 
-// The log line of an ended run's backup that was undone but kept.
+// The log line of an ended run that a start undid: to its end with nothing kept (no folder), or
+// with its backup kept (the files it holds named, or none but its record).
 UnicodeString EndedRunLine(const TKeptFolder& kept);

@@ -26,7 +26,9 @@ static const char* const kKindNames[kKinds] = {"write",  "fsync",  "rename", "li
                                                "unlink", "create", "mkdir"};
 
 static unsigned long counts[kKinds];
-static int failKind = -1;
+// The calls of the kinds armed, counted together.
+static unsigned long armedCount;
+static unsigned failKinds = 0;
 static unsigned long failAt = 0;
 static int failErrno = EIO;
 static int failOnward = 0;
@@ -36,13 +38,19 @@ const char* DbiCallKindName(int kind) {
     return kind >= 0 && kind < kKinds ? kKindNames[kind] : "";
 }
 
-void DbiFailCall(int kind, unsigned long at, int error, int onward, int partial) {
+void DbiFailCalls(unsigned kinds, unsigned long at, int error, int onward) {
     for (int k = 0; k < kKinds; ++k)
         __atomic_store_n(&counts[k], 0, __ATOMIC_RELAXED);
-    failKind = kind;
+    __atomic_store_n(&armedCount, 0, __ATOMIC_RELAXED);
+    failKinds = kinds;
     failAt = at;
     failErrno = error;
     failOnward = onward;
+    failPartial = 0;
+}
+
+void DbiFailCall(int kind, unsigned long at, int error, int onward, int partial) {
+    DbiFailCalls(kind >= 0 && kind < kKinds ? 1u << kind : 0u, at, error, onward);
     failPartial = partial;
 }
 
@@ -53,8 +61,11 @@ unsigned long DbiCallCount(int kind) {
 // Counts a call of the kind; nonzero when it is to fail, with errno set: 2 when it is the write
 // that is to write part of its bytes.
 static int Fails(enum Kind kind) {
-    const unsigned long n = __atomic_add_fetch(&counts[kind], 1, __ATOMIC_RELAXED);
-    if ((int)kind != failKind || failAt == 0 || n < failAt || (n > failAt && !failOnward))
+    __atomic_add_fetch(&counts[kind], 1, __ATOMIC_RELAXED);
+    if ((failKinds & (1u << kind)) == 0 || failAt == 0)
+        return 0;
+    const unsigned long n = __atomic_add_fetch(&armedCount, 1, __ATOMIC_RELAXED);
+    if (n < failAt || (n > failAt && !failOnward))
         return 0;
     errno = failErrno;
     return n == failAt && failPartial ? 2 : 1;

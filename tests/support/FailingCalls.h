@@ -37,6 +37,9 @@ const char* DbiCallKindName(int kind);
 // that count, as a write does that fills the disk; the next call fails only with `onward`.
 // A kind of -1 or an `at` of 0 fails nothing.
 void DbiFailCall(int kind, unsigned long at, int error, int onward, int partial);
+// The same for the calls of several kinds counted together, as a disk that turns read-only
+// refuses every change from one on: `kinds` holds the bit 1 << kind of each (0 fails nothing).
+void DbiFailCalls(unsigned kinds, unsigned long at, int error, int onward);
 // The calls of the kind since the last arming (or the start).
 unsigned long DbiCallCount(int kind);
 

@@ -103,7 +103,7 @@ TEST_F(TranslationResource, IsUtf8WithAMarkAndCrLfLines) {
             crlfs += i > 0 && bytes[i - 1] == '\r';
         }
     EXPECT_EQ(lfs, crlfs);
-    EXPECT_EQ(lfs, 11u * 335u);
+    EXPECT_EQ(lfs, 11u * 337u);
 }
 
 TEST_F(TranslationResource, EverySectionHoldsEveryTextWithTheEnglishPlaceholders) {
@@ -119,7 +119,7 @@ TEST_F(TranslationResource, EverySectionHoldsEveryTextWithTheEnglishPlaceholders
     TStringList english = Section(u"LANG1");
     for (const char16_t* code : codes) {
         TStringList texts = Section(code);
-        for (int n = 0; n <= 333; ++n) {
+        for (int n = 0; n <= 335; ++n) {
             if (n == 54) {
                 EXPECT_EQ(texts[n].IsEmpty(), UnicodeString(code) != u"LANG0") << n;
                 continue;
@@ -128,7 +128,7 @@ TEST_F(TranslationResource, EverySectionHoldsEveryTextWithTheEnglishPlaceholders
             EXPECT_EQ(placeholders(texts[n].ToUtf8()), placeholders(english[n].ToUtf8()))
                 << UnicodeString(code).ToUtf8() << " " << n;
         }
-        EXPECT_TRUE(texts[334].IsEmpty());
+        EXPECT_TRUE(texts[336].IsEmpty());
     }
 }
 
@@ -246,7 +246,12 @@ TEST_F(ModuleTest, TextsOutsideTheTableAreEmpty) {
               "The path names a file, not a folder:\\n%s");
     EXPECT_EQ(GetTranslatedText(module.get(), 333).ToUtf8().substr(0, 45),
               "An interrupted installation of the database %");
-    EXPECT_TRUE(GetTranslatedText(module.get(), 334).IsEmpty());
+    EXPECT_EQ(GetTranslatedText(module.get(), 334).ToUtf8(),
+              "An interrupted installation of the database %s was undone and its earlier files "
+              "are back.");
+    EXPECT_EQ(GetTranslatedText(module.get(), 335).ToUtf8().substr(0, 45),
+              "An interrupted installation of the database %");
+    EXPECT_TRUE(GetTranslatedText(module.get(), 336).IsEmpty());
     EXPECT_TRUE(GetTranslatedText(module.get(), 999).IsEmpty());
     EXPECT_TRUE(GetTranslatedText(module.get(), 1000).IsEmpty());
     EXPECT_TRUE(GetTranslatedText(module.get(), -1).IsEmpty());

@@ -7,6 +7,7 @@
 
 #include "installer/engine/Database_staging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -448,6 +449,107 @@ TEST(DatabaseStagingTest, APlanFarLargerThanARunWritesIsSetAsideUnread) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(backup));
+}
+
+// The size of the plan a killed run left in the folder (0 when there is none).
+static uint64_t LeftPlanSize(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".dbi-backup-") &&
+            fs::exists(entry.path() / "plan"))
+            return fs::file_size(entry.path() / "plan");
+    return 0;
+}
+
+// Whatever the limit, a plan a run writes is one the next start reads whole: a run killed with a
+// plan of exactly the limit is undone whole, and a run whose plan would be a byte larger moves
+// nothing and says why. The limit is made small here; the run writes and the start reads under
+// the same one.
+TEST(DatabaseStagingTest, APlanARunWritesIsOneTheNextStartReads) {
+    struct TLimitBack {
+        ~TLimitBack() { TDatabaseStaging::LimitPlansTo(0); }
+    } limitBack;
+    EXPECT_EQ(TDatabaseStaging::PlanLimit(), 16u * 1024 * 1024);
+    const Root root;
+    // The plan's size, learnt from a run killed after its first step, is the limit of the next
+    // run; an inode number of a different length may change it by a digit, so a few tries.
+    uint64_t size = 0;
+    bool exact = false;
+    for (int attempt = 0; attempt < 5 && !exact; ++attempt) {
+        TDatabaseStaging::LimitPlansTo(size);
+        // Killed after its first step (0), or stopped as its plan would pass the limit (4).
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StagingStoppedAfter run(root.Folder().string(), 1);
+            if (!run.Prepare())
+                ::_exit(2);
+            WriteTree(run.StagingFolder(), kStaged);
+            ::_exit(run.Commit() ? 3 : run.PlanTooLarge() ? 4 : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) &&
+                    (WEXITSTATUS(status) == 0 || (WEXITSTATUS(status) == 4 && size != 0)));
+        const uint64_t written = WEXITSTATUS(status) == 0 ? LeftPlanSize(root.Folder()) : 0;
+        exact = size != 0 && written == size;
+        size = written;
+        if (exact) {
+            // The start reads it under the limit it was written under, and undoes the run.
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+            EXPECT_TRUE(next.SetAside().empty());
+            ASSERT_EQ(next.KeptByEndedRuns().size(), 1u);
+            EXPECT_TRUE(next.KeptByEndedRuns()[0].folder.empty());
+        } else {
+            TDatabaseStaging::LimitPlansTo(0);
+            TDatabaseStaging next(root.Folder().string());
+            ASSERT_TRUE(next.Prepare());
+        }
+        EXPECT_TRUE(ReadTree(root.Folder()) == kOld);
+    }
+    ASSERT_TRUE(exact) << "no run wrote a plan of the size the one before it wrote";
+
+    // A byte less: the run stops before it moves anything, and says so.
+    TDatabaseStaging::LimitPlansTo(size - 1);
+    {
+        TDatabaseStaging run(root.Folder().string());
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), kStaged);
+        EXPECT_FALSE(run.Commit());
+        EXPECT_TRUE(run.PlanTooLarge());
+        EXPECT_EQ(run.Error(), EFBIG);
+        EXPECT_EQ(run.FailedPath(), root.Folder().string());
+        EXPECT_TRUE(run.Undone().folder.empty());
+        EXPECT_TRUE(ReadTree(root.Folder()) == kOld);
+    }
+    for (const auto& entry : fs::directory_iterator(root.Folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".dbi-")) << entry.path();
+}
+
+// The engine stops a database whose plan would pass the limit before anything moves, and its
+// line says why.
+TEST(DatabaseStagingTest, TheEngineSaysWhyADatabaseTooLargeToRecordStaysAsItWas) {
+    struct TLimitBack {
+        ~TLimitBack() { TDatabaseStaging::LimitPlansTo(0); }
+    } limitBack;
+    EngineRig rig;
+    rig.bundle.AddPair(1, DatabaseIni("BAZA=Duza\r\n", "TYPE=INTERIOR\r\nTARGETNAME=Duza\r\n"),
+                       Pack7z(kStaged));
+    TDoDbInstallThings& engine = rig.Start();
+    const fs::path program = rig.Path("program");
+    WriteTree(program / "dodatki/Duza", kOld);
+    TDatabaseStaging::LimitPlansTo(64);
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        engine.InstallDatabases(UnicodeString(program.string()), nullptr, nullptr, nullptr, false));
+    EXPECT_TRUE(ReadTree(program / "dodatki/Duza") == kOld);
+    const std::vector<std::string> log = rig.InstallLog();
+    EXPECT_NE(
+        std::find(log.begin(), log.end(),
+                  "Couldn't put the database in place: " + (program / "dodatki/Duza").string() +
+                      ": its record of the files to put in place would be larger than 64 "
+                      "bytes; nothing was put in place, the database's earlier files stay"),
+        log.end());
 }
 
 // The engine says in its log where a plan it could not follow went.

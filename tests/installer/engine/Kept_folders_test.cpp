@@ -1,9 +1,10 @@
 // What the installation log says of a database folder's earlier files once a run's steps were
-// undone is what the undo reports, for each way an undo can end: every file back; a file that
-// cannot go back (someone's file took its name) kept, with the folder that keeps it named; an
-// ended run's backup that was followed to its end but held other files, or could not be
-// followed, set aside and named. The engine says the same in its log and keeps the folders for
-// the wizard.
+// undone is what the undo reports, for each way an undo can end: every file back (also when a
+// step of the run's own could not be undone); a file that cannot go back (someone's file took its
+// name) kept, with the folder that keeps it named; an ended run undone to its end, told with no
+// folder; an ended run's backup that was followed to its end but held other files, or could not
+// be followed, set aside and named, with what it holds. The engine says the same in its log and
+// keeps the folders for the wizard.
 #include "InstallTestSupport.h"
 
 #include "installer/engine/Database_staging.h"
@@ -171,6 +172,72 @@ TEST_F(KeptFoldersTest, ABackupKeptOnlyForFilesItsPlanDoesNotNameSaysTheEarlierF
     EXPECT_EQ(ReadTree(Folder()), kKeptOld);
 }
 
+// The run makes the folder "new" and adds new/d.txt; someone then puts a link at "new" (the
+// run's folder moved away) and at "sub", where the next step fails. The undo cannot remove the
+// run's folder or file through the link, but no earlier file was ever moved: every earlier file
+// is back, and the line says so, naming no folder; the backup, holding only its plan, goes with
+// the run, and the next start has nothing to set aside.
+TEST_F(KeptFoldersTest, AnUndoThatKeepsNoFileSaysTheEarlierFilesAreBack) {
+    {
+        // Sorted steps: new, new/d.txt, sub, sub/b.txt.
+        StagingWithHook run(Folder().string(), 2, [&] {
+            fs::rename(Folder() / "new", scratch_.Path() / "new-aside");
+            fs::create_directory_symlink(scratch_.Path(), Folder() / "new");
+            fs::rename(Folder() / "sub", scratch_.Path() / "sub-aside");
+            fs::create_directory_symlink(scratch_.Path(), Folder() / "sub");
+        });
+        ASSERT_TRUE(run.Prepare());
+        WriteTree(run.StagingFolder(), {{"new/d.txt", "new d"}, {"sub/b.txt", "new b"}});
+        ASSERT_FALSE(run.Commit());
+        EXPECT_TRUE(run.Undone().folder.empty()) << run.Undone().folder;
+    }
+    fs::remove(Folder() / "new");
+    fs::remove(Folder() / "sub");
+    fs::rename(scratch_.Path() / "sub-aside", Folder() / "sub");
+    EXPECT_EQ(ReadTree(Folder()), kKeptOld);
+    EXPECT_TRUE(NextStart().empty());
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".dbi-")) << entry.path();
+}
+
+// The next start tells of every ended run it undid: one undone to its end with nothing left is
+// named without a folder, and its line says the earlier files are back; one whose plan could not
+// be followed and whose backup holds nothing but that plan keeps it set aside, and its line says
+// what is true of it, naming no file as kept.
+TEST_F(KeptFoldersTest, TheNextStartTellsOfEveryEndedRunItUndid) {
+    const fs::path backup = Folder() / ".dbi-backup-left";
+    fs::create_directory(backup);
+    WriteTree(backup,
+              {{"plan", PlanRecord('b', backup.filename().string(), "", Inode(backup), 0)}});
+    std::vector<TDatabaseStaging::TKept> kept = NextStart();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].folder.empty());
+    EXPECT_TRUE(kept[0].followed);
+    EXPECT_FALSE(fs::exists(backup));
+    const TKeptFolder undone = KeptFolderOf(u"Duza", kept[0]);
+    EXPECT_TRUE(undone.earlierFilesBack);
+    EXPECT_FALSE(undone.putBackByNextRun);
+    EXPECT_EQ(Line(EndedRunLine(undone)), "An installation that had ended before its time was "
+                                          "undone and the database's earlier files are back");
+
+    // A plan bound to another folder is not followed.
+    fs::create_directory(backup);
+    WriteTree(backup, {{"plan", PlanRecord('b', "sub", "", Inode(Folder() / "sub"), 0)}});
+    kept = NextStart();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(kept[0].followed);
+    EXPECT_TRUE(kept[0].setAside);
+    EXPECT_TRUE(kept[0].files.empty());
+    const std::string line = Line(EndedRunLine(KeptFolderOf(u"Duza", kept[0])));
+    EXPECT_EQ(line, "An installation that had ended before its time could not be undone to its "
+                    "end: files it had added may remain in the database's folder; none of the "
+                    "database's earlier files was left in its backup folder, which holds only its "
+                    "record of what it did, kept in the folder " +
+                        kept[0].folder + "; no installation reads that folder again: delete it");
+    EXPECT_TRUE(fs::exists(fs::path(kept[0].folder) / "plan"));
+    EXPECT_EQ(ReadTree(Folder()), kKeptOld);
+}
+
 // A folder of many files is named by its first few.
 TEST(KeptFilesText, NamesTheFirstFewFilesAndCountsTheRest) {
     EXPECT_EQ(Line(KeptFilesText({u"a.txt"})), "a.txt");
@@ -209,6 +276,25 @@ TEST(KeptFoldersEngineTest, TheEngineLogsAndKeepsEachFolderSetAside) {
     EXPECT_TRUE(engine.InstallDatabases(UnicodeString(rig.Path("program")), nullptr, nullptr,
                                         nullptr, false));
     EXPECT_TRUE(engine.KeptFolders().empty());
+
+    // An ended run undone to its end is told too, without a folder: its files are gone.
+    const fs::path backup = folder / ".dbi-backup-left";
+    fs::create_directory(backup);
+    WriteTree(backup,
+              {{"plan", PlanRecord('b', backup.filename().string(), "", Inode(backup), 0)}});
+    ASSERT_TRUE(engine.ExtractArchives(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(engine.InstallDatabases(UnicodeString(rig.Path("program")), nullptr, nullptr,
+                                        nullptr, false));
+    ASSERT_EQ(engine.KeptFolders().size(), 1u);
+    const TKeptFolder& undone = engine.KeptFolders()[0];
+    EXPECT_EQ(undone.database.ToUtf8(), "Duza");
+    EXPECT_TRUE(undone.folder.IsEmpty());
+    EXPECT_TRUE(undone.earlierFilesBack);
+    logged = false;
+    for (const std::string& line : rig.InstallLog())
+        logged |= line == "An installation that had ended before its time was undone and the "
+                          "database's earlier files are back";
+    EXPECT_TRUE(logged);
 }
 
 // A database folder replaced whole has its working folders beside it: an ended run's backup met

@@ -20,6 +20,8 @@ const std::map<int, std::u16string> kTable = {
     {331, u"Not back: %s, in:\\n%s\\nput back next time."},
     {332, u"Not back: %s, with others, in:\\n%s\\ncopy, then delete."},
     {333, u"Back: %s; found files in:\\n%s\\ncopy, then delete."},
+    {334, u"Undone: %s."},
+    {335, u"Not undone: %s; only its record in:\\n%s"},
 };
 
 UnicodeString TableText(int number) {
@@ -57,6 +59,20 @@ TEST(KeptFoldersNotice, EachFolderIsNamedWithItsDatabaseAndWhatBecomesOfIt) {
         {"set aside for files its plan does not name",
          Kept("Kafle", "/p/Plytki/.dbi-refused-3", true, false),
          "Back: Kafle; found files in:\n/p/Plytki/.dbi-refused-3\ncopy, then delete."},
+        {"an ended run undone to its end, nothing kept",
+         [] {
+             TKeptFolder kept = Kept("Duza", "", true, false);
+             kept.files.clear();
+             return kept;
+         }(),
+         "Undone: Duza."},
+        {"an ended run not undone to its end, only its record kept",
+         [] {
+             TKeptFolder kept = Kept("Duza", "/p/dodatki/Duza/.dbi-refused-4", false, false);
+             kept.files.clear();
+             return kept;
+         }(),
+         "Not undone: Duza; only its record in:\n/p/dodatki/Duza/.dbi-refused-4"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

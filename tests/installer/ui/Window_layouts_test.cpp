@@ -261,6 +261,36 @@ TEST_F(CarriedWizardLayout, TheFoldersKeptLieBetweenTheMessageAndTheLinksInEvery
     }
 }
 
+// The final page's text of an ended installation a start undid fits its box in every language:
+// undone to its end (no folder), or not, with only its record kept in a folder.
+TEST_F(CarriedWizardLayout, TheTextOfAnEndedInstallationUndoneFitsTheFinalPageInEveryLanguage) {
+    TKeptFolder undone;
+    undone.database = u"Probne Dodatki";
+    undone.earlierFilesBack = true;
+    TKeptFolder recordOnly;
+    recordOnly.database = undone.database;
+    recordOnly.folder = u"/home/somebody/programs/CAD Lumora PRO/dodatki/ProbneDodatki/"
+                        u".dbi-refused-0123456789ab";
+    for (int id : kLanguageIds) {
+        SCOPED_TRACE("language " + std::to_string(id));
+        StartIn(id);
+        auto* text = dynamic_cast<TsgText*>(Part("TextFinalKept"));
+        ASSERT_NE(text, nullptr);
+        for (const TKeptFolder& kept : {undone, recordOnly}) {
+            const UnicodeString notice =
+                KeptFoldersNotice({kept}, [](int n) { return GetTranslatedText(GeneralMod, n); });
+            EXPECT_FALSE(notice.IsEmpty());
+            TsgCanvas* canvas = text->Canvas();
+            ASSERT_NE(canvas, nullptr);
+            canvas->Font()->Assign(text->Font());
+            TsgRect need{0, 0, text->Width(), 10000};
+            canvas->MeasureText(need, need, notice, text->WordWrap(), sgTextAlignNear,
+                                sgTextAlignNear);
+            EXPECT_LE(need.Bottom - need.Top, text->Height() + 0.5f) << notice.ToUtf8();
+        }
+    }
+}
+
 // The title pictures are placed partly left of their bars (the layouts' negative offsets): the
 // picture's columns at the bar's edge are empty, so no sliver of a drawing shows there.
 TEST_F(CarriedWizardLayout, NothingOfTheTitlePictureIsCutAtTheTitleBarsEdge) {

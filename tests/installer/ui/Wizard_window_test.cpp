@@ -594,6 +594,44 @@ TEST_F(WizardInstall, TheFailureNoticeNamesAFolderSetAside) {
     EXPECT_FALSE(wizard->TextFinalKept->Visible());
 }
 
+// A killed installation's backup whose plan the next start follows to its end (it names the
+// folder it stands in and no step), nothing else in it: the start undoes the run and keeps
+// nothing. Answers the tiles folder.
+std::string PlantAFollowableBackup(const std::string& program) {
+    const std::string tiles =
+        ExcludeTrailingPathDelimiter(
+            GeneralMod->GetDatabaseFolder(UnicodeString(program + "/"), dtTiles))
+            .ToUtf8();
+    const fs::path backup = fs::path(tiles) / ".dbi-backup-left";
+    fs::create_directories(backup);
+    struct stat facts {};
+    EXPECT_EQ(::lstat(backup.c_str(), &facts), 0);
+    const std::string fields[] = {"b", backup.filename().string(), "", std::to_string(facts.st_ino),
+                                  "0"};
+    std::ofstream plan(backup / "plan", std::ios::binary);
+    for (const std::string& field : fields)
+        plan << field << '\0';
+    return tiles;
+}
+
+// The final page tells of an ended installation the start undid, naming its database.
+TEST_F(WizardInstall, TheFinalPageTellsOfAnEndedInstallationUndone) {
+    Install(plLumora, "lm");
+    const std::string tiles = PlantAFollowableBackup(installed[plLumora]);
+    WalkToInstall();
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    ASSERT_EQ(ShownPage(), kStateFinal);
+    EXPECT_FALSE(fs::exists(fs::path(tiles) / ".dbi-backup-left"));
+    const std::vector<TKeptFolder>& kept = wizard->Engine()->KeptFolders();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].folder.IsEmpty());
+    ASSERT_TRUE(wizard->TextFinalKept->Visible());
+    EXPECT_EQ(
+        wizard->TextFinalKept->Text().ToUtf8(),
+        FormatTranslated(GetTranslatedText(GeneralMod, kEndedRunUndoneText), {kept[0].database})
+            .ToUtf8());
+}
+
 TEST_F(WizardInstall, AFailedInstallationSaysWhatFailedAndEndsWithCode3) {
     BlockTheTilesFolder();
     answers = {"ok"};

@@ -2,11 +2,14 @@
 // catalogue over older copies of its databases while the k-th write, fsync, rename, link,
 // unlink, file creation or folder creation fails (tests/support/FailingCalls.h), for every k,
 // with a full disk's, an I/O error's or a taken name's errno, once or from then on (a write also
-// after writing half its bytes). After each run, and again after the next start's undo of what
-// the run left, each database is wholly its old or wholly its new copy, every file of the user's
-// is where it was, an old file is at its place or in the folder a line of the log names, and
-// what the run answered and logged is true: a success only with every new copy in place, "the
-// earlier files are back" only when they are.
+// after writing half its bytes). Then every removal (unlink, folder removal and rename alike)
+// fails from one on, counted back from the run's end, as on a disk that turns read-only, or once,
+// as a passing fault: so every step of a commit's end, where the run marks itself finished, is
+// refused in turn. After each run, and again after the next start's undo of what the run left,
+// each database is wholly its old or wholly its new copy, every file of the user's is where it
+// was, an old file is at its place or in the folder a line of the log names, and what the run
+// answered and logged is true: a success only with every new copy in place, and still in place
+// after the next start; "the earlier files are back" only when they are.
 //
 // The engine is started once; each run is a child process forked from it, so a run costs the
 // installation alone. This program has the failing calls linked in (see tests/CMakeLists.txt),
@@ -139,6 +142,12 @@ protected:
     // succeeded. `counts` gets how many calls of each kind the run made.
     RunOutcome Install(int kind, unsigned long at, int error, bool onward, bool partial,
                        unsigned long (*counts)[kDbiCallKinds] = nullptr) {
+        return InstallFailing(kind >= 0 ? 1u << kind : 0u, at, error, onward, partial, counts);
+    }
+
+    // The same with the calls of several kinds (bits 1 << kind) counted and failed together.
+    RunOutcome InstallFailing(unsigned kinds, unsigned long at, int error, bool onward,
+                              bool partial, unsigned long (*counts)[kDbiCallKinds] = nullptr) {
         PlantOldCopies();
         // The child ends without exit handlers: the parent's scratch folders and blocks must
         // survive.
@@ -148,7 +157,10 @@ protected:
                 TDoDbInstallThings& engine = rig_.Engine();
                 const std::string program = Program().string();
                 const size_t logged = rig_.InstallLog().size();
-                DbiFailCall(kind, at, error, onward ? 1 : 0, partial ? 1 : 0);
+                if (partial)
+                    DbiFailCall(__builtin_ctz(kinds), at, error, 1, 1);
+                else
+                    DbiFailCalls(kinds, at, error, onward ? 1 : 0);
                 bool succeeded = engine.ExtractArchives(nullptr, nullptr, nullptr) &&
                                  engine.InstallDatabases(UnicodeString(program), nullptr, nullptr,
                                                          nullptr, false) &&
@@ -182,35 +194,56 @@ protected:
     }
 
     // What a run left, and what the next start's undo leaves, checked against what it said.
-    void Check(const RunOutcome& run) const {
+    void Check(const RunOutcome& run) {
         for (const SweptDatabase& database : kDatabases) {
             SCOPED_TRACE(database.folder);
             const fs::path folder = Program() / database.folder;
             const std::string shape = ShapeOf(folder, database);
             const bool installed = run.log.find(std::string("The ") + database.name +
                                                 " database installed\n") != std::string::npos;
-            // Installed means wholly new; a success, every database installed.
-            EXPECT_EQ(installed, shape == "new") << shape << "\n" << run.log;
+            // A success, every database installed.
             if (run.succeeded) {
                 EXPECT_TRUE(installed) << run.log;
             }
             const std::string put = "Couldn't put the file in place: " + folder.string() + "/";
-            for (size_t at = run.log.find(put); at != std::string::npos;
-                 at = run.log.find(put, at + 1)) {
-                const std::string line = run.log.substr(at, run.log.find('\n', at) - at);
+            const std::string finish =
+                "Couldn't remove the installation's record of its steps: " + folder.string() + "/";
+            bool keptForTheNextStart = false;
+            std::vector<std::string> lines;
+            for (const std::string& opening : {put, finish})
+                for (size_t at = run.log.find(opening); at != std::string::npos;
+                     at = run.log.find(opening, at + 1))
+                    lines.push_back(run.log.substr(at, run.log.find('\n', at) - at));
+            planLeft_ |= run.log.find(finish) != std::string::npos;
+            for (const std::string& line : lines) {
                 if (line.ends_with("; the database's earlier files are back")) {
                     EXPECT_EQ(shape, "old") << run.log;
                 } else {
                     ExpectKeptAsSaid(line, folder, run.log);
+                    keptForTheNextStart = true;
                 }
             }
+            // Installed means wholly new. A database not installed may stand wholly new only
+            // when a line names its earlier files as kept for the next start to put back.
+            if (installed) {
+                EXPECT_EQ(shape, "new") << run.log;
+            } else if (!keptForTheNextStart) {
+                EXPECT_NE(shape, "new") << run.log;
+            }
             ExpectNothingLost(folder, database, run.log);
-            // The next start undoes what the run left.
+            // The next start undoes what the run left, and nothing of a database installed.
             {
                 TDatabaseStaging next(folder.string());
                 EXPECT_TRUE(next.Prepare());
             }
-            EXPECT_NE(ShapeOf(folder, database), "mixed") << run.log;
+            const std::string after = ShapeOf(folder, database);
+            EXPECT_NE(after, "mixed") << run.log;
+            if (installed) {
+                EXPECT_EQ(after, "new") << "the next start undid a database said installed\n"
+                                        << run.log;
+            } else if (keptForTheNextStart) {
+                EXPECT_EQ(after, "old") << run.log;
+            }
             ExpectNothingLost(folder, database, run.log);
         }
     }
@@ -260,6 +293,8 @@ protected:
     }
 
     EngineRig rig_;
+    // Whether a run failed as its record could not be removed once every file was in place.
+    bool planLeft_ = false;
 };
 
 TEST_F(FailureSweep, EveryCallOfAnInstallationFailingInTurnLeavesEachDatabaseWholeAndSaysSo) {
@@ -293,6 +328,23 @@ TEST_F(FailureSweep, EveryCallOfAnInstallationFailingInTurnLeavesEachDatabaseWho
                     return;
             }
         }
+    // Every removal refused from the k-th last on, and the k-th last alone, for every k: from
+    // the removals that tidy up after the run back to its first.
+    const unsigned removals = 1u << kDbiUnlink | 1u << kDbiRename;
+    const unsigned long removalCount = calls[kDbiUnlink] + calls[kDbiRename];
+    const int removalErrors[] = {EROFS, EIO};
+    for (const bool onward : {true, false})
+        for (unsigned long k = 1; k <= removalCount; ++k) {
+            const int error = removalErrors[k % 2];
+            SCOPED_TRACE("every removal from the " + std::to_string(k) + "th last of " +
+                         std::to_string(removalCount) + (onward ? " on" : " alone") +
+                         " fails with " + std::strerror(error));
+            Check(InstallFailing(removals, removalCount - k + 1, error, onward, false));
+            ++runs;
+            if (HasFailure())
+                return;
+        }
+    EXPECT_TRUE(planLeft_) << "no run was refused the removal of its record";
     std::printf("%d runs; calls of an installation:", runs);
     for (int kind = 0; kind < kDbiCallKinds; ++kind)
         std::printf(" %s %lu", DbiCallKindName(kind), calls[kind]);
