@@ -2,7 +2,13 @@
 // folder between its steps, then the next run's start-up. Byte i of the input is what the other
 // program does after step i: nothing, rename a file of its own over a name, remove what stands at
 // a name, create a file of its own where a name is free, make a folder there, or take a staged
-// file or folder away from the run (its step then fails). A run that fails undoes its steps,
+// file or folder away from the run (its step then fails). After the first byte 255, the rest is
+// what it does within the steps, each time a step has checked what stands at its name and is
+// about to move it (the old file into the backup, or the run's own file away in the undo): byte j
+// for the j-th such moment, to that very name: nothing, write it over in place, rename a file of
+// its own over it, or remove it. Every file it writes is as large as the files the run replaces
+// and is given the write time of the file it replaces but for its nanoseconds, so only a full
+// stamp tells the two apart. A run that fails undoes its steps,
 // refusing each whose file is no longer its own; the next start follows what it left. Whatever
 // happens, nothing outside the database folder changes, the folder an earlier start set aside is
 // untouched, and every file of the user's (the folder's own, the other program's, and every file
@@ -15,12 +21,14 @@
 
 #include "installer/engine/Database_staging.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,6 +46,8 @@ const char* const kNames[] = {"a.txt",     "new",       "new/d.txt", "ro.txt",  
                               "sub/b.txt", "sub/c.txt", "z.txt",     "MyEmpty", "link"};
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 enum TAction { kNothing, kRenameOver, kRemove, kCreate, kMakeFolder, kTakeStaged, kActions };
+enum TWithin { kLeave, kWriteInPlace, kRenameOwnOver, kRemoveChecked, kWithinActions };
+constexpr uint8_t kWithinFollows = 255;
 
 // The contents of the regular files below `root`, links not followed.
 std::multiset<std::string> Contents(const fs::path& root) {
@@ -53,6 +63,13 @@ class OtherProgram {
 public:
     OtherProgram(const Scratch& scratch, const uint8_t* script, size_t size)
         : scratch_(scratch), script_(script), size_(size) {
+        for (size_t at = 0; at < size; ++at)
+            if (script[at] == kWithinFollows) {
+                within_ = script + at + 1;
+                withinSize_ = size - at - 1;
+                size_ = at;
+                break;
+            }
         for (const std::string& content : Contents(scratch.Database()))
             mustSurvive_.insert(content);
         // A file the run's plan replaces (the run makes its plan before its first step): one
@@ -91,13 +108,14 @@ public:
             return;
         const uint8_t byte = script_[step];
         const fs::path place = scratch_.Database() / kNames[byte / kActions % kNameCount];
-        const std::string own = "other " + std::to_string(step);
+        const std::string own = Own('o', step);
         if (byte % kActions != kNothing && byte % kActions != kTakeStaged)
             touched_.insert(kNames[byte / kActions % kNameCount]);
         switch (byte % kActions) {
         case kRenameOver: {
             const fs::path made = scratch_.Root() / "made";
             WriteBytes(made, own);
+            InTheSameSecond(made, place);
             const std::string was = RegularContent(place);
             if (::rename(made.c_str(), place.c_str()) == 0) {
                 mustSurvive_.erase(was);
@@ -137,7 +155,73 @@ public:
         }
     }
 
+    // What it does within a step, to the name `target` the step has just checked.
+    void ActWithin(const std::string& target) {
+        const size_t moment = moments_++;
+        if (moment >= withinSize_)
+            return;
+        const fs::path place = scratch_.Database() / target;
+        const std::string was = RegularContent(place);
+        const std::string own = Own('w', moment);
+        if (within_[moment] % kWithinActions != kLeave)
+            touched_.insert(target);
+        switch (within_[moment] % kWithinActions) {
+        case kWriteInPlace: {
+            struct stat before {};
+            if (::lstat(place.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+                break;
+            const int file = ::open(place.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+            if (file < 0)
+                break;
+            const bool written =
+                ::write(file, own.data(), own.size()) == static_cast<ssize_t>(own.size());
+            ::close(file);
+            ::utimensat(AT_FDCWD, place.c_str(), SameSecond(before.st_mtim).data(),
+                        AT_SYMLINK_NOFOLLOW);
+            mustSurvive_.erase(was);
+            if (written)
+                mustSurvive_.insert(own);
+            break;
+        }
+        case kRenameOwnOver: {
+            const fs::path made = scratch_.Root() / "made";
+            WriteBytes(made, own);
+            InTheSameSecond(made, place);
+            if (::rename(made.c_str(), place.c_str()) == 0) {
+                mustSurvive_.erase(was);
+                mustSurvive_.insert(own);
+            } else {
+                ::unlink(made.c_str());
+            }
+            break;
+        }
+        case kRemoveChecked:
+            if (::unlink(place.c_str()) == 0)
+                mustSurvive_.erase(was);
+            break;
+        default:
+            break;
+        }
+    }
+
 private:
+    // A file of its own made at `moment`: as large as the run's files and as those it replaces.
+    static std::string Own(char kind, size_t moment) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%c%04zu", kind, moment % 10000);
+        return text;
+    }
+    // The write time `time` but for its nanoseconds, as utimensat takes it (access time kept).
+    static std::array<struct timespec, 2> SameSecond(struct timespec time) {
+        time.tv_nsec = time.tv_nsec < 999999999 ? time.tv_nsec + 1 : time.tv_nsec - 1;
+        return {timespec{0, UTIME_OMIT}, time};
+    }
+    // Gives `made` the write time of the file at `place`, but for its nanoseconds.
+    static void InTheSameSecond(const fs::path& made, const fs::path& place) {
+        struct stat there {};
+        if (::lstat(place.c_str(), &there) == 0)
+            ::utimensat(AT_FDCWD, made.c_str(), SameSecond(there.st_mtim).data(), 0);
+    }
     static std::string RegularContent(const fs::path& path) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -148,6 +232,9 @@ private:
     const Scratch& scratch_;
     const uint8_t* script_;
     size_t size_;
+    const uint8_t* within_ = nullptr;
+    size_t withinSize_ = 0;
+    size_t moments_ = 0;
     std::set<std::string> mustSurvive_;
     std::set<std::string> replaced_;
     std::set<std::string> touched_;
@@ -189,6 +276,7 @@ public:
 
 protected:
     void OnStepTaken() override { other_.Act(steps_++, StagingFolder()); }
+    void OnFileChecked(const std::string& target) override { other_.ActWithin(target); }
 
 private:
     OtherProgram& other_;

@@ -14,6 +14,7 @@
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -23,6 +24,9 @@ constexpr const char* kStagingPrefix = ".dbi-stage-";
 constexpr const char* kBackupPrefix = ".dbi-backup-";
 constexpr const char* kRefusedPrefix = ".dbi-refused-";
 constexpr const char* kPlanName = "plan";
+// Where the undo moves a file it takes back, in the backup folder, to make sure it is the run's
+// own before removing it: a working name, so no file of a database is ever given it.
+constexpr const char* kTakenBack = ".dbi-stage-taken-back";
 // What a run may write as its plan: a record of two names and three short fields for each file
 // and folder of its database, a few hundred bytes at most for each of tens of thousands of
 // files. A run whose plan would be larger stops before it moves anything; a larger leftover plan
@@ -36,7 +40,9 @@ uint64_t planLimit = kPlanLimit;
 // inode, birth and write times and size, apart by ':') and the inode of the file it replaces.
 // Every field ends with a NUL, as item names may hold any other byte. (Earlier versions wrote
 // the new file's inode alone, which a file made later may share: a file such a plan names is
-// never taken for its run's.)
+// never taken for its run's.) On a file system of layers a file reports its layer's device, not
+// its folder's: the device of either file then follows its inode after another ':'; a field
+// without it means the database folder's device, as it does in the plans of earlier versions.
 enum TPlanKind : char { kMakeFolder = 'd', kAddFile = 'n', kReplaceFile = 'r' };
 constexpr size_t kPlanFields = 5;
 // The plan's first record names the backup folder the run made and wrote it in: its name, an
@@ -358,15 +364,25 @@ bool TDatabaseStaging::ReadStep(const std::string& text, size_t& at, TStep& step
            !HasWorkingName(step.target) &&
            (!file ||
             (IsInside(step.item) && win::FoldCase(step.item) == win::FoldCase(step.target))) &&
-           ReadPlaced(fields[3], step) && ReadNumber(fields[4], step.replaced);
+           ReadPlaced(fields[3], step) && ReadReplaced(fields[4], step);
 }
 
-std::string TDatabaseStaging::PlacedField(const TStep& step) {
+std::string TDatabaseStaging::PlacedField(const TStep& step) const {
     std::string field = std::to_string(step.placed);
-    if (step.placedStamp)
+    if (step.placedStamp) {
         for (const uint64_t part :
              {step.placedStamp->born, step.placedStamp->written, step.placedStamp->size})
             field += ':' + std::to_string(part);
+        if (DeviceOf(step.placedStamp->device) != root_.Facts().device)
+            field += ':' + std::to_string(step.placedStamp->device);
+    }
+    return field;
+}
+
+std::string TDatabaseStaging::ReplacedField(const TStep& step) const {
+    std::string field = std::to_string(step.replaced);
+    if (DeviceOf(step.replacedDevice) != root_.Facts().device)
+        field += ':' + std::to_string(step.replacedDevice);
     return field;
 }
 
@@ -377,15 +393,27 @@ bool TDatabaseStaging::ReadPlaced(std::string_view field, TStep& step) {
         return false;
     if (colon == std::string_view::npos)
         return true;
-    uint64_t parts[3] = {};
-    for (size_t at = colon + 1, part = 0; part < 3; ++part) {
-        const size_t end = part < 2 ? field.find(':', at) : field.size();
-        if (end == std::string_view::npos || !ReadNumber(field.substr(at, end - at), parts[part]))
+    // Birth and write times, size and, only on a file system of layers, the device.
+    uint64_t parts[4] = {};
+    size_t count = 0;
+    for (size_t at = colon + 1; at <= field.size(); ++count) {
+        const size_t end = std::min(field.find(':', at), field.size());
+        if (count == 4 || !ReadNumber(field.substr(at, end - at), parts[count]))
             return false;
         at = end + 1;
     }
-    step.placedStamp = TFileStamp{parts[0], parts[1], parts[2]};
+    if (count < 3 || (count == 4 && parts[3] == 0))
+        return false;
+    step.placedStamp = TFileStamp{parts[0], parts[1], parts[2], parts[3]};
     return true;
+}
+
+bool TDatabaseStaging::ReadReplaced(std::string_view field, TStep& step) {
+    const size_t colon = field.find(':');
+    step.replacedDevice = 0;
+    return ReadNumber(field.substr(0, colon), step.replaced) &&
+           (colon == std::string_view::npos ||
+            (ReadNumber(field.substr(colon + 1), step.replacedDevice) && step.replacedDevice != 0));
 }
 
 bool TDatabaseStaging::StampOf(const win::FolderHandle& folder, const std::string& name,
@@ -410,16 +438,24 @@ bool TDatabaseStaging::StampOf(const win::FolderHandle& folder, const std::strin
     stamp.born = (facts.stx_mask & STATX_BTIME) != 0 ? nanoseconds(facts.stx_btime) : 0;
     stamp.written = nanoseconds(facts.stx_mtime);
     stamp.size = facts.stx_size;
+    stamp.device = static_cast<uint64_t>(makedev(facts.stx_dev_major, facts.stx_dev_minor));
     return true;
 }
 
 bool TDatabaseStaging::IsPlaced(const TStep& step, const win::FolderHandle& parent,
                                 const std::string& name, const win::EntryFacts& found) const {
+    if (!found.exists || found.folder || !step.placedStamp)
+        return false;
+    TFileStamp placed = *step.placedStamp;
+    placed.device = DeviceOf(placed.device);
     uint64_t inode = 0;
     TFileStamp stamp;
-    return found.exists && !found.folder && found.device == root_.Facts().device &&
-           step.placedStamp && StampOf(parent, name, inode, stamp) && inode == step.placed &&
-           stamp == *step.placedStamp;
+    return found.device == placed.device && StampOf(parent, name, inode, stamp) &&
+           inode == step.placed && stamp == placed;
+}
+
+uint64_t TDatabaseStaging::DeviceOf(uint64_t recorded) const {
+    return recorded != 0 ? recorded : root_.Facts().device;
 }
 
 std::string TDatabaseStaging::SetAsideBackup(const std::string& name) {
@@ -554,6 +590,8 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
                 step.kind = kReplaceFile;
                 step.replaced = planned->second.inode;
                 step.replacedStamp = planned->second.stamp;
+                if (step.replacedStamp)
+                    step.replacedDevice = step.replacedStamp->device;
             } else if (!facts.exists) {
                 step.kind = kAddFile;
             } else if (!(facts.regular && facts.readOnly)) {
@@ -564,6 +602,7 @@ bool TDatabaseStaging::Plan(const std::vector<std::pair<std::string, bool>>& ent
                 if (StampOf(parent, NamePart(step.target), inode, there) && inode == facts.inode)
                     step.replacedStamp = there;
                 step.replaced = facts.inode;
+                step.replacedDevice = facts.device;
             }
             if (step.kind != 0)
                 plannedFiles_[step.target] = TPlaced{step.placed, step.placedStamp};
@@ -592,7 +631,7 @@ bool TDatabaseStaging::SavePlan() {
     for (const TStep& step : plan_)
         if (step.kind != 0)
             AddRecord(text, {std::string(1, step.kind), step.target, step.item, PlacedField(step),
-                             std::to_string(step.replaced)});
+                             ReplacedField(step)});
     // A plan the next start would not read could not undo a killed run: such a run moves
     // nothing.
     if (text.size() > PlanLimit()) {
@@ -636,8 +675,24 @@ bool TDatabaseStaging::Take(const TStep& step, TFolderCache& targets, TFolderCac
     const win::FolderHandle saved = backup_.OpenBelow(FolderPart(step.item), true);
     if (!saved.Valid())
         return Fail(backupName_ + "/" + step.item, errno);
+    OnFileChecked(step.target);
     if (!parent.Move(leaf, saved, NamePart(step.item)))
         return Fail(step.target, errno);
+    // A file saved at the name between the check and the move went with it, and a removed
+    // backup would take it along: what the backup holds must be the very file checked. (A file
+    // system of layers copies a file of a lower layer into its top layer as it moves it, and the
+    // copy is born then: the birth time of a file that does not report the device the run's new
+    // files do is not compared.) Anyone else's file goes back to its name, which the run then
+    // leaves, or stays in the backup, which is then kept, when the name was taken again.
+    uint64_t movedInode = 0;
+    TFileStamp moved;
+    if (StampOf(saved, NamePart(step.item), movedInode, moved) && step.placedStamp &&
+        stamp.device != step.placedStamp->device)
+        moved.born = stamp.born;
+    if (movedInode != step.replaced || moved != stamp) {
+        saved.Move(NamePart(step.item), parent, leaf);
+        return Fail(step.target, EBUSY);
+    }
     // The old file is in the backup from here: the step is written down before the new file
     // moves in, so when its place is taken meanwhile and the old file cannot go back, the undo
     // finds it there and keeps the backup that holds it.
@@ -652,41 +707,60 @@ bool TDatabaseStaging::Take(const TStep& step, TFolderCache& targets, TFolderCac
 }
 
 TDatabaseStaging::TUndo TDatabaseStaging::UndoStep(const TStep& step,
-                                                   const win::FolderHandle& backup) const {
+                                                   const win::FolderHandle& backup) {
     const std::string leaf = NamePart(step.target);
     const win::FolderHandle parent = root_.OpenBelow(FolderPart(step.target));
     // A folder the step needs that is gone took the step's file with it; one that is a link
     // now is not followed.
     if (!parent.Valid())
         return errno == ENOENT && step.kind != kReplaceFile ? TUndo::Done : TUndo::Refused;
-    const win::EntryFacts found = parent.FactsOf(leaf);
-    const bool isNew = IsPlaced(step, parent, leaf, found);
     switch (step.kind) {
     case kMakeFolder:
         // Only when nothing else was put in it since.
-        if (found.link)
+        if (parent.FactsOf(leaf).link)
             return TUndo::Refused;
         parent.RemoveEmptyFolder(leaf);
         return TUndo::Done;
     case kAddFile:
         // Only the very file the run put there goes; another one at the name is someone's.
-        if (isNew)
-            parent.RemoveFile(leaf);
-        return TUndo::Done;
+        return TakeBack(step, parent, leaf, backup) ? TUndo::Done : TUndo::Refused;
     case kReplaceFile: {
         const win::FolderHandle saved = backup.OpenBelow(FolderPart(step.item));
         const win::EntryFacts old = saved.FactsOf(NamePart(step.item));
         if (!old.exists)
             return TUndo::Done; // never moved: the old file still stands at its place
-        if (old.folder || old.inode != step.replaced || old.device != root_.Facts().device)
+        if (old.folder || old.inode != step.replaced || old.device != DeviceOf(step.replacedDevice))
             return TUndo::Refused;
-        if (found.exists && !(isNew && parent.RemoveFile(leaf)))
+        // The old file goes back only where nothing stands: anyone's file at the name stays.
+        if (!TakeBack(step, parent, leaf, backup))
             return TUndo::Refused;
         return saved.Move(NamePart(step.item), parent, leaf) ? TUndo::Done : TUndo::Refused;
     }
     default:
         return TUndo::Refused;
     }
+}
+
+bool TDatabaseStaging::TakeBack(const TStep& step, const win::FolderHandle& parent,
+                                const std::string& leaf, const win::FolderHandle& backup) {
+    // The run's own file that an undo ended half way had moved aside goes first.
+    const win::EntryFacts aside = backup.FactsOf(kTakenBack);
+    if (aside.exists && IsPlaced(step, backup, kTakenBack, aside))
+        backup.RemoveFile(kTakenBack);
+    if (!IsPlaced(step, parent, leaf, parent.FactsOf(leaf)))
+        return true;
+    OnFileChecked(step.target);
+    // A file saved at the name since the check is moved aside with it, and told apart there.
+    if (!parent.Move(leaf, backup, kTakenBack))
+        return false;
+    if (IsPlaced(step, backup, kTakenBack, backup.FactsOf(kTakenBack))) {
+        if (backup.RemoveFile(kTakenBack))
+            return true;
+        backup.Move(kTakenBack, parent, leaf);
+        return false;
+    }
+    // Someone's: back to its name, or kept in the backup when the name was taken again.
+    return backup.Move(kTakenBack, parent, leaf);
 }
 
 bool TDatabaseStaging::Commit() {

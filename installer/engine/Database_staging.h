@@ -15,9 +15,13 @@
 // the very backup folder its run made for it (by its inode), so one found in any other folder of
 // that name (copied, or unpacked there by an older installer from a crafted archive) is never
 // followed. A file at a name is taken for one the run put there only when it bears the new file's
-// inode with its birth and write times and size (a file the user saves after a kill may be given
-// the inode number the run's file had): any other file there is someone's and stays, and a step
-// whose file is someone's now leaves its backup, old file within, set aside for the user.
+// inode with its birth and write times and size, on the device it was staged on (a file the user
+// saves after a kill may be given the inode number the run's file had): any other file there is
+// someone's and stays, and a step whose file is someone's now leaves its backup, old file within,
+// set aside for the user. As a file may be saved at a name between a check and a move, what a
+// step moved is checked again where it went, and what proves someone's goes back: an old file
+// moved into the backup must be the one checked, and the undo removes a file of the run only
+// once it has moved it aside and found it the run's own there.
 //
 // A run holds a lock on its staging and backup folders for its life, so another run starting
 // meanwhile knows them for a live run's and leaves them; only those of ended runs are cleared.
@@ -119,16 +123,23 @@ protected:
     // Called after each step of Commit is taken and written down; lets a test end the process
     // between two steps.
     virtual void OnStepTaken() {}
+    // Called within a step, once what stands at `target` (relative to the database folder) was
+    // found to be the file the step moves and before it is moved: when the old file goes into
+    // the backup, and when the undo takes the run's own file away. Lets a test save a file
+    // there at that very moment.
+    virtual void OnFileChecked(const std::string& target) { (void)target; }
 
 private:
     // What a file keeps from its making to its removal, whatever it is renamed to, and what a
     // file made later at the same inode number does not share: its birth time (0 where the file
     // system keeps none), the time its content was last written (both in nanoseconds) and its
-    // size.
+    // size; and the device it reports, which on a file system of layers is its layer's, not
+    // its folder's (0 in a plan's stamp: the database folder's).
     struct TFileStamp {
         uint64_t born = 0;
         uint64_t written = 0;
         uint64_t size = 0;
+        uint64_t device = 0;
         bool operator==(const TFileStamp&) const = default;
     };
     // One step of putting the database in place, as the plan saves it and as the run's journal
@@ -140,6 +151,8 @@ private:
         std::string item;
         uint64_t placed = 0;   // the new file's inode, as staged
         uint64_t replaced = 0; // the inode of the file it replaces
+        // The device that file reports; 0: the database folder's.
+        uint64_t replacedDevice = 0;
         // What tells the new file from one given its inode number after it is gone: absent
         // from the plans of earlier versions, whose files are then never taken for the run's.
         std::optional<TFileStamp> placedStamp;
@@ -180,22 +193,34 @@ private:
     bool Plan(const std::vector<std::pair<std::string, bool>>& entries);
     bool SavePlan();
     bool Take(const TStep& step, TFolderCache& targets, TFolderCache& staged);
-    TUndo UndoStep(const TStep& step, const win::FolderHandle& backup) const;
+    TUndo UndoStep(const TStep& step, const win::FolderHandle& backup);
+    // Takes the new file of `step` away from `leaf` in `parent`: it is moved into `backup` and
+    // removed only once it proves the run's own there, so a file saved at the name meanwhile is
+    // never removed; such a file is put back, or kept in the backup when the name was taken
+    // again. Whether the name now holds nothing of the run's and nothing of anyone's went.
+    bool TakeBack(const TStep& step, const win::FolderHandle& parent, const std::string& leaf,
+                  const win::FolderHandle& backup);
     // Whether the file `name` in `parent`, whose facts are `found`, is provably the one `step`
-    // put there: the same inode on the database folder's device, with the stamp the new file had
-    // when it was staged.
+    // put there: the same inode on the device the new file had when it was staged, with the
+    // stamp it had then.
     bool IsPlaced(const TStep& step, const win::FolderHandle& parent, const std::string& name,
                   const win::EntryFacts& found) const;
+    // The device a plan's `recorded` device number stands for.
+    uint64_t DeviceOf(uint64_t recorded) const;
     // Undoes a killed run's steps from the plan in its backup folder `name`.
     TUndo UndoKilledRun(const std::string& name);
     // The inode and stamp of the entry `name` in `folder`, a file or a link (which is not
     // followed); false, with errno set, when there is none or it is a folder.
     static bool StampOf(const win::FolderHandle& folder, const std::string& name, uint64_t& inode,
                         TFileStamp& stamp);
-    // The plan's field for the new file of `step`, and back: its inode and stamp apart by ':',
-    // or the inode alone as earlier versions wrote it.
-    static std::string PlacedField(const TStep& step);
+    // The plan's fields for the new file of `step` and for the file it replaces, and back: the
+    // new file's inode and stamp apart by ':', its device last only when it is not the database
+    // folder's, or the inode alone as earlier versions wrote it; the replaced file's inode, and
+    // its device after a ':' likewise.
+    std::string PlacedField(const TStep& step) const;
+    std::string ReplacedField(const TStep& step) const;
     static bool ReadPlaced(std::string_view field, TStep& step);
+    static bool ReadReplaced(std::string_view field, TStep& step);
     // The record of the plan `text` that starts at `at`, which it moves past; false when it is
     // not one a run writes.
     static bool ReadStep(const std::string& text, size_t& at, TStep& step);

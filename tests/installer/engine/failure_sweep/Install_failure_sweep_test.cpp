@@ -16,7 +16,9 @@
 // which changes nothing until a run arms them. The sweep runs in the default build only: forked
 // from a process under the address sanitizer, a run costs five times as much (half a minute of
 // processor time in all), and the code it goes through is the engine tests' own, which run
-// there.
+// there. It runs again with the program folder on an overlay of two memory file systems, where
+// files report their layer's device and not their folder's, where this machine lets a test mount
+// one.
 #include "installer/engine/InstallTestSupport.h"
 #include "support/AddressSanitizer.h"
 #include "support/FailingCalls.h"
@@ -26,7 +28,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace installtest;
@@ -132,9 +137,51 @@ protected:
     }
 
     void PlantOldCopies() const {
+        if (!layers_.empty()) {
+            MountLayers();
+            return;
+        }
         fs::remove_all(Program());
         for (const SweptDatabase& database : kDatabases)
             WriteTree(Program() / database.folder, database.Old());
+    }
+
+    // Where set, the program folder is an overlay of the two memory file systems mounted in this
+    // folder, mounted afresh for every run with the old copies in its lower layer (which may
+    // change only while it is not mounted); the mounts are the process's own.
+    fs::path layers_;
+
+    // Mounts the two layers in a mount namespace of this process's own; "" when done, else why
+    // it cannot be.
+    std::string MountLayerFileSystems(const fs::path& layers) {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("a mount namespace of its own: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("mounts kept private: ") + std::strerror(errno);
+        for (const char* layer : {"lower", "upper"}) {
+            fs::create_directories(layers / layer);
+            if (::mount("dbi-layer", (layers / layer).c_str(), "tmpfs", 0, "size=16m") != 0)
+                return std::string("a memory file system: ") + std::strerror(errno);
+        }
+        layers_ = layers;
+        return std::string();
+    }
+
+    void MountLayers() const {
+        ::umount2(Program().c_str(), MNT_DETACH);
+        for (const char* layer : {"lower", "upper"})
+            for (const auto& entry : fs::directory_iterator(layers_ / layer))
+                fs::remove_all(entry.path());
+        for (const SweptDatabase& database : kDatabases)
+            WriteTree(layers_ / "lower/l" / database.folder, database.Old());
+        fs::create_directories(layers_ / "upper/u");
+        fs::create_directories(layers_ / "upper/w");
+        fs::create_directories(Program());
+        const std::string options = "lowerdir=" + (layers_ / "lower/l").string() +
+                                    ",upperdir=" + (layers_ / "upper/u").string() +
+                                    ",workdir=" + (layers_ / "upper/w").string();
+        ASSERT_EQ(::mount("dbi-overlay", Program().c_str(), "overlay", 0, options.c_str()), 0)
+            << std::strerror(errno);
     }
 
     // The installation page's work in a child process with the failure armed, as the wizard
@@ -292,12 +339,48 @@ protected:
         }
     }
 
+    // Every call failing in turn, then the runs' outcomes checked.
+    void Sweep();
+
     EngineRig rig_;
     // Whether a run failed as its record could not be removed once every file was in place.
     bool planLeft_ = false;
 };
 
+// The program folder on an overlay of two memory file systems.
+class FailureSweepOnLayers : public FailureSweep {
+protected:
+    void SetUp() override {
+        const std::string cannot = MountLayerFileSystems(rig_.Path("layers"));
+        if (!cannot.empty())
+            GTEST_SKIP() << "this machine does not let a test mount " << cannot;
+        FailureSweep::SetUp();
+    }
+    void TearDown() override {
+        if (!layers_.empty()) {
+            ::umount2(Program().c_str(), MNT_DETACH);
+            for (const char* layer : {"lower", "upper"})
+                ::umount2((layers_ / layer).c_str(), MNT_DETACH);
+        }
+    }
+};
+
 TEST_F(FailureSweep, EveryCallOfAnInstallationFailingInTurnLeavesEachDatabaseWholeAndSaysSo) {
+    Sweep();
+}
+
+TEST_F(FailureSweepOnLayers, EveryCallFailingInTurnOnAnOverlayLeavesEachDatabaseWholeAndSaysSo) {
+    // Files there report their layer's device, not their folder's.
+    const fs::path file = Program() / kDatabases[0].folder / "a.txt";
+    struct stat folder {
+    }, inside{};
+    ASSERT_EQ(::lstat(file.parent_path().c_str(), &folder), 0);
+    ASSERT_EQ(::lstat(file.c_str(), &inside), 0);
+    ASSERT_NE(folder.st_dev, inside.st_dev);
+    Sweep();
+}
+
+void FailureSweep::Sweep() {
     unsigned long calls[kDbiCallKinds] = {};
     const RunOutcome undisturbed = Install(-1, 0, 0, false, false, &calls);
     ASSERT_TRUE(undisturbed.succeeded) << undisturbed.log;
