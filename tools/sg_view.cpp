@@ -7,7 +7,8 @@
 // The root object's class must be a visual object known to the toolkit (TsgPreviewShape draws
 // the canvas primitives). The window takes the root's size unless --size says otherwise, and
 // the tree is laid out by the children's Align, Margins and Padding. --screenshot writes the
-// scene's buffer as PNG once the window has been painted, and again whenever F12 is pressed;
+// scene's buffer as PNG once the window has been painted and its animations that end have
+// ended (a check box's tick fading in), and again whenever F12 is pressed;
 // --exit-after closes the program after that many milliseconds. --print-events writes every
 // mouse, focus and key event of the objects to standard output, one line each, and lets every
 // object below the root take the focus, so clicks, typing and Tab can be tried (and scripted
@@ -17,7 +18,8 @@
 // a knob or a numeric box, the page index of a tab control, the text of a text box, the
 // selected item of a tree view, "check" with an item's text and state, "scroll x,y" for a
 // scroll box); with a memo's change come its caret and the text of the caret's line
-// ("caret 2,1 on 'text'").
+// ("caret 2,1 on 'text'"). What a line quotes shows a control character escaped (\x1B, \u0085)
+// and a backslash doubled (\\), so a typed "\x1B" reads "\\x1B".
 // The controls draw themselves from the default style sheet the build attaches to the program.
 // --list-items fills every list box and combo box of the scene with N numbered items
 // ("Item 1", ...), for trying long lists.
@@ -56,6 +58,7 @@
 #include "scene/design/Sg_scene_file.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/ControlEscapes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
@@ -131,8 +134,9 @@ public:
     }
 
 private:
-    // One line on standard output, what it quotes of the scene shown as a notice shows it: a
-    // text box's text may hold control characters, which must not steer a terminal.
+    // One line on standard output, what it quotes of the scene escaped: a text box's text may
+    // hold control characters, which must not steer a terminal, and backslashes, doubled so that
+    // a typed "\x1B" cannot pass for an escaped ESC. Cut to a notice line's length.
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         va_list args, again;
         va_start(args, format);
@@ -142,7 +146,8 @@ private:
         std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
         std::vsnprintf(line.data(), line.size() + 1, format, again);
         va_end(again);
-        std::printf("%s %s\n", FName.c_str(), sgNoticeLine(AnsiString(line)).c_str());
+        std::printf("%s %s\n", FName.c_str(),
+                    EscapeControls(line, sgNoticeLineLength, false, TBackslashes::Doubled).c_str());
         std::fflush(stdout);
     }
     static const char* ButtonName(TMouseButton b) {
@@ -439,19 +444,32 @@ void ShowTree(TViewScene& scene, std::unique_ptr<TsgObject> tree, const TViewOpt
     RaiseVisibleTriggers(root->Visual());
 }
 
-// The first screenshot once the window has been painted, and the end after --exit-after (with
-// a screenshot of the buffer if the window was never painted by then).
+// The first screenshot once the window has been painted and what it shows has settled, and the
+// end after --exit-after (with a screenshot of the buffer if none was taken by then).
 struct TViewTimers {
     TTimer screenshot;
     TTimer exit;
+    // How many times the screenshot's timer found the scene still moving.
+    int settlingChecks = 0;
+
+    // Controls take their styles as they are first painted, and a style starts its fades then
+    // (a check box's tick fading in, over 0.1 s): the first screenshot waits until every
+    // animation that ends has ended, as the window shows it then. Looping animations do not
+    // end; a scene whose animations keep starting each other is taken after this many checks.
+    static constexpr int kSettlingChecks = 200;
 
     TViewTimers(TViewScene& scene, const TViewOptions& o) {
         screenshot.SetInterval(50);
         screenshot.SetEnabled(!o.screenshot.empty());
-        screenshot.SetOnTimer([&scene](TTimer& timer) {
+        screenshot.SetOnTimer([this, &scene](TTimer& timer) {
             if (!scene.Painted)
                 return;
+            if (aniThread && aniThread->Settling() && ++settlingChecks < kSettlingChecks)
+                return;
             timer.SetEnabled(false);
+            // What the last steps of the animations changed is painted into the buffer now,
+            // before the window's next paint would.
+            scene.UpdateBuffer();
             if (!scene.SaveScreenshot())
                 Application->Terminate();
         });

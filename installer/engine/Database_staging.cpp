@@ -182,8 +182,6 @@ bool Walk(const win::FolderHandle& folder, const std::string& prefix,
     return true;
 }
 
-// Whether the backup folder holds nothing but folders and its plan: once the plan's files are
-// all back at their places, nothing of the user's is left in it.
 // The files a backup folder holds besides its plan, relative to it; a folder that cannot be
 // read is named as held, as what it holds cannot be told.
 std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
@@ -197,6 +195,8 @@ std::vector<std::string> FilesHeld(const win::FolderHandle& backup) {
     return files;
 }
 
+// Whether the backup folder holds nothing but folders and its plan: once the plan's files are
+// all back at their places, nothing of the user's is left in it.
 bool HoldsOnlyItsPlan(const win::FolderHandle& backup) {
     return FilesHeld(backup).empty();
 }

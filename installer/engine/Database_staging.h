@@ -92,9 +92,11 @@ public:
     static void LimitPlansTo(uint64_t bytes);
     const std::string& FailedPath() const { return failedPath_; }
     int Error() const { return error_; }
-    // Leftover backup folders Prepare set aside, untouched, as their plan was damaged or named a
-    // step that what is on disk does not bear out, or as they held files their plan does not
-    // name: their new paths, in the database folder. No run reads them again.
+    // Leftover backup folders Prepare set aside, as their plan was damaged or named a step that
+    // what is on disk does not bear out, or as they still held files once their plan was
+    // followed: their new paths, in the database folder, or beside it when it is replaced whole.
+    // What their plan could put back is back first (nothing, when the plan was damaged). No run
+    // reads them again.
     const std::vector<std::string>& SetAside() const { return setAside_; }
 
     // A backup folder that still holds files once a run's steps were undone, and where it is.

@@ -38,36 +38,51 @@ size_t Utf8CharacterLength(std::string_view text, size_t at) {
 
 } // namespace
 
-std::string EscapeControls(std::string_view text, size_t characters, bool keepLineBreaks) {
+std::string EscapeControls(std::string_view text, size_t characters, bool keepLineBreaks,
+                           TBackslashes backslashes) {
     std::string out;
     size_t counted = 0;
-    for (size_t at = 0; at < text.size();) {
-        const size_t escape = EscapeLengthAt(text, at);
-        const size_t width = escape > 0 ? escape : 1;
+    // Appends what one piece of the text is shown as, counted as `width` characters; false when
+    // it does not fit in what is left.
+    const auto add = [&](std::string_view shown, size_t width) {
         if (characters - counted < width)
-            return out + "...";
+            return false;
         counted += width;
-        if (escape > 0) {
-            out.append(text.substr(at, escape));
-            at += escape;
+        out.append(shown);
+        return true;
+    };
+    std::string escape;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == '\\' && backslashes == TBackslashes::Doubled) {
+            if (!add("\\\\", 2))
+                return out + "...";
+            ++at;
+            continue;
+        }
+        if (const size_t held = EscapeLengthAt(text, at); held > 0) {
+            if (!add(text.substr(at, held), held))
+                return out + "...";
+            at += held;
             continue;
         }
         const unsigned char lead = static_cast<unsigned char>(text[at]);
         const size_t length = Utf8CharacterLength(text, at);
+        escape.clear();
         if (length == 0) {
-            AppendHexEscape(out, "\\x", lead);
-            ++at;
-            continue;
+            AppendHexEscape(escape, "\\x", lead);
+        } else {
+            // Only characters of one or two bytes can be control characters.
+            const char32_t c = length == 1   ? lead
+                               : length == 2 ? ((lead & 0x1F) << 6) | (text[at + 1] & 0x3F)
+                                             : 0x100;
+            if (IsControlCharacter(c) && !(keepLineBreaks && (c == '\n' || c == '\t')))
+                AppendControlEscape(escape, c);
         }
-        // Only characters of one or two bytes can be control characters.
-        const char32_t c = length == 1   ? lead
-                           : length == 2 ? ((lead & 0x1F) << 6) | (text[at + 1] & 0x3F)
-                                         : 0x100;
-        if (IsControlCharacter(c) && !(keepLineBreaks && (c == '\n' || c == '\t')))
-            AppendControlEscape(out, c);
-        else
-            out.append(text.substr(at, length));
-        at += length;
+        const bool escaped = !escape.empty();
+        if (!add(escaped ? std::string_view(escape) : text.substr(at, length),
+                 escaped ? escape.size() : 1))
+            return out + "...";
+        at += length > 0 ? length : 1;
     }
     return out;
 }

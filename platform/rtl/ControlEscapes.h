@@ -53,11 +53,22 @@ constexpr size_t EscapeLengthAt(std::basic_string_view<TChar> text, size_t at) {
     return 0;
 }
 
+// What EscapeControls does with the backslashes of the text.
+enum class TBackslashes {
+    // An escape the text holds (\x1B, \u0085, \\) stays as it is: text made of parts escaped
+    // before, such as a reason quoting a value.
+    Kept,
+    // Each is doubled: the text is a value (what a user typed), whose own backslashes must not
+    // pass for escapes.
+    Doubled,
+};
+
 // UTF-8 text with its control characters escaped, and each byte that begins no UTF-8 character
 // shown as \xHH (what follows it read from the next byte on); line breaks (and tabs) stay as
-// they are when `keepLineBreaks`. At most `characters` characters of the text are kept, then
-// "..." when it goes on: an escaped character counts as one, an escape the text already holds
-// (\x1B, \u0085, \\) as the characters it is written with. The cut never splits a character or
-// an escape.
+// they are when `keepLineBreaks`. At most `characters` characters are kept, then "..." when the
+// text goes on: a character counts as one, and an escape, made here or held by the text, as the
+// characters it is written with (\xHH four, \u00HH six, \\ two), so that what is kept is never
+// longer than `characters`. The cut never splits a character or an escape.
 std::string EscapeControls(std::string_view text, size_t characters = std::string_view::npos,
-                           bool keepLineBreaks = false);
+                           bool keepLineBreaks = false,
+                           TBackslashes backslashes = TBackslashes::Kept);

@@ -40,6 +40,9 @@ class TsgAniThread : public TsgTimer {
     // ended too, for a bounded number of rounds; looping and paused ones stay where they are.
     // Whether any animation was ended.
     bool RunToEnd();
+    // Whether an animation that ends is still running (looping and paused ones aside): what is
+    // shown has not settled yet.
+    bool Settling() const;
 
 private:
     std::vector<TsgAnimation*> FAniList;

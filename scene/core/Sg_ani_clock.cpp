@@ -63,6 +63,12 @@ void TsgAniThread::DoSyncTimer(TObject*) {
     }
 }
 
+bool TsgAniThread::Settling() const {
+    return std::any_of(FAniList.begin(), FAniList.end(), [](const TsgAnimation* animation) {
+        return animation->Running() && !animation->Loop() && !animation->Pause;
+    });
+}
+
 bool TsgAniThread::RunToEnd() {
     // A finish handler may start another animation, even the one that finished: a few rounds
     // end such chains, an endless one stops being followed.

@@ -52,43 +52,38 @@ void SayHowManyWereLeftOut() {
                   std::to_string(said.LeftOutSeen.size()) + " more notices were left out\n");
 }
 
-// The first `characters` characters of the text (a character of two UTF-16 units kept whole),
-// control characters escaped and, for a quoted value, each backslash doubled, so that what
-// looks like an escape in the value cannot pass for one. Text that is no value (a reason with
-// values quoted in it) keeps its backslashes, and an escape it holds counts as the characters it
-// is written with and is kept whole. `cut` says whether the text goes on.
+// The start of the text (a character of two UTF-16 units kept whole), control characters
+// escaped and, for a quoted value, each backslash doubled, so that what looks like an escape in
+// the value cannot pass for one: its first `characters` characters, an escaped one counted as
+// one. Text that is no value (a reason with values quoted in it) keeps its backslashes and is cut
+// to `characters` characters as written: an escape it holds or that is made here counts as the
+// characters it is written with and is kept whole. `cut` says whether the text goes on.
 std::u16string EscapeUtf16(std::u16string_view text, size_t characters, bool backslashes,
                            bool& cut) {
     std::u16string out;
     size_t counted = 0;
+    std::u16string escape;
     for (size_t at = 0; at < text.size();) {
-        const size_t escape = backslashes ? 0 : EscapeLengthAt(text, at);
-        const size_t width = escape > 0 ? escape : 1;
+        const char16_t c = text[at];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() &&
+                          text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+        const size_t held = backslashes ? 0 : EscapeLengthAt(text, at);
+        escape.clear();
+        if (held > 0)
+            escape = text.substr(at, held);
+        else if (IsControlCharacter(c))
+            AppendControlEscape(escape, c);
+        else if (c == u'\\' && backslashes)
+            escape = u"\\\\";
+        const size_t length = held > 0 ? held : pair ? 2 : 1;
+        const size_t width = escape.empty() || backslashes ? 1 : escape.size();
         if (characters - counted < width) {
             cut = true;
             return out;
         }
         counted += width;
-        if (escape > 0) {
-            out.append(text.substr(at, escape));
-            at += escape;
-            continue;
-        }
-        const char16_t c = text[at];
-        const bool pair = c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() &&
-                          text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
-        if (pair) {
-            out.append(text.substr(at, 2));
-            at += 2;
-            continue;
-        }
-        if (IsControlCharacter(c))
-            AppendControlEscape(out, c);
-        else if (c == u'\\' && backslashes)
-            out += u"\\\\";
-        else
-            out += c;
-        ++at;
+        out.append(escape.empty() ? text.substr(at, length) : std::u16string_view(escape));
+        at += length;
     }
     cut = false;
     return out;

@@ -71,17 +71,26 @@ TEST(ControlEscapes, AByteThatBeginsNoCharacterIsShownAsItsValue) {
 }
 
 TEST(ControlEscapes, TheCutKeepsCharactersAndEscapesWhole) {
+    constexpr TBackslashes kDoubled = TBackslashes::Doubled;
     const struct {
         std::string Text;
         size_t Characters;
         std::string Shown;
+        TBackslashes Backslashes = TBackslashes::Kept;
     } cases[] = {
         {"abcd", 4, "abcd"},
         {"abcde", 4, "abcd..."},
         {"ab\xC3\xA9\xF0\x9F\x98\x80z", 4, "ab\xC3\xA9\xF0\x9F\x98\x80..."},
-        // An escape made here counts as one character.
-        {"ab\x1B\xC2\x85z", 4, "ab\\x1B\\u0085..."},
-        {"ab\xED\xA0\x80z", 4, "ab\\xED\\xA0..."},
+        // An escape made here counts as the characters it is written with, so what is kept is
+        // never longer than the cut: \x1B four, \u0085 six, each byte of a surrogate four.
+        {"ab\x1B\xC2\x85z", 5, "ab..."},
+        {"ab\x1B\xC2\x85z", 6, "ab\\x1B..."},
+        {"ab\x1B\xC2\x85z", 11, "ab\\x1B..."},
+        {"ab\x1B\xC2\x85z", 12, "ab\\x1B\\u0085..."},
+        {"ab\x1B\xC2\x85z", 13, "ab\\x1B\\u0085z"},
+        {"ab\xED\xA0\x80z", 9, "ab\\xED..."},
+        {"ab\xED\xA0\x80z", 10, "ab\\xED\\xA0..."},
+        {"ab\xED\xA0\x80z", 14, "ab\\xED\\xA0\\x80..."},
         // An escape the text holds counts as the characters it is written with: it is kept
         // whole where it fits, and the text is cut before it where it does not.
         {"ab\\u0085z", 7, "ab..."},
@@ -91,9 +100,44 @@ TEST(ControlEscapes, TheCutKeepsCharactersAndEscapesWhole) {
         {"ab\\\\z", 3, "ab..."},
         {"ab\\\\z", 4, "ab\\\\..."},
         {"\\\\\\\\\\\\", 5, "\\\\\\\\..."},
+        // A value's backslashes doubled: what is written like an escape is none, and each
+        // backslash counts as the two characters it is shown with.
+        {"a\\x1Bb", std::string_view::npos, "a\\\\x1Bb", kDoubled},
+        {"\\\\ \\u0085 \\", std::string_view::npos, "\\\\\\\\ \\\\u0085 \\\\", kDoubled},
+        {"a\\\x1B", std::string_view::npos, "a\\\\\\x1B", kDoubled},
+        {"ab\\\\z", 5, "ab\\\\...", kDoubled},
+        {"ab\\\\z", 6, "ab\\\\\\\\...", kDoubled},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EscapeControls(c.Text, c.Characters), c.Shown) << c.Shown;
+        EXPECT_EQ(EscapeControls(c.Text, c.Characters, false, c.Backslashes), c.Shown) << c.Shown;
+}
+
+TEST(ControlEscapes, ACutLineOfEscapesIsNoLongerThanTheCut) {
+    // Long runs of what is shown as escapes of four or six characters, after a few letters that
+    // move where the cut falls among them.
+    const struct {
+        const char* Kind;
+        std::string Piece;
+    } runs[] = {
+        {"surrogates", "\xED\xA0\x80"},           {"bytes that begin nothing", "\xFF"},
+        {"characters cut short", "\xF0\x9F\x98"}, {"controls of one byte", "\x1B"},
+        {"controls of two bytes", "\xC2\x9B"},    {"escapes the text holds", "\\u0085"},
+    };
+    constexpr size_t kCut = 1000;
+    for (const auto& run : runs) {
+        std::string text;
+        for (int i = 0; i < 2000; ++i)
+            text += run.Piece;
+        for (size_t letters = 0; letters <= 6; ++letters) {
+            SCOPED_TRACE(std::string(run.Kind) + " after " + std::to_string(letters));
+            const std::string line = EscapeControls(std::string(letters, 'n') + text, kCut);
+            ASSERT_TRUE(line.ends_with("...")) << line.substr(0, 40);
+            const size_t kept = line.size() - 3;
+            // No longer than the cut, and short of it by less than an escape.
+            EXPECT_LE(kept, kCut);
+            EXPECT_GT(kept, kCut - 6);
+        }
+    }
 }
 
 // Whether the bytes are UTF-8 as the standard defines it, told without the function under test:
@@ -166,14 +210,21 @@ TEST(ControlEscapes, RandomBytesComeOutAsCleanUtf8CutOnlyBetweenEscapesAsTheMode
         std::string Text;
         size_t Characters;
         bool KeepLineBreaks;
+        TBackslashes Backslashes;
         std::string Shown;
     };
     std::vector<Case> cases;
     for (int i = 0; i < 6000; ++i) {
-        Case c{RandomBytes(rng), 0, i % 3 == 0, {}};
-        c.Characters = std::uniform_int_distribution<size_t>(0, c.Text.size() + 1)(rng);
-        c.Shown = EscapeControls(c.Text, c.Characters, c.KeepLineBreaks);
-        const std::string whole = EscapeControls(c.Text, std::string_view::npos, c.KeepLineBreaks);
+        Case c{RandomBytes(rng),
+               0,
+               i % 3 == 0,
+               i % 2 == 0 ? TBackslashes::Kept : TBackslashes::Doubled,
+               {}};
+        // Up to the longest the whole could be: every byte an escape of four.
+        c.Characters = std::uniform_int_distribution<size_t>(0, 4 * c.Text.size() + 1)(rng);
+        c.Shown = EscapeControls(c.Text, c.Characters, c.KeepLineBreaks, c.Backslashes);
+        const std::string whole =
+            EscapeControls(c.Text, std::string_view::npos, c.KeepLineBreaks, c.Backslashes);
         SCOPED_TRACE(Hex(c.Text) + " cut at " + std::to_string(c.Characters));
         ASSERT_TRUE(IsUtf8(whole)) << whole;
         for (size_t at = 0; at < whole.size(); ++at) {
@@ -208,7 +259,8 @@ TEST(ControlEscapes, RandomBytesComeOutAsCleanUtf8CutOnlyBetweenEscapesAsTheMode
     {
         std::ofstream f(in);
         for (const Case& c : cases)
-            f << c.Characters << ' ' << (c.KeepLineBreaks ? 1 : 0) << ' ' << Hex(c.Text) << '\n';
+            f << c.Characters << ' ' << (c.KeepLineBreaks ? 1 : 0) << ' '
+              << (c.Backslashes == TBackslashes::Doubled ? 1 : 0) << ' ' << Hex(c.Text) << '\n';
     }
     const std::string command = "/usr/bin/python3 " DBI_SOURCE_DIR
                                 "/tests/platform/rtl/control_escapes_model.py " +

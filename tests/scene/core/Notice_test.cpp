@@ -89,9 +89,13 @@ TEST(Notice, ALineCannotSteerATerminalAndStaysALine) {
         // A class name of a binary stream: a surrogate and an overlong NUL are no characters.
         {"Class Tsg\xED\xA0\x80\xC0\x80 not found", "Class Tsg\\xED\\xA0\\x80\\xC0\\x80 not found"},
         {std::string(2000, 'x'), std::string(sgNoticeLineLength, 'x') + "..."},
-        // An escape is never split by the cut.
-        {std::string(sgNoticeLineLength - 1, 'x') + "\x1B\x1B",
-         std::string(sgNoticeLineLength - 1, 'x') + "\\x1B..."},
+        // An escape is never split by the cut, and counts as the characters it is written with.
+        {std::string(sgNoticeLineLength - 4, 'x') + "\x1B\x1B",
+         std::string(sgNoticeLineLength - 4, 'x') + "\\x1B..."},
+        {std::string(sgNoticeLineLength - 5, 'x') + "\x1B\x1B",
+         std::string(sgNoticeLineLength - 5, 'x') + "\\x1B..."},
+        {std::string(sgNoticeLineLength - 3, 'x') + "\x1B\x1B",
+         std::string(sgNoticeLineLength - 3, 'x') + "..."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sgNoticeLine(AnsiString(c.Text)).str(), c.Line) << c.Line;
@@ -144,6 +148,50 @@ TEST(Notice, TheCutOfALineKeepsTheEscapesOfItsQuotesWhole) {
             // Cut no sooner than an escape that does not fit asks.
             EXPECT_LE(kept.size(), sgNoticeLineLength);
             EXPECT_GT(kept.size(), sgNoticeLineLength - 6);
+        }
+    }
+}
+
+TEST(Notice, ALineOfEscapesIsNoLongerThanALine) {
+    // Long runs of what a line shows as escapes of four or six characters (surrogates and other
+    // bytes that begin no character, controls), after a few letters that move the cut among them:
+    // each escape counts as the characters it is written with.
+    const struct {
+        const char* Kind;
+        std::string Piece;
+    } bytes[] = {
+        {"surrogates", "\xED\xA0\x80"},
+        {"bytes that begin nothing", "\xFF\xC0"},
+        {"controls", "\x1B\xC2\x9B"},
+    };
+    const struct {
+        const char* Kind;
+        std::u16string Piece;
+    } units[] = {
+        {"controls of a reason", u"\x1B\u009B"},
+        {"controls and escapes of a reason", u"\u0085\\u0085"},
+    };
+    const auto check = [](const std::string& line) {
+        ASSERT_TRUE(line.ends_with("...")) << line.substr(0, 40);
+        const size_t kept = line.size() - 3;
+        // No longer than a line, and short of it by less than an escape.
+        EXPECT_LE(kept, sgNoticeLineLength);
+        EXPECT_GT(kept, sgNoticeLineLength - 6);
+    };
+    for (size_t letters = 0; letters <= 6; ++letters) {
+        for (const auto& run : bytes) {
+            SCOPED_TRACE(std::string(run.Kind) + " after " + std::to_string(letters));
+            std::string text(letters, 'n');
+            for (int i = 0; i < 2000; ++i)
+                text += run.Piece;
+            check(sgNoticeLine(AnsiString(text)).str());
+        }
+        for (const auto& run : units) {
+            SCOPED_TRACE(std::string(run.Kind) + " after " + std::to_string(letters));
+            std::u16string reason(letters, u'n');
+            for (int i = 0; i < 2000; ++i)
+                reason += run.Piece;
+            check(sgNoticeReason(UnicodeString(reason), UnicodeString(u"12")).str());
         }
     }
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Bars bound to each other whose ranges share no value: a scroll bar (0 to 100) bound to a bar
 (200 to 300) that is bound back to it, for two scroll bars, two track bars and a scroll bar with
-a track bar; and a ring of 10,000 such bars. Each of the three scene tools reads each scene and
-ends by itself with exit code 0 and no report of a fault, says on standard error one notice
-naming each pair, and one naming two bars of the ring; the pairs are drawn. A ring bound against
-the order the file names its bars (each bound to the one after it) is named once as well; what
-reading either ring costs is the benchmarks' (sg_bound_shapes_bench, sg_designer_ring_bench)."""
+a track bar; and a ring of 10,000 such bars (2,000 in the sanitizer build). Each of the three
+scene tools reads each scene and ends by itself with exit code 0 and no report of a fault, says
+on standard error one notice naming each pair, and one naming two bars of the ring; the pairs
+are drawn. A ring bound against the order the file names its bars (each bound to the one after
+it) is named once as well; what reading either ring costs is the benchmarks'
+(sg_bound_shapes_bench, sg_designer_ring_bench).
+Under the sanitizers the designer spends most of five minutes on the ring of 10,000; a ring of
+2,000 is read, handed round and named the same way, under the same checks."""
 import os
 import re
 import sys
@@ -13,10 +16,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from scene_tools import (bar_bound_to, each_tool_on, exit_failure,  # noqa: E402
                          picture_failure, ring_of_bars_apart, sanitizer_reports)
+from xvfb_harness import sanitized_build  # noqa: E402
 
 PAIRS = [("TsgScrollBar", "TsgScrollBar"), ("TsgTrackBar", "TsgTrackBar"),
          ("TsgScrollBar", "TsgTrackBar")]
-RING = 10000
+RING = 2000 if sanitized_build() else 10000
 # Each bar bound to the one after it: as many as show that the ring is named once.
 RING_AGAINST_THE_FILE = 1000
 

@@ -4,7 +4,8 @@ that would clear a terminal's screen, set its title and change its colour (ESC [
 ESC ] 0 ; title, the one-character CSI U+009B): sg_view --print-events reports the box's change
 once a letter is typed after that text, and sg_designer's inspector reports the text when its row
 is selected. Neither prints a character below 0x20, DEL or U+0080 to U+009F; both show them as
-\\x1B and \\u009B."""
+\\x1B and \\u009B. sg_view doubles a backslash the text holds, so "\\x1B" typed after that text
+reads "\\\\x1B", unlike the escaped ESC before it."""
 import os
 import re
 import shutil
@@ -62,6 +63,20 @@ class ViewPrintsEscaped(WithScene, xh.XvfbTestCase):
         ])
         self.assertEqual(raw_lines(lines), [], "sg_view printed control characters raw")
         self.assertIn("root.0 change " + SHOWN + "x", lines)
+
+    def test_a_typed_backslash_is_doubled(self):
+        # Typed after the text's escaped ESC, "\x1B" as four characters must read otherwise
+        # than the ESC before it.
+        folder, path = self.write_scene()
+        lines = self.run_view(path, os.path.join(folder, "shot.png"), [
+            ("mousemove", "--window", "WINDOW", "120", "32", "click", "1"),
+            ("key", "End"),
+            ("type", "--delay", "50", "\\x1B"),
+            lambda: self.view.wait_line(lambda line: line.endswith("x1B") and
+                                        line.startswith("root.0 change ")),
+        ])
+        self.assertEqual(raw_lines(lines), [], "sg_view printed control characters raw")
+        self.assertIn("root.0 change " + SHOWN + r"\\x1B", lines)
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
