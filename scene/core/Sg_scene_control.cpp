@@ -482,8 +482,18 @@ bool TsgControl::InRing(TsgControl* C) {
 // once its values are done.
 void TsgControl::SettleRing(TsgControl* Closing) {
     TPendingPasses& pending = PendingPasses();
-    // Each member before its source, Closing first.
-    const std::vector<TsgControl*> ring = RingThrough(Closing);
+    struct TSettled {
+        std::vector<TsgControl*>& Ring;
+        ~TSettled() {
+            for (TsgControl* r : Ring)
+                if (r && r->FBinding)
+                    r->FBinding->Unsettled = false;
+            Ring.clear();
+        }
+    } settled{pending.Settling};
+    // Each member before its source, Closing first; a member that goes meanwhile is cleared.
+    std::vector<TsgControl*>& ring = pending.Settling;
+    ring = RingThrough(Closing);
     if (ring.empty())
         return;
     auto stoppedIn = [&pending](TsgControl* Member) {
@@ -493,30 +503,21 @@ void TsgControl::SettleRing(TsgControl* Closing) {
     // Hand-ons that kept coming back round the ring and were stopped have walked it already,
     // round after round: once more would only hand the same values round again.
     if (std::none_of(ring.begin(), ring.end(), stoppedIn)) {
-        struct TWalked {
-            std::vector<TsgControl*>& Settling;
-            ~TWalked() {
-                for (TsgControl* r : Settling)
-                    if (r && r->FBinding)
-                        r->FBinding->Unsettled = false;
-                Settling.clear();
-            }
-        } walked{pending.Settling};
-        pending.Settling = ring;
         for (TsgControl* r : ring)
             r->FBinding->Unsettled = true;
         for (size_t step = ring.size(); step-- > 0;) {
-            TsgControl* r = pending.Settling[step];
+            TsgControl* r = ring[step];
             if (!r)
-                break;
+                return;
             r->FBinding->Unsettled = false;
-            pending.Settling[step] = nullptr;
             if (TsgControl* source = r->BindingSource()) {
                 pending.Passes.push_back(TPass{source, r, source, 0});
                 HandOnQueued();
             }
         }
     }
+    if (std::find(ring.begin(), ring.end(), nullptr) != ring.end())
+        return;
     // Named by the control at which its hand-ons were stopped, when they were, else by the
     // first member apart from its source.
     const auto named = std::find_if(ring.begin(), ring.end(), stoppedIn);
