@@ -67,11 +67,10 @@ void ForgetActionOf(TsgControl* C) {
 struct TsgControl::TBinding {
     TsgObjectLink<TsgControl> Source;
     TsgBindingList Bound;
-    // Bound while a stream was read: once the whole stream is in, the control takes its
-    // source's value (SettleReadBindings).
+    // Waits to be handed its source's value: bound while a stream was read, the control takes
+    // it once the whole stream is in (SettleReadBindings); one of a ring whose values are going
+    // round it, it takes it in its turn (SettleRing).
     bool Unsettled = false;
-    // A notice has named the control as one of a ring whose values do not settle.
-    bool Named = false;
     // The last walk up the sources that passed this control.
     uint64_t Walk = 0;
     // When a stream bound the control, counted in the bindings streams made: of a ring the
@@ -225,6 +224,66 @@ void TsgControl::Loaded() {
             SetFocus();
 }
 
+namespace {
+
+AnsiString NameForNotice(const TsgControl* C) {
+    return C->Name().IsEmpty() ? AnsiString(C->ClassName()) : C->Name();
+}
+
+// Hand-ons that come back round a ring of bound controls to the control whose change set them
+// going stop after this many rounds: by then values that can settle have settled. They stop
+// sooner when the control that set them going is handed back a value it cannot take and keeps
+// the one it handed: each round after would hand the same values as the last.
+constexpr int kMaxRounds = 16;
+
+struct TPass {
+    TsgControl* Source = nullptr;
+    TsgControl* Bound = nullptr;
+    // The control whose change set these hand-ons going, and how often they came back to it.
+    TsgControl* Origin = nullptr;
+    int Rounds = 0;
+};
+
+// Values handed along bindings wait here while one is being handed on: a control that takes a
+// value hands it to the controls bound to it, and along a long chain of them nested calls would
+// run out of stack. The first hand-on works through the queue, one pass after another, each with
+// its source's value as it stands then. A control that hands on the value it has just taken
+// continues the hand-ons of that pass; any other starts hand-ons of its own.
+struct TPendingPasses {
+    std::deque<TPass> Passes;
+    bool Draining = false;
+    TPass Current;
+    // What the control that set the current pass going held before the pass handed it a value.
+    TsgVariant OriginHeld;
+    // Controls of rings that changed by themselves: once the passes waiting are done, the
+    // values go round each ring from the control that changed (SettleRing).
+    std::deque<TsgControl*> Rings;
+    // The controls at which hand-ons that kept coming round a ring were stopped.
+    std::vector<TsgControl*> Stopped;
+    // The ring whose values are going round it, each member before its source.
+    std::vector<TsgControl*> Settling;
+};
+
+TPendingPasses& PendingPasses() {
+    static TPendingPasses pending;
+    return pending;
+}
+
+AnsiString CannotAgree(const TsgControl* A, const TsgControl* B) {
+    return NameForNotice(A) + " and " + NameForNotice(B) +
+           " are bound round a ring whose controls cannot agree on a value; each keeps the one "
+           "it holds";
+}
+
+// Walks up the sources mark each control they pass with the walk's number, so that a walk that
+// comes back to a control it passed knows it is going round a ring.
+uint64_t NextWalk() {
+    static uint64_t walks = 0;
+    return ++walks;
+}
+
+} // namespace
+
 TsgControl::TBinding& TsgControl::Binding() {
     if (!FBinding)
         FBinding = std::make_unique<TBinding>();
@@ -262,8 +321,17 @@ void TsgControl::SetBindingSource(TsgControl* Value) {
 }
 
 void TsgControl::AddBindingObject(TsgControl* AObject) {
-    if (AObject && Binding().Bound.Add(AObject))
-        PassData(AObject);
+    if (!AObject || !Binding().Bound.Add(AObject))
+        return;
+    // A binding that closes a ring: once AObject has this control's value, the values go round
+    // the ring from it. (A control nothing is bound to closes none; a stream's rings are settled
+    // once it is in.)
+    TPendingPasses& pending = PendingPasses();
+    if (AObject->HasBindingObjects() && !AObject->FBinding->Unsettled && InRing(AObject))
+        pending.Rings.push_back(AObject);
+    PassData(AObject);
+    if (!pending.Draining && !pending.Rings.empty())
+        HandOnWaiting();
 }
 
 void TsgControl::RemoveBindingObject(TsgControl* AObject) {
@@ -272,71 +340,19 @@ void TsgControl::RemoveBindingObject(TsgControl* AObject) {
 }
 
 void TsgControl::ToBindingObjects() {
-    if (HasBindingObjects())
-        FBinding->Bound.ForEach([this](TsgControl* bound) { PassData(bound); });
-}
-
-namespace {
-
-AnsiString NameForNotice(const TsgControl* C) {
-    return C->Name().IsEmpty() ? AnsiString(C->ClassName()) : C->Name();
-}
-
-} // namespace
-
-namespace {
-
-// Hand-ons that come back round a ring of bound controls to the control whose change set them
-// going stop after this many rounds: by then values that can settle have settled. They stop
-// sooner when the control that set them going is handed back a value it cannot take and keeps
-// the one it handed: each round after would hand the same values as the last.
-constexpr int kMaxRounds = 16;
-
-struct TPass {
-    TsgControl* Source = nullptr;
-    TsgControl* Bound = nullptr;
-    // The control whose change set these hand-ons going, and how often they came back to it.
-    TsgControl* Origin = nullptr;
-    int Rounds = 0;
-};
-
-// Values handed along bindings wait here while one is being handed on: a control that takes a
-// value hands it to the controls bound to it, and along a long chain of them nested calls would
-// run out of stack. The first hand-on works through the queue, one pass after another, each with
-// its source's value as it stands then. A control that hands on the value it has just taken
-// continues the hand-ons of that pass; any other starts hand-ons of its own.
-struct TPendingPasses {
-    std::deque<TPass> Passes;
-    bool Draining = false;
-    TPass Current;
-    // One notice per walk through the queue, however many passes would say the same.
-    bool Noticed = false;
-    // A stream's bindings are being settled: the settling names a ring that cannot agree once
-    // its values have gone round it.
-    bool Settling = false;
-    // What the control that set the current pass going held before the pass handed it a value.
-    TsgVariant OriginHeld;
-};
-
-TPendingPasses& PendingPasses() {
-    static TPendingPasses pending;
-    return pending;
-}
-
-void NoticeRing(TPendingPasses& Pending, const AnsiString& Reason) {
-    if (Pending.Noticed)
+    if (!HasBindingObjects())
         return;
-    Pending.Noticed = true;
-    sgNotice(Reason);
+    // A control of a ring that changed by itself, not by taking its source's value: once its
+    // hand-ons are done, its value goes round the ring (SettleRing). A stream's rings are
+    // settled once it is in.
+    TPendingPasses& pending = PendingPasses();
+    const bool handedOn = pending.Draining && pending.Current.Bound == this;
+    if (!handedOn && !FBinding->Unsettled && !Loading() && InRing(this))
+        pending.Rings.push_back(this);
+    FBinding->Bound.ForEach([this](TsgControl* bound) { PassData(bound); });
+    if (!pending.Draining && !pending.Rings.empty())
+        HandOnWaiting();
 }
-
-AnsiString CannotAgree(const TsgControl* A, const TsgControl* B) {
-    return NameForNotice(A) + " and " + NameForNotice(B) +
-           " are bound round a ring whose controls cannot agree on a value; each keeps the one "
-           "it holds";
-}
-
-} // namespace
 
 void TsgControl::ForgetPendingPasses() {
     TPendingPasses& pending = PendingPasses();
@@ -349,6 +365,12 @@ void TsgControl::ForgetPendingPasses() {
             pass.Bound = nullptr;
     };
     forget(pending.Current);
+    std::replace(pending.Rings.begin(), pending.Rings.end(), this,
+                 static_cast<TsgControl*>(nullptr));
+    std::replace(pending.Stopped.begin(), pending.Stopped.end(), this,
+                 static_cast<TsgControl*>(nullptr));
+    std::replace(pending.Settling.begin(), pending.Settling.end(), this,
+                 static_cast<TsgControl*>(nullptr));
     auto& passes = pending.Passes;
     if (passes.empty())
         return;
@@ -364,7 +386,8 @@ void TsgControl::ForgetPendingPasses() {
 void TsgControl::PassData(TsgControl* Bound) {
     // A control a stream bound takes its source's value once the whole stream is in
     // (SettleReadBindings): handed one now, it would only hand it down the controls bound to it
-    // before, each new binding of the stream walking again the chain the last ones made.
+    // before, each new binding of the stream walking again the chain the last ones made. A member
+    // of a ring whose values are going round it waits for its turn (SettleRing).
     if (Bound->FBinding && Bound->FBinding->Unsettled)
         return;
     TPendingPasses& pending = PendingPasses();
@@ -378,44 +401,135 @@ void TsgControl::PassData(TsgControl* Bound) {
         }
     }
     pending.Passes.push_back(pass);
-    if (pending.Draining)
-        return;
+    if (!pending.Draining)
+        HandOnWaiting();
+}
+
+void TsgControl::HandOnWaiting() {
+    TPendingPasses& pending = PendingPasses();
     pending.Draining = true;
-    pending.Noticed = false;
     struct TDrained {
         TPendingPasses& Pending;
         ~TDrained() {
             Pending.Passes.clear();
+            Pending.Rings.clear();
+            Pending.Stopped.clear();
             Pending.Current = TPass();
             Pending.OriginHeld = TsgVariant();
             Pending.Draining = false;
         }
     } drained{pending};
+    for (;;) {
+        HandOnQueued();
+        if (pending.Rings.empty())
+            break;
+        TsgControl* closing = pending.Rings.front();
+        pending.Rings.pop_front();
+        if (closing)
+            SettleRing(closing);
+    }
+}
+
+void TsgControl::HandOnQueued() {
+    TPendingPasses& pending = PendingPasses();
     while (!pending.Passes.empty()) {
         pending.Current = pending.Passes.front();
         pending.Passes.pop_front();
-        TsgControl* source = pending.Current.Source;
         TsgControl* bound = pending.Current.Bound;
-        // Back at the control that set it going, a value that control cannot hold shows a ring
-        // that cannot agree. A stream being read is looked over once it is in.
-        const bool back = bound == pending.Current.Origin && !bound->Loading() && !pending.Settling;
-        const TsgVariant offered = back ? source->GetData() : TsgVariant();
         if (bound == pending.Current.Origin)
             pending.OriginHeld = bound->GetData();
-        source->HandDataTo(bound);
-        if (back && pending.Current.Source && pending.Current.Bound && bound->GetData() != offered)
-            NoticeRing(pending, CannotAgree(bound, source));
+        pending.Current.Source->HandDataTo(bound);
     }
 }
 
 // Only the ring's own repeats end here: the hand-ons of the same change still waiting, down the
 // chains and fans bound to the ring's controls, go on, each with the value its source holds.
+// What the ring holds when its hand-ons stop is what it keeps; the notice, if the ring is left
+// apart, comes once its values are done going round it (SettleRing).
 void TsgControl::StopRounds(TsgControl* Origin) {
-    TsgControl* source = Origin->BindingSource();
-    if (Origin->FBinding)
-        Origin->FBinding->Named = true;
-    // What the ring holds when its hand-ons stop is what it keeps.
-    NoticeRing(PendingPasses(), CannotAgree(Origin, source ? source : Origin));
+    std::vector<TsgControl*>& stopped = PendingPasses().Stopped;
+    if (std::find(stopped.begin(), stopped.end(), Origin) == stopped.end())
+        stopped.push_back(Origin);
+}
+
+std::vector<TsgControl*> TsgControl::RingThrough(TsgControl* C) {
+    std::vector<TsgControl*> ring;
+    const uint64_t walk = NextWalk();
+    for (TsgControl* c = C; c && c->FBinding; c = c->BindingSource()) {
+        if (c->FBinding->Walk == walk)
+            return c == C ? ring : std::vector<TsgControl*>();
+        c->FBinding->Walk = walk;
+        ring.push_back(c);
+    }
+    return {};
+}
+
+bool TsgControl::InRing(TsgControl* C) {
+    const uint64_t walk = NextWalk();
+    for (TsgControl* c = C; c && c->FBinding; c = c->BindingSource()) {
+        if (c->FBinding->Walk == walk)
+            return c == C;
+        c->FBinding->Walk = walk;
+    }
+    return false;
+}
+
+// Values going round a ring, from Closing: it keeps what it holds, down from it each member
+// takes its source's value in turn, whether or not that source moved, and then Closing takes
+// the value that comes back and hands on round the ring until the ring agrees or its hand-ons
+// stop. A member that holds the value it is handed would hand nothing on, and a ring walked by
+// hand-ons alone stops there, short of the control that changed. A ring left apart is named
+// once its values are done.
+void TsgControl::SettleRing(TsgControl* Closing) {
+    TPendingPasses& pending = PendingPasses();
+    struct TSettled {
+        std::vector<TsgControl*>& Ring;
+        ~TSettled() {
+            for (TsgControl* r : Ring)
+                if (r && r->FBinding)
+                    r->FBinding->Unsettled = false;
+            Ring.clear();
+        }
+    } settled{pending.Settling};
+    // Each member before its source, Closing first; a member that goes meanwhile is cleared.
+    std::vector<TsgControl*>& ring = pending.Settling;
+    ring = RingThrough(Closing);
+    if (ring.empty())
+        return;
+    auto stoppedIn = [&pending](TsgControl* Member) {
+        return std::find(pending.Stopped.begin(), pending.Stopped.end(), Member) !=
+               pending.Stopped.end();
+    };
+    // Hand-ons that kept coming back round the ring and were stopped have walked it already,
+    // round after round: once more would only hand the same values round again.
+    if (std::none_of(ring.begin(), ring.end(), stoppedIn)) {
+        for (TsgControl* r : ring)
+            r->FBinding->Unsettled = true;
+        for (size_t step = ring.size(); step-- > 0;) {
+            TsgControl* r = ring[step];
+            if (!r)
+                return;
+            r->FBinding->Unsettled = false;
+            if (TsgControl* source = r->BindingSource()) {
+                pending.Passes.push_back(TPass{source, r, source, 0});
+                HandOnQueued();
+            }
+        }
+    }
+    if (std::find(ring.begin(), ring.end(), nullptr) != ring.end())
+        return;
+    // Named by the control at which its hand-ons were stopped, when they were, else by the
+    // first member apart from its source.
+    const auto named = std::find_if(ring.begin(), ring.end(), stoppedIn);
+    for (TsgControl* r : ring) {
+        TsgControl* source = r->BindingSource();
+        if (source && r->GetData() != source->GetData()) {
+            TsgControl* first = named != ring.end() ? *named : r;
+            TsgControl* second = first->BindingSource();
+            sgNotice(CannotAgree(first, second ? second : first));
+            break;
+        }
+    }
 }
 
 // Settling what a stream bound. While the stream was read no control it bound was handed a
@@ -423,17 +537,10 @@ void TsgControl::StopRounds(TsgControl* Origin) {
 // against the order of the stream would have been walked again for every new link. Once the
 // stream is in, each control it bound takes its source's value, sources before the controls
 // bound to them: a walk down from the first control whose value is given, each bound control
-// once. A ring has no first control: it takes its values as its bindings would have handed them
-// (SettleReadRing), and a ring whose members cannot agree is named.
+// once. A ring has no first control: its values go round it from the control whose binding
+// closed it (SettleReadRing).
 void TsgControl::SettleReadBindings() {
-    struct TSettling {
-        bool& Settling;
-        const bool Was = Settling;
-        ~TSettling() { Settling = Was; }
-    } settling{PendingPasses().Settling};
-    settling.Settling = true;
-    static uint64_t walks = 0;
-    const uint64_t walk = ++walks;
+    const uint64_t walk = NextWalk();
     TsgControl* top = this;
     FBinding->Walk = walk;
     for (;;) {
@@ -453,11 +560,10 @@ void TsgControl::SettleReadBindings() {
     HandDownFrom({top});
 }
 
-// The control whose binding closed the ring kept its own value while the stream was read: down
-// from it each member takes its source's value in turn, and then the closing binding hands it
-// the value that comes back, and on round the ring until the ring agrees or its hand-ons stop.
+// The control whose binding closed the ring kept its own value while the stream was read: the
+// ring's values go round from it as they do from a member that changes (SettleRing).
 void TsgControl::SettleReadRing(TsgControl* Member) {
-    // Each member after the one it takes its value from.
+    // Each member before its source.
     std::vector<TsgControl*> ring;
     size_t closing = 0;
     TsgControl* c = Member;
@@ -467,24 +573,10 @@ void TsgControl::SettleReadRing(TsgControl* Member) {
         ring.push_back(c);
         c = c->BindingSource();
     } while (c != Member);
-    // The closing control comes last, at step n.
-    const size_t n = ring.size();
-    for (size_t step = 1; step <= n; ++step) {
-        TsgControl* r = ring[(closing + n - step) % n];
-        r->FBinding->Unsettled = false;
-        r->BindingSource()->PassData(r);
-    }
-    bool named = false;
-    for (TsgControl* r : ring)
-        named = named || r->FBinding->Named;
-    if (!named)
-        for (TsgControl* r : ring) {
-            TsgControl* source = r->BindingSource();
-            if (r->GetData() != source->GetData()) {
-                sgNotice(CannotAgree(r, source));
-                break;
-            }
-        }
+    TPendingPasses& pending = PendingPasses();
+    pending.Rings.push_back(ring[closing]);
+    if (!pending.Draining)
+        HandOnWaiting();
     HandDownFrom(ring);
 }
 

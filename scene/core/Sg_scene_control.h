@@ -10,9 +10,10 @@
 // hands them its data (ToBindingObjects) whenever its value changes. Each direction of a binding
 // is a link of its own (a bound control's link to its source, the source's link to each control
 // in its list), so two controls bound to each other, or a ring of them, may go in any order.
-// Hand-ons that keep coming back round a ring stop after a few rounds, and a ring whose controls
-// cannot agree on a value is named in a notice; the chains and fans bound to the ring still take
-// their sources' values. Once a stream is read, every control it bound holds its source's value,
+// A value that changes in a ring goes round it, each member in turn taking its source's value,
+// until the ring agrees or its hand-ons stop after a few rounds; a ring whose controls are left
+// apart is named in a notice, and the chains and fans bound to the ring still take their
+// sources' values. Once a stream is read, every control it bound holds its source's value,
 // whatever stands between them, at a cost of one hand-on per binding whatever their order.
 #pragma once
 
@@ -96,13 +97,24 @@ private:
     // Hands this control's data to Bound, at once or, while another hand-on is under way, after
     // it: a chain of bound controls is walked one after another, not by nested calls.
     void PassData(TsgControl* Bound);
+    // Works through the hand-ons waiting, then sends the values of each ring waiting round it.
+    static void HandOnWaiting();
+    // Works through the hand-ons waiting.
+    static void HandOnQueued();
     // Hands this control's data to Bound now; a value Bound cannot take leaves it as it was.
     void HandDataTo(TsgControl* Bound);
     // Drops the hand-ons still waiting from or to this control, which is going.
     void ForgetPendingPasses();
-    // Ends the hand-ons that keep coming back round a ring to Origin, and says so once; the
-    // others of the same change go on.
+    // Ends the hand-ons that keep coming back round a ring to Origin; the others of the same
+    // change go on.
     static void StopRounds(TsgControl* Origin);
+    // Whether C is one of a ring of bound controls; the members of its ring, each before its
+    // source and C first, or nothing.
+    static bool InRing(TsgControl* C);
+    static std::vector<TsgControl*> RingThrough(TsgControl* C);
+    // The values of Closing's ring go round it from Closing until the ring agrees or its
+    // hand-ons stop; a ring left apart is named once.
+    static void SettleRing(TsgControl* Closing);
     // Once a stream is in: this control, and every control the stream bound that it reaches
     // through its sources or its bound controls, takes its source's value, sources first.
     void SettleReadBindings();

@@ -2,7 +2,8 @@
 // each other and ten thousand round a ring. Read from a stream, or bound in code and then given a
 // range that cannot agree, they settle each at the end of its own range, and one notice names
 // the controls that cannot agree. Two whose ranges overlap agree, silently: a value one of them
-// takes that the other cannot is handed back as the other's nearest.
+// takes that the other cannot is handed back as the other's nearest; and so does a ring of three
+// whose ranges overlap, and two tracks whose steps meet, given a value at run time.
 #include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_scrollbar.h"
 #include "scene/controls/Sg_controls_track.h"
@@ -14,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,6 +59,14 @@ std::string BarAt(const std::string& Class, const std::string& Name, int Min, in
 std::string Bar(const std::string& Class, const std::string& Name, int Min, int Max,
                 const std::string& Source) {
     return BarAt(Class, Name, Min, Max, Min, Source);
+}
+
+// A track bar named Name of the range 0 to 100 at Value, stepped by Frequency, bound to Source.
+std::string Stepped(const std::string& Name, int Frequency, int Value, const std::string& Source) {
+    return "  object " + Name +
+           ": TsgTrackBar\n    Min = 0\n    Max = 100\n    Value = " + std::to_string(Value) +
+           "\n    Frequency = " + std::to_string(Frequency) + "\n    BindingSource = " + Source +
+           "\n  end\n";
 }
 
 const char* const kPairs[][2] = {
@@ -210,9 +221,7 @@ TEST_F(BoundRangesThatCannotAgree, ControlsBoundToAPairThatCannotAgreeTakeItsVal
         BarAt("TsgScrollBar", "E", 0, 300, 0, "D") + BarAt("TsgScrollBar", "F", 0, 300, 0, "E") +
         BarAt("TsgScrollBar", "G", 0, 300, 0, "F");
     const auto stepped = [](const std::string& Name, int Frequency, const std::string& Source) {
-        return "  object " + Name + ": TsgTrackBar\n    Min = 0\n    Max = 100\n    Value = 0\n" +
-               "    Frequency = " + std::to_string(Frequency) + "\n    BindingSource = " + Source +
-               "\n  end\n";
+        return Stepped(Name, Frequency, 0, Source);
     };
     const struct {
         const char* Name;
@@ -254,5 +263,83 @@ TEST_F(BoundRangesThatCannotAgree, ControlsBoundToAPairThatCannotAgreeTakeItsVal
                 EXPECT_EQ(ValueOf(named(name)), source) << name;
             EXPECT_LE(notices.size(), 1u);
         }
+    }
+}
+
+// Rings whose members can agree end agreeing after a value set at run time, as they do once
+// read, and nothing is said: three bars round a ring, the middle one of half the range of the
+// others, all at 50, the first asked for 80 (by its setter or, on a track bar, by the End key):
+// the middle one holds 50 and the value goes on round to the first, which takes it; and two
+// tracks stepped by 2 and by 7 bound to each other, one asked for 229: both end at 98.
+TEST_F(BoundRangesThatCannotAgree, RingsThatCanAgreeEndAgreeingWithoutANotice) {
+    const auto ringOfThree = [](const char* AClass, const char* BClass, const char* CClass,
+                                int AValue) {
+        return BarAt(AClass, "A", 0, 100, AValue, "C") + BarAt(BClass, "B", 0, 50, 50, "A") +
+               BarAt(CClass, "C", 0, 100, 50, "B");
+    };
+    const struct {
+        const char* Name;
+        std::string Body;
+        // The control given a value at run time (none: as read), the value, or the key.
+        const char* Set;
+        float Value;
+        uint16_t Key;
+        std::vector<std::pair<std::string, float>> Ends;
+    } cases[] = {
+        {"three scroll bars, the first set to 80",
+         ringOfThree("TsgScrollBar", "TsgScrollBar", "TsgScrollBar", 50),
+         "A",
+         80,
+         0,
+         {{"A", 50}, {"B", 50}, {"C", 50}}},
+        {"three track bars, the first set to 80",
+         ringOfThree("TsgTrackBar", "TsgTrackBar", "TsgTrackBar", 50),
+         "A",
+         80,
+         0,
+         {{"A", 50}, {"B", 50}, {"C", 50}}},
+        {"a track bar and two scroll bars, the End key on the track",
+         ringOfThree("TsgTrackBar", "TsgScrollBar", "TsgScrollBar", 50),
+         "A",
+         0,
+         35,
+         {{"A", 50}, {"B", 50}, {"C", 50}}},
+        {"three scroll bars read with the first at 80",
+         ringOfThree("TsgScrollBar", "TsgScrollBar", "TsgScrollBar", 80),
+         nullptr,
+         0,
+         0,
+         {{"A", 50}, {"B", 50}, {"C", 50}}},
+        {"tracks stepped by 2 and 7, the one of 7 set to 229",
+         Stepped("X", 2, 0, "Y") + Stepped("Y", 7, 0, "X"),
+         "Y",
+         229,
+         0,
+         {{"X", 98}, {"Y", 98}}},
+        {"tracks stepped by 2 and 7, the one of 2 set to 229",
+         Stepped("X", 2, 0, "Y") + Stepped("Y", 7, 0, "X"),
+         "X",
+         229,
+         0,
+         {{"X", 98}, {"Y", 98}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        notices.clear();
+        auto root = std::make_unique<TsgLayout>(nullptr);
+        ReadInto("object Root: TsgLayout\n" + c.Body + "end\n", root.get());
+        const auto named = [&](const std::string& Name) {
+            return static_cast<TsgControl*>(root->FindComponent(AnsiString(Name)));
+        };
+        if (c.Set && c.Key) {
+            uint16_t key = c.Key;
+            char16_t ch = 0;
+            static_cast<TsgCustomTrack*>(named(c.Set))->KeyDown(key, ch, {});
+        } else if (c.Set) {
+            SetValueOf(named(c.Set), c.Value);
+        }
+        for (const auto& [name, value] : c.Ends)
+            EXPECT_EQ(ValueOf(named(name)), value) << name;
+        EXPECT_TRUE(notices.empty()) << notices[0];
     }
 }

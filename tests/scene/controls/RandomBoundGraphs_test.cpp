@@ -1,12 +1,15 @@
-// Random graphs of bound scroll bars, track bars, progress bars and check boxes: rings whose
-// ranges can and cannot agree, chains and fans bound to them, ranges clamped and tracks snapped
-// to their frequency, each read from a stream in many orders and then given values at run time.
-// A plain model of the bindings, written here apart from the controls, binds them one after
-// another as the stream names them and hands every value on at once, again and again until
-// nothing moves any more, with no early stop (a ring that cannot agree goes on handing the same
-// values round until many more rounds than any ring needs); the controls must end at the
-// model's values. And whatever ends the rounds of a ring that cannot agree, every control
-// outside such a ring holds its source's value, and each such ring read is named once.
+// Random graphs of bound scroll bars, track bars, progress bars and check boxes: rings of two to
+// five whose ranges can and cannot agree, chains and fans bound to them, ranges clamped and
+// tracks snapped to their frequency, each read from a stream in many orders and then given
+// values at run time, by their setters and by keys. A plain model of the bindings, written here
+// apart from the controls, binds them one after another as the stream names them and hands
+// every value on at once, again and again until nothing moves any more, with no early stop (a
+// ring that cannot agree goes on handing the same values round until many more rounds than any
+// ring needs); a value set on a member of a ring goes round the ring, each member in turn taking
+// its source's value, round after round until a round moves nothing. The controls must end at
+// the model's values. And whatever ends the rounds of a ring that cannot agree, every control
+// outside such a ring holds its source's value, each such ring read is named once, and a ring
+// given a value at run time is named once exactly when the model leaves it apart.
 #include "scene/controls/Sg_controls_checks.h"
 #include "scene/controls/Sg_controls_library.h"
 #include "scene/controls/Sg_controls_scrollbar.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <numeric>
@@ -95,12 +99,45 @@ public:
         Drain(passes);
     }
 
-    void Set(int I, double X) {
+    // Node I set to X; whether that sent values round I's ring. A member of a ring that hands on
+    // what it was set to sends it round the ring: from the member bound to I round to I, each
+    // takes its source's value, whether or not that moved, and so round after round until a
+    // round moves nothing; what each hands on goes down the controls off the ring as always.
+    // The ring agrees when it can: when its values, so handed round, come to one.
+    bool Set(int I, double X) {
         std::deque<std::pair<int, int>> passes;
-        if (Take(I, X))
-            for (int b : nodes[static_cast<size_t>(I)].bound)
-                passes.emplace_back(I, b);
-        Drain(passes);
+        const int ring = nodes[static_cast<size_t>(I)].ring;
+        const bool handsOn = Take(I, X);
+        if (handsOn)
+            HandOn(I, ring, passes);
+        if (ring < 0 || !handsOn) {
+            Drain(passes);
+            return false;
+        }
+        std::vector<int> members;
+        int m = I;
+        do {
+            for (int b : nodes[static_cast<size_t>(m)].bound)
+                if (nodes[static_cast<size_t>(b)].ring == ring) {
+                    m = b;
+                    break;
+                }
+            members.push_back(m);
+        } while (m != I);
+        for (int round = 0; round < 1000; ++round) {
+            bool moved = false;
+            for (int member : members) {
+                Node& n = nodes[static_cast<size_t>(member)];
+                const double old = n.value;
+                if (Take(member, nodes[static_cast<size_t>(n.source)].value))
+                    HandOn(member, ring, passes);
+                moved = moved || n.value != old;
+            }
+            Drain(passes);
+            if (!moved)
+                break;
+        }
+        return true;
     }
 
     // Whether node I holds what it would take from its source.
@@ -124,6 +161,13 @@ public:
     }
 
 private:
+    // The passes from node I to the controls bound to it that are not of Ring.
+    void HandOn(int I, int Ring, std::deque<std::pair<int, int>>& Passes) const {
+        for (int b : nodes[static_cast<size_t>(I)].bound)
+            if (Ring < 0 || nodes[static_cast<size_t>(b)].ring != Ring)
+                Passes.emplace_back(I, b);
+    }
+
     void Drain(std::deque<std::pair<int, int>>& Passes) {
         for (size_t budget = 200 * (nodes.size() + 1); budget > 0 && !Passes.empty(); --budget) {
             const auto [source, bound] = Passes.front();
@@ -136,30 +180,32 @@ private:
 };
 
 const double kRanges[][2] = {{0, 100}, {200, 300}, {50, 150}, {0, 50}, {90, 210}, {0, 300}};
-const double kFrequencies[] = {0, 0, 5, 7, 10, 30};
+// Ranges that share 40 to 50, clamped each in its own way: rings of them mostly agree.
+const double kOverlappingRanges[][2] = {{0, 100}, {0, 50}, {40, 150}, {20, 60}, {0, 300}, {40, 50}};
+const double kFrequencies[] = {0, 0, 2, 5, 7, 10, 30};
 
 struct Graph {
     std::vector<Node> nodes;
     int rings = 0;
 };
 
-// Up to two rings of two to four bars, often with a chain of bars off them, then bars, progress
-// bars and check boxes bound to what is already there or to nothing; check boxes are bound to
-// bars and nothing is bound to them.
+// Up to two rings of two to five bars, half of them of ranges that overlap, often with a chain of
+// bars off them, then bars, progress bars and check boxes bound to what is already there or to
+// nothing; check boxes are bound to bars and nothing is bound to them.
 Graph MakeGraph(std::mt19937& Random) {
     auto pick = [&](int Count) {
         return static_cast<int>(Random() % static_cast<unsigned>(Count));
     };
     Graph g;
-    auto add = [&](Kind K) {
+    auto add = [&](Kind K, bool Overlapping = false) {
         Node n;
         n.kind = K;
-        const auto& range = kRanges[pick(6)];
+        const auto& range = Overlapping ? kOverlappingRanges[pick(6)] : kRanges[pick(6)];
         n.min = range[0];
         n.max = range[1];
         n.value = n.min + pick(static_cast<int>(n.max - n.min) + 1);
         if (K == Kind::Track)
-            n.frequency = kFrequencies[pick(6)];
+            n.frequency = kFrequencies[pick(7)];
         if (K == Kind::Check) {
             n.min = 0;
             n.max = 1;
@@ -174,10 +220,11 @@ Graph MakeGraph(std::mt19937& Random) {
     };
     const int rings = pick(3);
     for (int r = 0; r < rings; ++r) {
-        const int length = 2 + pick(3);
+        const int length = 2 + pick(4);
+        const bool overlapping = pick(2) != 0;
         std::vector<int> members;
         for (int i = 0; i < length; ++i) {
-            members.push_back(add(pick(2) ? Kind::Track : Kind::Scroll));
+            members.push_back(add(pick(2) ? Kind::Track : Kind::Scroll, overlapping));
             g.nodes.back().ring = r;
         }
         for (int i = 0; i < length; ++i)
@@ -379,40 +426,49 @@ TEST_F(RandomBoundGraphs, EveryOrderReadsAndHandsOnAsThePlainModel) {
                 stuck += model.Disagrees(r) ? 1 : 0;
             EXPECT_EQ(ringNotices, stuck) << "read";
             EXPECT_TRUE(others.empty()) << others[0];
-            // A value set at run time on a bar, in or out of a ring, of the scene as read. (A
-            // bar set by hand stays apart from its source until that moves, and a value handed
-            // back to it round a ring may find it there: each is set on the scene as read.)
-            // The first is set on a ring's bar where there is a ring.
-            std::vector<int> bars, ringBars;
+            // Values set at run time, each on a fresh read of the stream: on every member of a
+            // ring, and on two bars more, in a ring or not. Each is set through the bar's setter
+            // or, on a track bar, as often through a key: End, Home or a step up.
+            std::vector<int> targets, bars;
             for (size_t i = 0; i < count; ++i)
                 if (HandsOn(model.nodes[i])) {
                     bars.push_back(int(i));
                     if (model.nodes[i].ring >= 0)
-                        ringBars.push_back(int(i));
+                        targets.push_back(int(i));
                 }
-            for (int set = 0; set < 2 && !bars.empty(); ++set) {
-                const std::vector<int>& from = set == 0 && !ringBars.empty() ? ringBars : bars;
-                const int bar = from[random() % from.size()];
-                // Mostly a value within the bar's range, which moves it.
+            for (int more = 0; more < 2 && !bars.empty(); ++more)
+                targets.push_back(bars[random() % bars.size()]);
+            for (const int bar : targets) {
                 const Node& n = model.nodes[size_t(bar)];
-                const double value = n.min - 20 + double(random() % unsigned(n.max - n.min + 41));
-                const std::string when = Name(bar) + " set to " + Number(value);
-                // The first on the scene just read, the next on a fresh one.
-                std::unique_ptr<TsgLayout> fresh;
-                if (set > 0)
-                    fresh = Read(text);
-                const auto bound = fresh ? Controls(*fresh, count) : controls;
+                // Mostly a value within the bar's range, which moves it.
+                double value = n.min - 20 + double(random() % unsigned(n.max - n.min + 41));
+                uint16_t key = 0;
+                if (n.kind == Kind::Track && random() % 2 == 0) {
+                    static const uint16_t kKeys[] = {35, 36, 39};
+                    key = kKeys[random() % 3];
+                    const double step = n.frequency != 0 ? n.frequency : 1;
+                    value = key == 35 ? n.max : key == 36 ? n.min : n.value + step;
+                }
+                const std::string when =
+                    Name(bar) +
+                    (key ? " given key " + std::to_string(key) + ", asking " : " set to ") +
+                    Number(value);
+                auto fresh = Read(text);
+                const auto bound = Controls(*fresh, count);
                 Model after = model;
                 ringNotices = 0;
-                SetValueOf(bound[size_t(bar)], value);
-                after.Set(bar, value);
-                ExpectAsModel(after, bound, when, bar);
-                // One notice at most, and only for a ring: a value handed round may also come
-                // to rest at a control that holds it already, short of the one set.
-                EXPECT_LE(ringNotices, 1) << when;
-                if (model.nodes[size_t(bar)].ring < 0) {
-                    EXPECT_EQ(ringNotices, 0) << when;
+                if (key) {
+                    char16_t ch = 0;
+                    static_cast<TsgCustomTrack*>(bound[size_t(bar)])->KeyDown(key, ch, {});
+                } else {
+                    SetValueOf(bound[size_t(bar)], value);
                 }
+                const bool round = after.Set(bar, value);
+                // A bar set off a ring stays apart from its source until that moves; one of a
+                // ring is handed its source's value as its ring's values go round.
+                ExpectAsModel(after, bound, when, round ? -1 : bar);
+                EXPECT_EQ(ringNotices, round && after.Disagrees(n.ring) ? 1 : 0) << when;
+                EXPECT_TRUE(others.empty()) << when << ": " << others[0];
             }
             if (HasFailure())
                 return;
