@@ -1,7 +1,8 @@
 #include "platform/ui/X11Layered.h"
 
+#include "platform/ui/X11Window.h"
+
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -13,19 +14,6 @@
 namespace x11 {
 
 namespace {
-
-struct TX11Window {
-    Display* display = nullptr;
-    Window window = 0;
-};
-
-TX11Window X11WindowOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return {};
-    return {info.info.x11.display, info.info.x11.window};
-}
 
 int ScreenOf(const TX11Window& w) {
     XWindowAttributes attributes;

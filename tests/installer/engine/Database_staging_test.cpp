@@ -123,36 +123,9 @@ fs::path WhereBytesAre(const fs::path& root, const std::string& bytes) {
 // at the second move onto it that replaces nothing, and `folder` in DBI_TAKE_FOLDER; the
 // child's exit status.
 int RunWithNameTaken(const fs::path& folder, const std::string& name) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
-            environment.emplace_back(*variable);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // The preloaded library comes before the sanitizer's runtime, which is then told not to mind.
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                          ":verify_asan_link_order=0");
-    environment.push_back(std::string("LD_PRELOAD=") + DBI_NAME_TAKER_SHIM);
-    environment.push_back("DBI_TAKE_NAME=" + name);
-    environment.push_back("DBI_TAKE_AT=2");
-    environment.push_back("DBI_TAKE_FOLDER=" + folder.string());
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::vector<char*> argv = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return RunThisTestAgainWith(
+        {"DBI_TAKE_NAME=" + name, "DBI_TAKE_AT=2", "DBI_TAKE_FOLDER=" + folder.string()},
+        DBI_NAME_TAKER_SHIM);
 }
 
 // Saves `bytes` at `file` as an editor may, by removing it and making a new one, and keeps

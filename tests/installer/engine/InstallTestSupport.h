@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace installtest {
 
@@ -97,6 +98,11 @@ inline int64_t StepScale(int64_t work, int64_t fifths) {
 inline int64_t CopiesShare(int64_t scale) {
     return scale * kCopyFifths / 5;
 }
+
+// Runs the current test again alone in a child process of this very program, with `environment`
+// added to the parent's and, with `preload`, that library preloaded; the child's exit status, -1
+// when it did not exit.
+int RunThisTestAgainWith(std::vector<std::string> environment, const char* preload);
 
 // The done count and total of the "CAD_DbInstall" block, and the percent of the other.
 int64_t BlockTotal();

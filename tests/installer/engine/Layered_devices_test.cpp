@@ -97,38 +97,6 @@ void ExpectEveryUndoWhole(const fs::path& folder, const std::function<void()>& f
     }
 }
 
-// Runs this very test again in a child process with `environment` added (and, with `preload`,
-// that library preloaded); the child's exit status.
-int RunAgainWith(std::vector<std::string> environment, const char* preload) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!std::string_view(*variable).starts_with("ASAN_OPTIONS="))
-            environment.emplace_back(*variable);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // A preloaded library comes before the sanitizer's runtime, which is then told not to mind.
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                          ":verify_asan_link_order=0");
-    if (preload != nullptr)
-        environment.push_back(std::string("LD_PRELOAD=") + preload);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::vector<char*> argv = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 // What the child answers when it cannot mount the layers, its reason written to the file named.
 constexpr int kCannotMount = 77;
 
@@ -195,7 +163,8 @@ TEST(LayeredDevicesTest, FilesReportingAnotherDeviceThanTheirFolderAreUndoneAsAn
         return;
     }
     ScratchFolder scratch;
-    EXPECT_EQ(RunAgainWith({"DBI_LAYERED_FOLDER=" + scratch.Str()}, DBI_LAYER_DEVICE_SHIM), 0);
+    EXPECT_EQ(RunThisTestAgainWith({"DBI_LAYERED_FOLDER=" + scratch.Str()}, DBI_LAYER_DEVICE_SHIM),
+              0);
 }
 
 TEST(LayeredDevicesTest, AnOverlayOfTwoFileSystemsIsUndoneAsAnyOther) {
@@ -207,9 +176,10 @@ TEST(LayeredDevicesTest, AnOverlayOfTwoFileSystemsIsUndoneAsAnyOther) {
     }
     ScratchFolder scratch;
     const fs::path reason = scratch.Path() / "reason";
-    const int status = RunAgainWith({"DBI_LAYERS_BASE=" + (scratch.Path() / "layers").string(),
-                                     "DBI_LAYERS_REASON=" + reason.string()},
-                                    nullptr);
+    const int status =
+        RunThisTestAgainWith({"DBI_LAYERS_BASE=" + (scratch.Path() / "layers").string(),
+                              "DBI_LAYERS_REASON=" + reason.string()},
+                             nullptr);
     if (status == kCannotMount)
         GTEST_SKIP() << "this machine does not let a test mount " << ReadBytes(reason);
     EXPECT_EQ(status, 0);
