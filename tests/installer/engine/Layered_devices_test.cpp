@@ -92,7 +92,10 @@ void ExpectEveryUndoWhole(const fs::path& folder, const std::function<void()>& f
         TDatabaseStaging next(folder.string());
         ASSERT_TRUE(next.Prepare());
         EXPECT_TRUE(next.SetAside().empty());
-        EXPECT_TRUE(next.KeptByEndedRuns().empty());
+        // The killed run is told of, undone to its end: nothing of it is kept.
+        ASSERT_EQ(next.KeptByEndedRuns().size(), 1u);
+        EXPECT_TRUE(next.KeptByEndedRuns()[0].folder.empty()) << next.KeptByEndedRuns()[0].folder;
+        EXPECT_TRUE(next.KeptByEndedRuns()[0].followed);
         EXPECT_EQ(ReadTree(folder), kLayeredOld);
     }
 }
