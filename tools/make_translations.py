@@ -3,7 +3,7 @@
 
 Each source file holds one language as lines "number=text" (UTF-8, no byte-order mark). The
 resource is one UTF-8 file with a byte-order mark and CR LF line ends, one "[LANGn]" section per
-language in the order the installer's language codes are listed, each holding texts 0 to 333.
+language in the order the installer's language codes are listed, each holding texts 0 to 335.
 
 Before writing, every language is checked against the English one: the same numbers, the same
 printf placeholders in the same order, the same literal "\\n" line-break markers, no line break
@@ -35,7 +35,7 @@ SECTIONS = [
     ("LANG14", "Slovak"),
 ]
 REFERENCE = "LANG1"
-TEXT_COUNT = 334
+TEXT_COUNT = 336
 # The one text that only the Polish section fills (a note for its own market).
 POLISH_ONLY = {54}
 
