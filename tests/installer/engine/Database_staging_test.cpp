@@ -70,26 +70,6 @@ private:
     fs::path path_;
 };
 
-// Ends the process after the given number of steps, or runs `between` there and goes on.
-class StagingStoppedAfter : public TDatabaseStaging {
-public:
-    StagingStoppedAfter(const std::string& folder, int steps, std::function<void()> between = {})
-        : TDatabaseStaging(folder), steps_(steps), between_(std::move(between)) {}
-
-protected:
-    void OnStepTaken() override {
-        if (--steps_ != 0)
-            return;
-        if (!between_)
-            ::_exit(0);
-        between_();
-    }
-
-private:
-    int steps_;
-    std::function<void()> between_;
-};
-
 // Runs a staging of kStaged in a child that is killed after `steps` steps.
 void KilledRun(const fs::path& folder, int steps) {
     const pid_t child = ::fork();

@@ -6,12 +6,15 @@
 #include "EngineTestSupport.h"
 
 #include "installer/archive/sevenzip.h"
+#include "installer/engine/Database_staging.h"
 #include "installer/engine/Dodbinstallishthings.h"
 #include "platform/rtl/StringList.h"
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace installtest {
@@ -65,6 +68,26 @@ uint64_t Inode(const fs::path& path);
 // the run placed and of the one it replaced, each field ended by a NUL.
 std::string PlanRecord(char kind, const std::string& target, const std::string& item,
                        uint64_t placed, uint64_t replaced);
+
+// Ends the process after the given number of steps, or runs `between` there and goes on.
+class StagingStoppedAfter : public TDatabaseStaging {
+public:
+    StagingStoppedAfter(const std::string& folder, int steps, std::function<void()> between = {})
+        : TDatabaseStaging(folder), steps_(steps), between_(std::move(between)) {}
+
+protected:
+    void OnStepTaken() override {
+        if (--steps_ != 0)
+            return;
+        if (!between_)
+            ::_exit(0);
+        between_();
+    }
+
+private:
+    int steps_;
+    std::function<void()> between_;
+};
 
 // An engine over a bundle of its own, with the configuration module published as GeneralMod
 // and the package's decoder library.

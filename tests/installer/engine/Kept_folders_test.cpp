@@ -23,23 +23,6 @@ const Tree kKeptOld = {{"a.txt", "old a"}, {"sub/b.txt", "old b"}, {"mine.txt", 
 // Sorted steps: a.txt, sub/b.txt.
 const Tree kKeptStaged = {{"a.txt", "new a"}, {"sub/b.txt", "new b"}};
 
-// Runs `between` once the given number of steps are taken.
-class StagingWithHook : public TDatabaseStaging {
-public:
-    StagingWithHook(const std::string& folder, int steps, std::function<void()> between)
-        : TDatabaseStaging(folder), steps_(steps), between_(std::move(between)) {}
-
-protected:
-    void OnStepTaken() override {
-        if (--steps_ == 0)
-            between_();
-    }
-
-private:
-    int steps_;
-    std::function<void()> between_;
-};
-
 std::string Line(const UnicodeString& text) {
     return text.ToUtf8();
 }
@@ -62,7 +45,7 @@ protected:
     // `between` has run once the first step (a.txt replaced) was taken.
     void FailedCommit(TDatabaseStaging::TKept& undone, std::string& line,
                       const std::function<void()>& between) {
-        StagingWithHook run(Folder().string(), 1, [&] {
+        StagingStoppedAfter run(Folder().string(), 1, [&] {
             between();
             fs::rename(Folder() / "sub", scratch_.Path() / "sub-aside");
             fs::create_directory_symlink(scratch_.Path(), Folder() / "sub");
@@ -180,7 +163,7 @@ TEST_F(KeptFoldersTest, ABackupKeptOnlyForFilesItsPlanDoesNotNameSaysTheEarlierF
 TEST_F(KeptFoldersTest, AnUndoThatKeepsNoFileSaysTheEarlierFilesAreBack) {
     {
         // Sorted steps: new, new/d.txt, sub, sub/b.txt.
-        StagingWithHook run(Folder().string(), 2, [&] {
+        StagingStoppedAfter run(Folder().string(), 2, [&] {
             fs::rename(Folder() / "new", scratch_.Path() / "new-aside");
             fs::create_directory_symlink(scratch_.Path(), Folder() / "new");
             fs::rename(Folder() / "sub", scratch_.Path() / "sub-aside");

@@ -32,23 +32,6 @@ const Tree kLayeredStaged = {
     {"a.txt", "new a"}, {"sub/b.txt", "new b"}, {"sub/c.txt", "new c"}, {"z.txt", "new z"}};
 constexpr int kLayeredSteps = 5;
 
-// Runs `between` once the given number of steps are taken.
-class StagingStoppedAt : public TDatabaseStaging {
-public:
-    StagingStoppedAt(const std::string& folder, int steps, std::function<void()> between)
-        : TDatabaseStaging(folder), steps_(steps), between_(std::move(between)) {}
-
-protected:
-    void OnStepTaken() override {
-        if (--steps_ == 0)
-            between_();
-    }
-
-private:
-    int steps_;
-    std::function<void()> between_;
-};
-
 uint64_t DeviceAt(const fs::path& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_dev) : 0;
@@ -64,7 +47,7 @@ void ExpectEveryUndoWhole(const fs::path& folder, const std::function<void()>& f
         fresh();
         ASSERT_NE(DeviceAt(folder / "a.txt"), DeviceAt(folder)) << "files report their folder's";
         if (killedAfter == 0) {
-            StagingStoppedAt run(folder.string(), kLayeredSteps - 1, [&] {
+            StagingStoppedAfter run(folder.string(), kLayeredSteps - 1, [&] {
                 WriteTree(folder, {{"z.txt", "someone's z"}});
             });
             ASSERT_TRUE(run.Prepare());
@@ -80,7 +63,7 @@ void ExpectEveryUndoWhole(const fs::path& folder, const std::function<void()>& f
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            StagingStoppedAt run(folder.string(), killedAfter, [] { ::_exit(0); });
+            StagingStoppedAfter run(folder.string(), killedAfter, [] { ::_exit(0); });
             if (!run.Prepare())
                 ::_exit(2);
             WriteTree(run.StagingFolder(), kLayeredStaged);
