@@ -112,19 +112,9 @@ public:
         if (byte % kActions != kNothing && byte % kActions != kTakeStaged)
             touched_.insert(kNames[byte / kActions % kNameCount]);
         switch (byte % kActions) {
-        case kRenameOver: {
-            const fs::path made = scratch_.Root() / "made";
-            WriteBytes(made, own);
-            InTheSameSecond(made, place);
-            const std::string was = RegularContent(place);
-            if (::rename(made.c_str(), place.c_str()) == 0) {
-                mustSurvive_.erase(was);
-                mustSurvive_.insert(own);
-            } else {
-                ::unlink(made.c_str());
-            }
+        case kRenameOver:
+            RenameOver(place, own, RegularContent(place));
             break;
-        }
         case kRemove: {
             const std::string was = RegularContent(place);
             if (::unlink(place.c_str()) == 0 || ::rmdir(place.c_str()) == 0)
@@ -183,18 +173,9 @@ public:
                 mustSurvive_.insert(own);
             break;
         }
-        case kRenameOwnOver: {
-            const fs::path made = scratch_.Root() / "made";
-            WriteBytes(made, own);
-            InTheSameSecond(made, place);
-            if (::rename(made.c_str(), place.c_str()) == 0) {
-                mustSurvive_.erase(was);
-                mustSurvive_.insert(own);
-            } else {
-                ::unlink(made.c_str());
-            }
+        case kRenameOwnOver:
+            RenameOver(place, own, was);
             break;
-        }
         case kRemoveChecked:
             if (::unlink(place.c_str()) == 0)
                 mustSurvive_.erase(was);
@@ -205,6 +186,19 @@ public:
     }
 
 private:
+    // Saves `own` at `place` as an editor does: a file of its own, written in the same second as
+    // the one there, renamed over it; `was` is what stood there.
+    void RenameOver(const fs::path& place, const std::string& own, const std::string& was) {
+        const fs::path made = scratch_.Root() / "made";
+        WriteBytes(made, own);
+        InTheSameSecond(made, place);
+        if (::rename(made.c_str(), place.c_str()) == 0) {
+            mustSurvive_.erase(was);
+            mustSurvive_.insert(own);
+        } else {
+            ::unlink(made.c_str());
+        }
+    }
     // A file of its own made at `moment`: as large as the run's files and as those it replaces.
     static std::string Own(char kind, size_t moment) {
         char text[16];

@@ -63,6 +63,14 @@ std::vector<std::string> UnplacedParts(const std::string& bytes) {
     return unplaced;
 }
 
+// The room `shown` takes in `text`'s width and font, drawn on `canvas`.
+TsgRect Needed(TsgCanvas& canvas, TsgText& text, const UnicodeString& shown) {
+    canvas.Font()->Assign(text.Font());
+    TsgRect need{0, 0, text.Width(), 10000};
+    canvas.MeasureText(need, need, shown, text.WordWrap(), sgTextAlignNear, sgTextAlignNear);
+    return need;
+}
+
 class CarriedLayouts : public UiTest {
 protected:
     void SetUp() override {
@@ -179,10 +187,7 @@ TEST_F(CarriedWizardLayout, EveryPageTextFitsItsBoxInEveryLanguage) {
                                          text->Text().ToUtf8() + "\"";
                 TsgCanvas* canvas = text->Canvas();
                 ASSERT_NE(canvas, nullptr) << what;
-                canvas->Font()->Assign(text->Font());
-                TsgRect need{0, 0, text->Width(), 10000};
-                canvas->MeasureText(need, need, text->Text(), text->WordWrap(), sgTextAlignNear,
-                                    sgTextAlignNear);
+                const TsgRect need = Needed(*canvas, *text, text->Text());
                 EXPECT_LE(need.Right - need.Left, text->Width() + 0.5f) << what;
                 EXPECT_LE(need.Bottom - need.Top, text->Height() + 0.5f) << what;
                 TsgObject* group = text->Parent();
@@ -238,10 +243,7 @@ TEST_F(CarriedWizardLayout, TheFoldersKeptLieBetweenTheMessageAndTheLinksInEvery
                 EXPECT_EQ(text->Text(), notice);
                 TsgCanvas* canvas = text->Canvas();
                 ASSERT_NE(canvas, nullptr);
-                canvas->Font()->Assign(text->Font());
-                TsgRect need{0, 0, text->Width(), 10000};
-                canvas->MeasureText(need, need, notice, text->WordWrap(), sgTextAlignNear,
-                                    sgTextAlignNear);
+                const TsgRect need = Needed(*canvas, *text, notice);
                 EXPECT_NEAR(text->Height(), need.Bottom - need.Top, 0.5f) << notice.ToUtf8();
                 const TsgRect viewport = box->ContentLayout()->AbsoluteRect();
                 EXPECT_LE(text->Width(), viewport.Right - viewport.Left + 0.5f);
@@ -282,10 +284,7 @@ TEST_F(CarriedWizardLayout, TheTextOfAnEndedInstallationUndoneFitsTheFinalPageIn
             EXPECT_FALSE(notice.IsEmpty());
             TsgCanvas* canvas = text->Canvas();
             ASSERT_NE(canvas, nullptr);
-            canvas->Font()->Assign(text->Font());
-            TsgRect need{0, 0, text->Width(), 10000};
-            canvas->MeasureText(need, need, notice, text->WordWrap(), sgTextAlignNear,
-                                sgTextAlignNear);
+            const TsgRect need = Needed(*canvas, *text, notice);
             EXPECT_LE(need.Bottom - need.Top, text->Height() + 0.5f) << notice.ToUtf8();
         }
     }
