@@ -25,7 +25,11 @@ MOST_SAID = 256 * 1024
 # Far more than the scene and a picture take (a sanitizer build's books too), far less than
 # keeping every notice whole.
 MOST_MEMORY_KB = 2048 * 1024
-TIMEOUT = 600
+# The tool says nothing while it reads the bars: alone on two cores the sanitizer build is
+# silent for a minute of its 68 s; beside seven other tests on two busy cores the whole test
+# took ten minutes. Room for a machine three times slower than that, within the runner's limit
+# for this test (tests/CMakeLists.txt).
+TIMEOUT = 1700
 # Notices besides the bars' (the styles of so many bars may pass what a scene's controls may
 # bring, and say so).
 OTHER_NOTICES = 10
