@@ -183,7 +183,10 @@ float TsgVisualObject::DesignSize(float Value, bool Horizontal) {
 }
 
 // A new width or height moves the update rectangle and, through alignment, the parent's and own
-// children's layout.
+// children's layout. The area the object covers now is repainted as well as the one it covered
+// before (the setter's): an object that grows in one step, such as an animation's last step
+// after a late tick, would otherwise keep the grown part unpainted until something else
+// repaints there.
 void TsgVisualObject::RelayoutAfterResize() {
     if (Loading() || !Scene())
         return;
@@ -193,6 +196,8 @@ void TsgVisualObject::RelayoutAfterResize() {
             parent->Realign();
     if (ChildrenCount() > 0)
         Realign();
+    if (!FInPaintTo)
+        Repaint();
 }
 
 void TsgVisualObject::SetWidth(float Value) {
@@ -234,6 +239,10 @@ void TsgVisualObject::SetBounds(float X, float Y, float AWidth, float AHeight) {
                 parent->Realign();
         if (ChildrenCount() > 0)
             Realign();
+        // The new area, as a resize by SetWidth repaints it (a move alone repaints in
+        // MatrixChanged).
+        if (!FInPaintTo)
+            Repaint();
     }
 }
 

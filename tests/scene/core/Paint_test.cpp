@@ -142,6 +142,32 @@ TEST_F(PaintTest, ARepaintAfterSetBoundsCoversTheNewSize) {
     }
 }
 
+// An object that grows in one step shows its whole new extent at the next paint, whichever
+// setter grew it, with nothing else changed: an animation whose last tick comes late jumps to
+// its end that way, and the part it grew into must not stay as it was.
+TEST_F(PaintTest, AnObjectGrownInOneStepPaintsItsWholeNewExtent) {
+    const std::pair<const char*, void (*)(TsgPreviewShape*)> grows[] = {
+        {"SetWidth", [](TsgPreviewShape* s) { s->SetWidth(60); }},
+        {"SetHeight", [](TsgPreviewShape* s) { s->SetHeight(30); }},
+        {"SetBounds", [](TsgPreviewShape* s) { s->SetBounds(10, 5, 60, 30); }},
+    };
+    for (auto [name, grow] : grows) {
+        SCOPED_TRACE(name);
+        auto* bar = Add<TsgPreviewShape>(root, 10, 5, 10, 10, kBlue);
+        Paint();
+        ASSERT_EQ(At(12, 7), kBlue);
+        grow(bar);
+        scene->PaintScene(kPaintWhite);
+        const int right = static_cast<int>(bar->Position()->X() + bar->Width()) - 2;
+        const int bottom = static_cast<int>(bar->Position()->Y() + bar->Height()) - 2;
+        EXPECT_EQ(At(right, 7), kBlue);
+        EXPECT_EQ(At(12, bottom), kBlue);
+        EXPECT_EQ(At(right, bottom), kBlue);
+        delete bar;
+        Paint();
+    }
+}
+
 TEST_F(PaintTest, ClippingChildrenUnlessTheyRefuse) {
     auto* frame = Add<TsgPreviewShape>(root, 0, 0, 20, 20, kPaintWhite);
     frame->SetClipChildren(true);

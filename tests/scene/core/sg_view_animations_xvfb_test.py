@@ -4,6 +4,7 @@ at widths between the two, growing, and ends 300 wide; so does one that waits ou
 which is seen at its start width while it waits. Read from the screen again and again: each
 bar's width along its middle line."""
 import os
+import signal
 import sys
 import tempfile
 import time
@@ -60,17 +61,26 @@ def width(pixel, x0, y0, row):
 class EnabledAnimationsPlay(xh.XvfbTestCase):
     FBDIR = True
 
+    def start_view(self, folder):
+        """Shows the growing bars in sg_view; (x, y) of its window on the screen."""
+        path = os.path.join(folder, "growing_bars.txt")
+        with open(path, "w") as f:
+            f.write(scene())
+        view = self.view = self.launch(xh.SG_VIEW, path, "--exit-after", str(xh.EXIT_AFTER_MS))
+        window = view.wait_window("sg_view")
+        shell = self.xdotool("getwindowgeometry", "--shell", window)
+        place = dict(line.split("=", 1) for line in shell.split())
+        return int(place["X"]), int(place["Y"])
+
+    def widths(self, x0, y0):
+        """Each bar's width on the screen now."""
+        pixel = xwd_pixels(self.frame())[2]
+        return [width(pixel, x0, y0, row) for row in range(len(BARS))]
+
     def test_an_enabled_animation_grows_over_its_duration(self):
         with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "growing_bars.txt")
-            with open(path, "w") as f:
-                f.write(scene())
-            view = self.view = self.launch(xh.SG_VIEW, path, "--exit-after",
-                                           str(xh.EXIT_AFTER_MS))
-            window = view.wait_window("sg_view")
-            shell = self.xdotool("getwindowgeometry", "--shell", window)
-            place = dict(line.split("=", 1) for line in shell.split())
-            x0, y0 = int(place["X"]), int(place["Y"])
+            x0, y0 = self.start_view(folder)
+            view = self.view
             # Every reading of the screen until both bars end (or the time is up): the widths
             # each showed, in order, once the window shows a bar at all. On a busy machine the
             # screen may trail the tool by far more than the animations last.
@@ -78,8 +88,7 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
             frames = []
             deadline = time.monotonic() + xh.WINDOW_TIMEOUT
             while time.monotonic() < deadline:
-                pixel = xwd_pixels(self.frame())[2]
-                widths = [width(pixel, x0, y0, row) for row in range(len(BARS))]
+                widths = self.widths(x0, y0)
                 if all(widths):
                     frames.append(widths)
                     for (name, _), w in zip(BARS, widths):
@@ -109,6 +118,40 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
                         said + ": the delayed bar moved while it waits")
         self.assertTrue(all(delayed <= grows + 1 for grows, delayed in frames),
                         said + ": the delayed bar ran ahead")
+
+
+    def test_a_last_tick_that_comes_late_still_shows_the_end(self):
+        """The tool is stopped while the bars are on their way and let go once both should have
+        ended: its next tick takes them to their end in one step, and the screen must show the
+        whole of it (a repaint of only the width a bar had left the rest unpainted)."""
+        with tempfile.TemporaryDirectory() as folder:
+            x0, y0 = self.start_view(folder)
+            view = self.view
+            deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+            while time.monotonic() < deadline:
+                widths = self.widths(x0, y0)
+                if START < widths[0] < STOP - 20:
+                    break
+                time.sleep(0.02)
+            self.assertTrue(START < widths[0] < STOP - 20,
+                            "the bar was not seen on its way: %s" % widths)
+            os.kill(view.pid, signal.SIGSTOP)
+            try:
+                time.sleep(DELAY + DURATION)
+            finally:
+                os.kill(view.pid, signal.SIGCONT)
+            seen = []
+            deadline = time.monotonic() + xh.WINDOW_TIMEOUT
+            while time.monotonic() < deadline:
+                seen.append(self.widths(x0, y0))
+                if all(abs(w - STOP) <= 1 for w in seen[-1]):
+                    break
+                time.sleep(0.05)
+            self.xdotool("key", "Escape")
+            self.assertEqual(view.finish(), 0, view.said())
+        self.assertTrue(all(abs(w - STOP) <= 1 for w in seen[-1]),
+                        "after the late tick the bars show %s, not %d (stopped at %s)"
+                        % (seen[-1], STOP, widths))
 
 
 if __name__ == "__main__":
