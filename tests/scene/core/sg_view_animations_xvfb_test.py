@@ -62,7 +62,7 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
     FBDIR = True
 
     def start_view(self, folder):
-        """Shows the growing bars in sg_view; (x, y) of its window on the screen."""
+        """Shows the growing bars in sg_view: the tool, and (x, y) of its window on the screen."""
         path = os.path.join(folder, "growing_bars.txt")
         with open(path, "w") as f:
             f.write(scene())
@@ -70,7 +70,7 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
         window = view.wait_window("sg_view")
         shell = self.xdotool("getwindowgeometry", "--shell", window)
         place = dict(line.split("=", 1) for line in shell.split())
-        return int(place["X"]), int(place["Y"])
+        return view, int(place["X"]), int(place["Y"])
 
     def widths(self, x0, y0):
         """Each bar's width on the screen now."""
@@ -79,8 +79,7 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
 
     def test_an_enabled_animation_grows_over_its_duration(self):
         with tempfile.TemporaryDirectory() as folder:
-            x0, y0 = self.start_view(folder)
-            view = self.view
+            view, x0, y0 = self.start_view(folder)
             # Every reading of the screen until both bars end (or the time is up): the widths
             # each showed, in order, once the window shows a bar at all. On a busy machine the
             # screen may trail the tool by far more than the animations last.
@@ -119,14 +118,12 @@ class EnabledAnimationsPlay(xh.XvfbTestCase):
         self.assertTrue(all(delayed <= grows + 1 for grows, delayed in frames),
                         said + ": the delayed bar ran ahead")
 
-
     def test_a_last_tick_that_comes_late_still_shows_the_end(self):
         """The tool is stopped while the bars are on their way and let go once both should have
         ended: its next tick takes them to their end in one step, and the screen must show the
         whole of it (a repaint of only the width a bar had left the rest unpainted)."""
         with tempfile.TemporaryDirectory() as folder:
-            x0, y0 = self.start_view(folder)
-            view = self.view
+            view, x0, y0 = self.start_view(folder)
             deadline = time.monotonic() + xh.WINDOW_TIMEOUT
             while time.monotonic() < deadline:
                 widths = self.widths(x0, y0)
