@@ -27,7 +27,9 @@
 // ends the tool. Selections, deletions, modifications, saves and questions are reported on standard
 // output, one line each ("select <name>", "delete <name>", "modified", "saved <file>", "save failed
 // <reason>", "ask save"); so is the inspector's selected row ("inspect <property> = <value>"). A
-// name is the object's name, or its class name when it has none, "(none)" for no object.
+// name is the object's name, or its class name when it has none, "(none)" for no object. A line
+// shows a control character escaped (\x1B, \u0085) and a backslash doubled (\\), so a value
+// holding "\x1B" as four characters reads "\\x1B".
 // Screenshots written and failures are reported on standard error, and so is what the scene's
 // drawing leaves out (a control whose style is cut, a picture that stays empty), each reason once.
 // Exit code 0 on success, 1 on bad input or when the last save failed, 2 on usage.
@@ -52,6 +54,7 @@
 #include "scene/design/Sg_scene_design.h"
 
 #include "platform/rtl/AtomicFile.h"
+#include "platform/rtl/ControlEscapes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/MemoryStream.h"
@@ -89,10 +92,12 @@ int WindowSide(float Side) {
     return std::max(1, sgRootSide(std::isnan(Side) ? 1 : std::min(Side, float(kLargestSide))));
 }
 
-// A line on standard output; what it quotes of the scene (a text property's value) is shown as a
-// notice shows it, so that its control characters cannot steer a terminal.
+// A line on standard output; what it quotes of the scene (a text property's value, a name) has its
+// control characters escaped, so that they cannot steer a terminal, and its backslashes doubled,
+// so that its own cannot pass for those escapes.
 void Report(const std::string& line) {
-    std::printf("%s\n", sgNoticeLine(AnsiString(line)).c_str());
+    std::printf("%s\n",
+                EscapeControls(line, sgNoticeLineLength, false, TBackslashes::Doubled).c_str());
     std::fflush(stdout);
 }
 

@@ -4,8 +4,9 @@ that would clear a terminal's screen, set its title and change its colour (ESC [
 ESC ] 0 ; title, the one-character CSI U+009B): sg_view --print-events reports the box's change
 once a letter is typed after that text, and sg_designer's inspector reports the text when its row
 is selected. Neither prints a character below 0x20, DEL or U+0080 to U+009F; both show them as
-\\x1B and \\u009B. sg_view doubles a backslash the text holds, so "\\x1B" typed after that text
-reads "\\\\x1B", unlike the escaped ESC before it."""
+\\x1B and \\u009B. Both double a backslash the text holds: the text ends in "\\x1B" as four
+characters, and that reads "\\\\x1B", as does the same typed in sg_view, unlike the escaped ESC
+before it."""
 import os
 import re
 import shutil
@@ -18,8 +19,8 @@ import xvfb_harness as xh  # noqa: E402
 from designer_windows import DESIGNER, DesignerWindowsCase  # noqa: E402
 
 # In the scene's text: #27 is ESC, #7 BEL, #155 U+009B.
-HOSTILE = "#27'[2J'#7#27']0;title'#7#155'31m'"
-SHOWN = r"\x1B[2J\x07\x1B]0;title\x07\u009B31m"
+HOSTILE = "#27'[2J'#7#27']0;title'#7#155'31m \\x1B'"
+SHOWN = r"\x1B[2J\x07\x1B]0;title\x07\u009B31m \\x1B"
 RAW = re.compile("[\x00-\x1f\x7f-\x9f]")
 SCENE = """object Root: TsgRectangle
   Width = 240.0
