@@ -131,13 +131,20 @@ class Display:
 
     def stop(self):
         # Ended politely, Xvfb removes its lock file and socket for the next display.
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-        self.process.wait(timeout=30)
+        end_process(self.process)
+
+
+def end_process(process, grace=10):
+    """Asks a helper process (a display, a window manager) to end, and kills it when it has not
+    within `grace` seconds: a helper stuck in its own shutdown on a loaded machine must not fail
+    the tests it served."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+    process.wait(timeout=30)
 
 
 def read_words(picture):

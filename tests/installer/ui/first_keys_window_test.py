@@ -162,8 +162,8 @@ class UnderTwm(FirstKeys, walk.xh.SharedDisplay, unittest.TestCase):
         cls.addClassCleanup(shutil.rmtree, folder, True)
         twm = subprocess.Popen(["twm", "-f", twm_settings(folder)], env=cls.display.env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        cls.addClassCleanup(twm.communicate, timeout=30)
-        cls.addClassCleanup(twm.terminate)
+        cls.addClassCleanup(twm.stderr.close)
+        cls.addClassCleanup(walk.xh.end_process, twm)
         # twm manages the screen once it redirects the root window's children to itself.
         deadline = time.monotonic() + TIMEOUT
         while "SubstructureRedirect" not in cls.root_events():
