@@ -113,6 +113,8 @@ bool NextEvent(SDL_Event& e) {
 // Whether the pressed window holds the keyboard is asked of the display: SDL's answer may be
 // older than a focus change asked for the click before, read together with this press.
 TForm* pressedWithoutKeyboard = nullptr;
+// The window given the keyboard for a click, until the tool reads that it gained it; 0 for none.
+Uint32 keyboardOnItsWay = 0;
 
 void NotePressWithoutKeyboard(TForm* form) {
     SDL_Window* window = form->PlatformWindow();
@@ -133,9 +135,29 @@ void GiveKeyboardToPressed() {
     SDL_Window* window = form->PlatformWindow();
     if (window && KeyboardHolderWindow() != window) {
         SDL_SetWindowInputFocus(window);
+        keyboardOnItsWay = SDL_GetWindowID(window);
         if (InputTraced())
             TraceInput("keyboard given to window " + Named(window));
     }
+}
+
+// The window a key read for `windowId` belongs to. A key typed right after a click, before the
+// display had the click's change of keyboard, went to the window that held the keyboard then,
+// though it comes after the click: while the change is on its way (the display has made it, the
+// tool has not yet read that the window gained the keyboard), such a key belongs to the clicked
+// window.
+Uint32 KeyWindow(Uint32 windowId) {
+    if (keyboardOnItsWay == 0 || windowId == keyboardOnItsWay)
+        return windowId;
+    if (FocusNow() != keyboardOnItsWay) {
+        // The change failed or the keyboard has moved on since: keys go where they were sent.
+        keyboardOnItsWay = 0;
+        return windowId;
+    }
+    if (InputTraced())
+        TraceInput("key for window " + NamedById(windowId) + " goes to window " +
+                   NamedById(keyboardOnItsWay) + ", given the keyboard before it");
+    return keyboardOnItsWay;
 }
 
 WPARAM ButtonFlag(Uint8 button) {
@@ -362,7 +384,7 @@ public:
         if (InputTraced() && e.type == SDL_KEYDOWN)
             TraceInput(std::string("key ") + SDL_GetKeyName(e.keysym.sym) + " in window " +
                        NamedById(e.windowID) + "; " + KeyboardSeen());
-        TWinControl* target = KeyTarget(e.windowID);
+        TWinControl* target = KeyTarget(KeyWindow(e.windowID));
         uint16_t vk = VirtualKeyOfSdlKey(e.keysym.sym);
         if (!target || vk == 0)
             return false;
@@ -381,7 +403,7 @@ public:
     }
 
     static void Text(const SDL_TextInputEvent& e) {
-        TWinControl* target = KeyTarget(e.windowID);
+        TWinControl* target = KeyTarget(KeyWindow(e.windowID));
         if (!target)
             return;
         composing = false;
@@ -396,7 +418,7 @@ public:
     // A composition starting is announced once, so the window can place the input method's
     // rectangle; its result arrives as text input.
     static void Editing(const SDL_TextEditingEvent& e) {
-        TWinControl* target = KeyTarget(e.windowID);
+        TWinControl* target = KeyTarget(KeyWindow(e.windowID));
         if (!target)
             return;
         bool showing = e.text[0] != 0;
@@ -484,6 +506,8 @@ public:
             if (InputTraced())
                 TraceInput("window " + NamedById(e.windowID) + " gained the keyboard; " +
                            KeyboardSeen());
+            if (e.windowID == keyboardOnItsWay)
+                keyboardOnItsWay = 0;
             if (!focus.Gained(e.windowID, FocusNow()))
                 break;
             ActivateLogically(form);

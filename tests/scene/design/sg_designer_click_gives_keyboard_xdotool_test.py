@@ -6,7 +6,11 @@ gives the first window the keyboard on the first release, and comes to the secon
 it has read the focus events of that change, so that SDL still names the second window as the
 keyboard's holder, as it was before the clicks. The second window holds the keyboard afterwards
 and a key reaches it: Down moves the inspector to its next row, Escape in the design window ends
-the tool."""
+the tool.
+
+A key typed right after a click, while the tool is stopped, goes to the window that held the
+keyboard before, as the display has not yet had the click's change: the tool takes it for the
+clicked window, where the user typed it after clicking."""
 import os
 import signal
 import sys
@@ -73,6 +77,28 @@ class ClickGivesKeyboardReadLate(dw.DesignerWindowsCase):
                     self.xdotool("windowfocus", "--sync", windows["design"][0])
                 self.xdotool("key", "Escape")
                 self.assertEqual(self.tool.finish(), 0, self.tool.said())
+
+    def test_a_key_typed_before_the_click_is_read_goes_to_the_clicked_window(self):
+        windows = self.start_in_batches()
+        design, inspector = windows["design"][0], windows["inspector"][0]
+        self.click_and_wait_keyboard(*windows["design"], known=True)
+        self.read = len(self.tool.out)
+        os.kill(self.tool.pid, signal.SIGSTOP)
+        try:
+            self.xdotool("mousemove", "--window", inspector, *map(str, INSPECTOR_CLICK),
+                         "click", "1")
+            # The display sends this to the design window, which holds the keyboard.
+            self.xdotool("key", "Down")
+        finally:
+            os.kill(self.tool.pid, signal.SIGCONT)
+        # The click chooses the first row; Down the next, not a step of the selected shape.
+        first = self.wait_for(lambda line: line.startswith("inspect "))
+        self.wait_for(lambda line: line.startswith("inspect ") and line != first)
+        self.tool.wait_keyboard(inspector, "the clicked window")
+        self.xdotool("windowfocus", "--sync", design)
+        self.xdotool("key", "Escape")
+        self.assertEqual(self.tool.finish(), 0, self.tool.said())
+        self.assertNotIn("modified", self.tool.out)
 
 
 if __name__ == "__main__":
