@@ -44,8 +44,14 @@ class DesignerWindowsCase(xh.XvfbTestCase):
         return self.tool.out[self.read - 1]
 
     def click(self, window, x, y):
+        """Clicks at (x, y) in the window once the X server finds the window under the pointer:
+        a window the tool has just shown takes no clicks until its first frame is drawn when it
+        is cut to its painted pixels (the tab-order editor, popups), and the click would land
+        on the window below."""
         self.xdotool("mousemove", "--window", window, str(x), str(y))
         self.tool.wait_idle()
+        self.tool.wait_pointer_over(window,
+                                    "the pointer at (%d, %d) over window %s" % (x, y, window))
         self.xdotool("click", "1")
         self.tool.wait_idle()
 

@@ -155,6 +155,7 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         self.tool.wait_idle()
         self.xdotool("mousemove_relative", "--", "40", str(1 + ROW * row + ROW // 2))
         self.tool.wait_idle()
+        self.tool.wait_pointer_over(next(iter(menu)), "the pointer over the design menu's row")
         self.xdotool("click", "1")
         return before, menu
 
@@ -177,6 +178,8 @@ class DesignerUnderXvfb(xh.XvfbTestCase):
         # end.
         self.xdotool("mousemove", "--window", editor, "355", "103")
         self.tool.wait_idle()
+        # The editor is cut to its painted pixels and takes no clicks before its first frame.
+        self.tool.wait_pointer_over(editor, "the pointer over the tab-order editor's Down")
         said = len(self.tool.out)
         self.xdotool("click", "1")
         # The move down is an edit of the scene: the editor closes only once it is made.
