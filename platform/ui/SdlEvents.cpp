@@ -12,10 +12,12 @@
 #include "platform/ui/SdlVideo.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/X11DragTarget.h"
+#include "platform/ui/X11PressTimes.h"
 #include "platform/win/Environment.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -35,7 +37,9 @@ TFocusSettling focus;
 
 // The last press, for counting clicks: the display's count knows the time between presses but
 // allows a radius far wider than the desktops do. A press after one far away in the same window
-// starts a new series; after a drag, any press does.
+// starts a new series; after a drag, any press does. Where the X server's time of each press is
+// known, the time between two presses is the server's: SDL's count goes by when the program
+// read them, and a program busy between the presses of a double click would see two clicks.
 struct TLastPress {
     Uint32 windowId = 0;
     Uint8 button = 0;
@@ -43,8 +47,16 @@ struct TLastPress {
     int y = 0;
     int count = 0;
     bool endsSeries = false;
+    bool timed = false;
+    uint32_t time = 0;
 };
 TLastPress lastPress;
+
+// The longest time between two presses of a series, in ms: SDL's, which a hint may set.
+uint32_t DoubleClickTime() {
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+    return hint && *hint ? static_cast<uint32_t>(std::max(0, SDL_atoi(hint))) : 500u;
+}
 
 // How many presses the series has with this one.
 int CountClicks(const SDL_MouseButtonEvent& e) {
@@ -52,10 +64,17 @@ int CountClicks(const SDL_MouseButtonEvent& e) {
         lastPress.count > 0 && lastPress.windowId == e.windowID && lastPress.button == e.button;
     const bool near = known && std::abs(e.x - lastPress.x) <= DoubleClickRadius &&
                       std::abs(e.y - lastPress.y) <= DoubleClickRadius;
+    uint32_t time = 0;
+    const bool timed = x11::TakePressTime(time);
     int count = 1;
-    if (e.clicks >= 2 && !lastPress.endsSeries)
+    if (timed && lastPress.timed) {
+        // Unsigned: a server time that wrapped round still gives the time between.
+        if (near && !lastPress.endsSeries && time - lastPress.time <= DoubleClickTime())
+            count = lastPress.count + 1;
+    } else if (e.clicks >= 2 && !lastPress.endsSeries) {
         count = !known ? e.clicks : near ? lastPress.count + 1 : 1;
-    lastPress = TLastPress{e.windowID, e.button, e.x, e.y, count, false};
+    }
+    lastPress = TLastPress{e.windowID, e.button, e.x, e.y, count, false, timed, time};
     return count;
 }
 
@@ -583,6 +602,9 @@ void PumpSdlEvents() {
             // SDL hands the text over to the receiver of the event.
             if (e.drop.file)
                 SDL_free(e.drop.file);
+            break;
+        case SDL_SYSWMEVENT:
+            x11::NoteDisplayEvent(e.syswm.msg);
             break;
         default:
             if (x11::DesktopDragEventType() != 0 && e.type == x11::DesktopDragEventType())

@@ -4,9 +4,10 @@
 // the pointer, in that window's client coordinates; key messages go to the form, which hands
 // them to its focused window, followed by WM_CHAR for the characters typed (control characters
 // included, as the callers' key handling expects: Ctrl+A is 1, Return 13). Input for a disabled
-// form (one behind a modal form) is dropped. A press is a double click when the display counts
-// it as the next of a series (its double-click time) and it lies within DoubleClickRadius
-// pixels of the press before it. Closing a window posts WM_CLOSE to its form.
+// form (one behind a modal form) is dropped. A press is a double click when it comes within
+// the double-click time of the press before it (timed by the X server where it tells the
+// presses' times, else as the display counts them) and lies within DoubleClickRadius pixels of
+// it. Closing a window posts WM_CLOSE to its form.
 #pragma once
 
 #include "platform/ui/Geometry.h"

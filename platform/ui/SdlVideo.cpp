@@ -3,6 +3,7 @@
 #include "platform/rtl/ChildSignals.h"
 #include "platform/ui/ProcessExit.h"
 #include "platform/ui/SdlVideoXServer.h"
+#include "platform/ui/X11PressTimes.h"
 #include "platform/win/DebugOutput.h"
 
 #include <SDL.h>
@@ -128,6 +129,7 @@ bool EnsureVideo() {
     if (const char* name = SDL_GetCurrentVideoDriver(); name && std::strcmp(name, "x11") == 0) {
         previousXErrorHandler = XSetErrorHandler(IgnoreVanishedWindows);
         XSetIOErrorHandler(DisplayLost);
+        x11::WatchPressTimes();
     }
     return true;
 }

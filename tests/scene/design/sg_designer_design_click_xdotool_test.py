@@ -2,10 +2,13 @@
 through xdotool: a click on a combo box or an expander only selects it; a double click on the
 selected combo box shows its drop-down under it in the design window, and the next one hides it
 again; a double click on the selected expander folds it, hiding what it holds, and the next one
-unfolds it. An object hidden in the designer through the inspector hands the selection to its
+unfolds it, also when the tool, busy, reads the second press of the double click long after
+the first. An object hidden in the designer through the inspector hands the selection to its
 parent, in the design window too: the handles go round the parent. Each step is read from the
 screen (kept as PNGs for looking at)."""
 import os
+import signal
+import time
 import unittest
 
 from designer_windows import DATA, DESIGNER, DesignerWindowsCase, xh
@@ -30,6 +33,11 @@ PANEL = (128, 128, 128)
 # menu it opens, the row of True.
 DESIGN_HIDE_VALUE = (217, 161)
 MENU_TRUE = (40, 34)
+# The double-click time the late double click runs with, in ms, and how long the tool is kept
+# from reading its second press, in s: longer than the double-click time, while the two presses
+# come well within it.
+LONG_DOUBLE_CLICK = 5000
+READ_LATE = 6
 
 
 @unittest.skipIf(xh.missing(DESIGNER), xh.missing(DESIGNER))
@@ -87,6 +95,37 @@ class DesignClicksUnderXvfb(DesignerWindowsCase):
         self.xdotool("windowfocus", "--sync", design)
         self.xdotool("key", "Escape")
         self.assertEqual(self.tool.finish(), 0, self.tool.said())
+
+    def test_a_double_click_read_late_still_shows_the_drop_down(self):
+        env = dict(self.env, SDL_MOUSE_DOUBLE_CLICK_TIME=str(LONG_DOUBLE_CLICK))
+        design, _ = self.start(scene=FOLD_SCENE, env=env)
+        not_background = lambda p: p != BACKGROUND  # noqa: E731
+        self.click(design, *COMBO)
+        self.wait_for(lambda line: line == "select Combo1")
+        self.look(design, "sg_designer_late_combo_selected.png",
+                  lambda p: self.count(p, BELOW_COMBO, not_background) == 0)
+        # The next press must not make a double click with the selecting one.
+        time.sleep(LONG_DOUBLE_CLICK / 1000 + 0.5)
+        releases = lambda: sum(1 for line in self.tool.err  # noqa: E731
+                               if line.startswith("[input] release 1 in window "))
+        read = releases()
+        self.xdotool("click", "1")
+        deadline = time.monotonic() + xh.LINE_TIMEOUT
+        while releases() == read and time.monotonic() < deadline:
+            time.sleep(0.01)
+        self.assertGreater(releases(), read, "the tool did not read the first click")
+        # The tool has handled the first click; the second comes at once, and the tool reads it
+        # only after the double-click time, as a busy tool may.
+        os.kill(self.tool.pid, signal.SIGSTOP)
+        try:
+            self.xdotool("click", "1")
+            time.sleep(READ_LATE)
+        finally:
+            os.kill(self.tool.pid, signal.SIGCONT)
+        pixel = self.look(design, "sg_designer_late_combo_dropped.png",
+                          lambda p: self.count(p, BELOW_COMBO, not_background) > 3000)
+        self.assertGreater(self.count(pixel, BELOW_COMBO, not_background), 3000,
+                           self.tool.said())
 
     def test_an_object_hidden_in_the_inspector_hands_the_selection_to_its_parent(self):
         design, inspector = self.start(scene=NESTED_SCENE)
