@@ -40,9 +40,13 @@ def count_in(frame, kind, area=None):
 
 def text_in(frame, area):
     """The dark pixels of text in the area where it shows the tree's light background (most of
-    it light), else 0: a screen without the window is dark too."""
+    it light, on every line), else 0: a screen without the window is dark too, and so are the
+    lines of a window not yet painted all the way down (a line of text is never dark across)."""
     left, top, right, bottom = area
     if 2 * count_in(frame, light, area) < (right - left) * (bottom - top):
+        return 0
+    _, _, pixel = xwd_pixels(frame)
+    if any(all(dark(pixel(x, y)) for x in range(left, right)) for y in range(top, bottom)):
         return 0
     return count_in(frame, dark, area)
 
