@@ -401,8 +401,9 @@ public:
     static bool Key(const SDL_KeyboardEvent& e) {
         keyMod = e.keysym.mod;
         if (InputTraced() && e.type == SDL_KEYDOWN)
-            TraceInput(std::string("key ") + SDL_GetKeyName(e.keysym.sym) + " in window " +
-                       NamedById(e.windowID) + "; " + KeyboardSeen());
+            TraceInput(std::string("key ") + SDL_GetKeyName(e.keysym.sym) +
+                       (e.repeat ? " (repeat)" : "") + " in window " + NamedById(e.windowID) +
+                       "; " + KeyboardSeen());
         TWinControl* target = KeyTarget(KeyWindow(e.windowID));
         uint16_t vk = VirtualKeyOfSdlKey(e.keysym.sym);
         if (!target || vk == 0)

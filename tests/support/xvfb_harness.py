@@ -89,8 +89,11 @@ class Display:
         read, write = os.pipe()
         # -noreset: by default the server resets whenever its last client leaves (the probe
         # below, each xdotool call), and a program connecting during the reset is refused.
+        # -r: no key repeats. xdotool sends a key's press and its release apart, and on a busy
+        # machine it can wait for the processor between them past the repeat delay; the server
+        # would then repeat the key, and one Down sent would move a selection two rows.
         command = ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp",
-                   "-noreset"]
+                   "-noreset", "-r"]
         if fbdir:
             command += ["-fbdir", fbdir]
         self.process = subprocess.Popen(command, pass_fds=(write,), stdout=subprocess.DEVNULL,

@@ -6,6 +6,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
@@ -56,6 +57,21 @@ class RealPointerOverTheViewTool(xh.XvfbTestCase):
         self.assertNotIn("root.0 keydown 9 char 0", lines, "Tab moves the focus only")
         self.assertFalse([line for line in lines if line.endswith("char 13")],
                          "Return comes once, as its key")
+
+    def test_a_key_held_between_its_press_and_release_is_typed_once(self):
+        # A driver that waits for the processor between a key's press and its release, as a
+        # busy machine makes xdotool do, must not type the key again: one step of a test is
+        # one key.
+        view, window = self.open()
+        self.play(view, [("mousemove", "--window", "WINDOW", "50", "35", "click", "1"),
+                         ("keydown", "a")], window)
+        time.sleep(2)
+        self.play(view, [("keyup", "a"), ("key", "Escape")], window)
+        self.assertEqual(view.finish(), 0, view.said())
+        typed = [line for line in view.out if line.startswith("root.0 keydown") and
+                 ("keydown 65 " in line or line.endswith(" char 97"))]
+        self.assertEqual(typed, ["root.0 keydown 65 char 0", "root.0 keydown 0 char 97"],
+                         view.said())
 
     def test_pressing_empty_space_drags_the_window(self):
         view, window = self.open()
