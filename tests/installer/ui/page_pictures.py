@@ -164,16 +164,22 @@ def similarity(read, expected):
     return difflib.SequenceMatcher(None, plain(read), plain(expected)).ratio()
 
 
+# Characters OCR takes for one another in a small interface font, each group read as one: a
+# temporary folder's random name such as "lhlftqr5" is read "IhiftqrS" as often as not.
+_OCR_ALIKE = str.maketrans("i1|!0528", "lllloszb")
+
+
 def shows_path(read, path, tail_parts=2, least=0.9):
     """Whether an OCR reading of a path box shows path: the end of the reading is compared with
     the path's last tail_parts folders, which tell this run's folders apart. The start of a path
     is the temporary folder every test shares, and a misread of its first characters says
-    nothing; a reading that ends elsewhere (another folder, or half of this one) fails."""
+    nothing; a reading that ends elsewhere (another folder, or half of this one) fails. Letters
+    and digits OCR confuses (l, I and 1; 5 and S; ...) count as alike."""
     parts = [part for part in path.split("/") if part]
     tail = "/".join(parts[-tail_parts:]) + ("/" if path.endswith("/") else "")
 
     def bare(text):
-        return re.sub(r"\s+", "", text).lower()
+        return re.sub(r"\s+", "", text).lower().translate(_OCR_ALIKE)
     wanted, held = bare(tail), bare(read)
     best = 0.0
     for length in range(max(len(wanted) - 2, 1), len(wanted) + 3):
