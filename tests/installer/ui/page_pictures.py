@@ -165,7 +165,7 @@ def similarity(read, expected):
 
 
 # Characters OCR takes for one another in a small interface font, each group read as one: a
-# temporary folder's random name such as "lhlftqr5" is read "IhiftqrS" as often as not.
+# temporary folder's random name such as "lhlftqr5", shown right, was read "IhiftqrS".
 _OCR_ALIKE = str.maketrans("i1|!0528", "lllloszb")
 
 
